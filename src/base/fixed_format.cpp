@@ -1,0 +1,158 @@
+// Fixed-format edit descriptors I, F, E, 1PE, X and A.
+#include "base/fixed_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace zan {
+namespace {
+
+std::string stars(int w) {
+    return std::string(static_cast<size_t>(w > 0 ? w : 0), '*');
+}
+
+std::string right(const std::string& s, int w) {
+    if (static_cast<int>(s.size()) > w) return stars(w);
+    return std::string(static_cast<size_t>(w) - s.size(), ' ') + s;
+}
+
+// NaN and infinities in a field of w columns.
+std::string non_finite(double value, int w) {
+    if (std::isnan(value)) return w >= 3 ? right("NaN", w) : stars(w);
+    const bool neg = value < 0;
+    if (w >= (neg ? 9 : 8)) return right(neg ? "-Infinity" : "Infinity", w);
+    if (w >= (neg ? 4 : 3)) return right(neg ? "-Inf" : "Inf", w);
+    return stars(w);
+}
+
+// Adds one unit in the last place of a decimal digit string; returns true on carry out.
+bool increment_digits(std::string& digits) {
+    for (int i = static_cast<int>(digits.size()) - 1; i >= 0; --i) {
+        if (digits[static_cast<size_t>(i)] == '9') {
+            digits[static_cast<size_t>(i)] = '0';
+        } else {
+            ++digits[static_cast<size_t>(i)];
+            return false;
+        }
+    }
+    return true;
+}
+
+// Exact-enough decimal expansion of |value| in scientific form: returns the digit string
+// (first digit nonzero) and the decimal exponent of the first digit.
+void scientific_digits(double a, int ndig, std::string& digits, int& exp10) {
+    // glibc prints the exact binary value, so 25 guard digits decide a tie correctly.
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%.*e", ndig + 24, a);
+    std::string all;
+    const char* p = buf;
+    for (; *p && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9') all += *p;
+    }
+    exp10 = std::atoi(p + 1);
+    digits = all.substr(0, static_cast<size_t>(ndig));
+    if (all[static_cast<size_t>(ndig)] >= '5') {
+        if (increment_digits(digits)) {
+            digits = "1" + std::string(static_cast<size_t>(ndig - 1), '0');
+            ++exp10;
+        }
+    }
+}
+
+std::string exponent_text(int e) {
+    char buf[16];
+    if (std::abs(e) <= 99) {
+        std::snprintf(buf, sizeof buf, "E%c%02d", e < 0 ? '-' : '+', std::abs(e));
+    } else if (std::abs(e) <= 999) {
+        std::snprintf(buf, sizeof buf, "%c%03d", e < 0 ? '-' : '+', std::abs(e));
+    } else {
+        return "";
+    }
+    return buf;
+}
+
+}  // namespace
+
+std::string fmt_i(long long value, int w) {
+    return right(std::to_string(value), w);
+}
+
+std::string fmt_x(int n) {
+    return std::string(static_cast<size_t>(n > 0 ? n : 0), ' ');
+}
+
+std::string fmt_a(const std::string& text, int w) {
+    if (static_cast<int>(text.size()) >= w) return text;
+    return std::string(static_cast<size_t>(w) - text.size(), ' ') + text;
+}
+
+std::string fmt_f(double value, int w, int d) {
+    if (!std::isfinite(value)) return non_finite(value, w);
+    const bool neg = std::signbit(value);
+    const double a = std::fabs(value);
+    char buf[512];
+    const int n = std::snprintf(buf, sizeof buf, "%.*f", d + 25, a);
+    if (n <= 0 || n >= static_cast<int>(sizeof buf)) return stars(w);
+    std::string s(buf);
+    const size_t dot = s.find('.');
+    std::string int_part = s.substr(0, dot);
+    std::string frac = s.substr(dot + 1);
+    std::string kept = int_part + frac.substr(0, static_cast<size_t>(d));
+    if (frac[static_cast<size_t>(d)] >= '5') {
+        if (increment_digits(kept)) kept = "1" + kept;
+    }
+    std::string ip = kept.substr(0, kept.size() - static_cast<size_t>(d));
+    std::string fp = kept.substr(kept.size() - static_cast<size_t>(d));
+    std::string body = (ip == "0" ? std::string() : ip) + "." + fp;
+    std::string sign = neg ? "-" : "";
+    std::string with_zero = sign + (ip == "0" ? "0" : "") + body;
+    if (static_cast<int>(with_zero.size()) <= w) return right(with_zero, w);
+    std::string without = sign + body;
+    if (ip == "0" && static_cast<int>(without.size()) <= w && body.size() > 1) {
+        return right(without, w);
+    }
+    return stars(w);
+}
+
+std::string fmt_e(double value, int w, int d) {
+    if (!std::isfinite(value)) return non_finite(value, w);
+    const bool neg = std::signbit(value);
+    const double a = std::fabs(value);
+    std::string digits;
+    int e = 0;
+    if (a == 0) {
+        digits = std::string(static_cast<size_t>(d), '0');
+    } else {
+        int e1 = 0;
+        scientific_digits(a, d, digits, e1);
+        e = e1 + 1;  // 0.d1d2... form
+    }
+    std::string ex = exponent_text(e);
+    if (ex.empty()) return stars(w);
+    std::string sign = neg ? "-" : "";
+    std::string with_zero = sign + "0." + digits + ex;
+    if (static_cast<int>(with_zero.size()) <= w) return right(with_zero, w);
+    std::string without = sign + "." + digits + ex;
+    if (static_cast<int>(without.size()) <= w) return right(without, w);
+    return stars(w);
+}
+
+std::string fmt_es(double value, int w, int d) {
+    if (!std::isfinite(value)) return non_finite(value, w);
+    const bool neg = std::signbit(value);
+    const double a = std::fabs(value);
+    std::string digits;
+    int e = 0;
+    if (a == 0) {
+        digits = std::string(static_cast<size_t>(d + 1), '0');
+    } else {
+        scientific_digits(a, d + 1, digits, e);
+    }
+    std::string ex = exponent_text(e);
+    if (ex.empty()) return stars(w);
+    std::string s = (neg ? "-" : "") + digits.substr(0, 1) + "." + digits.substr(1) + ex;
+    return right(s, w);
+}
+
+}  // namespace zan

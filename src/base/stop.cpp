@@ -1,0 +1,28 @@
+// Fatal stop and normal end of the program.
+#include "base/stop.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "base/console.h"
+
+namespace zan {
+
+void stop_program(const std::vector<std::string>& lines, StopLog log, StopWait wait) {
+    write_console(lines);
+    if (log == StopLog::console_and_log) append_run_log(lines);
+    if (wait == StopWait::wait_for_enter) wait_for_enter();
+    std::cout.flush();
+    std::exit(1);
+}
+
+void stop_program(const std::string& line, StopLog log, StopWait wait) {
+    stop_program(std::vector<std::string>{line}, log, wait);
+}
+
+void end_program() {
+    std::cout.flush();
+    std::exit(0);
+}
+
+}  // namespace zan

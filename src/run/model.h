@@ -1,0 +1,30 @@
+// Model: every shared record of one run, created by the entry and passed by reference.
+// A test builds a fresh Model per case; two models in one process do not interfere.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "coupling/wave_fields.h"
+#include "flow/flow_clock.h"
+#include "flow/linear_system.h"
+#include "run/cell_grid.h"
+#include "run/run_control.h"
+#include "run/run_log.h"
+#include "run/run_settings.h"
+
+namespace zan {
+
+struct Model {
+    std::vector<std::string> args;  // command-line arguments after the program name
+    RunControl run;
+    RunLog log;
+    RunSettings settings;
+    CellGrid grid;
+    FlowState flow;
+    FlowClock clock;
+    LinearSystem sys;
+    WaveFieldsOnCells wave_cells;
+};
+
+}  // namespace zan

@@ -1,0 +1,103 @@
+// Run log, banner and run report: the record of one run in "ZAN_DIAG.TXT".
+//
+// The banner goes to the console and to a freshly created log; the start and end reports go to
+// both, the end report with the elapsed processor time and wall-clock time split into hours,
+// minutes and seconds.
+#include "run/run_log.h"
+
+#include <sys/time.h>
+
+#include <cmath>
+#include <ctime>
+#include <fstream>
+
+#include "base/console.h"
+#include "base/free_format.h"
+
+namespace zan {
+namespace {
+
+std::string pad56(std::string s) {
+    if (s.size() < 56) s.append(56 - s.size(), ' ');
+    return s;
+}
+
+double process_cpu_seconds() {
+    timespec ts{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts) != 0) return 0.0;
+    return static_cast<double>(ts.tv_sec) + 1.0e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+// Local time of day: hour*3600 + minute*60 + second + millisecond*0.001.
+double local_seconds_since_midnight() {
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    std::tm lt{};
+    time_t secs = tv.tv_sec;
+    localtime_r(&secs, &lt);
+    const long ms = tv.tv_usec / 1000;
+    return lt.tm_hour * 3600.0 + lt.tm_min * 60.0 + lt.tm_sec + ms * 0.001;
+}
+
+}  // namespace
+
+std::vector<std::string> banner_lines() {
+    const std::string rule = " " + std::string(55, '*');
+    return {
+        free_line(),
+        rule,
+        pad56("        ZAN coastal and estuarine modelling"),
+        pad56("          Nearshore flow, waves and sediment"),
+        "           ZAN-Flow, Version ",
+        "         ZAN, Version 4.00.00 RELEASE",
+        "               Last updated - 05/03/2009                ",
+        rule,
+        free_line(),
+    };
+}
+
+void open_run_log() {
+    const auto lines = banner_lines();
+    write_console(lines);
+    std::ofstream log(kRunLogName, std::ios::trunc);
+    for (const auto& l : lines) log << l << '\n';
+}
+
+void report_run_start(RunLog& log) {
+    write_console_and_log({free_line(), " " + std::string(25, '*'), "  START OF SIMULATION ",
+                           " " + std::string(25, '*')});
+    log.cpu_start = process_cpu_seconds();
+    log.clock_start = local_seconds_since_midnight();
+}
+
+std::string elapsed_time_line(const std::string& label, double e) {
+    const long long h = static_cast<long long>(std::floor(e / 3600.0));
+    const double r = e - 3600.0 * static_cast<double>(h);
+    const long long m = static_cast<long long>(std::floor(r)) / 60;
+    const double s = r - 60.0 * static_cast<double>(m);
+    const std::string ss = std::to_string(static_cast<long long>(std::floor(s)));
+    if (h >= 1) {
+        return label + std::to_string(h) + " hrs, " + std::to_string(m) + " min, " + ss + " s";
+    }
+    return label + std::to_string(m) + " min, " + ss + " s";
+}
+
+double clock_difference(double clock_start, double clock_end) {
+    double e = clock_end - clock_start;
+    if (e < 0) e += 86400.0;
+    return e;
+}
+
+void report_run_end(RunLog& log) {
+    const std::string rule = " " + std::string(19, '*');
+    write_console_and_log(rule);
+    write_console_and_log(" END OF SIMULATION ");
+    log.cpu_end = process_cpu_seconds();
+    write_console_and_log(elapsed_time_line("  - CPU time: ", log.cpu_end - log.cpu_start));
+    log.clock_end = local_seconds_since_midnight();
+    write_console_and_log(
+        elapsed_time_line("  - Clock time: ", clock_difference(log.clock_start, log.clock_end)));
+    write_console_and_log(rule);
+}
+
+}  // namespace zan

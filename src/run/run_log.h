@@ -1,0 +1,30 @@
+// The run log "ZAN_DIAG.TXT": banner, start and end reports with processor and wall-clock times.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zan {
+
+struct RunLog {
+    double cpu_start = 0;  // s of processor time at the start report
+    double cpu_end = 0;
+    double clock_start = 0;  // s since local midnight at the start report
+    double clock_end = 0;
+};
+
+// Creates the run log afresh and writes the banner to the console and the log.
+void open_run_log();
+// Start lines to the console and the log; starts the processor and wall-clock timers.
+void report_run_start(RunLog& log);
+// End lines with the elapsed processor and wall-clock times.
+void report_run_end(RunLog& log);
+
+// The banner's lines, as written by open_run_log.
+std::vector<std::string> banner_lines();
+// The end-report time line: label ("  - CPU time: ") and elapsed seconds split into h, min, s.
+std::string elapsed_time_line(const std::string& label, double seconds);
+// Elapsed wall-clock seconds between two times of day; a run past midnight adds a day.
+double clock_difference(double clock_start, double clock_end);
+
+}  // namespace zan
