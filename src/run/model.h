@@ -8,6 +8,7 @@
 #include "coupling/wave_fields.h"
 #include "flow/flow_clock.h"
 #include "flow/linear_system.h"
+#include "flow/wind.h"
 #include "run/cell_grid.h"
 #include "run/run_control.h"
 #include "run/run_log.h"
@@ -25,6 +26,7 @@ struct Model {
     FlowClock clock;
     LinearSystem sys;
     WaveFieldsOnCells wave_cells;
+    WindForcing wind;
 };
 
 }  // namespace zan

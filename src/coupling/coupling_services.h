@@ -1,0 +1,16 @@
+// Flow-wave coupling entry points (run mode 3 only).
+#pragma once
+
+#include "run/model.h"
+
+namespace zan {
+
+void setup_wave_coupling(Model& model);
+void compute_flow_to_wave_weights(Model& model);
+void compute_wave_to_flow_weights(Model& model);
+void transfer_waves_to_flow(Model& model);
+// Ramped mean water level of the water-level boundary strings at time t (s); also sets ramp.
+void compute_mean_boundary_level(Model& model, float t, float& level);
+void run_steering_step(Model& model);
+
+}  // namespace zan
