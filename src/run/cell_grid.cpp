@@ -1,12 +1,18 @@
 // Allocation of the per-cell and per-face arrays, sized once to NCELLSD.
 #include "run/cell_grid.h"
 
+#include <new>
+
+#include "base/free_format.h"
+#include "base/stop.h"
 #include "coupling/wave_fields.h"
 #include "flow/linear_system.h"
 
 namespace zan {
 
-void allocate_cell_arrays(CellGrid& g, FlowState& f, LinearSystem& sys, WaveFieldsOnCells& w) {
+namespace {
+
+void create_arrays(CellGrid& g, FlowState& f, LinearSystem& sys, WaveFieldsOnCells& w) {
     const int n = g.NCELLSD > 0 ? g.NCELLSD : 0;
     for (Array1<float>* a : {&g.x, &g.y, &g.zb, &g.cell_dx, &g.cell_dy, &g.area, &g.cmann})
         a->resize(n, 0.0f);
@@ -34,6 +40,19 @@ void allocate_cell_arrays(CellGrid& g, FlowState& f, LinearSystem& sys, WaveFiel
     sys.sp.resize(n, 0.0f);
     w.wavestrx.resize(n, 0.0f);
     w.wavestry.resize(n, 0.0f);
+}
+
+}  // namespace
+
+void allocate_cell_arrays(CellGrid& g, FlowState& f, LinearSystem& sys, WaveFieldsOnCells& w) {
+    // The standard library reports exhausted memory by bad_alloc; it becomes the run's
+    // allocation-failure stop.
+    try {
+        create_arrays(g, f, sys, w);
+    } catch (const std::bad_alloc&) {
+        stop_program(free_line("ERROR: Not enough memory for the arrays of ", g.NCELLSD, " cells"),
+                     StopLog::console_and_log, StopWait::no_wait);
+    }
 }
 
 }  // namespace zan

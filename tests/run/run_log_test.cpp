@@ -1,0 +1,119 @@
+// Run log, banner, start and end reports, elapsed-time split; the program's first behaviour.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "base/console.h"
+#include "run/cell_grid.h"
+#include "run/model.h"
+#include "run/run_log.h"
+#include "support/temp_dir.h"
+
+namespace zan {
+namespace {
+
+using zan::testing::read_text_file;
+using zan::testing::TempDir;
+using zan::testing::write_text_file;
+
+TEST(RunLog, BannerHasFixedRulesReleaseAndDateLines) {
+    const auto lines = banner_lines();
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[1], " " + std::string(55, '*'));
+    EXPECT_EQ(lines[7], lines[1]);
+    EXPECT_EQ(lines[2].size(), 56u);
+    EXPECT_EQ(lines[3].size(), 56u);
+    EXPECT_EQ(lines[4].substr(0, 11), std::string(11, ' '));
+    EXPECT_EQ(lines[4].substr(lines[4].size() - 10), ", Version ");
+    EXPECT_EQ(lines[5], "         ZAN, Version 4.00.00 RELEASE");
+    EXPECT_EQ(lines[6], "               Last updated - 05/03/2009                ");
+    EXPECT_EQ(lines[6].size(), 56u);
+}
+
+TEST(RunLog, SecondRunReplacesTheLogAndWarningsSurviveTheEndReport) {
+    TempDir dir;
+    write_text_file(kRunLogName, "old run\n");
+    ::testing::internal::CaptureStdout();
+    open_run_log();
+    append_run_log(" WARNING: something");
+    RunLog log;
+    report_run_start(log);
+    report_run_end(log);
+    ::testing::internal::GetCapturedStdout();
+    const std::string text = read_text_file(kRunLogName);
+    EXPECT_EQ(text.find("old run"), std::string::npos);
+    EXPECT_EQ(text.rfind(" \n *****", 0), 0u);
+    EXPECT_NE(text.find(" WARNING: something\n"), std::string::npos);
+    EXPECT_NE(text.find("  START OF SIMULATION \n"), std::string::npos);
+    EXPECT_NE(text.find(" END OF SIMULATION \n  - CPU time: 0 min, 0 s\n  - Clock time: "),
+              std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 21), " " + std::string(19, '*') + "\n");
+}
+
+TEST(RunLog, ElapsedTimeSplitsIntoHoursMinutesAndWholeSeconds) {
+    EXPECT_EQ(elapsed_time_line("  - CPU time: ", 2 * 3600 + 3 * 60 + 4.6),
+              "  - CPU time: 2 hrs, 3 min, 4 s");
+    EXPECT_EQ(elapsed_time_line("  - CPU time: ", 59.99), "  - CPU time: 0 min, 59 s");
+    EXPECT_EQ(elapsed_time_line("  - Clock time: ", 3600.0), "  - Clock time: 1 hrs, 0 min, 0 s");
+    EXPECT_EQ(elapsed_time_line("  - CPU time: ", 3599.5), "  - CPU time: 59 min, 59 s");
+    // A run past midnight adds a day to the clock difference.
+    EXPECT_DOUBLE_EQ(clock_difference(86000.0, 400.0), 800.0);
+    EXPECT_DOUBLE_EQ(clock_difference(100.0, 400.0), 300.0);
+}
+
+TEST(CellArrays, StartValuesCoverGhostRowsAndSpareSlots) {
+    Model m;
+    m.grid.NCELLSD = 7;
+    allocate_cell_arrays(m.grid, m.flow, m.sys, m.wave_cells);
+    EXPECT_EQ(m.flow.wetflag.size(), 7);
+    EXPECT_EQ(m.grid.nbcell.size(), 42);
+    for (int i = 1; i <= 7; ++i) {
+        EXPECT_EQ(m.flow.wetflag(i), 1);
+        EXPECT_EQ(m.flow.wetflag_old(i), 1);
+        EXPECT_EQ(m.flow.wetfac(i), 1.0f);
+        EXPECT_EQ(m.flow.dist_dry(i), 1.0e8f);
+        EXPECT_EQ(m.flow.p(i), 0.0f);
+        EXPECT_EQ(m.wave_cells.wavestrx(i), 0.0f);
+        EXPECT_EQ(m.sys.su(i), 0.0f);
+        for (int k = 1; k <= 6; ++k) {
+            EXPECT_EQ(m.grid.nbcell(i, k), 0);
+            EXPECT_EQ(m.flow.wallfric(i, k), 0.0f);
+            EXPECT_EQ(m.sys.acoef(i, k), 0.0f);
+        }
+    }
+    Model empty;
+    empty.grid.NCELLSD = 0;
+    allocate_cell_arrays(empty.grid, empty.flow, empty.sys, empty.wave_cells);
+    EXPECT_EQ(empty.flow.u.size(), 0);
+}
+
+// The built program: a missing card file stops with its message and exit status 1, returning
+// at once although it waits for Enter, because standard input is at its end.
+TEST(Program, MissingCardFileStopsWithStatusOneAndLogsTheMessage) {
+    TempDir dir;
+    const std::string cmd = std::string(ZAN_BINARY) + " nothere.zancards </dev/null >out.txt 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string line =
+        " ERROR: nothere.zancards" + std::string(80 - 16, ' ') + " does not exist\n";
+    EXPECT_NE(read_text_file("out.txt").find(line), std::string::npos);
+    const std::string log = read_text_file(kRunLogName);
+    EXPECT_NE(log.find(line), std::string::npos);
+    EXPECT_EQ(log.find("START OF SIMULATION"), std::string::npos);
+}
+
+TEST(Program, WaveOnlyRunWritesTheStartReportButNoEndReport) {
+    TempDir dir;
+    write_text_file("w.sim", "x\n");
+    const std::string cmd = std::string(ZAN_BINARY) + " w.sim </dev/null >out.txt 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);  // the wave model is not in this build: no fake success
+    const std::string log = read_text_file(kRunLogName);
+    EXPECT_NE(log.find("START OF SIMULATION"), std::string::npos);
+    EXPECT_EQ(log.find("END OF SIMULATION"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zan
