@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "coupling/wave_fields.h"
+#include "flow/boundary_strings.h"
 #include "flow/flow_clock.h"
 #include "flow/linear_system.h"
 #include "flow/wind.h"
+#include "output/output_settings.h"
 #include "run/cell_grid.h"
 #include "run/run_control.h"
 #include "run/run_log.h"
 #include "run/run_settings.h"
+#include "transport/transport_settings.h"
 
 namespace zan {
 
@@ -27,6 +30,12 @@ struct Model {
     LinearSystem sys;
     WaveFieldsOnCells wave_cells;
     WindForcing wind;
+    BoundaryStrings bnd_strings;
+    TimeSeriesLists time_series_lists;  // TIME_SERIES_1..4 as entries 1..4
+    OutputGroups output_groups;         // groups 1..8
+    ObsTimeSeries obs_series;
+    SedimentSettings sed_settings;
+    SalinitySettings sal_settings;
 };
 
 }  // namespace zan
