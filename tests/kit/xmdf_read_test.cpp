@@ -171,6 +171,8 @@ TEST(XmdfRead, MissingInputsGiveNegativeStatusesAndPrintNothing) {
 
     EXPECT_EQ(opened, xmdf_ok);
     for (const Case& c : cases) EXPECT_EQ(c.status, c.expected) << c.what;
+    // Nothing is left open by the failed calls (files, groups, datasets, attributes).
+    EXPECT_EQ(H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL), 0);
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, "");
 }

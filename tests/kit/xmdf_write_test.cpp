@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -221,6 +220,8 @@ TEST(XmdfWrite, WritesThatDoNotFitAreRefusedQuietly) {
     EXPECT_LT(read_only_write, 0);
     EXPECT_EQ(out, "");
     EXPECT_EQ(err, "");
+    // Nothing is left open by the failed calls (files, groups, datasets, attributes).
+    EXPECT_EQ(H5Fget_obj_count(H5F_OBJ_ALL, H5F_OBJ_ALL), 0);
     // The refused steps left the datasets as they were.
     EXPECT_EQ(read_raw("case_sol.h5", "Simulation/Water_Elevation/Values").dims,
               (std::vector<hsize_t>{1, 3}));
