@@ -12,7 +12,7 @@
 // keeps the file name and line of either for the message.
 #pragma once
 
-#include <iosfwd>
+#include <istream>
 #include <memory>
 #include <string>
 #include <vector>

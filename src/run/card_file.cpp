@@ -1,10 +1,229 @@
-// Card file reader (record loop to follow).
+// The card file reader: the defaults of every card-set field, the case name and the output file
+// names from the card file's name, the record loop over the cards, and the settings derived from
+// several cards after the last one (step counts, inner sweeps, Coriolis parameter, start date,
+// boundary flags, the tidal check).
+//
+// A card is a record whose first item is one of the keywords, matched exactly (upper case, no
+// abbreviation); its values follow as one free-format list, which may go on over the next
+// records. Every other record (comments, lower-case or misspelt keywords, end lines of blocks) is
+// dropped without a message.
 #include "run/card_file.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "base/console.h"
+#include "base/free_format.h"
+#include "base/stop.h"
+#include "run/card_values.h"
+#include "run/command_line.h"
 #include "run/model.h"
+#include "wave/wave_model.h"
 
 namespace zan {
+namespace {
 
-void read_card_file(Model&) {}
+// Constants, the clock and solver defaults, and the defaults of the grid, time, output, solver,
+// turbulence, friction and wind cards.
+void set_card_defaults(Model& model) {
+    RunSettings& s = model.settings;
+    s.simulation_label = "Simulation";
+    s.hot_start_output_file = "AUTO_HOTSTART.h5";
+
+    s.tiny = 1.0e-20f;
+    s.eps = 1.0e-15f;
+    s.pi = 3.1415927f;
+    s.deg2rad = 0.017453292f;
+    s.omega_earth = 7.2722e-5f;
+    s.densit = 1025.0f;
+    s.grav = 9.81f;
+    s.elog = 8.432f;
+    s.cappa = 0.41f;
+    s.air_water_ratio = 0.0012f;
+    s.simplec = 1.0f;
+    s.mwindefct = false;
+
+    model.clock.nprint = 1;
+    model.clock.nresprint = 10;
+    model.clock.maxit = 20;
+    const float relax[11] = {0, 1.0f, 0.8f, 0.8f, 0.8f, 0.8f, 0.6f, 0.6f, 0.8f, 0.6f, 0.6f};
+    for (int k = 1; k <= 10; ++k) model.sys.relax[k] = relax[k];
+    model.sys.nsolv = MatrixSolver::gmres;
+    model.sys.ndsch = AdvectionScheme::exponential;
+
+    s.grid_angle = 0.0f;
+    s.grid_origin_x = 0.0f;
+    s.grid_origin_y = 0.0f;
+    s.average_latitude = 0.0f;
+    s.hmin = 0.02f;
+
+    s.anemometer_height = 10.0f;
+    s.turbul = TurbulenceModel::subgrid;
+    s.eddy_viscosity_wave = 0.5f;
+    s.viscos = 1.0e-6f;
+    s.cvisbot = 0.0667f;
+    s.eddy_viscosity_horiz = 0.2f;
+    s.wave_bottom_friction_coef = 0.5f;
+    s.wind_drag_coefficient = 0.4f;
+
+    for (int g = 1; g <= kOutputGroups; ++g) model.output_groups[g].group_list = 0;
+}
+
+// Case name: the card file's name up to the first "." of its last path component, directory part
+// kept; the solution, history and Tecplot snapshot files are named after it, beside the card file.
+void derive_output_names(Model& model) {
+    model.run.case_name = file_stem(model.run.card_file);
+    model.settings.sol_file = model.run.case_name + "_sol.h5";
+    model.settings.his_file = model.run.case_name + ".his";
+    model.settings.tec_dat_file = model.run.case_name + ".dat";
+}
+
+bool read_card(Model& model, CardRead& cr) {
+    return read_grid_time_output_card(model, cr) || read_flow_boundary_card(model, cr) ||
+           read_sediment_salinity_card(model, cr);
+}
+
+// The record loop: the first item of each record is its card word; blank records are passed
+// over by that read. The loop ends at the end of the file.
+void read_cards(Model& model, CardRead& cr) {
+    for (;;) {
+        start_free_list(cr.file);
+        std::string word;
+        const FreeRead st = read_free_text(cr.file, word);
+        if (st == FreeRead::end_of_file) return;
+        if (st == FreeRead::bad_value) {
+            stop_program(free_read_error_lines(cr.file, st, "the card word"), StopLog::console_only,
+                         StopWait::no_wait);
+        }
+        if (st == FreeRead::kept) continue;  // a record that begins with a comma or a slash
+        cr.card = word;
+        read_card(model, cr);  // a record without a card is dropped
+    }
+}
+
+// Step count of a duration (s) at the time step, truncated towards zero in single precision.
+int step_count(float seconds, float dtime, const char* card) {
+    const float n = seconds / dtime;
+    if (!(std::fabs(n) < static_cast<float>(INT_MAX))) {
+        stop_on_card(std::string("ERROR: Too many time steps from card ") + card, card);
+    }
+    return static_cast<int>(n);
+}
+
+void set_inner_sweeps(LinearSystem& sys) {
+    int first = 10;
+    switch (sys.nsolv) {
+        case MatrixSolver::gauss_seidel:
+            first = 80;
+            break;
+        case MatrixSolver::sor:
+            first = 40;
+            break;
+        case MatrixSolver::bicgstab:
+            first = 60;
+            break;
+        case MatrixSolver::gmres:
+            first = 10;
+            break;
+    }
+    sys.nsweep[1] = first;
+    sys.nsweep[2] = 5;
+    sys.nsweep[3] = 5;
+    const bool gmres = sys.nsolv == MatrixSolver::gmres;
+    sys.nsweep[4] = gmres ? 3 : 5;
+    sys.nsweep[5] = gmres ? 2 : 5;
+}
+
+// A MULTI_HDRIVER path that is also a MULTI_VDRIVER path is set up once, as a velocity string.
+void remove_multih_given_as_multiv(BoundaryStrings& b) {
+    std::vector<std::string> kept;
+    for (const std::string& p : b.multih_path) {
+        if (std::find(b.multiv_path.begin(), b.multiv_path.end(), p) == b.multiv_path.end()) {
+            kept.push_back(p);
+        }
+    }
+    b.multih_path = std::move(kept);
+    b.nmultih = static_cast<int>(b.multih_path.size());
+}
+
+void check_tidal_input(BoundaryStrings& b) {
+    b.has_tide = false;
+    b.ntidestr = 0;
+    if (b.tidal_string_given && b.tide_block_read) {
+        b.has_tide = true;
+        b.ntidestr = 1;
+    } else if (b.tidal_string_given) {
+        const std::vector<std::string> lines = {
+            free_line("ERROR: Missing tidal constituents for cell string"),
+            free_line("Tread ", b.tidal_string_given, "  Tide_read", b.tide_block_read)};
+        write_console_and_log(lines);
+        show_continue_prompt();
+        stop_program(std::vector<std::string>{}, StopLog::console_only, StopWait::no_wait);
+    } else if (b.tide_block_read) {
+        write_console_and_log({free_line("WARNING: Missing cell string for tidal constituents"),
+                               free_line("         Tidal constituents will be ignored.")});
+    }
+}
+
+// Reads: the cards as read. Writes: FlowClock stime, ntimet, nramp; LinearSystem nsweep;
+// fcoriolis; the start date; the boundary flags. Called by read_card_file after the last card.
+void derive_card_settings(Model& model, const CardRead& cr) {
+    RunSettings& s = model.settings;
+    FlowClock& clock = model.clock;
+    if (!(clock.dtime > 0.0f)) {
+        stop_on_card("ERROR: The time step is missing, zero or negative", "HYDRO_TIMESTEP");
+    }
+    if (clock.dtime < 60.0f) {
+        const std::vector<std::string> lines = {
+            "", free_line("WARNING: Extremely small time step for implicit scheme")};
+        write_console_and_log(lines);
+        wait_for_enter();
+    }
+    clock.stime = 0.0f;
+    clock.ntimet = step_count(s.duration_run * 3600.0f, clock.dtime, "DURATION_RUN");
+    clock.nramp = step_count(s.duration_ramp * 86400.0f, clock.dtime, "DURATION_RAMP");
+    set_inner_sweeps(model.sys);
+    s.fcoriolis = 2.0f * s.omega_earth * std::sin(s.average_latitude * s.deg2rad);
+    date_to_julian(model);
+
+    BoundaryStrings& b = model.bnd_strings;
+    remove_multih_given_as_multiv(b);
+    b.has_hdriver = b.nhdriver >= 1;
+    check_tidal_input(b);
+    b.has_multih = b.nmultih >= 1;
+    b.has_multiv = b.nmultiv >= 1;
+    b.has_qdriver = b.nqdriver >= 1;
+    if (s.debug_mode) s.ascii_input_files = true;
+    check_sediment_lists(model, cr);
+}
+
+}  // namespace
+
+void read_card_file(Model& model) {
+    set_card_defaults(model);
+    derive_output_names(model);
+    set_sediment_defaults(model);
+    set_salinity_defaults(model);
+    RunSettings& s = model.settings;
+    s.cold_start = true;
+    s.elev_obs_on = false;
+    s.stat_on = false;
+    s.global_tecplot_files = false;
+    s.global_super_files = false;
+    s.ascii_input_files = false;
+    s.output_wave_details = false;
+    s.debug_mode = false;
+
+    CardRead cr;
+    if (!open_free_file(cr.file, model.run.card_file)) {
+        stop_program(free_line("ERROR: Cannot open the card file " + model.run.card_file),
+                     StopLog::console_and_log, StopWait::no_wait);
+    }
+    read_cards(model, cr);
+    close_free_reader(cr.file);
+    derive_card_settings(model, cr);
+}
 
 }  // namespace zan

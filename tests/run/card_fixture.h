@@ -1,0 +1,62 @@
+// Small card files for the card reader's tests: a card file written into the working directory
+// (a TempDir), read into a fresh model, with the console output captured.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "run/card_file.h"
+#include "run/model.h"
+#include "support/temp_dir.h"
+
+namespace zan::testing {
+
+// The two cards every run needs.
+inline const std::string kBaseCards = "HYDRO_TIMESTEP 600.0\nSTARTING_JDATE 09032\n";
+
+// Writes the card file and makes the model read it from that name.
+inline std::unique_ptr<Model> model_for_cards(const std::string& text,
+                                              const std::string& name = "bay.zancards") {
+    write_text_file(name, text);
+    auto model = std::make_unique<Model>();
+    model->run.card_mode = true;
+    model->run.card_file = name;
+    return model;
+}
+
+struct CardResult {
+    std::unique_ptr<Model> model;
+    std::string console;
+};
+
+// Reads a card file; standard input is at its end, so a wait for Enter returns at once.
+inline CardResult read_cards(const std::string& text, const std::string& name = "bay.zancards") {
+    static const bool no_input = std::freopen("/dev/null", "r", stdin) != nullptr;
+    (void)no_input;
+    CardResult r;
+    r.model = model_for_cards(text, name);
+    ::testing::internal::CaptureStdout();
+    read_card_file(*r.model);
+    r.console = ::testing::internal::GetCapturedStdout();
+    return r;
+}
+
+// For death tests: the console goes to standard error, where EXPECT_EXIT matches its pattern.
+inline void read_cards_and_die(const std::string& text, const std::string& name = "bay.zancards") {
+    std::freopen("/dev/null", "r", stdin);
+    std::fflush(stdout);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    auto model = model_for_cards(text, name);
+    read_card_file(*model);
+    std::fprintf(stderr, "CARD FILE READ\n");
+}
+
+inline bool has_line(const std::string& console, const std::string& line) {
+    return ("\n" + console).find("\n" + line + "\n") != std::string::npos;
+}
+
+}  // namespace zan::testing
