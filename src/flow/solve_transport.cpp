@@ -1,8 +1,116 @@
-// Solve driver (placeholder).
+// Solve driver of the cell system of a transport equation,
+//
+//   ap(i) phi(i) = sum_k acoef(i,k) phi(nbcell(i,k)) + su(i),   ap(i) = sum_k acoef(i,k) - sp(i),
+//
+// under-relaxed with alpha = relax(eqn): ap/alpha on the diagonal and (1 - alpha) ap/alpha phi_old
+// added to su, so that a converged solution still satisfies the un-relaxed equation. For the
+// momentum equations it keeps 1/ap and the SIMPLEC neighbour sum over ap for the pressure
+// correction. A non-finite solution value stops the run with the divergence report.
 #include "flow/solve_transport.h"
 
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/console.h"
+#include "base/free_format.h"
+#include "base/stop.h"
+#include "flow/flow_constants.h"
+#include "flow/gauss_seidel.h"
+#include "flow/krylov_solvers.h"
+#include "flow/sparse_matrix.h"
 #include "run/model.h"
 
 namespace zan {
-void solve_transport_equation(Model&, Array1<float>&, int) {}
+namespace {
+
+// Coefficient line of cell j: j (when given), ap, acoef over the used slots, su, sp.
+std::string coefficient_line(const Model& m, const Array1<float>& ap, int j, bool with_cell) {
+    detail::FreeLineBuilder b;
+    if (with_cell) b.add(j);
+    b.add(ap(j));
+    for (int k = 1; k <= m.grid.ncface(j); ++k) b.add(m.sys.acoef(j, k));
+    b.add(m.sys.su(j));
+    b.add(m.sys.sp(j));
+    return b.text;
+}
+
+// Flow line of cell j: j (when given), u, v, water level p/grav, depth, bed elevation.
+std::string flow_line(const Model& m, int j, bool with_cell) {
+    const FlowState& f = m.flow;
+    const float level = f.p(j) / m.settings.grav;
+    if (with_cell) return free_line(j, f.u(j), f.v(j), level, f.h(j), m.grid.zb(j));
+    return free_line(f.u(j), f.v(j), level, f.h(j), m.grid.zb(j));
+}
+
+// Divergence report for the first active cell i with a non-finite value, then the stop:
+// three lines for cell i in the run log, the first of them also on the console (so a run that
+// waits here is seen to have stopped), the wait for Enter, a separator and two lines for every
+// cell from i to NCELLS.
+[[noreturn]] void report_divergence(const Model& m, const Array1<float>& ap, int eqn, int i) {
+    const std::string head = free_line("Divergent in solving Eq. ", eqn, " near cell ", i,
+                                       m.clock.iter, m.grid.x(i), m.grid.y(i));
+    append_run_log({head, coefficient_line(m, ap, i, false), flow_line(m, i, false)});
+    write_console(head);
+    wait_for_enter();
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<size_t>(2 * (m.grid.NCELLS - i + 1) + 1));
+    lines.push_back(free_line(std::string(60, '-')));
+    for (int j = i; j <= m.grid.NCELLS; ++j) {
+        lines.push_back(coefficient_line(m, ap, j, true));
+        lines.push_back(flow_line(m, j, true));
+    }
+    append_run_log(lines);
+    stop_program(std::vector<std::string>{}, StopLog::console_only, StopWait::no_wait);
+}
+
+}  // namespace
+
+SolverReport solve_transport_equation(Model& m, Array1<float>& phi, int eqn) {
+    ensure_solver_workspace(m);
+    const CellGrid& g = m.grid;
+    LinearSystem& sys = m.sys;
+    FlowState& f = m.flow;
+    Array1<float>& ap = m.solver.ap;
+    const int n = g.NCELLS;
+
+    const float alpha = sys.relax[static_cast<size_t>(eqn)];
+    const float inv_alpha = 1.0f / alpha;
+    const float simplec = m.settings.simplec;
+    for (int i = 1; i <= n; ++i) {
+        float s = 0;
+        for (int k = 1; k <= g.ncface(i); ++k) s += sys.acoef(i, k);
+        ap(i) = (s - sys.sp(i)) * inv_alpha;
+        if (eqn == 2) {
+            f.dapu(i) = 1.0f / (ap(i) + eps);
+            f.dsumu(i) = f.dapu(i) * simplec * s;
+        } else if (eqn == 3) {
+            f.dapv(i) = 1.0f / (ap(i) + eps);
+            f.dsumv(i) = f.dapv(i) * simplec * s;
+        }
+    }
+    for (int i = 1; i <= n; ++i) sys.su(i) = sys.su(i) + phi(i) * (1.0f - alpha) * ap(i);
+
+    SolverReport rep;
+    switch (sys.nsolv) {
+        case MatrixSolver::gauss_seidel:
+            rep = solve_gauss_seidel(m, phi, ap, eqn);
+            break;
+        case MatrixSolver::sor:
+            rep = eqn == 1 ? solve_sor(m, phi, ap, eqn) : solve_gauss_seidel(m, phi, ap, eqn);
+            break;
+        case MatrixSolver::bicgstab:
+            rep = solve_bicgstab(m, phi, ap, eqn);
+            break;
+        case MatrixSolver::gmres:
+            rep = solve_gmres(m, phi, ap, eqn);
+            break;
+    }
+
+    for (int i = 1; i <= n; ++i) {
+        if (!std::isfinite(phi(i))) report_divergence(m, ap, eqn, i);
+    }
+    return rep;
+}
+
 }  // namespace zan

@@ -2,11 +2,16 @@
 #pragma once
 
 #include "base/arrays.h"
+#include "flow/solver_workspace.h"
 
 namespace zan {
 struct Model;
 // Under-relaxes the assembled system of equation eqn (1 pressure correction, 2 u, 3 v,
-// 4 sediment class, 5 salinity), solves it in place in phi with the selected solver and checks
-// the result for non-finite values.
-void solve_transport_equation(Model& model, Array1<float>& phi, int eqn);
+// 4 sediment class, 5 salinity) with relax(eqn), solves it in place in phi (over NCELLSD; cells
+// 1..NCELLS are solved, ghost values are boundary values) with the solver MATRIX_SOLVER selects,
+// and stops the run with the divergence report at the first active cell whose value is not
+// finite. Adds the under-relaxation term to su; for eqn 2 writes dapu, dsumu, for eqn 3 dapv,
+// dsumv. Returns what the solver reported. Callers: the outer iterations (eqn 1..3), the sediment
+// and salinity steps (eqn 4, 5).
+SolverReport solve_transport_equation(Model& model, Array1<float>& phi, int eqn);
 }  // namespace zan

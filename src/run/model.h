@@ -9,6 +9,7 @@
 #include "flow/boundary_strings.h"
 #include "flow/flow_clock.h"
 #include "flow/linear_system.h"
+#include "flow/solver_workspace.h"
 #include "flow/wind.h"
 #include "output/output_settings.h"
 #include "run/cell_grid.h"
@@ -28,6 +29,7 @@ struct Model {
     FlowState flow;
     FlowClock clock;
     LinearSystem sys;
+    SolverWorkspace solver;  // diagonal, sparse matrix, factor and Krylov vectors
     WaveFieldsOnCells wave_cells;
     WindForcing wind;
     BoundaryStrings bnd_strings;

@@ -1,0 +1,77 @@
+// Storage of the linear solvers, sized once per run from the grid's face pattern.
+//
+// SparseMatrix is the active-cell system ap(j) phi(j) - sum_k acoef(j,k) phi(nb) in compressed
+// sparse-row form (row j: lower neighbours, diagonal, upper neighbours, in increasing number);
+// IluFactor is its incomplete LU factor with threshold dropping and column exchanges, in
+// modified sparse-row form. Matrix and factor values are double precision; every vector a solver
+// works with is single precision. Nothing here is allocated during a solve: the arrays are sized
+// by `allocate_sparse_matrix` and the pattern is built once by `build_csr_pattern`.
+#pragma once
+
+#include <array>
+
+#include "base/arrays.h"
+
+namespace zan {
+
+// What one linear solve did, for its caller to judge or print.
+struct SolverReport {
+    int iterations = 0;      // sweeps, BiCGSTAB iterations or GMRES restart cycles done
+    float residual = 0;      // final value of the solver's own convergence measure
+    bool converged = false;  // the measure reached the solver's tolerance
+};
+
+// Thresholds of the incomplete factorisation.
+struct IlutSettings {
+    int lfil = 8;            // largest number of L entries (and of U entries with the diagonal)
+    float droptol = 0.001f;  // multipliers: absolute; U entries: relative to the row mean
+    float permtol = 0.5f;    // a column is exchanged when permtol*|a| exceeds the diagonal
+};
+
+struct SparseMatrix {
+    int nrows = 0;               // NCELLS the pattern was built for
+    Array1<double> csr_val;      // entry values, rows one after the other
+    Array1<int> csr_ja;          // column (cell number) of each entry
+    Array1<int> csr_ia;          // (NCELLS+1) first entry of each row
+    Array1<int> nlower, nupper;  // (NCELLS) lower / upper entries of each row
+    Array2<int> lower_slot;      // (NCELLS, 6) face slot of the k-th lower entry of row j
+    Array2<int> upper_slot;      // (NCELLS, 6) face slot of the k-th upper entry of row j
+};
+
+struct IluFactor {
+    IlutSettings settings;
+    Array1<double> ilu_alu;  // 1..n: inverse diagonal of U; n+2..: L then U entries of each row
+    Array1<int> ilu_jlu;     // 1..n+1: first position of each row; n+2..: column of each entry
+    Array1<int> ilu_ju;      // (n) position of the first U entry of each row
+    // iperm(1..n): original column of each factor column; iperm(n+1..2n): factor column of each
+    // original column. Kept with the factor so that a preconditioned vector is mapped back.
+    Array1<int> iperm;
+    bool columns_exchanged = false;
+    // Work arrays of the factorisation and of the preconditioner (contents do not outlive a call).
+    Array1<float> w;      // (n+1) the row being eliminated
+    Array1<int> jw;       // (2n) its columns and the back pointers of the columns
+    Array1<float> xperm;  // (n) copy of a preconditioned vector while it is mapped back
+};
+
+// Work vectors of the Krylov solvers. Vectors the preconditioner writes and the cell operator
+// reads (z, y) cover all NCELLSD cells; their ghost entries are zero and never written.
+struct KrylovVectors {
+    std::array<Array1<float>, 4> basis;  // (NCELLS) each: GMRES Krylov basis v1..v4
+    Array1<float> z;                     // (NCELLSD) preconditioned basis vector
+    Array1<float> u;                     // (NCELLS) GMRES update
+    Array1<float> r, rhat, p, v, t;      // (NCELLS) BiCGSTAB vectors
+    Array1<float> y;                     // (NCELLSD) BiCGSTAB preconditioned vector
+};
+
+struct SolverWorkspace {
+    bool allocated = false;
+    int ncells = 0;       // NCELLS the workspace was sized for
+    int ncellsd = 0;      // NCELLSD the workspace was sized for
+    bool krylov = false;  // matrix, factor and Krylov vectors exist
+    Array1<float> ap;     // (NCELLS) under-relaxed diagonal of the solve in progress
+    SparseMatrix csr;
+    IluFactor ilu;
+    KrylovVectors kv;
+};
+
+}  // namespace zan
