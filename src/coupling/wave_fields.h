@@ -7,9 +7,17 @@
 
 namespace zan {
 
+// The other fields exist in coupled runs (created by the coupling set-up): height waveh (m),
+// period wavet (s), direction waveangle (degrees, flow-grid frame), dissipation wavediss and the
+// near-bed orbital velocity waveob (m/s).
 struct WaveFieldsOnCells {
     Array1<float> wavestrx;
     Array1<float> wavestry;
+    Array1<float> waveh;
+    Array1<float> wavet;
+    Array1<float> waveangle;
+    Array1<float> wavediss;
+    Array1<float> waveob;
 };
 
 }  // namespace zan

@@ -1,19 +1,37 @@
 // Flow output entry points called by the flow start-up and the time loop.
+//
+// Start-up (card mode), in this order: init_output_schedule; init_super_datasets when
+// global_super_files; open_obs_timeseries_files; init_global_statistics when stat_on. At the end
+// of the start-up: write_tecplot_snapshot when global_tecplot_files, write_global_output,
+// append_super_flow_steps when global_super_files.
+// After every step: write_tecplot_snapshot and, when ntime is even, append_tecplot_history (both
+// when global_tecplot_files); write_global_output; write_obs_timeseries when elev_obs_on;
+// append_super_flow_steps when global_super_files; accumulate_global_statistics when stat_on.
+// After the time loop: write_tecplot_snapshot and
+// append_tecplot_history(model, HistoryZone::end_of_run) when global_tecplot_files, then
+// write_final_statistics when stat_on.
+// With debug_mode, write_debug_output after every outer iteration that does not diverge and at a
+// time-step reduction.
 #pragma once
 
 #include "run/model.h"
 
 namespace zan {
 
+// The history zone after a time step carries the model time; the end-of-run zone carries the
+// time of the last computed step (the loop has advanced the clock once more when it ends).
+enum class HistoryZone { after_step, end_of_run };
+
 void init_output_schedule(Model& model);  // output groups, time lists; cold start clears output
 void init_super_datasets(Model& model);   // SUPER description, coordinate and data files
 void open_obs_timeseries_files(Model& model);  // observation series files with their headers
 void init_global_statistics(Model& model);     // per-cell statistics arrays set to 0
 void write_tecplot_snapshot(Model& model);     // rewrites the Tecplot snapshot file
-void append_tecplot_history(Model& model);     // one zone appended to the Tecplot history file
-void write_global_output(Model& model);        // solution datasets of every group that is due
-void write_obs_timeseries(Model& model);       // one line per series file at sampling times
-void append_super_flow_steps(Model& model);    // current step of the flow SUPER datasets
+// One zone appended to the Tecplot history file (opened at the first call).
+void append_tecplot_history(Model& model, HistoryZone zone = HistoryZone::after_step);
+void write_global_output(Model& model);      // solution datasets of every group that is due
+void write_obs_timeseries(Model& model);     // one line per series file at sampling times
+void append_super_flow_steps(Model& model);  // current step of the flow SUPER datasets
 void accumulate_global_statistics(Model& model);
 void write_debug_output(Model& model);      // debug datasets under maxit*ntime + iter
 void write_final_statistics(Model& model);  // end of run: statistics datasets

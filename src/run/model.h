@@ -11,12 +11,14 @@
 #include "flow/linear_system.h"
 #include "flow/solver_workspace.h"
 #include "flow/wind.h"
+#include "output/output_records.h"
 #include "output/output_settings.h"
 #include "run/cell_grid.h"
 #include "run/run_control.h"
 #include "run/run_log.h"
 #include "run/run_settings.h"
 #include "transport/transport_settings.h"
+#include "transport/transport_state.h"
 
 namespace zan {
 
@@ -38,6 +40,11 @@ struct Model {
     ObsTimeSeries obs_series;
     SedimentSettings sed_settings;
     SalinitySettings sal_settings;
+    SedimentState sed;
+    SalinityState sal;
+    GlobalStatistics stats;
+    TecplotHistory tecplot;
+    OutputWork output_work;
 };
 
 }  // namespace zan

@@ -1,0 +1,99 @@
+// Output schedule: which of the eight output groups are due at the current model time.
+//
+// Each group keeps its own copy of the time list it follows (hours) and a pointer to its next
+// pending entry. At the set-up the groups of processes that are not simulated are switched off,
+// times before the start are skipped, and a cold start removes the solution file and the
+// hot-start output file of an earlier run.
+#include "output/output_schedule.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "base/console.h"
+#include "base/fixed_format.h"
+
+namespace zan {
+
+double output_time_hours(float time_s) { return static_cast<double>(time_s) / 3600.0; }
+
+double output_time_tolerance(float time_s) {
+    const float a = std::fabs(time_s);
+    const double unit = static_cast<double>(std::nextafter(a, INFINITY)) - a;  // s
+    return std::max(static_cast<double>(1.0e-6f), 2.0 * unit / 3600.0);
+}
+
+void init_output_group(OutputGroup& group, const TimeSeriesLists& lists, float stime) {
+    group.group_active = false;
+    group.group_count = 0;
+    group.group_next = 1;
+    if (group.group_list < 1 || group.group_list > 4) return;
+    const OutputTimeList& list = lists[static_cast<size_t>(group.group_list)];
+    const int count = std::min(list.series_count, list.series_times.size());
+    if (count <= 0) return;
+
+    group.group_count = count;
+    group.group_times.resize(count);
+    for (int n = 1; n <= count; ++n) group.group_times(n) = list.series_times(n);
+    group.group_active = true;
+
+    // Times before the start are skipped; a time equal to the start (within the matching
+    // tolerance) stays pending for the output at the end of the set-up.
+    const double t0 = output_time_hours(stime);
+    const double tol = output_time_tolerance(stime);
+    while (group.group_next <= count && t0 > group.group_times(group.group_next) + tol)
+        ++group.group_next;
+}
+
+void init_output_schedule(Model& model) {
+    static constexpr std::array<const char*, kOutputGroups + 1> names = {
+        "", "WSE", "VEL", "EDDY", "SED", "MORPH", "SALT", "WAVE", "WIND"};
+    OutputGroups& groups = model.output_groups;
+    const RunSettings& s = model.settings;
+    for (int k = 1; k <= kOutputGroups; ++k) groups[static_cast<size_t>(k)].group_name = names[k];
+
+    // Group 4 carries the salinity output too, so it stays on when only salinity is simulated.
+    if (!s.calc_sediment) {
+        if (!s.calc_salinity) groups[4].group_list = 0;
+        groups[5].group_list = 0;
+    }
+    if (!model.run.waves_on) groups[7].group_list = 0;
+    if (!s.mwindefct && !s.wind_curve_on) groups[8].group_list = 0;
+
+    for (int k = 1; k <= kOutputGroups; ++k)
+        init_output_group(groups[static_cast<size_t>(k)], model.time_series_lists,
+                          model.clock.stime);
+
+    if (s.cold_start) {
+        std::error_code ec;  // a file that does not exist is not an error
+        if (!s.sol_file.empty()) std::filesystem::remove(s.sol_file, ec);
+        if (!s.hot_start_output_file.empty())
+            std::filesystem::remove(s.hot_start_output_file, ec);
+    }
+}
+
+bool is_output_time(Model& model, int k) {
+    OutputGroup& g = model.output_groups[static_cast<size_t>(k)];
+    if (!g.group_active) return false;
+    const double t_h = output_time_hours(model.clock.time);
+    const double tol = output_time_tolerance(model.clock.time);
+    while (g.group_next <= g.group_count && t_h > g.group_times(g.group_next) + tol)
+        ++g.group_next;
+    if (g.group_next > g.group_count) return false;
+    if (std::fabs(t_h - g.group_times(g.group_next)) < tol) {
+        ++g.group_next;
+        return true;
+    }
+    return false;
+}
+
+void print_output_banner(bool& printed, double t_h) {
+    if (printed) return;
+    write_console(std::vector<std::string>{"", " WRITING GLOBAL OUTPUT - " + fmt_f(t_h, 10, 4) +
+                                                   " hrs."});
+    printed = true;
+}
+
+}  // namespace zan

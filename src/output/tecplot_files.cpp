@@ -1,0 +1,117 @@
+// Tecplot files of the flow state: a snapshot file rewritten with the current state and a
+// history file that receives one zone per call. Per cell (active and ghost cells): centre x, y
+// (m, grid frame), velocity u, v and speed uv (m/s), total depth h (m), water level zs = p/grav
+// (m), bed zb (m), bed shear stress taub (Pa), eddy viscosity vis (m2/s), wet flag; with salinity
+// sal; in a coupled run the wave forcing, height, period, orbital velocity, direction and
+// dissipation.
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <type_traits>
+
+#include "base/free_format.h"
+#include "base/stop.h"
+#include "output/output_services.h"
+
+namespace zan {
+namespace {
+
+constexpr int kValuesPerLine = 10;  // a block record is continued on further lines
+
+// One block: NCELLSD values as free-format lines of at most kValuesPerLine values.
+template <typename T>
+void write_block(std::ostream& out, const Array1<T>& a, int n) {
+    for (int i = 1; i <= n; ++i) {
+        out << ' ';
+        if (i <= a.size()) {
+            if constexpr (std::is_integral_v<T>) {
+                out << free_int(a(i));
+            } else {
+                out << free_real(a(i));
+            }
+        } else {
+            out << free_real(0.0f);  // a field the run does not hold (no wave fields yet)
+        }
+        if (i % kValuesPerLine == 0 || i == n) out << '\n';
+    }
+}
+
+void write_header(std::ostream& out, const Model& model, const char* wave_names) {
+    out << free_line("title= \"ZAN2D Results\"") << '\n'
+        << free_line("variables = \"x\",\"y\",\"u\",\"v\",") << '\n'
+        << free_line("\"uv\",\"h\",\"zs\",\"zb\",\"taub\",\"vis\",\"idry\"") << '\n';
+    if (model.settings.calc_salinity) out << free_line(",\"sal\"") << '\n';
+    if (model.run.run_mode == RunMode::coupled) out << free_line(wave_names) << '\n';
+}
+
+void write_blocks(std::ostream& out, Model& model) {
+    const CellGrid& g = model.grid;
+    const FlowState& f = model.flow;
+    const int n = g.NCELLSD;
+    Array1<float>& zs = model.output_work.cell_x;  // p / grav
+    if (zs.size() != n) zs.resize(n);
+    for (int i = 1; i <= n; ++i) zs(i) = f.p(i) / model.settings.grav;
+
+    write_block(out, g.x, n);
+    write_block(out, g.y, n);
+    write_block(out, f.u, n);
+    write_block(out, f.v, n);
+    write_block(out, f.uv, n);
+    write_block(out, f.h, n);
+    write_block(out, zs, n);
+    write_block(out, g.zb, n);
+    write_block(out, f.taub, n);
+    write_block(out, f.vis, n);
+    write_block(out, f.wetflag, n);
+    if (model.settings.calc_salinity) write_block(out, model.sal.sal, n);
+    if (model.run.run_mode == RunMode::coupled) {
+        const WaveFieldsOnCells& w = model.wave_cells;
+        for (const Array1<float>* a : {&w.wavestrx, &w.wavestry, &w.waveh, &w.wavet, &w.waveob,
+                                       &w.waveangle, &w.wavediss})
+            write_block(out, *a, n);
+    }
+}
+
+}  // namespace
+
+// Rewrites tec_dat_file with the header, one zone and the blocks of the current state.
+// Called at the end of the start-up, after every step and at the end of the run.
+void write_tecplot_snapshot(Model& model) {
+    const std::string& name = model.settings.tec_dat_file;
+    std::ofstream out(name, std::ios::trunc);
+    if (!out)
+        stop_program(" ERROR: COULD NOT OPEN TECPLOT FILE - " + name, StopLog::console_and_log,
+                     StopWait::no_wait);
+    write_header(out, model,
+                 ",\"wavestrx\",\"wavestry\", \"waveh\",\"wavet\",\"waveob\",\"waveangle\","
+                 "\"wavediss\"");
+    out << free_line("zone f=block,") << '\n' << free_line("i =", model.grid.NCELLSD) << '\n';
+    write_blocks(out, model);
+}
+
+// Appends the header, a zone named by its time in hours and the blocks to his_file, which is
+// opened (replacing an old file) at the first call and stays open. Called after every even step
+// and once at the end of the run (HistoryZone::end_of_run).
+void append_tecplot_history(Model& model, HistoryZone zone) {
+    TecplotHistory& h = model.tecplot;
+    if (!h.opened) {
+        h.his.open(model.settings.his_file, std::ios::trunc);
+        if (!h.his)
+            stop_program(" ERROR: COULD NOT OPEN TECPLOT FILE - " + model.settings.his_file,
+                         StopLog::console_and_log, StopWait::no_wait);
+        h.opened = true;
+    }
+    const OutputWork& w = model.output_work;
+    const float time = zone == HistoryZone::end_of_run && w.has_step_time ? w.last_step_time
+                                                                          : model.clock.time;
+    const float t_h = time / 3600.0f;
+    write_header(h.his, model,
+                 ",\"wavestrx\",\"wavestry\",  \"waveh\",\"wavet\",\"waveob\",\"waveangle\","
+                 "\"wavediss\"");
+    h.his << free_line("zone t=\"", t_h, "\",    f=block,") << '\n'
+          << free_line("i =", model.grid.NCELLSD) << '\n';
+    write_blocks(h.his, model);
+    h.his.flush();
+}
+
+}  // namespace zan
