@@ -17,7 +17,7 @@ namespace zan {
 namespace {
 
 constexpr int kPerLine = 255;  // ids or values per line
-constexpr const char* kSuffix[kObsFiles + 1] = {"",         "_u.txt",  "_v.txt",  "_eta.txt",
+constexpr const char* kSuffix[kObsFiles + 1] = {"",          "_u.txt",  "_v.txt",  "_eta.txt",
                                                 "_Csus.txt", "_qx.txt", "_qy.txt", "_sal.txt"};
 
 bool obs_file_used(const Model& model, int n) {
@@ -50,13 +50,20 @@ float obs_value(const Model& model, int n, int c) {
     const FlowState& f = model.flow;
     const SedimentState& sed = model.sed;
     switch (n) {
-        case 1: return f.u(c);
-        case 2: return f.v(c);
-        case 3: return f.zs(c);
-        case 4: return static_cast<float>(f.wetflag(c)) * sed.Ct(c) * sed.rst(c);
-        case 5: return sed.qx(c);
-        case 6: return sed.qy(c);
-        default: return model.sal.sal(c);
+        case 1:
+            return f.u(c);
+        case 2:
+            return f.v(c);
+        case 3:
+            return f.zs(c);
+        case 4:
+            return static_cast<float>(f.wetflag(c)) * sed.Ct(c) * sed.rst(c);
+        case 5:
+            return sed.qx(c);
+        case 6:
+            return sed.qy(c);
+        default:
+            return model.sal.sal(c);
     }
 }
 

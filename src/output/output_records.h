@@ -12,16 +12,16 @@ namespace zan {
 // Per-cell statistics over the window of GLOBAL_STATISTICS (arrays of NCELLSD, only the active
 // cells updated). Velocities in m/s, levels in m, wet time in hours, transport rates in m2/s.
 struct GlobalStatistics {
-    int stat_samples = 0;                  // samples taken
-    Array1<float> stat_uvmag_max;          // largest current speed
-    Array1<float> stat_wse_max;            // largest water level (from the first sample on)
-    Array1<float> stat_u_peak, stat_v_peak;  // velocity component of largest magnitude, signed
-    Array1<float> stat_u_sum, stat_v_sum;    // sums of the velocity components
-    Array1<float> stat_wet_hours;            // stat_interval per sample at which the cell is wet
-    Array1<float> stat_qx_peak, stat_qy_peak;    // transport component of largest magnitude
-    Array1<float> stat_qx_pos, stat_qy_pos;      // sums of the positive values
-    Array1<float> stat_qx_neg, stat_qy_neg;      // sums of the other values
-    Array1<float> stat_qx_net, stat_qy_net;      // sums
+    int stat_samples = 0;                      // samples taken
+    Array1<float> stat_uvmag_max;              // largest current speed
+    Array1<float> stat_wse_max;                // largest water level (from the first sample on)
+    Array1<float> stat_u_peak, stat_v_peak;    // velocity component of largest magnitude, signed
+    Array1<float> stat_u_sum, stat_v_sum;      // sums of the velocity components
+    Array1<float> stat_wet_hours;              // stat_interval per sample at which the cell is wet
+    Array1<float> stat_qx_peak, stat_qy_peak;  // transport component of largest magnitude
+    Array1<float> stat_qx_pos, stat_qy_pos;    // sums of the positive values
+    Array1<float> stat_qx_neg, stat_qy_neg;    // sums of the other values
+    Array1<float> stat_qx_net, stat_qy_net;    // sums
     Array1<float> stat_qx_gross, stat_qy_gross;  // sums of the magnitudes
 };
 

@@ -17,7 +17,9 @@
 
 namespace zan {
 
-double output_time_hours(float time_s) { return static_cast<double>(time_s) / 3600.0; }
+double output_time_hours(float time_s) {
+    return static_cast<double>(time_s) / 3600.0;
+}
 
 double output_time_tolerance(float time_s) {
     const float a = std::fabs(time_s);
@@ -69,8 +71,7 @@ void init_output_schedule(Model& model) {
     if (s.cold_start) {
         std::error_code ec;  // a file that does not exist is not an error
         if (!s.sol_file.empty()) std::filesystem::remove(s.sol_file, ec);
-        if (!s.hot_start_output_file.empty())
-            std::filesystem::remove(s.hot_start_output_file, ec);
+        if (!s.hot_start_output_file.empty()) std::filesystem::remove(s.hot_start_output_file, ec);
     }
 }
 
@@ -79,8 +80,7 @@ bool is_output_time(Model& model, int k) {
     if (!g.group_active) return false;
     const double t_h = output_time_hours(model.clock.time);
     const double tol = output_time_tolerance(model.clock.time);
-    while (g.group_next <= g.group_count && t_h > g.group_times(g.group_next) + tol)
-        ++g.group_next;
+    while (g.group_next <= g.group_count && t_h > g.group_times(g.group_next) + tol) ++g.group_next;
     if (g.group_next > g.group_count) return false;
     if (std::fabs(t_h - g.group_times(g.group_next)) < tol) {
         ++g.group_next;
@@ -91,8 +91,8 @@ bool is_output_time(Model& model, int k) {
 
 void print_output_banner(bool& printed, double t_h) {
     if (printed) return;
-    write_console(std::vector<std::string>{"", " WRITING GLOBAL OUTPUT - " + fmt_f(t_h, 10, 4) +
-                                                   " hrs."});
+    write_console(
+        std::vector<std::string>{"", " WRITING GLOBAL OUTPUT - " + fmt_f(t_h, 10, 4) + " hrs."});
     printed = true;
 }
 

@@ -23,11 +23,11 @@ inline constexpr int kOutputGroups = 8;
 // The card reader sets group_list; the output schedule sets the rest at the start-up. A group
 // with no list (or an empty one) stays inactive and never writes.
 struct OutputGroup {
-    int group_list = 0;         // number 1..4 of the TIME_SERIES list the group follows; 0 = no output
-    std::string group_name;     // "WSE", "VEL", ... (for the reader of the code only)
-    bool group_active = false;  // the group has a non-empty list
-    int group_next = 0;         // 1-based index of the next pending entry of group_times
-    int group_count = 0;        // entries of group_times
+    int group_list = 0;      // number 1..4 of the TIME_SERIES list the group follows; 0 = no output
+    std::string group_name;  // "WSE", "VEL", ... (for the reader of the code only)
+    bool group_active = false;   // the group has a non-empty list
+    int group_next = 0;          // 1-based index of the next pending entry of group_times
+    int group_count = 0;         // entries of group_times
     Array1<double> group_times;  // hours, the group's own copy of its list
 };
 

@@ -11,10 +11,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "base/console.h"
 #include "base/fixed_format.h"
 #include "base/stop.h"
-#include "output/output_schedule.h"
+#include "output/output_services.h"
 
 namespace zan {
 namespace {
@@ -54,7 +53,8 @@ void create_super_dataset(const Model& model, const SuperDataset& d) {
     {
         std::ofstream out(dat, std::ios::trunc);
         if (!out) stop_on_super_file(dat);
-        out << "DATASET\n" << "OBJTYPE \"scat2d\"\n";
+        out << "DATASET\n"
+            << "OBJTYPE \"scat2d\"\n";
     }
     if (d.kind == SuperKind::scalar) {
         write_super_scalar_header(model, d.object_id, d.name);

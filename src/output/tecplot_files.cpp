@@ -66,8 +66,8 @@ void write_blocks(std::ostream& out, Model& model) {
     if (model.settings.calc_salinity) write_block(out, model.sal.sal, n);
     if (model.run.run_mode == RunMode::coupled) {
         const WaveFieldsOnCells& w = model.wave_cells;
-        for (const Array1<float>* a : {&w.wavestrx, &w.wavestry, &w.waveh, &w.wavet, &w.waveob,
-                                       &w.waveangle, &w.wavediss})
+        for (const Array1<float>* a :
+             {&w.wavestrx, &w.wavestry, &w.waveh, &w.wavet, &w.waveob, &w.waveangle, &w.wavediss})
             write_block(out, *a, n);
     }
 }
@@ -102,8 +102,8 @@ void append_tecplot_history(Model& model, HistoryZone zone) {
         h.opened = true;
     }
     const OutputWork& w = model.output_work;
-    const float time = zone == HistoryZone::end_of_run && w.has_step_time ? w.last_step_time
-                                                                          : model.clock.time;
+    const float time =
+        zone == HistoryZone::end_of_run && w.has_step_time ? w.last_step_time : model.clock.time;
     const float t_h = time / 3600.0f;
     write_header(h.his, model,
                  ",\"wavestrx\",\"wavestry\",  \"waveh\",\"wavet\",\"waveob\",\"waveangle\","
