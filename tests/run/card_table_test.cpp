@@ -291,7 +291,9 @@ TEST(CardTable, EveryCardFillsItsFieldAndWritesItsEcho) {
         SCOPED_TRACE(c.cards);
         const auto r = read_cards(kBaseCards + c.cards + "\n");
         EXPECT_TRUE(c.holds(*r.model));
-        if (*c.echo) EXPECT_TRUE(has_line(r.console, c.echo)) << r.console;
+        if (*c.echo) {
+            EXPECT_TRUE(has_line(r.console, c.echo)) << r.console;
+        }
     }
 }
 
