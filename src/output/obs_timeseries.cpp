@@ -78,18 +78,18 @@ void open_obs_timeseries_files(Model& model) {
     if (!s.elev_obs_on) return;
     const CellGrid& g = model.grid;
     if (s.nobs_cells < 0 || s.nobs_cells > s.obs_cells.size())
-        stop_program(free_line("ERROR: Observation cell count", s.nobs_cells,
-                               "exceeds the cells listed in ELEV_OBS_CELLS"),
+        stop_program(free_line("ERROR: Observation cell count ", s.nobs_cells,
+                               " exceeds the cells listed in ELEV_OBS_CELLS"),
                      StopLog::console_and_log, StopWait::no_wait);
     for (int j = 1; j <= s.nobs_cells; ++j) {
         const int id = s.obs_cells(j);
         if (id < 1 || id > g.ncells_file || id > g.file_cell_map.size())
-            stop_program(free_line("ERROR: Observation cell", id, "is outside the grid of",
-                                   g.ncells_file, "cells"),
+            stop_program(free_line("ERROR: Observation cell ", id, " is outside the grid of ",
+                                   g.ncells_file, " cells"),
                          StopLog::console_and_log, StopWait::no_wait);
         if (g.file_cell_map(id) == 0)
-            write_console_and_log(free_line("WARNING: Observation cell", id,
-                                            "is not an active cell; its series read -999"));
+            write_console_and_log(free_line("WARNING: Observation cell ", id,
+                                            " is not an active cell; its series read -999"));
     }
 
     ObsTimeSeries& obs = model.obs_series;

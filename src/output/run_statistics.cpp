@@ -89,7 +89,7 @@ void accumulate_global_statistics(Model& model) {
 // is written but that line. Reads GlobalStatistics; called once after the time loop when stat_on.
 void write_final_statistics(Model& model) {
     GlobalStatistics& st = model.stats;
-    append_run_log(free_line("Run statistics: samples taken", st.stat_samples));
+    append_run_log(free_line("Run statistics: ", st.stat_samples, " samples taken"));
     if (st.stat_samples == 0 || st.stat_uvmag_max.size() < model.grid.NCELLSD) return;
 
     const OutputWork& w = model.output_work;
