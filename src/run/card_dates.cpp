@@ -1,12 +1,13 @@
 // Start date of the run: the card value YYDDD (two-digit year, day of the year) or YYYYDDD, and
 // the hour of STARTING_JDATE_HOUR, turned into the calendar date and the astronomical Julian date
-// (days from noon of 1 January 4713 BC, proleptic Julian calendar) of the start.
+// of the start (days, by the model-data kit's calendar conversion).
 #include <cctype>
 #include <cmath>
 #include <string>
 
 #include "base/free_format.h"
 #include "base/stop.h"
+#include "kit/xmdf.h"
 #include "run/card_file.h"
 #include "run/model.h"
 
@@ -30,15 +31,6 @@ bool all_digits(const std::string& t) {
 }
 
 }  // namespace
-
-double calendar_to_julian(int year, int month, int day, int hour, int minute, int second) {
-    // Julian day number of the date (at noon), by the Gregorian calendar.
-    const long long a = (month - 14) / 12;
-    const long long y = year;
-    const long long jdn = (1461 * (y + 4800 + a)) / 4 + (367 * (month - 2 - 12 * a)) / 12 -
-                          (3 * ((y + 4900 + a) / 100)) / 4 + day - 32075;
-    return static_cast<double>(jdn) - 0.5 + hour / 24.0 + minute / 1440.0 + second / 86400.0;
-}
 
 std::string to_upper_case(const std::string& text) {
     std::string up = text;
@@ -85,8 +77,14 @@ void date_to_julian(Model& model) {
     s.start_year = year;
     s.start_month = month;
     s.start_day = day_of_year - before;
+    // The whole hours are added to the Julian date of midnight, so that an hour beyond the day
+    // moves the start into the following days rather than making the date invalid.
     const double whole_hours = std::trunc(static_cast<double>(s.start_hour));
-    s.start_julian = calendar_to_julian(year, month, s.start_day, 0, 0, 0) + whole_hours / 24.0;
+    double midnight = 0;
+    if (xmdf_calendar_to_julian(1, year, month, s.start_day, 0, 0, 0, midnight) < 0) {
+        stop_on_date("ERROR: Invalid start date " + t);
+    }
+    s.start_julian = midnight + whole_hours / 24.0;
 }
 
 }  // namespace zan

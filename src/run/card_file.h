@@ -19,9 +19,6 @@ void read_card_file(Model& model);
 // not YYDDD or YYYYDDD, or has a day outside its year.
 void date_to_julian(Model& model);
 
-// Julian date (days) of a Gregorian calendar date and time.
-double calendar_to_julian(int year, int month, int day, int hour, int minute, int second);
-
 // Upper-case copy of a text (letters a to z only).
 std::string to_upper_case(const std::string& text);
 

@@ -92,7 +92,9 @@ void read_tidal_constituents(Model& model, CardRead& cr) {
     for (int k = 1; k <= kMaxConstituents; ++k) {
         start_free_list(cr.file);
         std::string word;
-        if (read_free_text(cr.file, word) != FreeRead::ok) return;
+        const FreeRead st = read_free_text(cr.file, word);
+        if (st == FreeRead::bad_value) step_back_record(cr.file);  // the card loop reports it
+        if (st != FreeRead::ok) return;
         step_back_record(cr.file);
         bool known = false;
         for (const Constituent& con : kConstituents) {

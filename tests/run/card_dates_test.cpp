@@ -5,6 +5,7 @@
 #include <string>
 
 #include "card_fixture.h"
+#include "kit/xmdf.h"
 
 namespace zan {
 namespace {
@@ -13,11 +14,10 @@ using zan::testing::read_cards;
 using zan::testing::read_cards_and_die;
 using zan::testing::TempDir;
 
-TEST(CalendarToJulian, KnownJulianDates) {
-    EXPECT_DOUBLE_EQ(calendar_to_julian(2000, 1, 1, 12, 0, 0), 2451545.0);
-    EXPECT_DOUBLE_EQ(calendar_to_julian(1970, 1, 1, 0, 0, 0), 2440587.5);
-    EXPECT_DOUBLE_EQ(calendar_to_julian(1858, 11, 17, 0, 0, 0), 2400000.5);
-    EXPECT_DOUBLE_EQ(calendar_to_julian(2009, 2, 1, 6, 0, 0), 2454863.75);
+double julian_midnight(int year, int month, int day) {
+    double jd = 0;
+    EXPECT_EQ(xmdf_calendar_to_julian(1, year, month, day, 0, 0, 0, jd), 0);
+    return jd;
 }
 
 struct DateCase {
@@ -42,7 +42,7 @@ TEST(StartDate, DayOfTheYearBecomesTheCalendarDate) {
         EXPECT_EQ(s.start_year, c.year);
         EXPECT_EQ(s.start_month, c.month);
         EXPECT_EQ(s.start_day, c.day);
-        EXPECT_DOUBLE_EQ(s.start_julian, calendar_to_julian(c.year, c.month, c.day, 0, 0, 0));
+        EXPECT_DOUBLE_EQ(s.start_julian, julian_midnight(c.year, c.month, c.day));
     }
 }
 
@@ -51,7 +51,11 @@ TEST(StartDate, WholeHoursOfTheStartHourEnterTheJulianDate) {
     const auto r = read_cards(
         "HYDRO_TIMESTEP 600.0\nSTARTING_JDATE 09032\n"
         "STARTING_JDATE_HOUR 6.5\n");
-    EXPECT_DOUBLE_EQ(r.model->settings.start_julian, 2454863.75);
+    EXPECT_DOUBLE_EQ(r.model->settings.start_julian, 2454863.75);  // 1 February 2009, 06:00
+    const auto late = read_cards(
+        "HYDRO_TIMESTEP 600.0\nSTARTING_JDATE 09032\n"
+        "STARTING_JDATE_HOUR 30.0\n");
+    EXPECT_DOUBLE_EQ(late.model->settings.start_julian, 2454864.75);  // 2 February, 06:00
 }
 
 TEST(StartDateDeathTest, DateThatIsMissingMalformedOrOutsideItsYearStops) {

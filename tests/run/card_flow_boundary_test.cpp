@@ -124,6 +124,9 @@ TEST(TidalBlockDeathTest, BadConstituentLinesStop) {
     EXPECT_EXIT(read_cards_and_die(kBaseCards + kTidalString +
                                    "TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_M2 1.0\n"),
                 ::testing::ExitedWithCode(1), "the file ends");
+    EXPECT_EXIT(read_cards_and_die(kBaseCards + kTidalString +
+                                   "TIDAL_CONSTITUENTS_BEGIN\n'TIDAL_CONSTITUENT_M2 1.0 0.0\n"),
+                ::testing::ExitedWithCode(1), "closing quote\n.*bay.zancards, line 5");
     // The first line has no constituent keyword, so no speed to keep.
     EXPECT_EXIT(read_cards_and_die(kBaseCards + kTidalString +
                                    "TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_Z9 1.0 0.0\n"),
