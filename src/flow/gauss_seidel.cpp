@@ -6,6 +6,7 @@
 // keep their boundary values). A fixed number of sweeps, nsweep(eqn), with no convergence test.
 #include "flow/gauss_seidel.h"
 
+#include <cassert>
 #include <cmath>
 
 #include "flow/cell_operator.h"
@@ -21,33 +22,47 @@ SolverReport sweep_cells(Model& m, Array1<float>& phi, const Array1<float>& ap, 
     const CellGrid& g = m.grid;
     const LinearSystem& sys = m.sys;
     const int n = g.NCELLS;
+    assert(eqn >= 1 && eqn <= 5);
+    assert(phi.size() >= g.NCELLSD && ap.size() >= n);
     const float start = equation_residual_measure(m, phi, ap);
-    m.sys.resid[eqn] = start;
+    m.sys.resid[static_cast<size_t>(eqn)] = start;
 
     const float over = 1.8f;
     const float under = -0.8f;
-    const int nsweep = sys.nsweep[eqn];
+    const int nsweep = sys.nsweep[static_cast<size_t>(eqn)];
+    // Zero-based views of the one-based arrays (element (i,k) at [(i-1) + (k-1) * extent1]).
+    const float* acoef = sys.acoef.data();
+    const int* nbcell = g.nbcell.data();
+    const int* ncface = g.ncface.data();
+    const float* su = sys.su.data();
+    const float* diag = ap.data();
+    const int* wet = m.flow.wetflag.data();
+    const size_t na = static_cast<size_t>(sys.acoef.extent1());
+    const size_t nn = static_cast<size_t>(g.nbcell.extent1());
+    float* x = phi.data();
     float last_update = 0;
     for (int sweep = 1; sweep <= nsweep; ++sweep) {
         const bool last = sweep == nsweep;
         float total = 0;
-        for (int i = 1; i <= n; ++i) {
+        for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
             float s = 0;
-            const int nf = g.ncface(i);
-            for (int k = 1; k <= nf; ++k) s += sys.acoef(i, k) * phi(g.nbcell(i, k));
-            const float old = phi(i);
+            const int nf = ncface[i];
+            for (int k = 0; k < nf; ++k)
+                s += acoef[i + static_cast<size_t>(k) * na] *
+                     x[nbcell[i + static_cast<size_t>(k) * nn] - 1];
+            const float old = x[i];
             switch (kind) {
                 case SweepKind::gauss_seidel:
-                    phi(i) = (s + sys.su(i)) / ap(i);
+                    x[i] = (s + su[i]) / diag[i];
                     break;
                 case SweepKind::sor:
-                    phi(i) = ((s + sys.su(i)) * over) / ap(i) + old * under;
+                    x[i] = ((s + su[i]) * over) / diag[i] + old * under;
                     break;
             }
             if (last) {
                 // Correction of a plain Gauss-Seidel update, r(i)/ap(i), for the report only.
-                const float d = (s + sys.su(i)) / ap(i) - old;
-                total += static_cast<float>(m.flow.wetflag(i)) * d * d;
+                const float d = (s + su[i]) / diag[i] - old;
+                total += static_cast<float>(wet[i]) * d * d;
             }
         }
         if (last && n > 0) last_update = std::sqrt(total / static_cast<float>(n));

@@ -400,22 +400,31 @@ int factor_ilut(Model& m, int n) {
 
 void apply_ilut_preconditioner(Model& m, int n, const Array1<float>& y, Array1<float>& x) {
     IluFactor& f = m.solver.ilu;
-    const Array1<double>& alu = f.ilu_alu;
-    const Array1<int>& jlu = f.ilu_jlu;
-    const Array1<int>& ju = f.ilu_ju;
+    assert(n <= y.size() && n <= x.size() && n + 1 <= f.ilu_jlu.size());
+    // Zero-based views of the one-based arrays: element p of an array is at [p - 1]. The running
+    // value of x(i) is kept in a local: no entry of row i refers to column i itself.
+    const double* alu = f.ilu_alu.data();
+    const int* jlu = f.ilu_jlu.data();
+    const int* ju = f.ilu_ju.data();
+    const float* yv = y.data();
+    float* xv = x.data();
     // Forward solve with the unit lower factor.
     for (int i = 1; i <= n; ++i) {
-        x(i) = y(i);
-        for (int p = jlu(i); p <= ju(i) - 1; ++p)
-            x(i) = static_cast<float>(static_cast<double>(x(i)) -
-                                      alu(p) * static_cast<double>(x(jlu(p))));
+        float xi = yv[i - 1];
+        const int p1 = ju[i - 1] - 1;
+        for (int p = jlu[i - 1]; p <= p1; ++p)
+            xi = static_cast<float>(static_cast<double>(xi) -
+                                    alu[p - 1] * static_cast<double>(xv[jlu[p - 1] - 1]));
+        xv[i - 1] = xi;
     }
     // Backward solve with the upper factor and its inverted diagonal.
     for (int i = n; i >= 1; --i) {
-        for (int p = ju(i); p <= jlu(i + 1) - 1; ++p)
-            x(i) = static_cast<float>(static_cast<double>(x(i)) -
-                                      alu(p) * static_cast<double>(x(jlu(p))));
-        x(i) = static_cast<float>(alu(i) * static_cast<double>(x(i)));
+        float xi = xv[i - 1];
+        const int p1 = jlu[i] - 1;
+        for (int p = ju[i - 1]; p <= p1; ++p)
+            xi = static_cast<float>(static_cast<double>(xi) -
+                                    alu[p - 1] * static_cast<double>(xv[jlu[p - 1] - 1]));
+        xv[i - 1] = static_cast<float>(alu[i - 1] * static_cast<double>(xi));
     }
     // x is in the factor's column numbering; factor column j is cell iperm(j).
     if (f.columns_exchanged) {

@@ -194,3 +194,53 @@ TEST(KrylovSolvers, DriverWithDefaultSweepsReducesTheResidual) {
 
 }  // namespace
 }  // namespace zan
+
+namespace zan {
+namespace {
+
+TEST(SolverStorage, IsSizedOnceAndReusedByEverySolve) {
+    Model m;
+    testing::build_telescoping_grid(m, 5, 4, 3.0f, {{2, 2}, {4, 3}});
+    m.sys.nsolv = MatrixSolver::bicgstab;
+    m.sys.nsweep = {0, 60, 5, 5, 5, 5};
+    m.sys.relax = {0, 1.0f, 0.8f, 0.8f, 0.8f, 0.8f, 0.6f, 0.6f, 0.8f, 0.6f, 0.6f};
+    m.settings.grav = grav_default;
+    allocate_sparse_matrix(m);
+    build_csr_pattern(m);
+    EXPECT_EQ(m.solver.ilu.settings.lfil, 35);
+    const double* alu = m.solver.ilu.ilu_alu.data();
+    const float* ap = m.solver.ap.data();
+    const float* y = m.solver.kv.y.data();
+    Array1<float> phi;
+    for (int eqn = 1; eqn <= 5; ++eqn) {
+        testing::fill_m_matrix_system(m, phi, 60u + static_cast<unsigned>(eqn), 1.0f, 0.2f, 0.0f,
+                                      0.0f);
+        solve_transport_equation(m, phi, eqn);
+    }
+    EXPECT_EQ(m.solver.ilu.ilu_alu.data(), alu);
+    EXPECT_EQ(m.solver.ap.data(), ap);
+    EXPECT_EQ(m.solver.kv.y.data(), y);
+    // The ghost entries of the preconditioned vector stay zero.
+    for (int c = m.grid.NCELLS + 1; c <= m.grid.NCELLSD; ++c) EXPECT_EQ(m.solver.kv.y(c), 0.0f);
+}
+
+TEST(SolverStorage, FactorFitsTheFillBoundOfGmres) {
+    Model m;
+    testing::build_uniform_grid(m, 40, 30, 1.0f, 1.0f);
+    m.sys.nsolv = MatrixSolver::gmres;
+    allocate_sparse_matrix(m);
+    build_csr_pattern(m);
+    const int n = m.grid.NCELLS;
+    EXPECT_EQ(m.solver.ilu.ilu_alu.size(), n + 1 + 15 * n + 1);
+    Array1<float> phi;
+    testing::fill_m_matrix_system(m, phi, 70u, 1.0f, 0.0f, 0.0f, 0.0f);
+    const Array1<float> ap = plain_diagonal(m);
+    fill_csr_values(m, ap);
+    factor_ilut(m, n);
+    const int used = m.solver.ilu.ilu_jlu(n + 1) - m.solver.ilu.ilu_jlu(1);
+    EXPECT_LE(used, 15 * n);
+    EXPECT_GT(used, 4 * n);  // fill-in beyond the 5-point pattern is kept
+}
+
+}  // namespace
+}  // namespace zan
