@@ -29,18 +29,24 @@ constexpr int kNi = 80;
 constexpr int kNj = 50;
 constexpr float kCell = 50.0f;  // m
 
-int file_cell(int i, int j) { return (j - 1) * kNi + i; }
+int file_cell(int i, int j) {
+    return (j - 1) * kNi + i;
+}
 
-bool in_inlet(int i) { return i >= 37 && i <= 44; }
+bool in_inlet(int i) {
+    return i >= 37 && i <= 44;
+}
 
 bool is_active(int i, int j) {
-    if (j >= 16 && j <= 18 && !in_inlet(i)) return false;  // barrier island
+    if (j >= 16 && j <= 18 && !in_inlet(i)) return false;        // barrier island
     if (i >= 20 && i <= 24 && j >= 28 && j <= 31) return false;  // island in the basin
     return true;
 }
 
 // Centre column of the basin channel in row j.
-float channel_centre(int j) { return 40.5f + 6.0f * std::sin(static_cast<float>(j - 19) / 5.0f); }
+float channel_centre(int j) {
+    return 40.5f + 6.0f * std::sin(static_cast<float>(j - 19) / 5.0f);
+}
 
 // Depth below the datum, m (negative: land above the datum).
 float depth_at(int i, int j) {
@@ -63,7 +69,8 @@ float manning_at(int i, int j) {
 }
 
 bool check(int status, const std::string& what) {
-    if (status < 0) std::fprintf(stderr, "make_example: cannot write %s (status %d)\n", what.c_str(), status);
+    if (status < 0)
+        std::fprintf(stderr, "make_example: cannot write %s (status %d)\n", what.c_str(), status);
     return status >= 0;
 }
 
@@ -90,10 +97,10 @@ bool write_grid(const std::string& name) {
               check(zan::xmdf_write_int_array(f, "Grid/PROPERTIES/CellTypes", n, types.data()),
                     "CellTypes") &&
               check(zan::xmdf_write_single_step_scalar_dataset(f, "Grid/Datasets/Depth", 0.0, n,
-                                                                depth.data()),
+                                                               depth.data()),
                     "Depth") &&
               check(zan::xmdf_write_single_step_scalar_dataset(f, "Grid/Datasets/ManningN", 0.0, n,
-                                                                mann.data()),
+                                                               mann.data()),
                     "ManningN");
     ok = check(zan::xmdf_close_file(f), name) && ok;
     return ok;
@@ -113,12 +120,12 @@ bool write_params(const std::string& name) {
         tide_times.push_back(t);
         tide_level.push_back(0.8f * std::sin(2.0f * 3.1415927f * t / 12.42f));
     }
-    bool ok = check(zan::xmdf_write_int_array(f, "Boundaries/Tide/Cells",
-                                              static_cast<int>(tide_cells.size()),
-                                              tide_cells.data()),
-                    "tide cells") &&
-              write_floats(f, "Boundaries/Tide/Times", tide_times) &&
-              write_floats(f, "Boundaries/Tide/WaterLevel", tide_level);
+    bool ok =
+        check(zan::xmdf_write_int_array(f, "Boundaries/Tide/Cells",
+                                        static_cast<int>(tide_cells.size()), tide_cells.data()),
+              "tide cells") &&
+        write_floats(f, "Boundaries/Tide/Times", tide_times) &&
+        write_floats(f, "Boundaries/Tide/WaterLevel", tide_level);
 
     // River at the head of the basin: three cells of the north edge at the channel, 15 m3/s per
     // cell, rising to 25 m3/s after a day.
@@ -137,8 +144,7 @@ bool write_params(const std::string& name) {
         wd.push_back(220.0f + 2.0f * t);
     }
     ok = ok && write_floats(f, "Wind/Curve/Times", wt) &&
-         write_floats(f, "Wind/Curve/Magnitude", wm) &&
-         write_floats(f, "Wind/Curve/Direction", wd);
+         write_floats(f, "Wind/Curve/Magnitude", wm) && write_floats(f, "Wind/Curve/Direction", wd);
     ok = check(zan::xmdf_close_file(f), name) && ok;
     return ok;
 }
