@@ -192,9 +192,10 @@ bool read_grid_time_output_card(Model& model, CardRead& cr) {
         echo(free_line("DURATION_RAMP ", s.duration_ramp, " days"));
     } else if (c == "INITIAL_STARTUP_FILE") {
         std::string name;
-        card_text(cr, name);
-        const std::string upper = to_upper_case(name);
-        s.cold_start = upper == "DEFAULT" || upper == "NONE";
+        if (card_word(cr, name)) {
+            const std::string upper = to_upper_case(name);
+            s.cold_start = upper == "DEFAULT" || upper == "NONE";
+        }
     } else if (c == "HOT_START_OUTPUT_FILE") {
         card_text(cr, s.hot_start_output_file);
     } else if (c == "HOT_START_TIME" || c == "AUTO_HOT_START_INTERVAL") {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "kit/xmdf.h"
+#include "kit/xmdf_test_writers.h"
 #include "run/card_file.h"
 #include "run/model.h"
 #include "support/temp_dir.h"
@@ -53,6 +55,19 @@ inline void read_cards_and_die(const std::string& text, const std::string& name 
     auto model = model_for_cards(text, name);
     read_card_file(*model);
     std::fprintf(stderr, "CARD FILE READ\n");
+}
+
+// A parameter file holding a steady wind curve of two entries (hours, m/s, degrees) in the group.
+inline void write_wind_parameter_file(const std::string& name, const std::string& group) {
+    XmdfId file = xmdf_no_id;
+    ASSERT_GE(xmdf_create_file(name, true, file), 0);
+    const float times[] = {0.0f, 48.0f};
+    const float speeds[] = {5.0f, 5.0f};
+    const float directions[] = {90.0f, 90.0f};
+    EXPECT_GE(xmdf_write_float_array(file, group + "/Times", 2, times), 0);
+    EXPECT_GE(xmdf_write_float_array(file, group + "/Magnitude", 2, speeds), 0);
+    EXPECT_GE(xmdf_write_float_array(file, group + "/Direction", 2, directions), 0);
+    xmdf_close_file(file);
 }
 
 inline bool has_line(const std::string& console, const std::string& line) {

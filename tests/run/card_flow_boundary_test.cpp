@@ -158,6 +158,7 @@ TEST(TurbulenceModelCard, WordChoosesTheModelAndIsEchoedWhateverItIs) {
 
 TEST(WindCurveCard, CurveIsReadAfterTheParameterFile) {
     TempDir dir;
+    zan::testing::write_wind_parameter_file("mp.h5", "Bay/Wind");
     const auto r = read_cards(kBaseCards +
                               "PARAMS_FILE mp.h5\nANEMOMETER_HEIGHT 12.0\n"
                               "WIND_INPUT_CURVE mp.h5 'Bay/Wind'\n");
@@ -167,6 +168,7 @@ TEST(WindCurveCard, CurveIsReadAfterTheParameterFile) {
 
 TEST(WindCurveCardDeathTest, CurveBeforeTheParameterFileOrTwiceStops) {
     TempDir dir;
+    zan::testing::write_wind_parameter_file("mp.h5", "W");
     EXPECT_EXIT(
         read_cards_and_die(kBaseCards + "WIND_INPUT_CURVE mp.h5 'Bay/Wind'\nPARAMS_FILE mp.h5\n"),
         ::testing::ExitedWithCode(1),

@@ -178,11 +178,9 @@ TEST(CardReader, AdvectionSchemeWordChoosesTheScheme) {
 
 TEST(CardReader, InitialStartupFileNoneOrDefaultIsAColdStart) {
     TempDir dir;
-    const std::pair<const char*, bool> cases[] = {{"none", true},
-                                                  {"Default", true},
-                                                  {"NONE", true},
-                                                  {"missing_hot.h5", false},
-                                                  {"nonexistent", false}};
+    const std::pair<const char*, bool> cases[] = {{"none", true},         {"Default", true},
+                                                  {"NONE", true},         {"missing_hot.h5", false},
+                                                  {"nonexistent", false}, {"/", true}};
     for (const auto& [name, cold] : cases) {
         SCOPED_TRACE(name);
         EXPECT_EQ(read_cards(kBaseCards + "INITIAL_STARTUP_FILE " + name + "\n")

@@ -287,6 +287,7 @@ TEST(CardTable, EveryCardFillsItsFieldAndWritesItsEcho) {
         {"DEBUG_MODE ON", "",
          [](const Model& m) { return m.settings.debug_mode && m.settings.ascii_input_files; }},
     };
+    zan::testing::write_wind_parameter_file("mp.h5", "Bay/Wind");
     for (const CardCase& c : cases) {
         SCOPED_TRACE(c.cards);
         const auto r = read_cards(kBaseCards + c.cards + "\n");
