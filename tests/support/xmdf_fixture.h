@@ -35,7 +35,7 @@ struct GridFileSpec {
     std::vector<ScalarDatasetSpec> extra_datasets;        // hard bottom, D50, ...
 };
 
-// The text of the GRID_CELL_TYPES card for the spec: the cell-type group and "/CellTypes".
+// The text of the GRID_CELL_TYPES card for this grid file: the cell-type group and "/CellTypes".
 std::string cell_types_card_path(const GridFileSpec& spec);
 
 // An ni x nj grid of equal cells dx x dy, every cell active with the given depth and Manning n.
