@@ -32,14 +32,6 @@ bool all_digits(const std::string& t) {
 
 }  // namespace
 
-std::string to_upper_case(const std::string& text) {
-    std::string up = text;
-    for (char& c : up) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return up;
-}
-
 // Reads: start_jdate, start_hour. Writes: start_year (four digits), start_month, start_day (of
 // the month), start_julian (days). Two-digit years 00-69 are 2000-2069, 70-99 are 1970-1999.
 // Called by read_card_file after the last card.

@@ -4,6 +4,7 @@
 
 #include "base/free_format.h"
 #include "base/stop.h"
+#include "run/card_file.h"
 
 namespace zan {
 namespace {
@@ -50,6 +51,14 @@ void card_switch(CardRead& cr, bool& field) {
     } else if (word.compare(0, 3, "OFF") == 0) {
         field = false;
     }
+}
+
+std::string to_upper_case(const std::string& text) {
+    std::string up = text;
+    for (char& c : up) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return up;
 }
 
 bool word_begins_on(const std::string& word) {
