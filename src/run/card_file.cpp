@@ -201,6 +201,10 @@ void derive_card_settings(Model& model, const CardRead& cr) {
 
 }  // namespace
 
+// Reads: card_file (RunControl) and the card file. Writes: case_name, RunSettings, the card-set
+// fields of FlowClock, LinearSystem and BoundaryStrings, the output time lists and group list
+// numbers, obs_increment, SedimentSettings and SalinitySettings. Called once by the card-mode
+// flow start-up.
 void read_card_file(Model& model) {
     set_card_defaults(model);
     derive_output_names(model);
