@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "coupling/wave_fields.h"
+#include "flow/boundary_lists.h"
 #include "flow/boundary_strings.h"
+#include "flow/boundary_values.h"
 #include "flow/flow_clock.h"
 #include "flow/linear_system.h"
 #include "flow/solver_workspace.h"
@@ -17,6 +19,7 @@
 #include "run/run_control.h"
 #include "run/run_log.h"
 #include "run/run_settings.h"
+#include "run/xmdf_grid.h"
 #include "transport/transport_settings.h"
 #include "transport/transport_state.h"
 
@@ -45,6 +48,9 @@ struct Model {
     GlobalStatistics stats;
     TecplotHistory tecplot;
     OutputWork output_work;
+    BoundaryLists bnd_lists;
+    BoundarySeries bnd_series;
+    XmdfGridData xmdf_grid;  // working arrays between read_xmdf_grid and build_regular_grid
 };
 
 }  // namespace zan

@@ -1,0 +1,303 @@
+// Solver boundary lists from the boundary cell strings.
+//
+// Every face between an active cell and a ghost cell is a boundary face of one kind: river
+// (prescribed discharge), water level (WSE: prescribed level, with velocities for multiple
+// velocity strings), cross-shore (level and longshore current from the wave forcing) or land
+// (closed), the last for every ghost face no string claims. An entry is (cell, side); the face
+// slot is added by the cell connectivity. Entries are made only on faces whose neighbour is a
+// ghost cell, so every entry has a face slot.
+//
+// End-cell rule of the WSE strings, for a string c1 .. cn along a boundary:
+//
+//    ghost  ghost  ghost  ghost        c1 takes the ghost sides of c2, cn those of c(n-1), a
+//   +------+------+------+------+      middle cell its own: a string starting in a corner cell
+//   |  c1  |  c2  |  ..  |  cn  |      claims the side the string runs along, and the corner's
+//   +------+------+------+------+      other ghost face stays a land face.
+//
+// A one-cell string has no inner neighbour: its cell stands in for it.
+#include "flow/boundary_lists.h"
+
+#include <string>
+#include <vector>
+
+#include "base/free_format.h"
+#include "base/stop.h"
+#include "run/model.h"
+
+namespace zan {
+
+namespace {
+
+// Work state: the (cell, side) pairs that an entry of some string holds already.
+struct TakenFaces {
+    std::vector<char> mark;  // (NCELLS+1) x 5, cell fastest within a side
+    int ncells = 0;
+    char& at(int c, int side) { return mark[static_cast<size_t>(side) * (ncells + 1) + c]; }
+};
+
+// Entries of one kind under construction.
+struct EntryList {
+    std::vector<int> cell, side;
+    std::vector<int> ptr{0};
+    void add(int c, int s) {
+        cell.push_back(c);
+        side.push_back(s);
+    }
+    int count() const { return static_cast<int>(cell.size()); }
+    void end_string() { ptr.push_back(count()); }
+};
+
+bool has_ghost_face(const CellGrid& g, int c, int side) {
+    for (int k = 1; k <= g.ncface(c); ++k) {
+        if (g.face_side(c, k) == side && g.nbcell(c, k) > g.NCELLS) return true;
+    }
+    return false;
+}
+
+// The boundary side of a river or cross-shore string from one of its cells: the first of the
+// sides north, east, south on which the cell has a ghost face, otherwise west.
+int string_side(const CellGrid& g, int c) {
+    for (int side = 1; side <= 3; ++side) {
+        if (has_ghost_face(g, c, side)) return side;
+    }
+    return 4;
+}
+
+// Stops the run when a string holds a cell that is not an active cell of the grid.
+void check_string_cells(const CellGrid& g, const char* kind, int k, const std::vector<int>& cells) {
+    for (int c : cells) {
+        if (c < 1 || c > g.NCELLS) {
+            stop_program(free_line("ERROR: ", kind, " cell string No.", k, " holds the cell id ", c,
+                                   ", which is not an active cell"),
+                         StopLog::console_and_log, StopWait::no_wait);
+        }
+    }
+}
+
+std::vector<int> cells_of(const Array1<int>& cells, int n) {
+    std::vector<int> v;
+    v.reserve(static_cast<size_t>(n > 0 ? n : 0));
+    for (int j = 1; j <= n; ++j) v.push_back(cells(j));
+    return v;
+}
+
+// Entries of one WSE string by the end-cell rule; an end cell takes only those sides of its
+// inner neighbour on which it has a ghost face itself.
+void add_end_cell_rule(const CellGrid& g, const std::vector<int>& cells, EntryList& list) {
+    const int n = static_cast<int>(cells.size());
+    for (int j = 0; j < n; ++j) {
+        const int c = cells[static_cast<size_t>(j)];
+        int from = c;
+        if (n > 1 && j == 0) from = cells[1];
+        if (n > 1 && j == n - 1) from = cells[static_cast<size_t>(n - 2)];
+        for (int k = 1; k <= g.ncface(from); ++k) {
+            if (g.nbcell(from, k) <= g.NCELLS) continue;
+            const int side = g.face_side(from, k);
+            if (side < 1 || side > 4) continue;
+            if (from == c || has_ghost_face(g, c, side)) list.add(c, side);
+        }
+    }
+    list.end_string();
+}
+
+void copy_entries(const EntryList& list, Array1<int>& cell, Array1<int>& face, Array1<int>& side,
+                  TakenFaces& taken) {
+    const int n = list.count();
+    cell.resize(n, 0);
+    face.resize(n, 0);
+    side.resize(n, 0);
+    for (int e = 1; e <= n; ++e) {
+        cell(e) = list.cell[static_cast<size_t>(e - 1)];
+        side(e) = list.side[static_cast<size_t>(e - 1)];
+        taken.at(cell(e), side(e)) = 1;
+    }
+}
+
+void build_river_lists(Model& model, TakenFaces& taken) {
+    const CellGrid& g = model.grid;
+    const BoundaryStrings& bs = model.bnd_strings;
+    BoundaryLists& b = model.bnd_lists;
+    BoundarySeries& series = model.bnd_series;
+
+    b.nriver = bs.nqdriver;
+    b.riv_ptr.assign(1, 0);
+    if (b.nriver < 1) return;
+    series.riv_q.resize(b.nriver, 0.0f);
+    series.riv_angle.resize(b.nriver, 0.0f);
+    series.riv_expo.resize(b.nriver, 0.667f);
+
+    EntryList list;
+    for (int k = 1; k <= b.nriver; ++k) {
+        const BoundaryString& s = bs.qdriver_rec[static_cast<size_t>(k - 1)];
+        const std::vector<int> cells = cells_of(s.bs_cells, s.bs_ncells);
+        check_string_cells(g, "Flux", k, cells);
+        if (cells.empty()) {
+            stop_program(free_line("ERROR: Flux cell string No.", k, " has no cells"),
+                         StopLog::console_and_log, StopWait::no_wait);
+        }
+        const int side = string_side(g, cells.size() >= 2 ? cells[1] : cells[0]);
+        // Inflow direction in the grid frame: the inward normal of the side, as an angle from
+        // the frame's x axis plus 360 (270, 540, 450, 360 for north, east, south, west).
+        static constexpr float inward[5] = {0.0f, -90.0f, 180.0f, 90.0f, 0.0f};
+        series.riv_angle(k) = 360.0f + inward[side];
+        const int before = list.count();
+        for (int c : cells) {
+            if (has_ghost_face(g, c, side)) list.add(c, side);
+        }
+        if (list.count() == before) {
+            stop_program(free_line("ERROR: Flux cell string No.", k,
+                                   " has no cell with a boundary face on side ", side),
+                         StopLog::console_and_log, StopWait::no_wait);
+        }
+        list.end_string();
+    }
+    b.riv_ptr = list.ptr;
+    copy_entries(list, b.riv_cell, b.riv_face, b.riv_side, taken);
+}
+
+void build_wse_lists(Model& model, TakenFaces& taken) {
+    const CellGrid& g = model.grid;
+    const BoundaryStrings& bs = model.bnd_strings;
+    BoundaryLists& b = model.bnd_lists;
+    BoundarySeries& series = model.bnd_series;
+
+    int nwse = (bs.has_hdriver ? bs.nhdriver : 0) + bs.ntidestr;
+    if (bs.has_multih) {
+        for (const MultiLevelString& s : bs.multih_rec) nwse += s.bs_ncells;
+    }
+    if (bs.has_multiv) {
+        for (const MultiVelocityString& s : bs.multiv_rec) nwse += s.bs_ncells;
+    }
+    b.nwse = nwse;
+    b.wse_ptr.assign(1, 0);
+    if (nwse < 1) return;
+    series.wse_eta.resize(nwse, 0.0f);
+    series.wse_type.resize(nwse, 0);
+    series.wsecell_u.resize(nwse, 0.0f);
+    series.wsecell_v.resize(nwse, 0.0f);
+
+    EntryList list;
+    int w = 0;
+    if (bs.has_hdriver) {
+        for (int k = 1; k <= bs.nhdriver; ++k) {
+            const BoundaryString& s = bs.hdriver_rec[static_cast<size_t>(k - 1)];
+            const std::vector<int> cells = cells_of(s.bs_cells, s.bs_ncells);
+            check_string_cells(g, "Water-level", k, cells);
+            series.wse_type(++w) = 1;
+            add_end_cell_rule(g, cells, list);
+        }
+    }
+    if (bs.has_tide) {
+        // A middle cell that is not active (id 0) is left out of the string; the end cells must
+        // be active.
+        std::vector<int> cells;
+        for (int j = 1; j <= bs.ntidecell; ++j) {
+            const int c = bs.tide_cell(j);
+            if (c == 0 && j > 1 && j < bs.ntidecell) continue;
+            cells.push_back(c);
+        }
+        check_string_cells(g, "Tidal", 1, cells);
+        series.wse_type(++w) = 2;
+        add_end_cell_rule(g, cells, list);
+    }
+    if (bs.has_multih) {
+        int k = 0;
+        for (const MultiLevelString& s : bs.multih_rec) {
+            const std::vector<int> cells = cells_of(s.bs_cells, s.bs_ncells);
+            check_string_cells(g, "Multiple water-level", ++k, cells);
+            for (int c : cells) {
+                series.wse_type(++w) = 4;
+                add_end_cell_rule(g, {c}, list);
+            }
+        }
+    }
+    if (bs.has_multiv) {
+        int k = 0;
+        for (const MultiVelocityString& s : bs.multiv_rec) {
+            const std::vector<int> cells = cells_of(s.bs_cells, s.bs_ncells);
+            check_string_cells(g, "Multiple velocity", ++k, cells);
+            for (int c : cells) {
+                series.wse_type(++w) = 3;
+                add_end_cell_rule(g, {c}, list);
+            }
+        }
+    }
+    b.wse_ptr = list.ptr;
+    copy_entries(list, b.wse_cell, b.wse_face, b.wse_side, taken);
+}
+
+void build_cross_shore_lists(Model& model, TakenFaces& taken) {
+    const CellGrid& g = model.grid;
+    const BoundaryStrings& bs = model.bnd_strings;
+    BoundaryLists& b = model.bnd_lists;
+
+    b.nxsh = 0;
+    b.xsh_ptr.assign(1, 0);
+    if (bs.nxshore < 1) return;
+    if (!model.run.waves_on) {
+        stop_program("ERROR: ZAN must be run in steering to use cross-shore boundary conditions",
+                     StopLog::console_and_log, StopWait::wait_for_enter);
+    }
+    b.nxsh = bs.nxshore;
+    b.xsh_wse.resize(b.nxsh, 0);
+    b.xsh_wse_entry.resize(b.nxsh, 0);
+
+    // Only the cells with a ghost face on the string's side get an entry: the cross-shore level
+    // and velocities are written into the cell across that face.
+    EntryList list;
+    for (int k = 1; k <= b.nxsh; ++k) {
+        const BoundaryString& s = bs.xshore_rec[static_cast<size_t>(k - 1)];
+        const std::vector<int> cells = cells_of(s.bs_cells, s.bs_ncells);
+        check_string_cells(g, "Cross-shore", k, cells);
+        const int side = cells.empty() ? 4 : string_side(g, cells.back());
+        const int before = list.count();
+        for (int c : cells) {
+            if (has_ghost_face(g, c, side)) list.add(c, side);
+        }
+        if (list.count() == before) {
+            const std::string path = static_cast<size_t>(k) <= bs.xshore_path.size()
+                                         ? bs.xshore_path[static_cast<size_t>(k - 1)]
+                                         : std::string();
+            stop_program(free_line("ERROR: Cross-shore cell string No.", k, " (", path,
+                                   ") has no cell with a boundary face on side ", side),
+                         StopLog::console_and_log, StopWait::no_wait);
+        }
+        list.end_string();
+    }
+    b.xsh_ptr = list.ptr;
+    copy_entries(list, b.xsh_cell, b.xsh_face, b.xsh_side, taken);
+    const int n = list.count();
+    b.xsh_eta.resize(n, 0.0f);
+    b.xsh_u.resize(n, 0.0f);
+    b.xsh_v.resize(n, 0.0f);
+}
+
+}  // namespace
+
+void build_boundary_lists(Model& model) {
+    const CellGrid& g = model.grid;
+    BoundaryLists& b = model.bnd_lists;
+
+    TakenFaces taken;
+    taken.ncells = g.NCELLS > 0 ? g.NCELLS : 0;
+    taken.mark.assign(static_cast<size_t>(taken.ncells + 1) * 5, 0);
+
+    build_river_lists(model, taken);
+    build_wse_lists(model, taken);
+    build_cross_shore_lists(model, taken);
+
+    // Land: every ghost face that no string holds, cells in order, slots in order.
+    EntryList land;
+    for (int c = 1; c <= g.NCELLS; ++c) {
+        for (int k = 1; k <= g.ncface(c); ++k) {
+            const int side = g.face_side(c, k);
+            if (g.nbcell(c, k) > g.NCELLS && side >= 1 && side <= 4 && !taken.at(c, side)) {
+                land.add(c, side);
+            }
+        }
+    }
+    b.nland = land.count();
+    if (b.nland >= 1) copy_entries(land, b.land_cell, b.land_face, b.land_side, taken);
+}
+
+}  // namespace zan

@@ -1,0 +1,46 @@
+// BoundaryLists: the solver's boundary faces by kind (land, river, water level, cross-shore),
+// each entry an active cell, the face slot of its boundary face and the side of that face,
+// grouped by string through the cumulative end indices *_ptr (entries of string k are
+// ptr[k-1]+1 .. ptr[k], ptr[0] = 0; every ptr vector has n+1 elements, also for n = 0).
+// Every entry lies on a face whose neighbour is a ghost cell. The cross-shore entry arrays hold
+// xsh_ptr[nxsh] entries (the cells of the strings that have a ghost face on the string's side),
+// which may be fewer than nxshore_cells: loop over xsh_ptr, not over nxshore_cells.
+#pragma once
+
+#include <vector>
+
+#include "base/arrays.h"
+
+namespace zan {
+
+struct BoundaryLists {
+    int nland = 0;
+    Array1<int> land_cell, land_face, land_side;  // (nland)
+    int nriver = 0;
+    std::vector<int> riv_ptr;                  // (0:nriver)
+    Array1<int> riv_cell, riv_face, riv_side;  // (riv_ptr[nriver])
+    int nwse = 0;
+    std::vector<int> wse_ptr;                  // (0:nwse)
+    Array1<int> wse_cell, wse_face, wse_side;  // (wse_ptr[nwse])
+    int nxsh = 0;
+    std::vector<int> xsh_ptr;                  // (0:nxsh)
+    Array1<int> xsh_cell, xsh_face, xsh_side;  // (xsh_ptr[nxsh])
+    Array1<int> xsh_wse, xsh_wse_entry;        // (nxsh) WSE string and entry of the offshore end
+    Array1<float> xsh_eta;                     // (xsh_ptr[nxsh]) level along the strings, m
+    Array1<float> xsh_u, xsh_v;                // (xsh_ptr[nxsh]) longshore current, m/s
+};
+
+struct Model;
+
+// Turns the cell strings into the boundary lists: river entries (one side per string, from its
+// second cell), WSE entries (water-level strings and the tidal string by the end-cell rule, every
+// cell of a multiple water-level or velocity string as a string of its own), cross-shore entries,
+// and every ghost face left over as a land entry. Creates the per-string arrays of BoundarySeries
+// (riv_q, riv_angle in degrees, riv_expo 0.667, wse_eta, wse_type, wsecell_u/v). Reads
+// BoundaryStrings, NCELLS, ncface, nbcell, face_side, waves_on. Stops the run on cross-shore
+// strings without the wave model, on a cell that is not active and on a river or cross-shore
+// string without a boundary face. Called once by the card-mode start-up after
+// read_boundary_conditions and before build_cell_connectivity.
+void build_boundary_lists(Model& model);
+
+}  // namespace zan

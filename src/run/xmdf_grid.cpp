@@ -1,0 +1,300 @@
+// Cartesian flow grid from the XMDF grid file.
+//
+// Grid-file cell k of column i and row j is k = (j - 1) * ncoords_i + i, rows from the south and
+// columns from the west. Column i spans "CoordsI"(i-1) .. "CoordsI"(i) (with "CoordsI"(0) = 0),
+// row j likewise in "CoordsJ"; the cell centre is the middle of that rectangle in the grid frame.
+// Each active cell n gets its four neighbours in the slots 1 north, 2 east, 3 south, 4 west; a
+// side without an active neighbour gets a ghost cell, numbered after the active cells in the
+// order of their cells and, per cell, north, east, south, west:
+//
+//            ghost (slot 1)
+//   ghost    [ n ]    ghost        the ghost is an image of n shifted by one cell size
+//   (slot 4)          (slot 2)     across the face, with n's size, bed and roughness;
+//            ghost (slot 3)        its own slot on the opposite side links back to n
+#include "run/xmdf_grid.h"
+
+#include <string>
+#include <vector>
+
+#include "base/console.h"
+#include "base/fixed_format.h"
+#include "base/free_format.h"
+#include "base/stop.h"
+#include "kit/xmdf.h"
+#include "run/model.h"
+#include "wave/wave_model.h"
+
+namespace zan {
+
+namespace {
+
+std::string trim_trailing_blanks(const std::string& text) {
+    const size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+// Joins a group path and a dataset name for messages.
+std::string dataset_path(const std::string& group, const std::string& name) {
+    if (group.empty()) return name;
+    if (group.back() == '/') return group + name;
+    return group + "/" + name;
+}
+
+// Stops the run with "Problem in <file>" and the line that says what is wrong.
+[[noreturn]] void stop_on_grid_file(XmdfId file, const std::string& file_name,
+                                    const std::string& what) {
+    if (file != xmdf_no_id) xmdf_close_file(file);
+    stop_program({"Problem in " + file_name, what}, StopLog::console_only, StopWait::no_wait);
+}
+
+// Reads a float property array of known size; stops when it cannot be read.
+void read_float_array(XmdfId file, const std::string& file_name, XmdfId group,
+                      const std::string& group_path, const std::string& name, Array1<float>& a) {
+    if (xmdf_read_float_property(group, name, a.size(), a.data()) < 0) {
+        stop_on_grid_file(file, file_name,
+                          "--The dataset (" + dataset_path(group_path, name) + ") cannot be read");
+    }
+}
+
+// Reads time step 1 of a scalar dataset group with exactly ncells values; a dataset of another
+// length (or without a time step) stops the run naming the card and the path.
+void read_first_step(XmdfId file, const std::string& file_name, XmdfId dataset,
+                     const std::string& card, const std::string& path, Array1<float>& a) {
+    if (xmdf_read_scalar_timestep(dataset, 1, a.size(), a.data()) >= 0) return;
+    int count = 0;
+    if (xmdf_get_value_count(dataset, count) >= 0 && count != a.size()) {
+        stop_on_grid_file(file, file_name,
+                          free_line("--The ", card, " path (", path, ") holds ", count, " values, ",
+                                    a.size(), " expected"));
+    }
+    stop_on_grid_file(file, file_name,
+                      "--The " + card + " path (" + path + ") has no time step to read");
+}
+
+// Gets the size of a property array; stops when it does not exist.
+int property_size(XmdfId file, const std::string& file_name, XmdfId group,
+                  const std::string& group_path, const std::string& name) {
+    int count = 0;
+    if (xmdf_get_property_size(group, name, count) < 0) {
+        stop_on_grid_file(file, file_name,
+                          "--The dataset (" + dataset_path(group_path, name) + ") does not exist");
+    }
+    return count;
+}
+
+}  // namespace
+
+void read_xmdf_grid(Model& model) {
+    RunSettings& s = model.settings;
+    CellGrid& g = model.grid;
+    XmdfGridData& w = model.xmdf_grid;
+
+    const std::string file_name = trim_trailing_blanks(s.grid_file);
+    const std::string bathy_path = trim_trailing_blanks(s.bathymetry_dataset);
+    const std::string types_path = trim_trailing_blanks(s.grid_cell_types);
+    const std::string mann_path = trim_trailing_blanks(s.mannings_n_dataset);
+
+    // Grid group: the bathymetry path before its first "/"; cell-type group: the cell-type path
+    // up to and including its last "/" (the property read there is always "CellTypes").
+    const size_t first_slash = bathy_path.find('/');
+    const std::string grid_group =
+        first_slash == std::string::npos ? std::string() : bathy_path.substr(0, first_slash);
+    const size_t last_slash = types_path.rfind('/');
+    const std::string types_group =
+        last_slash == std::string::npos ? std::string() : types_path.substr(0, last_slash + 1);
+
+    XmdfId file = xmdf_no_id;
+    XmdfId grid_id = xmdf_no_id;
+    XmdfId types_id = xmdf_no_id;
+    XmdfId depth_id = xmdf_no_id;
+    XmdfId mann_id = xmdf_no_id;
+    const int file_status = xmdf_open_file(file_name, true, file);
+    if (file_status < 0) file = xmdf_no_id;
+    const int grid_status = xmdf_open_group(file, grid_group, grid_id);
+    const int types_status = xmdf_open_group(file, types_group, types_id);
+    const int depth_status = xmdf_open_group(file, bathy_path, depth_id);
+    const int mann_status = xmdf_open_group(file, mann_path, mann_id);
+
+    // A file that cannot be opened leaves the depth dataset unopened as well: both give the
+    // bathymetry message.
+    if (file_status < 0 || depth_status < 0) {
+        stop_on_grid_file(file, file_name,
+                          "--The BATHYMETRY_DATASET path (" + bathy_path + ") does not exist");
+    }
+    if (grid_status < 0) {
+        stop_on_grid_file(file, file_name,
+                          "--The grid group (" + grid_group + ") of the BATHYMETRY_DATASET path (" +
+                              bathy_path + ") does not exist");
+    }
+    if (types_status < 0) {
+        stop_on_grid_file(file, file_name,
+                          "--The GRID_CELL_TYPES path (" + types_path + ") does not exist");
+    }
+    if (mann_status < 0) {
+        stop_on_grid_file(file, file_name,
+                          "--The MANNINGS_N_DATASET path (" + mann_path + ") does not exist");
+    }
+
+    g.ncells_file = property_size(file, file_name, types_id, types_group, "CellTypes");
+    g.ncoords_i = property_size(file, file_name, grid_id, grid_group, "CoordsI");
+    g.ncoords_j = property_size(file, file_name, grid_id, grid_group, "CoordsJ");
+
+    if (static_cast<long long>(g.ncells_file) !=
+        static_cast<long long>(g.ncoords_i) * static_cast<long long>(g.ncoords_j)) {
+        xmdf_close_file(file);
+        stop_program("MAPPING ERROR: Grid structure is not understood by this code",
+                     StopLog::console_only, StopWait::no_wait);
+    }
+
+    w.celltypes.resize(g.ncells_file, 0);
+    w.coords_i.resize(g.ncoords_i, 0.0f);
+    w.coords_j.resize(g.ncoords_j, 0.0f);
+    w.file_depth.resize(g.ncells_file, 0.0f);
+    w.file_mann.resize(g.ncells_file, 0.0f);
+    g.file_cell_map.resize(g.ncells_file, 0);
+
+    read_float_array(file, file_name, grid_id, grid_group, "CoordsI", w.coords_i);
+    read_float_array(file, file_name, grid_id, grid_group, "CoordsJ", w.coords_j);
+    read_first_step(file, file_name, depth_id, "BATHYMETRY_DATASET", bathy_path, w.file_depth);
+    read_first_step(file, file_name, mann_id, "MANNINGS_N_DATASET", mann_path, w.file_mann);
+    if (xmdf_read_int_property(types_id, "CellTypes", w.celltypes.size(), w.celltypes.data()) < 0) {
+        stop_on_grid_file(
+            file, file_name,
+            "--The dataset (" + dataset_path(types_group, "CellTypes") + ") cannot be read");
+    }
+    xmdf_close_file(file);
+
+    // Active cells, then one ghost for every side of an active cell without an active neighbour.
+    const int ni = g.ncoords_i;
+    const int nj = g.ncoords_j;
+    auto active = [&](int i, int j) {
+        return i >= 1 && i <= ni && j >= 1 && j <= nj && w.celltypes((j - 1) * ni + i) > 0;
+    };
+    int ncells = 0;
+    int nghost = 0;
+    for (int j = 1; j <= nj; ++j) {
+        for (int i = 1; i <= ni; ++i) {
+            if (!active(i, j)) continue;
+            ++ncells;
+            if (!active(i, j + 1)) ++nghost;
+            if (!active(i + 1, j)) ++nghost;
+            if (!active(i, j - 1)) ++nghost;
+            if (!active(i - 1, j)) ++nghost;
+        }
+    }
+    g.NCELLS = ncells;
+    g.NCELLSD = ncells + nghost;
+    write_console(free_line("NCELLS = ", g.NCELLS));
+    write_console(free_line("NCELLSD(after initial search) = ", g.NCELLSD));
+}
+
+void build_regular_grid(Model& model) {
+    RunSettings& s = model.settings;
+    CellGrid& g = model.grid;
+    XmdfGridData& w = model.xmdf_grid;
+    const int ni = g.ncoords_i;
+    const int nj = g.ncoords_j;
+
+    g.nbcell.fill(0);
+    g.cell_i.resize(g.NCELLSD, 0);
+    g.cell_j.resize(g.NCELLSD, 0);
+
+    // Grid frame: the card angle is turned into the frame's own angle, and every later reader
+    // sees 360 minus the card value in grid_angle.
+    g.flow_angle = 360.0f - s.grid_angle;
+    g.flow_origin_x = s.grid_origin_x;
+    g.flow_origin_y = s.grid_origin_y;
+    s.grid_angle = g.flow_angle;
+
+    int n = 0;
+    for (int j = 1; j <= nj; ++j) {
+        for (int i = 1; i <= ni; ++i) {
+            const int k = (j - 1) * ni + i;
+            if (w.celltypes(k) <= 0) {
+                g.file_cell_map(k) = 0;
+                continue;
+            }
+            ++n;
+            g.file_cell_map(k) = n;
+            g.cell_i(n) = i;
+            g.cell_j(n) = j;
+            g.zb(n) = -w.file_depth(k);
+            g.cmann(n) = w.file_mann(k);
+            g.cell_dx(n) = i == 1 ? w.coords_i(1) : w.coords_i(i) - w.coords_i(i - 1);
+            g.cell_dy(n) = j == 1 ? w.coords_j(1) : w.coords_j(j) - w.coords_j(j - 1);
+            g.x(n) = w.coords_i(i) - 0.5f * g.cell_dx(n);
+            g.y(n) = w.coords_j(j) - 0.5f * g.cell_dy(n);
+        }
+    }
+    g.NCELLS = n;
+
+    // Active neighbours by slot: 1 north, 2 east, 3 south, 4 west.
+    for (int c = 1; c <= g.NCELLS; ++c) {
+        const int i = g.cell_i(c);
+        const int j = g.cell_j(c);
+        const int k = (j - 1) * ni + i;
+        const int nb_file[4] = {j < nj ? k + ni : 0, i < ni ? k + 1 : 0, j > 1 ? k - ni : 0,
+                                i > 1 ? k - 1 : 0};
+        for (int slot = 1; slot <= 4; ++slot) {
+            const int kf = nb_file[slot - 1];
+            if (kf > 0 && w.celltypes(kf) > 0) g.nbcell(c, slot) = g.file_cell_map(kf);
+        }
+    }
+
+    w = XmdfGridData{};
+
+    // Ghost cells in the order of their active cells, per cell north, east, south, west.
+    static constexpr int opposite[5] = {0, 3, 4, 1, 2};
+    int m = g.NCELLS;
+    for (int c = 1; c <= g.NCELLS; ++c) {
+        for (int side = 1; side <= 4; ++side) {
+            if (g.nbcell(c, side) != 0) continue;
+            ++m;
+            g.nbcell(c, side) = m;
+            g.nbcell(m, opposite[side]) = c;
+            g.cell_dx(m) = g.cell_dx(c);
+            g.cell_dy(m) = g.cell_dy(c);
+            g.zb(m) = g.zb(c);
+            g.cmann(m) = g.cmann(c);
+            g.x(m) = g.x(c);
+            g.y(m) = g.y(c);
+            switch (side) {
+                case 1:
+                    g.y(m) = g.y(c) + g.cell_dy(c);
+                    break;
+                case 2:
+                    g.x(m) = g.x(c) + g.cell_dx(c);
+                    break;
+                case 3:
+                    g.y(m) = g.y(c) - g.cell_dy(c);
+                    break;
+                default:
+                    g.x(m) = g.x(c) - g.cell_dx(c);
+                    break;
+            }
+        }
+    }
+    g.NCELLSD = m;
+
+    for (int c = 1; c <= g.NCELLSD; ++c) {
+        model.flow.p(c) = 0.0f;
+        g.ncface(c) = 4;
+    }
+    for (int c = 1; c <= g.NCELLS; ++c) {
+        for (int side = 1; side <= 4; ++side) g.face_side(c, side) = side;
+    }
+
+    // An active cell whose four neighbours are all ghosts has no flow path: the first one stops
+    // the run.
+    for (int c = 1; c <= g.NCELLS; ++c) {
+        bool isolated = true;
+        for (int side = 1; side <= 4; ++side) isolated = isolated && g.nbcell(c, side) > g.NCELLS;
+        if (!isolated) continue;
+        write_console_and_log("ERROR: Invalid ocean cell at i=" + fmt_i(g.cell_i(c), 6) +
+                              " j=" + fmt_i(g.cell_j(c), 6));
+        show_continue_prompt();
+        stop_program(std::vector<std::string>{}, StopLog::console_only, StopWait::no_wait);
+    }
+}
+
+}  // namespace zan
