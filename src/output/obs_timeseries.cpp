@@ -63,7 +63,7 @@ float obs_value(const Model& model, int n, int c) {
         case 6:
             return sed.qy(c);
         default:
-            return model.sal.sal(c);
+            return model.salinity.sal(c);
     }
 }
 

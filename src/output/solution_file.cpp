@@ -150,9 +150,9 @@ void write_transport_group(Model& model, double t_h, const std::string& label, b
             append_super_vector_step(model, sed.qx, sed.qy, "trans");
         }
     }
-    if (s.calc_salinity && model.sal.sal.size() >= n) {
-        write_scalar_output_step(model, t_h, label, "Salinity", false, model.sal.sal.data());
-        if (super) append_super_scalar_step(model, model.sal.sal, "sal");
+    if (s.calc_salinity && model.salinity.sal.size() >= n) {
+        write_scalar_output_step(model, t_h, label, "Salinity", false, model.salinity.sal.data());
+        if (super) append_super_scalar_step(model, model.salinity.sal, "sal");
     }
 }
 

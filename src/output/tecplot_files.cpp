@@ -63,7 +63,7 @@ void write_blocks(std::ostream& out, Model& model) {
     write_block(out, f.taub, n);
     write_block(out, f.vis, n);
     write_block(out, f.wetflag, n);
-    if (model.settings.calc_salinity) write_block(out, model.sal.sal, n);
+    if (model.settings.calc_salinity) write_block(out, model.salinity.sal, n);
     if (model.run.run_mode == RunMode::coupled) {
         const WaveFieldsOnCells& w = model.wave_cells;
         for (const Array1<float>* a :

@@ -20,8 +20,9 @@
 #include "run/run_log.h"
 #include "run/run_settings.h"
 #include "run/xmdf_grid.h"
+#include "transport/salinity_state.h"
+#include "transport/sediment_state.h"
 #include "transport/transport_settings.h"
-#include "transport/transport_state.h"
 
 namespace zan {
 
@@ -43,8 +44,10 @@ struct Model {
     ObsTimeSeries obs_series;
     SedimentSettings sed_settings;
     SalinitySettings sal_settings;
+    SteeringState steering;
     SedimentState sed;
-    SalinityState sal;
+    HardBottom hard_bottom;
+    SalinityState salinity;
     GlobalStatistics stats;
     TecplotHistory tecplot;
     OutputWork output_work;

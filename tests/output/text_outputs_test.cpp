@@ -314,7 +314,7 @@ TEST(TecplotFiles, CoupledRunAndSalinityAddTheirVariables) {
     auto m = small_model();
     m->run.run_mode = RunMode::coupled;
     m->settings.calc_salinity = true;
-    m->sal.sal.resize(m->grid.NCELLSD, 30.0f);
+    m->salinity.sal.resize(m->grid.NCELLSD, 30.0f);
     write_tecplot_snapshot(*m);
     const std::vector<std::string> l = lines_of(read_text_file("case.dat"));
     EXPECT_EQ(l[3], " ,\"sal\"");

@@ -1,0 +1,53 @@
+// Sediment records: the state of the suspended and bed load per cell and size class, the bed
+// layers, and the non-erodible (hard) bottom.
+//
+// Per-cell arrays cover cells 1..NCELLSD (ghost cells included); the class index k runs 1..nsed,
+// the layer index 1..nlay (layer 1 is the mixing layer). Concentrations kg/m3, transport rates
+// m2/s, bed levels and changes m (positive up). The sediment set-up sizes every array once and
+// gives it its start value (listed per field); the flow time loop copies Ctk, pbk and zb into
+// Ctk1, pbk1 and zb1 at the end of every step and back after a time-step reduction.
+#pragma once
+
+#include "base/arrays.h"
+
+namespace zan {
+
+struct SedimentState {
+    Array2<float> Ctk;      // (cell, class) suspended concentration; equation 4 (start 0)
+    Array2<float> Ctk1;     // (cell, class) Ctk at the start of the step (0)
+    Array2<float> Ctkstar;  // (cell, class) capacity (equilibrium) concentration (0)
+    Array2<float> ctkpot;   // (cell, class) capacity of a bed of that class alone (0)
+    Array2<float> rsk;      // (cell, class) suspended share of the load of each class (1.0)
+    Array2<float> hidfac;   // (cell, class) hiding and exposure factor (1.0)
+    Array2<float> qbslope;  // (cell, class) bed-slope bed-load term (0)
+    Array2<float> dzbk;     // (cell, class) bed change of each class in the step, m (0)
+    Array1<float> aws;      // bed-exchange coefficient, m/s (0)
+    Array1<float> Ct;       // total concentration (0)
+    Array1<float> rst;      // suspended share of the total load (1.0)
+    Array1<float> qx, qy;   // total-load transport rate along x and y (0)
+    Array1<float> zb1;      // bed elevation at the start of the step (zb)
+    Array1<float> zb0;      // bed elevation at the start of the run (zb)
+    Array1<float> morph;    // bed change since the start of the run (0)
+    Array1<float> dzb;      // bed change of the step (0)
+    Array1<float> d50;      // median grain diameter of the bed surface, m
+    Array1<float> ksgrain;  // grain roughness 2.5 d50, m
+    Array1<float> Lt;       // total-load adaptation length, m (adaptation_length_total)
+    Array3<float> pbk;      // (cell, class, layer) share of each class in each bed layer
+    Array3<float> pbk1;     // (cell, class, layer) pbk at the start of the step (pbk)
+    Array2<float> dlay;     // (cell, layer) bed layer thickness, m (several classes only)
+    Array2<float> dlay1;    // (cell, layer) dlay at the start of the step (0.001)
+    Array1<float> dstar;    // (class) dimensionless grain size
+    Array1<float> thetacr;  // (class) critical Shields number
+    Array1<float> taucr;    // (class) critical bed shear stress, Pa
+};
+
+// The hard bottom: an empty one has nhard 0, zbhard -999999.0 and ishard 0 on every cell.
+struct HardBottom {
+    int nhard = 0;              // hard-bottom cells
+    Array1<int> hardcell;       // (nhard) cell of each hard-bottom cell, in grid-file order
+    Array1<float> zbhard_list;  // (nhard) hard-bottom elevation, m, positive up
+    Array1<float> zbhard;       // (NCELLSD) hard-bottom elevation, -999999.0 where none
+    Array1<int> ishard;         // (NCELLSD) 1 for a hard-bottom cell
+};
+
+}  // namespace zan
