@@ -31,12 +31,12 @@ struct SalinityPoint {
 };
 
 struct SalinityState {
-    Array1<float> sal;                    // salinity; the unknown of equation 5
-    Array1<float> sal1;                   // sal at the start of the current step
-    std::vector<SalinityString> salstr;   // string k is element k-1 (nsal_strings strings)
-    Array1<float> salbc;                  // (nsal_strings) boundary salinity at the current time
-    int nsalpts = 0;                      // initial-condition points read, 0..1000
-    std::vector<SalinityPoint> salpts;    // point k is element k-1 (at most 1000)
+    Array1<float> sal;                   // salinity; the unknown of equation 5
+    Array1<float> sal1;                  // sal at the start of the current step
+    std::vector<SalinityString> salstr;  // string k is element k-1 (nsal_strings strings)
+    Array1<float> salbc;                 // (nsal_strings) boundary salinity at the current time
+    int nsalpts = 0;                     // initial-condition points read, 0..1000
+    std::vector<SalinityPoint> salpts;   // point k is element k-1 (at most 1000)
 };
 
 }  // namespace zan
