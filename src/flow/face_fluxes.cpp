@@ -1,11 +1,293 @@
-// Face fluxes and corrections (placeholder).
+// Face fluxes and their correction.
+//
+// The velocity correction of the SIMPLEC scheme: the pressure-correction force on a cell divided
+// by ap (1 - sum acoef/ap),
+//   u' = d h dy (pp_W - pp_E) / (1 - sum_u),   v' = d h dx (pp_S - pp_N) / (1 - sum_v),
+// and the face flux correction acoef (pp(nb) - pp(i)) with the face coefficients of the
+// pressure-correction equation. Cell-centre velocities come back from the fluxes as the mean
+// of the two faces' discharge per width over the face depth.
+//
+//              N (slot 1)
+//        W (4)    i    E (2)        simple cell: slots 1..4 are the sides; its south face is
+//              S (3)                slot 1 of S, its west face slot 2 of W
 #include "flow/face_fluxes.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "flow/bed_shear.h"
+#include "flow/face_directions.h"
 #include "run/model.h"
 
 namespace zan {
-void correct_velocity_and_pressure(Model&) {}
-void set_boundary_face_fluxes(Model&) {}
-void compute_face_fluxes(Model&) {}
-void compute_cell_velocities(Model&) {}
+
+namespace {
+
+constexpr float kCoriolisThreshold = 1.0e-6f;
+
+int list_end(const std::vector<int>& ptr) {
+    return ptr.empty() ? 0 : ptr.back();
+}
+
+bool coriolis_absent(const Model& model) {
+    return std::fabs(model.settings.fcoriolis) <= kCoriolisThreshold;
+}
+
+// Flux of the face f of cell c toward its boundary ghost g from the ghost's velocity.
+void set_ghost_face_flux(Model& model, int c, int f) {
+    const CellGrid& g = model.grid;
+    FlowState& fl = model.flow;
+    const int gh = g.nbcell(c, f);
+    const size_t s = static_cast<size_t>(side_index(g.face_side(c, f)));
+    fl.flux(c, f) =
+        (fl.u(gh) * g.cell_dy(gh) * kAbsNx[s] + fl.v(gh) * g.cell_dx(gh) * kAbsNy[s]) * fl.h(gh);
+}
+
+// Value of pp at the face of cell i across slot k (toward neighbour n):
+//   wet neighbour: interpolated; wet river ghost: extrapolated from the inside through the
+//   face(s) on the opposite side; dry neighbour: pp(i).
+float face_correction(const Model& model, int i, int k, bool simple) {
+    const CellGrid& g = model.grid;
+    const FlowState& f = model.flow;
+    const int n = g.nbcell(i, k);
+    if (f.wetflag(n) != 1) return f.pp(i);
+    if (g.iriv_ghost(n) != 1) {
+        const float fx = g.fx(i, k);
+        return fx * f.pp(n) + (1.0f - fx) * f.pp(i);
+    }
+    if (simple) {
+        const int ko = kOppositeSide[static_cast<size_t>(side_index(k))];
+        const float fo = g.fx(i, ko);
+        return (1.0f + fo) * f.pp(i) - fo * f.pp(g.nbcell(i, ko));
+    }
+    const int opposite = kOppositeSide[static_cast<size_t>(side_index(g.face_side(i, k)))];
+    float sum = 0.0f;
+    int count = 0;
+    for (int m = 1; m <= g.ncface(i); ++m) {
+        if (g.face_side(i, m) != opposite || opposite == 0) continue;
+        const float fm = g.fx(i, m);
+        sum += (1.0f + fm) * f.pp(i) - fm * f.pp(g.nbcell(i, m));
+        ++count;
+    }
+    return count > 0 ? sum / static_cast<float>(count) : f.pp(i);
+}
+
+// Adds acoef (pp(nb) - pp(i)) to the flux of face slot k of cell i and its neighbour's slot.
+void correct_face_flux(Model& model, int i, int k) {
+    const CellGrid& g = model.grid;
+    FlowState& f = model.flow;
+    const int n = g.nbcell(i, k);
+    f.flux(i, k) += (f.pp(n) - f.pp(i)) * model.sys.acoef(i, k);
+    const int mirror = g.idjface(i, k);
+    if (mirror >= 1) f.flux(n, mirror) = f.flux(i, k);
+}
+
+void copy_cell_value_into_ghosts(Array1<float>& a, const CellGrid& g, int count,
+                                 const Array1<int>& cell, const Array1<int>& face) {
+    for (int e = 1; e <= count; ++e) {
+        const int c = cell(e);
+        a(g.nbcell(c, face(e))) = a(c);
+    }
+}
+
+void correct_simple_cells(Model& model) {
+    const CellGrid& g = model.grid;
+    FlowState& f = model.flow;
+    for (int n = 1; n <= g.nsimple; ++n) {
+        const int i = g.simple_cells(n);
+        const float pn = face_correction(model, i, 1, true);
+        const float pe = face_correction(model, i, 2, true);
+        const float ps = face_correction(model, i, 3, true);
+        const float pw = face_correction(model, i, 4, true);
+        const float wet = static_cast<float>(f.wetflag(i));
+        f.u(i) += f.dapu(i) * f.h(i) * g.cell_dy(i) * (pw - pe) * wet / (1.0f - f.dsumu(i));
+        f.v(i) += f.dapv(i) * f.h(i) * g.cell_dx(i) * (ps - pn) * wet / (1.0f - f.dsumv(i));
+        correct_face_flux(model, i, 3);
+        correct_face_flux(model, i, 4);
+    }
+}
+
+void correct_joint_cells(Model& model) {
+    const CellGrid& g = model.grid;
+    FlowState& f = model.flow;
+    for (int n = 1; n <= g.njoint; ++n) {
+        const int i = g.joint_cells(n);
+        const int nf = g.ncface(i);
+        float west = 0.0f, east = 0.0f, south = 0.0f, north = 0.0f;
+        for (int k = 1; k <= nf; ++k) {
+            const float pk = face_correction(model, i, k, false) * g.ds(i, k);
+            switch (g.face_side(i, k)) {
+                case 1:
+                    north += pk;
+                    break;
+                case 2:
+                    east += pk;
+                    break;
+                case 3:
+                    south += pk;
+                    break;
+                case 4:
+                    west += pk;
+                    break;
+                default:
+                    break;
+            }
+        }
+        const float wet = static_cast<float>(f.wetflag(i));
+        f.u(i) += f.h(i) * f.dapu(i) * (west - east) * wet / (1.0f - f.dsumu(i));
+        f.v(i) += f.h(i) * f.dapv(i) * (south - north) * wet / (1.0f - f.dsumv(i));
+        for (int k = 1; k <= nf; ++k) {
+            const int side = g.face_side(i, k);
+            if (side == 3 || side == 4) correct_face_flux(model, i, k);
+        }
+    }
+}
+
+// Mean of flux / (hface ds) over the faces of one side of a joint cell.
+float mean_face_velocity(const Model& model, int i, int side) {
+    const CellGrid& g = model.grid;
+    const FlowState& f = model.flow;
+    float sum = 0.0f;
+    int count = 0;
+    for (int k = 1; k <= g.ncface(i); ++k) {
+        if (g.face_side(i, k) != side) continue;
+        sum += f.flux(i, k) / (f.hface(i, k) * g.ds(i, k));
+        ++count;
+    }
+    return count > 0 ? sum / static_cast<float>(count) : 0.0f;
+}
+
+}  // namespace
+
+void set_boundary_face_fluxes(Model& model) {
+    const CellGrid& g = model.grid;
+    FlowState& f = model.flow;
+    const BoundaryLists& b = model.bnd_lists;
+    for (int i = 1; i <= g.NCELLS; ++i) {
+        const int nf = g.ncface(i);
+        if (f.wetflag(i) == 0) {
+            for (int k = 1; k <= nf; ++k) f.flux(i, k) = 0.0f;
+            continue;
+        }
+        for (int k = 1; k <= nf; ++k) {
+            if (f.wetflag(g.nbcell(i, k)) == 0) f.flux(i, k) = 0.0f;
+        }
+    }
+    for (int e = 1; e <= b.nland; ++e) f.flux(b.land_cell(e), b.land_face(e)) = 0.0f;
+    for (int e = 1; e <= list_end(b.riv_ptr); ++e)
+        set_ghost_face_flux(model, b.riv_cell(e), b.riv_face(e));
+    for (int e = 1; e <= list_end(b.wse_ptr); ++e)
+        set_ghost_face_flux(model, b.wse_cell(e), b.wse_face(e));
+    for (int e = 1; e <= list_end(b.xsh_ptr); ++e)
+        set_ghost_face_flux(model, b.xsh_cell(e), b.xsh_face(e));
+}
+
+void compute_face_fluxes(Model& model) {
+    const CellGrid& g = model.grid;
+    FlowState& f = model.flow;
+    for (int i = 1; i <= g.NCELLS; ++i) {
+        for (int k = 1; k <= g.ncface(i); ++k) {
+            const int side = g.face_side(i, k);
+            if (side != 3 && side != 4) continue;
+            const Array1<float>& q = side == 3 ? f.v : f.u;
+            const int n = g.nbcell(i, k);
+            const float fx = g.fx(i, k);
+            f.flux(i, k) = (f.h(n) * fx * q(n) + f.h(i) * q(i) * (1.0f - fx)) * g.ds(i, k);
+            const int mirror = g.idjface(i, k);
+            if (mirror >= 1) f.flux(n, mirror) = f.flux(i, k);
+        }
+    }
+    set_boundary_face_fluxes(model);
+}
+
+void correct_velocity_and_pressure(Model& model) {
+    const CellGrid& g = model.grid;
+    FlowState& f = model.flow;
+    const BoundaryLists& b = model.bnd_lists;
+    const RunSettings& s = model.settings;
+    const int nd = g.NCELLSD;
+    const bool no_coriolis = coriolis_absent(model);
+
+    copy_cell_value_into_ghosts(f.pp, g, b.nland, b.land_cell, b.land_face);
+    copy_cell_value_into_ghosts(f.pp, g, list_end(b.riv_ptr), b.riv_cell, b.riv_face);
+    if (no_coriolis)
+        copy_cell_value_into_ghosts(f.pp, g, list_end(b.xsh_ptr), b.xsh_cell, b.xsh_face);
+
+    correct_simple_cells(model);
+    correct_joint_cells(model);
+
+    for (int c = 1; c <= nd; ++c) f.p(c) += f.pp(c);
+    copy_cell_value_into_ghosts(f.p, g, list_end(b.riv_ptr), b.riv_cell, b.riv_face);
+    copy_cell_value_into_ghosts(f.p, g, b.nland, b.land_cell, b.land_face);
+    if (no_coriolis)
+        copy_cell_value_into_ghosts(f.p, g, list_end(b.xsh_ptr), b.xsh_cell, b.xsh_face);
+
+    for (int c = 1; c <= nd; ++c) {
+        f.wetfac(c) = 1.0f;
+        f.h(c) = std::max(s.hmin, f.p(c) / s.grav - g.zb(c));
+    }
+    set_boundary_face_fluxes(model);
+
+    const float keep = 1.0f - model.sys.relax[8];
+    for (int c = 1; c <= nd; ++c) f.pp(c) = keep * f.pp(c);
+}
+
+void compute_cell_velocities(Model& model) {
+    const CellGrid& g = model.grid;
+    FlowState& f = model.flow;
+    const BoundaryLists& b = model.bnd_lists;
+    const float hmin = model.settings.hmin;
+    const float eps = model.settings.eps;
+
+    for (int n = 1; n <= g.nsimple; ++n) {
+        const int m = g.simple_cells(n);
+        if (f.h(m) > hmin && f.wetflag(m) == 1) {
+            f.u(m) =
+                0.5f * (f.flux(m, 2) / f.hface(m, 2) + f.flux(m, 4) / f.hface(m, 4)) / g.cell_dy(m);
+            f.v(m) =
+                0.5f * (f.flux(m, 1) / f.hface(m, 1) + f.flux(m, 3) / f.hface(m, 3)) / g.cell_dx(m);
+        } else {
+            f.u(m) = 0.0f;
+            f.v(m) = 0.0f;
+        }
+    }
+    for (int n = 1; n <= g.njoint; ++n) {
+        const int m = g.joint_cells(n);
+        if (f.h(m) > hmin && f.wetflag(m) == 1) {
+            f.u(m) = 0.5f * (mean_face_velocity(model, m, 2) + mean_face_velocity(model, m, 4));
+            f.v(m) = 0.5f * (mean_face_velocity(model, m, 1) + mean_face_velocity(model, m, 3));
+        } else {
+            f.u(m) = 0.0f;
+            f.v(m) = 0.0f;
+        }
+    }
+
+    for (int e = 1; e <= list_end(b.wse_ptr); ++e) {
+        const int c = b.wse_cell(e);
+        const int gh = g.nbcell(c, b.wse_face(e));
+        f.u(gh) = f.u(c) * f.h(c) / f.h(gh);
+        f.v(gh) = f.v(c) * f.h(c) / f.h(gh);
+    }
+    // Cross-shore ghosts: the normal component is continued only where it leaves the domain; an
+    // inflow keeps the value the boundary condition gave it.
+    for (int e = 1; e <= list_end(b.xsh_ptr); ++e) {
+        const int c = b.xsh_cell(e);
+        const int gh = g.nbcell(c, b.xsh_face(e));
+        const int s = b.xsh_side(e);
+        const float ratio = f.h(c) / f.h(gh);
+        if (s == 2 || s == 4) {
+            if (static_cast<float>(s - 3) * f.u(gh) <= -eps) f.u(gh) = f.u(c) * ratio;
+            f.v(gh) = f.v(c) * ratio;
+        } else if (s == 1 || s == 3) {
+            f.u(gh) = f.u(c) * ratio;
+            if (static_cast<float>(s - 2) * f.v(gh) <= -eps) f.v(gh) = f.v(c) * ratio;
+        } else {
+            f.u(gh) = f.u(c) * ratio;
+            f.v(gh) = f.v(c) * ratio;
+        }
+    }
+    compute_bed_shear(model);
+}
+
 }  // namespace zan

@@ -1,20 +1,44 @@
-// Wind forcing: the wind curve of the parameter file and the wind stress per cell.
+// Wind forcing: the wind curve of the parameter file (speed and direction against time for the
+// whole grid) and its surface stress on the cells.
+//
+// The stress is kinematic (stress over water density, m2/s2) and goes into wstressx, wstressy of
+// FlowState, which the momentum equations add as a surface force. Reals single precision.
 #pragma once
 
 #include <string>
+
+#include "base/arrays.h"
 
 namespace zan {
 
 struct Model;
 
 struct WindForcing {
-    // Filled by the wind-forcing routines.
+    std::string wcurve_path;    // group of the wind curve inside the parameter file
+    int wcurve_n = 0;           // number of curve times
+    Array1<float> wcurve_time;  // (wcurve_n) hours
+    // (wcurve_n, 2): 1 the speed corrected to 10 m, m/s; 2 the stress direction in the grid
+    // frame, radians, measured clockwise from +y (stress along x is sin, along y cos)
+    Array2<float> wcurve;
+    int wcurve_i = 1;  // bracket: the curve is interpolated between wcurve_i and wcurve_i + 1
 };
 
-// Reads the WIND_INPUT_CURVE card (its whole record text) and loads the curve from the
-// parameter file at once.
+// Reads the WIND_INPUT_CURVE card from the full text of its record (the keyword, a file name that
+// is not used, the group path) and loads the curve from the parameter file `params_file` at
+// once: "Times" (hours), "Magnitude" (m/s at anemometer_height) and "Direction" (degrees, where
+// the wind comes from, clockwise from the grid's y axis after grid_angle). Speeds are corrected
+// to 10 m by the 1/7 power law. Writes WindForcing. A file, group or property that cannot be read,
+// property arrays of different lengths, an empty curve or times that do not increase stop the
+// run. Called by the card reader when it meets the card.
 void read_wind_curve(Model& model, const std::string& card_record);
-// Wind stress of the curve at the current time on every cell.
+
+// Wind stress of the curve at the current model time on every active cell. The speed is
+// interpolated linearly in time (extended linearly beyond the curve's ends), the direction along
+// the shorter arc between the two curve directions; a curve of one time is a constant wind. Drag
+// law Cd = (wind_drag_coefficient / (14.56 - 2 ln U))^2, stress ramp * air_water_ratio * Cd * U^2;
+// a speed of zero or less gives no stress. Reads time, ramp (FlowClock), the settings; writes
+// wstressx, wstressy (m2/s2) of cells 1..NCELLS and wcurve_i. Called by the time loop at every
+// step (and every recomputation) when wind_curve_on is set.
 void apply_wind_curve(Model& model);
 
 }  // namespace zan

@@ -23,6 +23,7 @@
 #include "transport/salinity_state.h"
 #include "transport/sediment_state.h"
 #include "transport/transport_settings.h"
+#include "wave/wave_case.h"
 
 namespace zan {
 
@@ -53,6 +54,7 @@ struct Model {
     OutputWork output_work;
     BoundaryLists bnd_lists;
     BoundarySeries bnd_series;
+    WaveCase wave_case;
     XmdfGridData xmdf_grid;  // working arrays between read_xmdf_grid and build_regular_grid
 };
 
