@@ -1,0 +1,162 @@
+// Small hand-built flow states for the unit tests.
+#include "flow/physics_state.h"
+
+#include <vector>
+
+#include "support/cell_grid_builders.h"
+
+namespace zan::testing {
+
+void set_flow_constants(Model& m) {
+    RunSettings& s = m.settings;
+    s.tiny = 1.0e-20f;
+    s.eps = 1.0e-15f;
+    s.pi = 3.1415927f;
+    s.deg2rad = 0.017453292f;
+    s.omega_earth = 7.2722e-5f;
+    s.densit = 1025.0f;
+    s.grav = 9.81f;
+    s.elog = 8.432f;
+    s.cappa = 0.41f;
+    s.air_water_ratio = 0.0012f;
+    s.simplec = 1.0f;
+    s.hmin = 0.02f;
+    s.anemometer_height = 10.0f;
+    s.turbul = TurbulenceModel::subgrid;
+    s.eddy_viscosity_wave = 0.5f;
+    s.viscos = 1.0e-6f;
+    s.cvisbot = 0.0667f;
+    s.eddy_viscosity_horiz = 0.2f;
+    s.wave_bottom_friction_coef = 0.5f;
+    s.wind_drag_coefficient = 0.4f;
+    m.run.run_mode = RunMode::flow_only;
+    m.run.card_mode = true;
+    const float relax[11] = {0, 1.0f, 0.8f, 0.8f, 0.8f, 0.8f, 0.6f, 0.6f, 0.8f, 0.6f, 0.6f};
+    for (int k = 1; k <= 10; ++k) m.sys.relax[k] = relax[k];
+    m.clock.dtime = 60.0f;
+    m.clock.ramp = 1.0f;
+}
+
+void build_still_basin(Model& m, int nx, int ny, float dx, float dy, float depth) {
+    set_flow_constants(m);
+    build_uniform_grid(m, nx, ny, dx, dy);
+    CellGrid& g = m.grid;
+    FlowState& f = m.flow;
+    for (int c = 1; c <= g.NCELLSD; ++c) {
+        g.zb(c) = -depth;
+        g.cmann(c) = 0.025f;
+        f.h(c) = depth;
+        f.h_old(c) = depth;
+        f.wetflag(c) = c <= g.NCELLS ? 1 : 0;
+        f.vis(c) = m.settings.viscos;
+    }
+    BoundaryLists& b = m.bnd_lists;
+    std::vector<int> cells, faces;
+    for (int c = 1; c <= g.NCELLS; ++c) {
+        for (int k = 1; k <= g.ncface(c); ++k) {
+            if (g.nbcell(c, k) > g.NCELLS) {
+                cells.push_back(c);
+                faces.push_back(k);
+            }
+        }
+    }
+    b.nland = static_cast<int>(cells.size());
+    b.land_cell.resize(b.nland, 0);
+    b.land_face.resize(b.nland, 0);
+    b.land_side.resize(b.nland, 0);
+    for (int e = 1; e <= b.nland; ++e) {
+        b.land_cell(e) = cells[static_cast<size_t>(e - 1)];
+        b.land_face(e) = faces[static_cast<size_t>(e - 1)];
+        b.land_side(e) = faces[static_cast<size_t>(e - 1)];
+    }
+    b.riv_ptr = {0};
+    b.wse_ptr = {0};
+    b.xsh_ptr = {0};
+    // Face depths and viscosities as the eddy viscosity leaves them in still water.
+    for (int c = 1; c <= g.NCELLS; ++c)
+        for (int k = 1; k <= g.ncface(c); ++k) {
+            f.hface(c, k) = depth;
+            f.visface(c, k) = m.settings.viscos;
+        }
+}
+
+int ghost_of(const Model& m, int c, int side) {
+    return m.grid.nbcell(c, side);
+}
+
+namespace {
+
+void append(Array1<int>& a, int value) {
+    std::vector<int> v(a.store);
+    v.push_back(value);
+    a.store = v;
+}
+void append(Array1<float>& a, float value) {
+    std::vector<float> v(a.store);
+    v.push_back(value);
+    a.store = v;
+}
+
+}  // namespace
+
+void make_edge_string(Model& m, int side, char kind, float eta) {
+    BoundaryLists& b = m.bnd_lists;
+    BoundarySeries& bs = m.bnd_series;
+    CellGrid& g = m.grid;
+    Array1<int> lc, lf, ls;
+    std::vector<int> cells;
+    for (int e = 1; e <= b.nland; ++e) {
+        if (b.land_side(e) == side) {
+            cells.push_back(b.land_cell(e));
+            continue;
+        }
+        append(lc, b.land_cell(e));
+        append(lf, b.land_face(e));
+        append(ls, b.land_side(e));
+    }
+    b.land_cell = lc;
+    b.land_face = lf;
+    b.land_side = ls;
+    b.nland = lc.size();
+    for (int c : cells) m.flow.wetflag(g.nbcell(c, side)) = 1;
+    switch (kind) {
+        case 'R':
+            for (int c : cells) {
+                append(b.riv_cell, c);
+                append(b.riv_face, side);
+                append(b.riv_side, side);
+                g.iriv_ghost(g.nbcell(c, side)) = 1;
+            }
+            b.nriver += 1;
+            b.riv_ptr.push_back(b.riv_cell.size());
+            append(bs.riv_q, 0.0f);
+            break;
+        case 'W':
+            for (int c : cells) {
+                append(b.wse_cell, c);
+                append(b.wse_face, side);
+                append(b.wse_side, side);
+            }
+            b.nwse += 1;
+            b.wse_ptr.push_back(b.wse_cell.size());
+            append(bs.wse_eta, eta);
+            append(bs.wse_type, 1);
+            break;
+        default:
+            for (int c : cells) {
+                append(b.xsh_cell, c);
+                append(b.xsh_face, side);
+                append(b.xsh_side, side);
+                append(b.xsh_eta, 0.0f);
+                append(b.xsh_u, 0.0f);
+                append(b.xsh_v, 0.0f);
+            }
+            b.nxsh += 1;
+            b.xsh_ptr.push_back(b.xsh_cell.size());
+            append(b.xsh_wse, 1);
+            append(b.xsh_wse_entry, 1);
+            break;
+    }
+}
+
+}  // namespace zan::testing
