@@ -1,0 +1,178 @@
+// Face fluxes and their correction: interpolated fluxes, boundary faces, the SIMPLEC velocity
+// correction, the boundary ghosts' levels, the pp kept for the next solve, and the cell
+// velocities recovered from the fluxes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "flow/face_fluxes.h"
+#include "flow/physics_state.h"
+
+namespace zan {
+namespace {
+
+using testing::build_still_basin;
+using testing::make_edge_string;
+
+TEST(FaceFluxes, StillWaterHasNoFluxExceptThroughRiverFaces) {
+    Model m;
+    build_still_basin(m, 3, 2, 10.0f, 10.0f, 2.0f);
+    make_edge_string(m, 4, 'R');
+    for (int e = 1; e <= m.bnd_lists.riv_ptr.back(); ++e)
+        m.flow.u(m.grid.nbcell(m.bnd_lists.riv_cell(e), 4)) = 0.5f;
+    compute_face_fluxes(m);
+    for (int c = 1; c <= m.grid.NCELLS; ++c) {
+        for (int k = 1; k <= 4; ++k) {
+            const bool river = k == 4 && (c == 1 || c == 4);
+            EXPECT_FLOAT_EQ(m.flow.flux(c, k), river ? 0.5f * 10.0f * 2.0f : 0.0f) << c << " " << k;
+        }
+    }
+}
+
+TEST(FaceFluxes, InterpolatedFluxIsSharedByBothCells) {
+    Model m;
+    build_still_basin(m, 2, 2, 10.0f, 20.0f, 2.0f);
+    m.flow.h(1) = 1.0f;
+    m.flow.u(1) = 0.2f;
+    m.flow.u(2) = 0.6f;
+    m.flow.v(1) = 0.1f;
+    m.flow.v(3) = 0.3f;
+    compute_face_fluxes(m);
+    EXPECT_FLOAT_EQ(m.flow.flux(2, 4), (2.0f * 0.5f * 0.6f + 1.0f * 0.5f * 0.2f) * 20.0f);
+    EXPECT_EQ(m.flow.flux(1, 2), m.flow.flux(2, 4));
+    EXPECT_FLOAT_EQ(m.flow.flux(3, 3), (1.0f * 0.5f * 0.1f + 2.0f * 0.5f * 0.3f) * 10.0f);
+    EXPECT_EQ(m.flow.flux(1, 1), m.flow.flux(3, 3));
+    // Land faces carry nothing.
+    EXPECT_EQ(m.flow.flux(1, 4), 0.0f);
+    EXPECT_EQ(m.flow.flux(1, 3), 0.0f);
+}
+
+TEST(FaceFluxes, VelocityCorrectionFollowsThePressureCorrectionGradient) {
+    Model m;
+    build_still_basin(m, 3, 1, 10.0f, 10.0f, 2.0f);
+    for (int c = 1; c <= m.grid.NCELLSD; ++c) {
+        m.flow.dapu(c) = 0.01f;
+        m.flow.dsumu(c) = 0.5f;
+        m.flow.dapv(c) = 0.01f;
+        m.flow.dsumv(c) = 0.5f;
+    }
+    m.flow.pp(1) = 1.0f;
+    m.flow.pp(2) = 0.5f;
+    m.flow.pp(3) = 0.0f;
+    m.sys.acoef(2, 4) = 8.0f;
+    m.flow.flux(2, 4) = 1.0f;
+    correct_velocity_and_pressure(m);
+    // Face values 0.75 (west) and 0.25 (east): u += d h dy (0.75 - 0.25) / (1 - 0.5).
+    EXPECT_FLOAT_EQ(m.flow.u(2), 0.01f * 2.0f * 10.0f * 0.5f / 0.5f);
+    // Next to land the face value is the cell's own correction.
+    EXPECT_FLOAT_EQ(m.flow.u(1), 0.01f * 2.0f * 10.0f * (1.0f - 0.75f) / 0.5f);
+    EXPECT_FLOAT_EQ(m.flow.flux(2, 4), 1.0f + (1.0f - 0.5f) * 8.0f);
+    EXPECT_EQ(m.flow.flux(1, 2), m.flow.flux(2, 4));
+    EXPECT_EQ(m.flow.v(2), 0.0f);
+}
+
+TEST(FaceFluxes, CorrectionKeepsOneFifthOfPpAndRenewsTheDepth) {
+    Model m;
+    build_still_basin(m, 2, 2, 10.0f, 10.0f, 2.0f);
+    for (int c = 1; c <= m.grid.NCELLS; ++c) m.flow.pp(c) = 0.981f;
+    m.flow.wetfac(1) = 0.5f;
+    correct_velocity_and_pressure(m);
+    for (int c = 1; c <= m.grid.NCELLS; ++c) {
+        EXPECT_FLOAT_EQ(m.flow.p(c), 0.981f);
+        EXPECT_FLOAT_EQ(m.flow.h(c), 2.1f);
+        EXPECT_NEAR(m.flow.pp(c), 0.2f * 0.981f, 1e-6f);
+        EXPECT_EQ(m.flow.wetfac(c), 1.0f);
+    }
+    // Land ghosts take the level of their cell.
+    EXPECT_FLOAT_EQ(m.flow.p(m.grid.nbcell(1, 3)), 0.981f);
+    // A level below the bed leaves the drying depth.
+    m.flow.pp(2) = -30.0f;
+    correct_velocity_and_pressure(m);
+    EXPECT_FLOAT_EQ(m.flow.h(2), 0.02f);
+}
+
+TEST(FaceFluxes, WaterLevelGhostReachesItsLevelWhileRiverGhostCopiesItsCell) {
+    Model m;
+    build_still_basin(m, 3, 1, 10.0f, 10.0f, 2.0f);
+    make_edge_string(m, 4, 'R');
+    make_edge_string(m, 2, 'W', 0.4f);
+    const int river_ghost = m.grid.nbcell(1, 4);
+    const int wse_ghost = m.grid.nbcell(3, 2);
+    m.flow.p(wse_ghost) = 1.0f;
+    m.flow.pp(wse_ghost) = 9.81f * 0.4f - 1.0f;  // as the boundaries set it
+    m.flow.pp(1) = 0.2f;
+    m.flow.pp(river_ghost) = 5.0f;
+    correct_velocity_and_pressure(m);
+    EXPECT_FLOAT_EQ(m.flow.p(wse_ghost), 9.81f * 0.4f);
+    EXPECT_FLOAT_EQ(m.flow.p(river_ghost), m.flow.p(1));
+    EXPECT_FLOAT_EQ(m.flow.p(1), 0.2f);
+}
+
+TEST(FaceFluxes, CrossShoreGhostFollowsItsCellOnlyWithoutCoriolis) {
+    struct Case {
+        float fcoriolis;
+        bool zero_gradient;
+    };
+    const Case cases[] = {{0.0f, true}, {1.0e-4f, false}, {-1.0e-4f, false}};
+    for (const Case& cs : cases) {
+        Model m;
+        build_still_basin(m, 3, 2, 10.0f, 10.0f, 2.0f);
+        make_edge_string(m, 4, 'W', 0.0f);
+        make_edge_string(m, 3, 'X');
+        m.settings.fcoriolis = cs.fcoriolis;
+        const int ghost = m.grid.nbcell(2, 3);
+        m.flow.pp(2) = 0.3f;
+        m.flow.pp(ghost) = 0.7f;  // the set-up correction of the boundaries
+        correct_velocity_and_pressure(m);
+        EXPECT_FLOAT_EQ(m.flow.p(ghost), cs.zero_gradient ? m.flow.p(2) : 0.7f) << cs.fcoriolis;
+    }
+}
+
+TEST(FaceFluxes, CellVelocitiesComeFromTheFaceFluxes) {
+    Model m;
+    build_still_basin(m, 3, 3, 10.0f, 20.0f, 2.0f);
+    const int c = 5;
+    m.flow.flux(c, 2) = 8.0f;  // east, through a face 20 m long and 2 m deep
+    m.flow.flux(c, 4) = 4.0f;
+    m.flow.flux(c, 1) = 2.0f;  // north, 10 m long
+    m.flow.flux(c, 3) = -1.0f;
+    m.flow.u(4) = 1.0f;
+    m.flow.wetflag(4) = 0;  // a dry cell ends at rest
+    m.flow.h(6) = 0.01f;    // so does a cell below the drying depth
+    m.flow.u(6) = 1.0f;
+    compute_cell_velocities(m);
+    EXPECT_FLOAT_EQ(m.flow.u(c), 0.5f * (8.0f / 2.0f + 4.0f / 2.0f) / 20.0f);
+    EXPECT_FLOAT_EQ(m.flow.v(c), 0.5f * (2.0f / 2.0f - 1.0f / 2.0f) / 10.0f);
+    EXPECT_EQ(m.flow.u(4), 0.0f);
+    EXPECT_EQ(m.flow.u(6), 0.0f);
+    // The bed shear follows the new velocities.
+    EXPECT_FLOAT_EQ(m.flow.uv(c), std::hypot(m.flow.u(c), m.flow.v(c)));
+}
+
+TEST(FaceFluxes, BoundaryGhostVelocitiesKeepTheDischargePerWidth) {
+    Model m;
+    build_still_basin(m, 3, 2, 10.0f, 10.0f, 2.0f);
+    make_edge_string(m, 2, 'W', 0.0f);
+    make_edge_string(m, 3, 'X');
+    const int wse_ghost = m.grid.nbcell(3, 2);
+    m.flow.h(wse_ghost) = 4.0f;
+    m.flow.flux(3, 2) = 20.0f;  // u = 0.5 * (20/2 + 20/2) / 10 = 1 m/s with the west face
+    m.flow.flux(3, 4) = 20.0f;
+    compute_cell_velocities(m);
+    EXPECT_FLOAT_EQ(m.flow.u(3), 1.0f);
+    EXPECT_FLOAT_EQ(m.flow.u(wse_ghost), 0.5f);
+
+    // Cross-shore ghost on a south face: v is continued only where it leaves the domain.
+    const int xsh_ghost = m.grid.nbcell(2, 3);
+    m.flow.v(xsh_ghost) = 0.3f;  // inflow (northward): kept
+    m.flow.flux(2, 1) = 10.0f;
+    m.flow.flux(2, 3) = 10.0f;
+    compute_cell_velocities(m);
+    EXPECT_FLOAT_EQ(m.flow.v(xsh_ghost), 0.3f);
+    m.flow.v(xsh_ghost) = -0.3f;  // outflow: continued from the cell
+    compute_cell_velocities(m);
+    EXPECT_FLOAT_EQ(m.flow.v(xsh_ghost), m.flow.v(2));
+}
+
+}  // namespace
+}  // namespace zan
