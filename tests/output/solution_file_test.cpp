@@ -124,6 +124,48 @@ TEST(SolutionFile, GlobalOutputWritesDueGroupsAtTheirListedTimes) {
     EXPECT_NE(out.find(" WRITING GLOBAL OUTPUT -    75.3000 hrs."), std::string::npos);
 }
 
+TEST(SolutionFile, TransportAndMorphologyGroupsWriteTheirDatasets) {
+    testing::TempDir dir;
+    auto m = model_with_inactive_cell();
+    const int n = m->grid.NCELLSD;
+    m->settings.calc_sediment = true;
+    m->settings.calc_salinity = true;
+    m->settings.nsed = 2;
+    m->settings.global_super_files = true;
+    SedimentState& sed = m->sed;
+    for (Array2<float>* a : {&sed.Ctk, &sed.Ctkstar, &sed.rsk}) a->resize(n, 2, 0.5f);
+    sed.pbk.resize(n, 2, 1, 0.25f);
+    for (Array1<float>* a : {&sed.Ct, &sed.rst, &sed.qx, &sed.qy, &sed.morph}) a->resize(n, 0.1f);
+    sed.zb0.resize(n, 0.0f);
+    for (int i = 1; i <= n; ++i) sed.zb0(i) = m->grid.zb(i) + 0.2f;  // 0.2 m of erosion
+    m->salinity.sal.resize(n, 31.0f);
+    m->flow.wetflag(1) = 0;
+    init_super_datasets(*m);
+    set_group_list(*m, 4, 1, {0.0});
+    set_group_list(*m, 5, 1, {0.0});
+    set_group_list(*m, 6, 1, {0.0});  // no dataset is written at the salinity group's times
+    init_output_schedule(*m);
+    ::testing::internal::CaptureStdout();
+    write_global_output(*m);
+    ::testing::internal::GetCapturedStdout();
+    for (const char* name :
+         {"Concentration_01", "Capacity_02", "Fraction_Suspended_01", "Fraction_Bed_Material_02",
+          "Total_Sediment_Transport", "Salinity", "Bathymetry", "Morphology_Change"})
+        EXPECT_EQ(testing::read_times(kFile, std::string("Simulation/") + name),
+                  std::vector<double>{0.0})
+            << name;
+    // Dry cell 1 is masked in the sediment datasets but not in the bathymetry and bed change.
+    EXPECT_EQ(testing::read_values(kFile, "Simulation/Salinity", 1).at(0), -999.0f);
+    const std::vector<float> bathy = testing::read_values(kFile, "Simulation/Bathymetry", 1);
+    const std::vector<float> morph = testing::read_values(kFile, "Simulation/Morphology_Change", 1);
+    EXPECT_FLOAT_EQ(bathy.at(0), 1.1f);
+    EXPECT_EQ(bathy.at(4), -999.0f);
+    EXPECT_FLOAT_EQ(morph.at(0), -0.2f);
+    EXPECT_EQ(testing::read_values(kFile, "Simulation/Fraction_Bed_Material_02", 1).at(2), 0.25f);
+    EXPECT_NE(testing::read_text_file("case_sal.dat").find("TS 0      0.0"), std::string::npos);
+    EXPECT_NE(testing::read_text_file("case_depth.dat").find("    1.100000"), std::string::npos);
+}
+
 TEST(SolutionFile, GridWithJointCellsWritesNoFlowDatasets) {
     testing::TempDir dir;
     auto m = model_with_inactive_cell();
