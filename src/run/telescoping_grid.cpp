@@ -1,0 +1,255 @@
+// Telescoping grid file.
+//
+// Cell record k (its position in the file) lists for each side two neighbour record numbers, the
+// second used where two smaller cells share the side; 0 means none. The world centre is moved to
+// the grid origin and turned by minus the grid angle into the grid frame:
+//   x = cos(a) dX + sin(a) dY,   y = -sin(a) dX + cos(a) dY.
+// A side whose first neighbour is missing or inactive gets a ghost cell: an image of the cell,
+// shifted by one cell size across the side, numbered after the active cells in the order of their
+// cells and, per cell, north, east, south, west. A ghost has no faces of its own.
+//
+//        +-----+-----+
+//        | n1  | n2  |      the large cell's faces: n1, n2 (north), then its ghosts east,
+//        +-----+-----+      south and west; a cell with one face per side keeps them in the
+//        |  large    |      side order north, east, south, west, as on a Cartesian grid
+//        +-----------+
+#include "run/telescoping_grid.h"
+
+#include <cmath>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "base/console.h"
+#include "base/fixed_format.h"
+#include "base/free_format.h"
+#include "base/free_reader.h"
+#include "base/stop.h"
+#include "run/model.h"
+#include "wave/wave_model.h"
+
+namespace zan {
+
+namespace {
+
+constexpr float kInactiveDepth = -999.0f;
+
+struct CellRecord {
+    int id = 0;
+    float x = 0, y = 0, dx = 0, dy = 0;
+    int nb[8] = {0, 0, 0, 0, 0, 0, 0, 0};  // sides 1, 1, 2, 2, 3, 3, 4, 4
+    float depth = 0;
+};
+
+std::string trim_trailing_blanks(const std::string& text) {
+    const size_t end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+[[noreturn]] void stop_on_read(const FreeReader& r, FreeRead status, const std::string& what) {
+    stop_program(free_read_error_lines(r, status, what), StopLog::console_only,
+                 StopWait::no_wait);
+}
+
+// Null items and a slash keep the value (here its starting 0); the end of the file and a value
+// that is not a number of the expected kind stop the run.
+template <typename T>
+void read_value(FreeReader& r, T& value, const std::string& what) {
+    FreeRead status;
+    if constexpr (std::is_same_v<T, int>) {
+        status = read_free_int(r, value);
+    } else {
+        status = read_free_real(r, value);
+    }
+    if (status == FreeRead::end_of_file || status == FreeRead::bad_value) {
+        stop_on_read(r, status, what);
+    }
+}
+
+void read_grid_file(const std::string& file_name, RunSettings& s, int& ncells_file,
+                    std::vector<CellRecord>& records) {
+    FreeReader r;
+    if (!open_free_file(r, file_name)) {
+        stop_program(free_line("ERROR: Cannot open the telescoping grid file " + file_name),
+                     StopLog::console_only, StopWait::no_wait);
+    }
+    std::string header;
+    const FreeRead hs = read_free_record(r, header);
+    if (hs != FreeRead::ok) stop_on_read(r, hs, "the header line of the telescoping grid file");
+
+    const std::string grid_line = "the grid line of the telescoping grid file";
+    start_free_list(r);
+    read_value(r, s.grid_angle, grid_line);
+    read_value(r, s.grid_origin_x, grid_line);
+    read_value(r, s.grid_origin_y, grid_line);
+    ncells_file = 0;
+    read_value(r, ncells_file, grid_line);
+    if (ncells_file < 0) {
+        stop_program(free_line("ERROR: The telescoping grid file " + file_name + " gives ",
+                               ncells_file, " cell records"),
+                     StopLog::console_only, StopWait::no_wait);
+    }
+
+    records.reserve(static_cast<size_t>(ncells_file));
+    for (int k = 1; k <= ncells_file; ++k) {
+        const std::string what = "cell record " + free_int(k);
+        CellRecord c;
+        start_free_list(r);
+        read_value(r, c.id, what);
+        read_value(r, c.x, what);
+        read_value(r, c.y, what);
+        read_value(r, c.dx, what);
+        read_value(r, c.dy, what);
+        for (int& e : c.nb) read_value(r, e, what);
+        read_value(r, c.depth, what);
+        for (int e : c.nb) {
+            if (e < 0 || e > ncells_file) {
+                stop_program(free_line("ERROR: Cell record ", k, " of the telescoping grid file " +
+                                                                     file_name + " names the neighbour ",
+                                       e, ", outside the records 1 to ", ncells_file),
+                             StopLog::console_only, StopWait::no_wait);
+            }
+        }
+        records.push_back(c);
+    }
+    close_free_reader(r);
+}
+
+}  // namespace
+
+void read_telescoping_grid(Model& model) {
+    RunSettings& s = model.settings;
+    CellGrid& g = model.grid;
+    const std::string file_name = trim_trailing_blanks(s.telescoping_file);
+
+    int nrec = 0;
+    std::vector<CellRecord> rec;
+    read_grid_file(file_name, s, nrec, rec);
+    auto record = [&](int k) -> const CellRecord& { return rec[static_cast<size_t>(k - 1)]; };
+
+    // The coupling works in the frame the file gives: its origin and its angle.
+    g.flow_origin_x = s.grid_origin_x;
+    g.flow_origin_y = s.grid_origin_y;
+    g.flow_angle = s.grid_angle;
+
+    g.ncells_file = nrec;
+    g.file_cell_map.resize(nrec, 0);
+    int n = 0;
+    for (int k = 1; k <= nrec; ++k) {
+        if (record(k).depth != kInactiveDepth) g.file_cell_map(k) = ++n;
+    }
+    g.NCELLS = n;
+
+    // An entry leads to an active cell when it names an active record.
+    auto active_entry = [&](int e) { return e > 0 && g.file_cell_map(e) > 0; };
+    int nghost = 0;
+    for (int k = 1; k <= nrec; ++k) {
+        if (g.file_cell_map(k) == 0) continue;
+        int faces = 0;
+        for (int q = 0; q < 8; ++q) faces += active_entry(record(k).nb[q]) ? 1 : 0;
+        for (int side = 1; side <= 4; ++side) {
+            if (!active_entry(record(k).nb[2 * (side - 1)])) {
+                ++nghost;
+                ++faces;
+            }
+        }
+        if (faces > kMaxFaces) {
+            stop_program(free_line("ERROR: Cell record ", k, " of the telescoping grid file " +
+                                                                 file_name + " has ",
+                                   faces, " faces, more than ", kMaxFaces),
+                         StopLog::console_only, StopWait::no_wait);
+        }
+    }
+    g.NCELLSD = g.NCELLS + nghost;
+    write_console(free_line("Active Ocean Cells = ", g.NCELLS));
+    write_console(free_line("Ghost cells = ", g.NCELLSD - g.NCELLS));
+    write_console(free_line("Total cells = ", g.NCELLSD));
+
+    allocate_cell_arrays(g, model.flow, model.sys, model.wave_cells);
+    g.nbcell.fill(0);
+    g.idjface.fill(0);
+    g.ds.fill(0.0f);
+    g.fx.fill(0.0f);
+    g.ncface.fill(0);
+
+    const float a = s.grid_angle * s.deg2rad;
+    const float sn = std::sin(a);
+    const float cs = std::cos(a);
+    std::vector<int> record_of(static_cast<size_t>(g.NCELLS + 1), 0);
+    int ghost = 0;
+    for (int k = 1; k <= nrec; ++k) {
+        const int c = g.file_cell_map(k);
+        if (c == 0) continue;
+        const CellRecord& r = record(k);
+        record_of[static_cast<size_t>(c)] = k;
+        g.cell_dx(c) = r.dx;
+        g.cell_dy(c) = r.dy;
+        g.zb(c) = -r.depth;
+        const float ex = r.x - s.grid_origin_x;
+        const float ey = r.y - s.grid_origin_y;
+        g.x(c) = cs * ex + sn * ey;
+        g.y(c) = -sn * ex + cs * ey;
+
+        for (int q = 0; q < 8; ++q) {
+            if (!active_entry(r.nb[q])) continue;
+            const int f = ++g.ncface(c);
+            g.nbcell(c, f) = g.file_cell_map(r.nb[q]);
+            g.face_side(c, f) = q / 2 + 1;
+        }
+        for (int side = 1; side <= 4; ++side) {
+            if (active_entry(r.nb[2 * (side - 1)])) continue;
+            const int m = g.NCELLS + ++ghost;
+            const int f = ++g.ncface(c);
+            g.nbcell(c, f) = m;
+            g.face_side(c, f) = side;
+            g.cell_dx(m) = g.cell_dx(c);
+            g.cell_dy(m) = g.cell_dy(c);
+            g.zb(m) = g.zb(c);
+            g.x(m) = g.x(c);
+            g.y(m) = g.y(c);
+            switch (side) {
+                case 1: g.y(m) = g.y(c) + g.cell_dy(c); break;
+                case 2: g.x(m) = g.x(c) + g.cell_dx(c); break;
+                case 3: g.y(m) = g.y(c) - g.cell_dy(c); break;
+                default: g.x(m) = g.x(c) - g.cell_dx(c); break;
+            }
+        }
+
+        // One face per side: the slots become the sides north, east, south, west, so that slot
+        // k of a four-face cell is side k on this grid as on the Cartesian one.
+        if (g.ncface(c) == 4) {
+            int by_side[5] = {0, 0, 0, 0, 0};
+            int per_side[5] = {0, 0, 0, 0, 0};
+            for (int f = 1; f <= 4; ++f) {
+                by_side[g.face_side(c, f)] = g.nbcell(c, f);
+                ++per_side[g.face_side(c, f)];
+            }
+            if (per_side[1] == 1 && per_side[2] == 1 && per_side[3] == 1 && per_side[4] == 1) {
+                for (int side = 1; side <= 4; ++side) {
+                    g.nbcell(c, side) = by_side[side];
+                    g.face_side(c, side) = side;
+                }
+            }
+        }
+    }
+
+    for (int c = 1; c <= g.NCELLSD; ++c) {
+        g.cmann(c) = 0.025f;
+        model.flow.p(c) = 0.0f;
+    }
+
+    // A cell whose first four faces all lead to ghosts has no active neighbour. The message
+    // names its record number and its id.
+    for (int c = 1; c <= g.NCELLS; ++c) {
+        bool isolated = true;
+        for (int f = 1; f <= 4; ++f) isolated = isolated && g.nbcell(c, f) > g.NCELLS;
+        if (!isolated) continue;
+        const int k = record_of[static_cast<size_t>(c)];
+        write_console_and_log("ERROR: Invalid ocean cell at i=" + fmt_i(k, 6) +
+                              " j=" + fmt_i(record(k).id, 6));
+        show_continue_prompt();
+        stop_program(std::vector<std::string>{}, StopLog::console_only, StopWait::no_wait);
+    }
+}
+
+}  // namespace zan
