@@ -67,8 +67,8 @@ int string_side(const CellGrid& g, int c) {
 void check_string_cells(const CellGrid& g, const char* kind, int k, const std::vector<int>& cells) {
     for (int c : cells) {
         if (c < 1 || c > g.NCELLS) {
-            stop_program(free_line("ERROR: ", kind, " cell string No.", k, " holds the cell id ", c,
-                                   ", which is not an active cell"),
+            stop_program(free_line("ERROR: ", kind, " cell string No. ", k, " holds the cell id ",
+                                   c, ", which is not an active cell"),
                          StopLog::console_and_log, StopWait::no_wait);
         }
     }
@@ -132,7 +132,7 @@ void build_river_lists(Model& model, TakenFaces& taken) {
         const std::vector<int> cells = cells_of(s.bs_cells, s.bs_ncells);
         check_string_cells(g, "Flux", k, cells);
         if (cells.empty()) {
-            stop_program(free_line("ERROR: Flux cell string No.", k, " has no cells"),
+            stop_program(free_line("ERROR: Flux cell string No. ", k, " has no cells"),
                          StopLog::console_and_log, StopWait::no_wait);
         }
         const int side = string_side(g, cells.size() >= 2 ? cells[1] : cells[0]);
@@ -145,7 +145,7 @@ void build_river_lists(Model& model, TakenFaces& taken) {
             if (has_ghost_face(g, c, side)) list.add(c, side);
         }
         if (list.count() == before) {
-            stop_program(free_line("ERROR: Flux cell string No.", k,
+            stop_program(free_line("ERROR: Flux cell string No. ", k,
                                    " has no cell with a boundary face on side ", side),
                          StopLog::console_and_log, StopWait::no_wait);
         }
@@ -258,7 +258,7 @@ void build_cross_shore_lists(Model& model, TakenFaces& taken) {
             const std::string path = static_cast<size_t>(k) <= bs.xshore_path.size()
                                          ? bs.xshore_path[static_cast<size_t>(k - 1)]
                                          : std::string();
-            stop_program(free_line("ERROR: Cross-shore cell string No.", k, " (", path,
+            stop_program(free_line("ERROR: Cross-shore cell string No. ", k, " (", path,
                                    ") has no cell with a boundary face on side ", side),
                          StopLog::console_and_log, StopWait::no_wait);
         }

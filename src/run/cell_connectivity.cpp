@@ -131,7 +131,7 @@ void order_cross_shore_string(Model& model, int s, int first, int last) {
         }
     }
     if (start == 0) {
-        stop_program(free_line("Cross-shore bnd No.", s, "  is not connected to any offshore bnd"),
+        stop_program(free_line("Cross-shore bnd No. ", s, "  is not connected to any offshore bnd"),
                      StopLog::console_only, StopWait::no_wait);
     }
 
@@ -180,7 +180,7 @@ void build_cell_connectivity(Model& model) {
     for (int i = 1; i <= ncells; ++i) {
         for (int k = 1; k <= g.ncface(i); ++k) {
             g.idjface(i, k) = back_link(g, i, g.nbcell(i, k), smin);
-            if (g.idjface(i, k) == 0) stop_on_face("problem in deriving idjface at", i, k);
+            if (g.idjface(i, k) == 0) stop_on_face("problem in deriving idjface at ", i, k);
         }
     }
 
@@ -191,11 +191,11 @@ void build_cell_connectivity(Model& model) {
             const int side = g.face_side(i, k);
             const bool north_south = side == 1 || side == 3;
             const bool east_west = side == 2 || side == 4;
-            if (!north_south && !east_west) stop_on_face("problem in deriving ds at", i, k);
+            if (!north_south && !east_west) stop_on_face("problem in deriving ds at ", i, k);
             const float dxi = g.cell_dx(i), dyi = g.cell_dy(i);
             const float dxn = g.cell_dx(nb), dyn = g.cell_dy(nb);
             g.ds(i, k) = north_south ? std::min(dxi, dxn) : std::min(dyi, dyn);
-            if (g.ds(i, k) == 0.0f) stop_on_face("problem in deriving ds at", i, k);
+            if (g.ds(i, k) == 0.0f) stop_on_face("problem in deriving ds at ", i, k);
             const float ex = g.x(i) - g.x(nb);
             const float ey = g.y(i) - g.y(nb);
             g.dist_nb(i, k) = std::sqrt(ex * ex + ey * ey);
@@ -266,7 +266,7 @@ void build_cell_connectivity(Model& model) {
         const int last = b.xsh_ptr[static_cast<size_t>(s)];
         if (b.nwse < 1 || first > last) {
             stop_program(
-                free_line("Cross-shore bnd No.", s, "  is not connected to any offshore bnd"),
+                free_line("Cross-shore bnd No. ", s, "  is not connected to any offshore bnd"),
                 StopLog::console_only, StopWait::no_wait);
         }
         order_cross_shore_string(model, s, first, last);

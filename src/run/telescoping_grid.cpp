@@ -47,8 +47,7 @@ std::string trim_trailing_blanks(const std::string& text) {
 }
 
 [[noreturn]] void stop_on_read(const FreeReader& r, FreeRead status, const std::string& what) {
-    stop_program(free_read_error_lines(r, status, what), StopLog::console_only,
-                 StopWait::no_wait);
+    stop_program(free_read_error_lines(r, status, what), StopLog::console_only, StopWait::no_wait);
 }
 
 // Null items and a slash keep the value (here its starting 0); the end of the file and a value
@@ -104,8 +103,9 @@ void read_grid_file(const std::string& file_name, RunSettings& s, int& ncells_fi
         read_value(r, c.depth, what);
         for (int e : c.nb) {
             if (e < 0 || e > ncells_file) {
-                stop_program(free_line("ERROR: Cell record ", k, " of the telescoping grid file " +
-                                                                     file_name + " names the neighbour ",
+                stop_program(free_line("ERROR: Cell record ", k,
+                                       " of the telescoping grid file " + file_name +
+                                           " names the neighbour ",
                                        e, ", outside the records 1 to ", ncells_file),
                              StopLog::console_only, StopWait::no_wait);
             }
@@ -154,9 +154,9 @@ void read_telescoping_grid(Model& model) {
             }
         }
         if (faces > kMaxFaces) {
-            stop_program(free_line("ERROR: Cell record ", k, " of the telescoping grid file " +
-                                                                 file_name + " has ",
-                                   faces, " faces, more than ", kMaxFaces),
+            stop_program(free_line("ERROR: Cell record ", k,
+                                   " of the telescoping grid file " + file_name + " has ", faces,
+                                   " faces, more than ", kMaxFaces),
                          StopLog::console_only, StopWait::no_wait);
         }
     }
@@ -208,10 +208,18 @@ void read_telescoping_grid(Model& model) {
             g.x(m) = g.x(c);
             g.y(m) = g.y(c);
             switch (side) {
-                case 1: g.y(m) = g.y(c) + g.cell_dy(c); break;
-                case 2: g.x(m) = g.x(c) + g.cell_dx(c); break;
-                case 3: g.y(m) = g.y(c) - g.cell_dy(c); break;
-                default: g.x(m) = g.x(c) - g.cell_dx(c); break;
+                case 1:
+                    g.y(m) = g.y(c) + g.cell_dy(c);
+                    break;
+                case 2:
+                    g.x(m) = g.x(c) + g.cell_dx(c);
+                    break;
+                case 3:
+                    g.y(m) = g.y(c) - g.cell_dy(c);
+                    break;
+                default:
+                    g.x(m) = g.x(c) - g.cell_dx(c);
+                    break;
             }
         }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/console.h"
+#include "run/cell_gradient.h"
 #include "run/grid_fixtures.h"
 #include "run/telescoping_grid.h"
 #include "support/temp_dir.h"
@@ -189,6 +190,33 @@ TEST(TelescopingGrid, SmallAndLargeCellWeightTheirFaceByHalfDiagonals) {
     EXPECT_EQ(g.nsimple, 0);
     EXPECT_EQ(g.njoint, 3);
     EXPECT_FLOAT_EQ(g.mean_area, 2.0f);
+}
+
+TEST(TelescopingGrid, ConstantFieldHasNoGradientAndTheFiveFaceCellSumsItsFaces) {
+    TempDir dir;
+    Model model;
+    read_grid(model, kLargeAndTwoSmall);
+    testing::connect_without_strings(model);
+    const CellGrid& g = model.grid;
+    Array1<float> phi(g.NCELLSD, 4.0f);
+    for (int i = 1; i <= g.NCELLS; ++i) {
+        float gx = 1, gy = 1;
+        cell_gradient(model, i, phi, gx, gy);
+        EXPECT_NEAR(gx, 0.0f, 1e-6f) << "cell " << i;
+        EXPECT_NEAR(gy, 0.0f, 1e-6f) << "cell " << i;
+    }
+    // phi = 3 x + 2 y. The large cell (centre 1, 1; 2 x 2 m): the two north faces (1 m each)
+    // interpolate toward the small cells with the weight sqrt 5 / (1 + sqrt 5); the east, south
+    // and west faces (2 m) lie halfway to the ghosts.
+    for (int c = 1; c <= g.NCELLSD; ++c) phi(c) = 3.0f * g.x(c) + 2.0f * g.y(c);
+    const float w = std::sqrt(5.0f) / (1.0f + std::sqrt(5.0f));
+    const float north_w = w * 6.5f + (1 - w) * 5.0f;  // small west cell: phi 6.5
+    const float north_e = w * 9.5f + (1 - w) * 5.0f;  // small east cell: phi 9.5
+    const float east = 8.0f, south = 3.0f, west = 2.0f;
+    float gx = 0, gy = 0;
+    cell_gradient(model, 1, phi, gx, gy);
+    EXPECT_NEAR(gx, (east * 2.0f - west * 2.0f) / 4.0f, 1e-5f);
+    EXPECT_NEAR(gy, (north_w * 1.0f + north_e * 1.0f - south * 2.0f) / 4.0f, 1e-5f);
 }
 
 TEST(TelescopingGridDeath, IsolatedCellShowsItsRecordNumberAndId) {
