@@ -51,6 +51,11 @@ void scientific_digits(double a, int ndig, std::string& digits, int& exp10) {
         if (*p >= '0' && *p <= '9') all += *p;
     }
     exp10 = std::atoi(p + 1);
+    if (ndig < 1) {
+        // No digit is kept (Ew.0): the exponent stays that of the value.
+        digits.clear();
+        return;
+    }
     digits = all.substr(0, static_cast<size_t>(ndig));
     if (all[static_cast<size_t>(ndig)] >= '5') {
         if (increment_digits(digits)) {
@@ -88,6 +93,7 @@ std::string fmt_a(const std::string& text, int w) {
 }
 
 std::string fmt_f(double value, int w, int d) {
+    if (d < 0) return stars(w);
     if (!std::isfinite(value)) return non_finite(value, w);
     const bool neg = std::signbit(value);
     const double a = std::fabs(value);
@@ -116,6 +122,7 @@ std::string fmt_f(double value, int w, int d) {
 }
 
 std::string fmt_e(double value, int w, int d) {
+    if (d < 0) return stars(w);
     if (!std::isfinite(value)) return non_finite(value, w);
     const bool neg = std::signbit(value);
     const double a = std::fabs(value);
@@ -139,6 +146,7 @@ std::string fmt_e(double value, int w, int d) {
 }
 
 std::string fmt_es(double value, int w, int d) {
+    if (d < 0) return stars(w);
     if (!std::isfinite(value)) return non_finite(value, w);
     const bool neg = std::signbit(value);
     const double a = std::fabs(value);

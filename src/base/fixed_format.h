@@ -7,7 +7,8 @@
 //   nX     n blanks
 // A value that does not fit in w columns is written as w asterisks. Rounding is to nearest, a tie
 // (on the exact binary value) away from zero. A negative value that rounds to zero keeps its sign
-// (-0.00), as does negative zero.
+// (-0.00), as does negative zero. Ew.0 keeps no digit (0.E+01 for 7.0); a negative d, which no
+// edit descriptor has, gives asterisks.
 #pragma once
 
 #include <string>

@@ -92,6 +92,11 @@ TEST(FixedFormat, EditDescriptorsMatchTheClassicLayout) {
         {fmt_e(1.5e-120, 14, 7), " 0.1500000-119"},
         {fmt_e(2.0e200, 13, 7), "0.2000000+201"},
         {fmt_e(1.0, 11, 7), "***********"},
+        // no digit kept, and a decimal count no descriptor has: a field, not a crash
+        {fmt_e(7.0, 8, 0), "  0.E+01"},
+        {fmt_e(0.0, 8, 0), "  0.E+00"},
+        {fmt_f(1.0, 5, -1), "*****"},
+        {fmt_es(1.0, 5, -1), "*****"},
         // 1PEw.d: one digit before the point
         {fmt_es(10.0, 12, 5), " 1.00000E+01"},
         {fmt_es(0.0, 12, 5), " 0.00000E+00"},
