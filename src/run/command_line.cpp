@@ -3,13 +3,12 @@
 // stops.
 #include "run/command_line.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 
 #include "base/console.h"
 #include "base/free_format.h"
+#include "base/free_reader.h"
 #include "base/stop.h"
 
 namespace zan {
@@ -29,6 +28,15 @@ std::string in_field(const std::string& name, int width) {
 bool file_exists(const std::string& name) {
     std::error_code ec;
     return std::filesystem::exists(name, ec);
+}
+
+// The steering interval in hours: the argument read as one real in free format, as an input file
+// is read (so 1.5, 1.5D0 and 1.5E0 are the same). False when the text holds no real number.
+bool read_interval_hours(const std::string& text, float& hours) {
+    FreeReader reader;
+    open_free_text(reader, "command line", text);
+    start_free_list(reader);
+    return read_free_real(reader, hours) == FreeRead::ok;
 }
 
 size_t last_component_start(const std::string& arg) {
@@ -111,15 +119,8 @@ void parse_command_line(Model& model) {
 
     if (n == 3) {
         const std::string& text = model.args[2];
-        const char* begin = text.c_str();
-        char* end = nullptr;
-        errno = 0;
-        const float hours = std::strtof(begin, &end);
-        bool ok = end != begin && errno == 0 && std::isfinite(hours);
-        for (const char* p = end; ok && p && *p; ++p) {
-            if (*p != ' ' && *p != '\t') ok = false;
-        }
-        if (!ok) {
+        float hours = 0;
+        if (!read_interval_hours(text, hours)) {
             stop_on_argument("ERROR: Steering interval " + text + " is not a number");
         }
         if (hours < 0) {
