@@ -21,16 +21,7 @@ using testing::build_telescoping_grid;
 using testing::build_uniform_grid;
 using testing::dense_direct_solve;
 using testing::fill_m_matrix_system;
-
-Array1<float> plain_diagonal(const Model& m) {
-    Array1<float> ap(m.grid.NCELLS, 0.0f);
-    for (int i = 1; i <= m.grid.NCELLS; ++i) {
-        float s = 0;
-        for (int k = 1; k <= m.grid.ncface(i); ++k) s += m.sys.acoef(i, k);
-        ap(i) = s - m.sys.sp(i);
-    }
-    return ap;
-}
+using testing::plain_diagonal;
 
 float l2(const Array1<float>& r, int n) {
     double s = 0;

@@ -79,6 +79,16 @@ std::vector<double> dense_direct_solve(const Model& m, const Array1<float>& phi)
     return x;
 }
 
+Array1<float> plain_diagonal(const Model& m) {
+    Array1<float> ap(m.grid.NCELLS, 0.0f);
+    for (int i = 1; i <= m.grid.NCELLS; ++i) {
+        float s = 0;
+        for (int k = 1; k <= m.grid.ncface(i); ++k) s += m.sys.acoef(i, k);
+        ap(i) = s - m.sys.sp(i);
+    }
+    return ap;
+}
+
 double residual_norm2(const Model& m, const Array1<float>& phi) {
     const CellGrid& g = m.grid;
     double total = 0;

@@ -21,6 +21,10 @@ void fill_m_matrix_system(Model& model, Array1<float>& phi, unsigned seed, float
 // double. Returns phi(1..NCELLS) as elements 0..NCELLS-1.
 std::vector<double> dense_direct_solve(const Model& model, const Array1<float>& phi);
 
+// The un-relaxed diagonal ap(i) = sum_k acoef(i,k) - sp(i) of every active cell, as a solver
+// called without the driver takes it.
+Array1<float> plain_diagonal(const Model& model);
+
 // sum over active cells of |r(i)|^2 with r the residual of phi for ap = sum acoef - sp.
 double residual_norm2(const Model& model, const Array1<float>& phi);
 
