@@ -26,6 +26,9 @@ struct IlutSettings {
     int lfil = 8;            // largest number of L entries (and of U entries with the diagonal)
     float droptol = 0.001f;  // multipliers: absolute; U entries: relative to the row mean
     float permtol = 0.5f;    // a column is exchanged when permtol*|a| exceeds the diagonal
+    // A zero pivot becomes zero_pivot times the row's mean magnitude (the drop tolerance plus
+    // 0.0001, held as the decimal 0.0011 so that the product in double is that of 0.0011).
+    double zero_pivot = 0.0011;
 };
 
 struct SparseMatrix {

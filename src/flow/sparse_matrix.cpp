@@ -68,6 +68,7 @@ IlutSettings ilut_settings_for(MatrixSolver nsolv) {
     s.lfil = nsolv == MatrixSolver::gmres ? 8 : 35;
     s.droptol = 0.001f;
     s.permtol = 0.5f;
+    s.zero_pivot = 0.0011;
     return s;
 }
 
@@ -223,6 +224,7 @@ int factor_ilut(Model& m, int n) {
     const int lfil = f.settings.lfil;
     const float droptol = f.settings.droptol;
     const float permtol = f.settings.permtol;
+    const double zero_pivot = f.settings.zero_pivot;
     Array1<double>& alu = f.ilu_alu;
     Array1<int>& jlu = f.ilu_jlu;
     Array1<int>& ju = f.ilu_ju;
@@ -380,10 +382,8 @@ int factor_ilut(Model& m, int n) {
             ++ju0;
         }
 
-        // A zero pivot becomes (droptol + 0.0001) times the row's mean magnitude.
-        if (w(ii) == 0.0f)
-            w(ii) = static_cast<float>((static_cast<double>(droptol) + 0.0001) *
-                                       static_cast<double>(tnorm));
+        // A zero pivot becomes 0.0011 times the row's mean magnitude (product in double).
+        if (w(ii) == 0.0f) w(ii) = static_cast<float>(zero_pivot * static_cast<double>(tnorm));
         alu(ii) = 1.0 / static_cast<double>(w(ii));
         jlu(ii + 1) = ju0;
     }

@@ -181,7 +181,9 @@ TEST(Ilut, ZeroPivotIsReplacedAndAnEmptyRowGetsAnInfiniteInverse) {
     fill_csr_values(m, ap);
     factor_ilut(m, 3);
     const float tnorm = 0.4f / 3.0f;  // row 2: -0.4, 0 and 0 towards cell 3
-    const float pivot = static_cast<float>((static_cast<double>(0.001f) + 0.0001) * tnorm);
+    // 0.0011 x tnorm in double: one unit in the last place above what the single-precision drop
+    // tolerance 0.001f plus 0.0001 would give for this row.
+    const float pivot = static_cast<float>(0.0011 * static_cast<double>(tnorm));
     EXPECT_FALSE(m.solver.ilu.columns_exchanged);
     EXPECT_EQ(m.solver.ilu.ilu_alu(1), 1.0);
     EXPECT_EQ(m.solver.ilu.ilu_alu(2), 1.0 / static_cast<double>(pivot));
