@@ -53,14 +53,20 @@ std::string flow_line(const Model& m, int j, bool with_cell) {
     append_run_log({head, coefficient_line(m, ap, i, false), flow_line(m, i, false)});
     write_console(head);
     wait_for_enter();
+    // The cells after i go to the log in blocks, so that a large grid never holds its whole
+    // report in memory at once.
+    constexpr int kBlockCells = 2048;
     std::vector<std::string> lines;
-    lines.reserve(static_cast<size_t>(2 * (m.grid.NCELLS - i + 1) + 1));
-    lines.push_back(free_line(std::string(60, '-')));
+    lines.reserve(2 * kBlockCells);
+    append_run_log(free_line(std::string(60, '-')));
     for (int j = i; j <= m.grid.NCELLS; ++j) {
         lines.push_back(coefficient_line(m, ap, j, true));
         lines.push_back(flow_line(m, j, true));
+        if (j == m.grid.NCELLS || static_cast<int>(lines.size()) == 2 * kBlockCells) {
+            append_run_log(lines);
+            lines.clear();
+        }
     }
-    append_run_log(lines);
     stop_program(std::vector<std::string>{}, StopLog::console_only, StopWait::no_wait);
 }
 

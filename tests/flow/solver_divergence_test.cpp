@@ -38,8 +38,9 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 // A 4 x 3 grid (12 cells) with one Gauss-Seidel sweep, so that the fault shows first in its own
 // cell and reaches only the cells after it.
-void build_faulty_system(Model& m, Array1<float>& phi, const DivergenceCase& dc) {
-    testing::build_uniform_grid(m, 4, 3, 10.0f, 10.0f);
+void build_faulty_system(Model& m, Array1<float>& phi, const DivergenceCase& dc, int ni = 4,
+                         int nj = 3) {
+    testing::build_uniform_grid(m, ni, nj, 10.0f, 10.0f);
     m.sys.nsolv = MatrixSolver::gauss_seidel;
     m.sys.nsweep = {0, 1, 1, 1, 1, 1};
     m.sys.relax = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
@@ -128,6 +129,28 @@ TEST(NonFiniteSolution, InGhostCellOnlyIsReportedWhereItReachesAnActiveCell) {
             solve_transport_equation(m, phi, 1);
         },
         ::testing::ExitedWithCode(1), "^ Divergent in solving Eq\\. 1 near cell 8 ");
+}
+
+TEST(NonFiniteSolution, ReportOfALargeGridListsEveryFollowingCellOnce) {
+    // More cells after the faulty one than the report writes in one block.
+    zan::testing::TempDir dir;
+    Model m;
+    Array1<float> phi;
+    build_faulty_system(m, phi, {"none", Fault::nan_source, 2, 1}, 50, 45);
+    EXPECT_EXIT(
+        {
+            if (!std::freopen("/dev/null", "r", stdin)) std::abort();
+            if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+            solve_transport_equation(m, phi, 1);
+        },
+        ::testing::ExitedWithCode(1), "");
+    const std::vector<std::string> log = lines_of(zan::testing::read_text_file("ZAN_DIAG.TXT"));
+    const int n = m.grid.NCELLS;
+    ASSERT_EQ(static_cast<int>(log.size()), 3 + 1 + 2 * (n - 1));
+    for (int j = 2; j <= n; ++j) {
+        const size_t at = 4 + 2 * static_cast<size_t>(j - 2);
+        ASSERT_EQ(log[at].rfind(" " + std::to_string(j) + " ", 0), 0u) << log[at];
+    }
 }
 
 TEST(FiniteSolution, IsNotReported) {
