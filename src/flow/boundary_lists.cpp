@@ -119,7 +119,8 @@ void build_river_lists(Model& model, TakenFaces& taken) {
     BoundaryLists& b = model.bnd_lists;
     BoundarySeries& series = model.bnd_series;
 
-    b.nriver = bs.nqdriver;
+    // The string records read from the parameter file (nqdriver of them) are what is listed.
+    b.nriver = bs.has_qdriver ? static_cast<int>(bs.qdriver_rec.size()) : 0;
     b.riv_ptr.assign(1, 0);
     if (b.nriver < 1) return;
     series.riv_q.resize(b.nriver, 0.0f);
@@ -161,7 +162,8 @@ void build_wse_lists(Model& model, TakenFaces& taken) {
     BoundaryLists& b = model.bnd_lists;
     BoundarySeries& series = model.bnd_series;
 
-    int nwse = (bs.has_hdriver ? bs.nhdriver : 0) + bs.ntidestr;
+    const int nh = bs.has_hdriver ? static_cast<int>(bs.hdriver_rec.size()) : 0;
+    int nwse = nh + (bs.has_tide ? 1 : 0);
     if (bs.has_multih) {
         for (const MultiLevelString& s : bs.multih_rec) nwse += s.bs_ncells;
     }
@@ -179,7 +181,7 @@ void build_wse_lists(Model& model, TakenFaces& taken) {
     EntryList list;
     int w = 0;
     if (bs.has_hdriver) {
-        for (int k = 1; k <= bs.nhdriver; ++k) {
+        for (int k = 1; k <= nh; ++k) {
             const BoundaryString& s = bs.hdriver_rec[static_cast<size_t>(k - 1)];
             const std::vector<int> cells = cells_of(s.bs_cells, s.bs_ncells);
             check_string_cells(g, "Water-level", k, cells);
@@ -235,10 +237,11 @@ void build_cross_shore_lists(Model& model, TakenFaces& taken) {
     b.xsh_ptr.assign(1, 0);
     if (bs.nxshore < 1) return;
     if (!model.run.waves_on) {
-        stop_program("ERROR: ZAN must be run in steering to use cross-shore boundary conditions",
-                     StopLog::console_and_log, StopWait::wait_for_enter);
+        stop_program(
+            free_line("ERROR: ZAN must be run in steering to use cross-shore boundary conditions"),
+            StopLog::console_and_log, StopWait::wait_for_enter);
     }
-    b.nxsh = bs.nxshore;
+    b.nxsh = static_cast<int>(bs.xshore_rec.size());
     b.xsh_wse.resize(b.nxsh, 0);
     b.xsh_wse_entry.resize(b.nxsh, 0);
 

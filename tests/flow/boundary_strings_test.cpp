@@ -173,6 +173,41 @@ TEST(BoundaryStrings, InactiveMiddleCellOfTheTidalStringMapsToZero) {
     EXPECT_EQ(b.tide_cell(3), 10);
 }
 
+TEST(BoundaryStrings, StringsReadFromTheFileBecomeBoundaryListsOfCellIds) {
+    TempDir dir;
+    Model m;
+    grid_5x3(m);  // ids: file 11..15 (north row) are 10..14, file 5, 10, 15 (east column) 4, 9, 14
+    CellStringSpec flux = level_string("Q", {5, 10});
+    flux.water_level.clear();
+    flux.flow = {1, 2, 3};
+    write_params({{level_string("H", {11, 12, 13, 14, 15}), flux}, {}});
+    BoundaryStrings& b = m.bnd_strings;
+    b.nhdriver = 1;
+    b.hdriver_path = {"H"};
+    b.has_hdriver = true;
+    b.nqdriver = 1;
+    b.qdriver_path = {"Q"};
+    b.has_qdriver = true;
+    read_boundary_conditions(m);
+    build_boundary_lists(m);
+    build_cell_connectivity(m);
+    const BoundaryLists& l = m.bnd_lists;
+    ASSERT_EQ(l.nwse, 1);
+    ASSERT_EQ(l.wse_ptr[1], 5);
+    for (int e = 1; e <= 5; ++e) {
+        EXPECT_EQ(l.wse_cell(e), 9 + e);
+        EXPECT_EQ(l.wse_side(e), 1);
+        EXPECT_EQ(l.wse_face(e), 1);
+    }
+    ASSERT_EQ(l.nriver, 1);
+    ASSERT_EQ(l.riv_ptr[1], 2);
+    EXPECT_EQ(l.riv_cell(1), 4);
+    EXPECT_EQ(l.riv_cell(2), 9);
+    EXPECT_EQ(l.riv_side(1), 2);
+    EXPECT_FLOAT_EQ(m.bnd_series.riv_angle(1), 540);
+    EXPECT_EQ(m.grid.iriv_ghost(m.grid.nbcell(4, 2)), 1);
+}
+
 // Parameter files that do not hold what the cards name: each stops naming the file, the string
 // and the item.
 TEST(BoundaryStringsDeath, BadParameterFilesStopNamingTheStringAndTheItem) {
