@@ -1,6 +1,9 @@
 // BoundarySeries: the river and water-level (WSE) boundary values at the current model time and
 // the per-string arrays they are kept in. The solver boundary lists create the per-string arrays
-// (river inflow angle and exponent, WSE kind codes) once they know how many strings there are.
+// (river inflow angle and exponent, WSE kind codes) once they know how many strings there are;
+// the series are copied into flat arrays (times in s) once, and the values at the current time
+// are interpolated from the string records with a bracket index per string that only moves
+// forward, then multiplied by the ramp factor.
 #pragma once
 
 #include <vector>
@@ -26,5 +29,36 @@ struct BoundarySeries {
     Array1<float> wsecell_u;    // (nwse) x velocity of kind-3 strings now, m/s (ramped)
     Array1<float> wsecell_v;    // (nwse) y velocity of kind-3 strings now, m/s (ramped)
 };
+
+struct Model;
+
+// Interpolation of one series at the hour th through its bracket index itime (1-based, kept
+// by the caller, only moves forward). The index advances while th + tiny reaches the next time,
+// never beyond the last entry: at or after the last time the last value holds, and a series of
+// one entry holds its value. Before the first time the line through the first two entries is
+// extrapolated. value = (1 - f) v(lo) + f v(hi); lo = hi = 0 for an empty series.
+struct SeriesBracket {
+    int lo = 1;
+    int hi = 1;
+    float f = 0;
+};
+SeriesBracket bracket_series(const Array1<float>& times_h, int ntimes, int& itime, float th,
+                             float tiny);
+
+// Copies the series of the flux and water-level strings into the flat arrays (times in s).
+// Reads BoundaryStrings; writes BoundarySeries (rivq_*, wsel_*, wse_type 1 of the level strings).
+// Called once by the card-mode start-up, after the cell connectivity.
+void build_boundary_series(Model& model);
+
+// riv_q(k) := ramp * bs_ncells * "Flow" of flux string k at the current time (m3/s).
+// Reads time, ramp (FlowClock), tiny, qdriver_rec; writes riv_q and the strings' bracket indices.
+// Called by the time loop at every step (recomputations included), before update_wse_boundaries.
+void interpolate_river_discharge(Model& model);
+
+// Levels of every WSE string (series, tide, multiple level cells, multiple velocity cells) and
+// the velocities of the multiple velocity cells at the current time, ramped. Reads time, ramp,
+// tiny, deg2rad, the string records and tidal constituents; writes wse_eta, wsecell_u/v and the
+// bracket indices. Called by the time loop at every step, after interpolate_river_discharge.
+void update_wse_boundaries(Model& model);
 
 }  // namespace zan

@@ -12,6 +12,7 @@
 #include "flow/flow_clock.h"
 #include "flow/linear_system.h"
 #include "flow/solver_workspace.h"
+#include "flow/wet_dry.h"
 #include "flow/wind.h"
 #include "output/output_records.h"
 #include "output/output_settings.h"
@@ -56,6 +57,7 @@ struct Model {
     BoundarySeries bnd_series;
     WaveCase wave_case;
     XmdfGridData xmdf_grid;  // working arrays between read_xmdf_grid and build_regular_grid
+    DryCellSearch dry_search;  // work storage of the distance to the nearest dry cell
 };
 
 }  // namespace zan

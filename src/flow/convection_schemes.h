@@ -1,0 +1,37 @@
+// Convection-diffusion coefficients of the face of every active cell for any transport equation,
+// and the masking of dry and inflow cells of the sediment equation.
+#pragma once
+
+#include "base/arrays.h"
+
+namespace zan {
+
+struct Model;
+
+// Face coefficient of the hybrid rule, for the flux F (m3/s, signed along the grid axis) and the
+// diffusive conductance D (m3/s); north_east selects the form of north and east faces.
+float hybrid_coefficient(float flux, float diff, bool north_east, float eps);
+// Face coefficient of the exponential rule; a face with zero flux and zero diffusion gets 0.
+float exponential_coefficient(float flux, float diff, bool north_east);
+
+// acoef of every used slot of every active cell from flux and the face conductance
+// difface * hface * dgeo; sp := 0, su := 0. Reads flux, difface, hface, dgeo, ncface, face_side
+// and the simple and joint cell lists; writes acoef, sp, su. Callers: the outer iterations
+// (before each momentum equation), the sediment and salinity steps.
+void assemble_hybrid_coefficients(Model& model);
+void assemble_exponential_coefficients(Model& model);
+
+// Upwind coefficients with the HLPA deferred correction in su on the faces of simple cells
+// between active cells (hybrid towards ghosts), the exponential rule on joint cells. phi is the
+// field of the equation (NCELLSD values, ghosts included). Same reads and writes as above, plus
+// nbcell and NCELLS.
+void assemble_hlpa_coefficients(Model& model, const Array1<float>& phi);
+
+// Fixes the sediment equation of size class ks: dry cells held at concentration 0, faces towards
+// dry cells and land faces closed, inflow cells of the water-level, river and cross-shore strings
+// held at the capacity concentration (river: only with the equilibrium river condition, else 0).
+// Reads wetflag, u, v, the boundary lists, Ctkstar, sediment_river_bc; writes Ctk (dry cells),
+// acoef, sp, su. Called by the sediment step after its source terms, before the solve.
+void mask_dry_sediment_coefficients(Model& model, int ks);
+
+}  // namespace zan

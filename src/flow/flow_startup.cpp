@@ -1,0 +1,140 @@
+// Flow model start-up. The order matters: each set-up routine relies on the ones before it
+// (the grid on the cards, the boundary lists on the strings and the grid, the connectivity on
+// the lists, the series on the connectivity, the wet flags on the level, the fluxes on the wet
+// flags and the eddy viscosity). The run always starts from still water at the initial level.
+#include "flow/flow_startup.h"
+
+#include <algorithm>
+
+#include "base/free_format.h"
+#include "base/stop.h"
+#include "coupling/coupling_services.h"
+#include "flow/boundary_lists.h"
+#include "flow/boundary_strings.h"
+#include "flow/boundary_values.h"
+#include "flow/eddy_viscosity.h"
+#include "flow/face_fluxes.h"
+#include "flow/sparse_matrix.h"
+#include "flow/wet_dry.h"
+#include "output/output_services.h"
+#include "run/card_file.h"
+#include "run/cell_connectivity.h"
+#include "run/legacy_case_files.h"
+#include "run/model.h"
+#include "run/telescoping_grid.h"
+#include "run/xmdf_grid.h"
+#include "transport/transport_services.h"
+#include "wave/wave_model.h"
+
+namespace zan {
+
+namespace {
+
+// The card-mode input, in order.
+void read_card_mode_input(Model& model) {
+    read_card_file(model);
+    if (model.settings.telescoping) {
+        read_telescoping_grid(model);  // creates the per-cell arrays itself
+    } else {
+        read_xmdf_grid(model);
+        allocate_cell_arrays(model.grid, model.flow, model.sys, model.wave_cells);
+        build_regular_grid(model);
+    }
+    read_boundary_conditions(model);
+    build_boundary_lists(model);
+    build_cell_connectivity(model);
+    build_boundary_series(model);
+    const RunSettings& rs = model.settings;
+    if (rs.ascii_input_files) write_legacy_case_files(model);
+    if (rs.calc_sediment) init_sediment(model);
+    init_output_schedule(model);
+    if (rs.global_super_files) init_super_datasets(model);
+    open_obs_timeseries_files(model);
+    if (rs.stat_on) init_global_statistics(model);
+}
+
+// Copies src into dst over the cells both hold (the wave arrays exist only in coupled runs).
+void copy_cells(Array1<float>& dst, const Array1<float>& src) {
+    const int n = std::min(dst.size(), src.size());
+    std::copy(src.data(), src.data() + n, dst.data());
+}
+
+// The first wave run of a coupled run and the coupling between the two grids.
+void start_wave_coupling(Model& model) {
+    RunControl& run = model.run;
+    SteeringState& st = model.steering;
+    WaveFieldsOnCells& w = model.wave_cells;
+    run.steer_cycle = run.steer_cycle + 1;
+    run_wave_model(model, run.run_mode, run.steer_cycle);
+    setup_wave_coupling(model);
+    compute_flow_to_wave_weights(model);
+    compute_wave_to_flow_weights(model);
+    transfer_waves_to_flow(model);
+    st.steer_time_prev = model.clock.time;
+    st.steer_time_next = model.clock.time;
+    compute_mean_boundary_level(model, st.steer_time_next, st.tide_mean_next);
+    st.tide_mean_now = st.tide_mean_next;
+    copy_cells(w.wavestrx_old, w.wavestrx_new);
+    copy_cells(w.wavestry_old, w.wavestry_new);
+    copy_cells(w.waveh_old, w.waveh_new);
+    copy_cells(w.wavet_old, w.wavet_new);
+    copy_cells(w.waveangle_old, w.waveangle_new);
+    copy_cells(w.wavebreak_old, w.wavebreak_new);
+    copy_cells(w.wavediss_old, w.wavediss_new);
+}
+
+}  // namespace
+
+void cold_start_flow(Model& model) {
+    FlowState& f = model.flow;
+    model.clock.time = model.clock.stime;
+    f.u.fill(0.0f);
+    f.v.fill(0.0f);
+    f.pp.fill(0.0f);
+    copy_cells(f.p_old, f.p);
+    f.u_old.fill(0.0f);
+    f.v_old.fill(0.0f);
+    copy_cells(f.h_old, f.h);
+}
+
+void prepare_flow_state(Model& model) {
+    FlowState& f = model.flow;
+    LinearSystem& sys = model.sys;
+    const RunSettings& rs = model.settings;
+
+    update_wet_dry(model);
+    if (sys.nsolv == MatrixSolver::bicgstab || sys.nsolv == MatrixSolver::gmres) {
+        allocate_sparse_matrix(model);
+        build_csr_pattern(model);
+    }
+    for (int k = 1; k <= 5; ++k) sys.resid[static_cast<size_t>(k)] = 0.0f;
+    f.wallfric.fill(0.0002f);
+    sys.relax[3] = sys.relax[2];
+    model.clock.time = model.clock.stime;
+    f.wstressx.fill(0.0f);
+    f.wstressy.fill(0.0f);
+    model.wave_cells.wavestrx.fill(0.0f);
+    model.wave_cells.wavestry.fill(0.0f);
+    cold_start_flow(model);
+    if (model.run.card_mode && rs.calc_salinity) init_salinity(model);
+    if (model.run.run_mode == RunMode::coupled) start_wave_coupling(model);
+    compute_eddy_viscosity(model);
+    compute_face_fluxes(model);
+    std::copy(f.wetflag.data(), f.wetflag.data() + std::min(f.wetflag.size(), f.wetflag_old.size()),
+              f.wetflag_old.data());
+    if (rs.global_tecplot_files) write_tecplot_snapshot(model);
+    write_global_output(model);
+    if (rs.global_super_files) append_super_flow_steps(model);
+}
+
+void initialise_flow_model(Model& model) {
+    if (!model.run.card_mode) {
+        stop_program(free_line("ERROR: The legacy case mode (a run without a card file) is not "
+                               "available in this build"),
+                     StopLog::console_and_log, StopWait::no_wait);
+    }
+    read_card_mode_input(model);
+    prepare_flow_state(model);
+}
+
+}  // namespace zan

@@ -1,0 +1,133 @@
+// Clock, console lines and the two time levels of the flow time loop.
+//
+// A step that diverges (largest residual above 100 times that of its first outer iteration) is
+// recomputed with half the time step: during the ramp over the first half of its interval (the
+// next step covers the second half), after the ramp over the whole interval with the halved step
+// in the time-derivative terms. tresume remembers the end of the failed step; the full step
+// returns once the model time has reached it.
+#include "flow/time_loop.h"
+
+#include <algorithm>
+
+#include "base/console.h"
+#include "base/fixed_format.h"
+#include "base/free_format.h"
+#include "base/stop.h"
+#include "flow/eddy_viscosity.h"
+#include "flow/face_fluxes.h"
+#include "flow/wet_dry.h"
+#include "output/output_services.h"
+#include "run/model.h"
+
+namespace zan {
+
+void begin_time_loop(FlowClock& c) {
+    c.dtime0 = c.dtime;
+    c.tresume = c.stime;
+    c.ntime = 1;
+    c.time = c.stime + c.dtime;
+    c.tend = static_cast<float>(std::max(c.ntimet, c.nramp)) * c.dtime0 + c.stime;
+}
+
+bool time_loop_continues(const FlowClock& c) {
+    return c.ntime <= c.nramp || c.time <= c.tend;
+}
+
+void set_step_ramp(FlowClock& c) {
+    c.ramp = std::min(1.0f, static_cast<float>(c.ntime + 1) / static_cast<float>(c.nramp + 1));
+}
+
+void advance_clock(FlowClock& c) {
+    c.ntime = c.ntime + 1;
+    if (c.time >= c.tresume) c.dtime = c.dtime0;
+    c.time = c.time + c.dtime;
+}
+
+std::string step_line(const FlowClock& c) {
+    return " ntime=" + fmt_i(c.ntime, 5) + "  dt=" + fmt_es(c.dtime, 12, 5) +
+           ", time=" + fmt_es(c.time, 12, 5);
+}
+
+void write_residual_lines(Model& model) {
+    const FlowClock& c = model.clock;
+    const auto& r = model.sys.resid;
+    if (c.iter == 2) write_console(free_line(c.iter - 1, r[1], r[2], r[3]));
+    if (c.nresprint > 0 && c.iter % c.nresprint == 0) {
+        write_console(free_line(c.iter, r[1], r[2], r[3]));
+    }
+}
+
+void reduce_time_step(Model& model, int& nreductions) {
+    FlowClock& c = model.clock;
+    if (nreductions >= kMaxStepReductions) {
+        stop_program({free_line("ERROR: Step ", c.ntime, " still diverges after ",
+                                kMaxStepReductions, " reductions of the time step"),
+                      free_line("time = ", c.time, " s, time step = ", c.dtime, " s")},
+                     StopLog::console_and_log, StopWait::no_wait);
+    }
+    ++nreductions;
+    write_console(free_line("Time Step Reduced, Recalculate"));
+    if (model.settings.debug_mode) write_debug_output(model);
+    c.tresume = std::max(c.tresume, c.time);
+    const float told = std::max(c.stime, c.time - c.dtime);
+    c.dtime = c.dtime / 2.0f;
+    c.time = c.ntime > c.nramp ? told + 2.0f * c.dtime : told + c.dtime;
+    restore_old_level(model);
+}
+
+namespace {
+
+// Copies src into dst over the cells both arrays hold.
+void copy_cells(Array1<float>& dst, const Array1<float>& src) {
+    const int n = std::min(dst.size(), src.size());
+    std::copy(src.data(), src.data() + n, dst.data());
+}
+
+void copy_sediment(Array1<float>& zb_dst, const Array1<float>& zb_src, Array2<float>& ctk_dst,
+                   const Array2<float>& ctk_src, Array3<float>& pbk_dst,
+                   const Array3<float>& pbk_src) {
+    copy_cells(zb_dst, zb_src);
+    if (ctk_dst.size() == ctk_src.size()) {
+        std::copy(ctk_src.data(), ctk_src.data() + ctk_src.size(), ctk_dst.data());
+    }
+    if (pbk_dst.size() == pbk_src.size()) {
+        std::copy(pbk_src.data(), pbk_src.data() + pbk_src.size(), pbk_dst.data());
+    }
+}
+
+}  // namespace
+
+void copy_new_to_old_level(Model& model) {
+    FlowState& f = model.flow;
+    copy_cells(f.h_old, f.h);
+    f.pp.fill(0.0f);
+    copy_cells(f.p_old, f.p);
+    copy_cells(f.v_old, f.v);
+    copy_cells(f.u_old, f.u);
+    if (model.settings.calc_sediment) {
+        SedimentState& s = model.sed;
+        copy_sediment(s.zb1, model.grid.zb, s.Ctk1, s.Ctk, s.pbk1, s.pbk);
+    }
+    if (model.settings.calc_salinity) copy_cells(model.salinity.sal1, model.salinity.sal);
+    std::copy(f.wetflag.data(), f.wetflag.data() + std::min(f.wetflag.size(), f.wetflag_old.size()),
+              f.wetflag_old.data());
+}
+
+void restore_old_level(Model& model) {
+    FlowState& f = model.flow;
+    copy_cells(f.h, f.h_old);
+    f.pp.fill(0.0f);
+    copy_cells(f.p, f.p_old);
+    copy_cells(f.u, f.u_old);
+    copy_cells(f.v, f.v_old);
+    if (model.settings.calc_sediment) {
+        SedimentState& s = model.sed;
+        copy_sediment(model.grid.zb, s.zb1, s.Ctk, s.Ctk1, s.pbk, s.pbk1);
+    }
+    if (model.settings.calc_salinity) copy_cells(model.salinity.sal, model.salinity.sal1);
+    update_wet_dry(model);
+    compute_face_fluxes(model);
+    compute_eddy_viscosity(model);
+}
+
+}  // namespace zan

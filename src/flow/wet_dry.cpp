@@ -1,0 +1,219 @@
+// Wetting and drying. A cell is wet when its total depth p/grav - zb exceeds the drying depth
+// hmin; a wet cell only stays wet when it has at least two wet neighbours and, along each grid
+// direction, belongs to a run of at least three wet cells. Cells that have just become wet take
+// the mean velocity (damped by 1/1.25) and eddy viscosity of their wet neighbours. For the
+// mixing-length model the distance of every active cell to the nearest dry cell is measured,
+// less half the size of that dry cell (the distance to its face).
+#include "flow/wet_dry.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "run/model.h"
+
+namespace zan {
+
+namespace {
+
+// Sum of the wet flags of the neighbours of cell c on one side.
+int wet_on_side(const CellGrid& g, const Array1<int>& wet, int c, int side) {
+    int sum = 0;
+    for (int k = 1; k <= g.ncface(c); ++k) {
+        const int n = g.nbcell(c, k);
+        if (n >= 1 && g.face_side(c, k) == side) sum += wet(n);
+    }
+    return sum;
+}
+
+// A wet cell dries when it has fewer than two wet neighbours, no wet neighbour along one of the
+// two grid directions, or, with a dry cell on one side, fewer than two wet cells in a row on the
+// other: near[d] sums the wet flags of the neighbours on side d, far[d] those of the neighbours on
+// side d of each of them.
+bool too_narrow_to_stay_wet(const CellGrid& g, const Array1<int>& wet, int c) {
+    if (g.ncface(c) == 0) return true;
+    int near[5] = {0, 0, 0, 0, 0};
+    int far[5] = {0, 0, 0, 0, 0};
+    for (int k = 1; k <= g.ncface(c); ++k) {
+        const int n = g.nbcell(c, k);
+        const int side = g.face_side(c, k);
+        if (n < 1 || side < 1 || side > 4) continue;
+        near[side] += wet(n);
+        far[side] += wet_on_side(g, wet, n, side);
+    }
+    if (near[1] + near[2] + near[3] + near[4] <= 1) return true;
+    if (near[1] + near[3] == 0 || near[2] + near[4] == 0) return true;
+    return near[1] + far[3] == 0 || near[3] + far[1] == 0 || near[2] + far[4] == 0 ||
+           near[4] + far[2] == 0;
+}
+
+// Distance of cell c to dry cell j, less half the smaller size of j (the distance to its face).
+inline float distance_to_dry(const CellGrid& g, int c, int j) {
+    const float dx = g.x(c) - g.x(j);
+    const float dy = g.y(c) - g.y(j);
+    return std::sqrt(dx * dx + dy * dy) - 0.5f * std::min(g.cell_dx(j), g.cell_dy(j));
+}
+
+constexpr int kLeafSize = 8;
+
+// Builds the subtree over items [lo, hi) and returns its node index.
+int build_node(DryCellSearch& s, const CellGrid& g, int lo, int hi) {
+    const int id = s.nnodes++;
+    DryCellSearch::Node node;
+    node.lo = lo;
+    node.hi = hi;
+    node.xmin = node.ymin = 1.0e30f;
+    node.xmax = node.ymax = -1.0e30f;
+    for (int i = lo; i < hi; ++i) {
+        const int j = s.items[static_cast<size_t>(i)];
+        node.xmin = std::min(node.xmin, g.x(j));
+        node.xmax = std::max(node.xmax, g.x(j));
+        node.ymin = std::min(node.ymin, g.y(j));
+        node.ymax = std::max(node.ymax, g.y(j));
+        node.halfmax = std::max(node.halfmax, 0.5f * std::min(g.cell_dx(j), g.cell_dy(j)));
+    }
+    if (hi - lo > kLeafSize) {
+        const int mid = lo + (hi - lo) / 2;
+        const bool along_x = node.xmax - node.xmin >= node.ymax - node.ymin;
+        auto first = s.items.begin() + lo;
+        std::nth_element(first, s.items.begin() + mid, s.items.begin() + hi,
+                         [&](int a, int b) { return along_x ? g.x(a) < g.x(b) : g.y(a) < g.y(b); });
+        node.left = build_node(s, g, lo, mid);
+        node.right = build_node(s, g, mid, hi);
+    }
+    s.nodes[static_cast<size_t>(id)] = node;
+    return id;
+}
+
+// Lower bound of the distance of point (x, y) to the node's cells, less their largest half-size.
+inline float node_bound(const DryCellSearch::Node& n, float x, float y) {
+    const float dx = std::max({n.xmin - x, 0.0f, x - n.xmax});
+    const float dy = std::max({n.ymin - y, 0.0f, y - n.ymax});
+    return std::sqrt(dx * dx + dy * dy) - n.halfmax;
+}
+
+}  // namespace
+
+void compute_dry_distance(Model& model) {
+    const CellGrid& g = model.grid;
+    const FlowState& f = model.flow;
+    DryCellSearch& s = model.dry_search;
+    Array1<float>& dist = model.flow.dist_dry;
+    const int n = g.NCELLSD;
+
+    // Storage is sized on the first call (during the start-up) and reused afterwards.
+    if (static_cast<int>(s.items.size()) < n) {
+        s.items.assign(static_cast<size_t>(n), 0);
+        s.nodes.assign(static_cast<size_t>(2 * (n / kLeafSize + 1) * 2 + 2), {});
+        s.stack.assign(128, 0);
+    }
+    s.nitems = 0;
+    for (int j = 1; j <= n; ++j) {
+        if (f.wetflag(j) == 0) s.items[static_cast<size_t>(s.nitems++)] = j;
+    }
+    for (int c = 1; c <= g.NCELLS; ++c) dist(c) = 1.0e9f;
+    if (s.nitems == 0) return;
+    s.nnodes = 0;
+    build_node(s, g, 0, s.nitems);
+
+    for (int c = 1; c <= g.NCELLS; ++c) {
+        const float xc = g.x(c);
+        const float yc = g.y(c);
+        float best = 1.0e9f;
+        int top = 0;
+        s.stack[static_cast<size_t>(top++)] = 0;
+        while (top > 0) {
+            const DryCellSearch::Node& node =
+                s.nodes[static_cast<size_t>(s.stack[static_cast<size_t>(--top)])];
+            const float bound = node_bound(node, xc, yc);
+            // A small relative margin keeps the pruning conservative against rounding.
+            if (bound - 1.0e-5f * (std::fabs(bound) + std::fabs(best) + node.halfmax) > best)
+                continue;
+            if (node.left < 0) {
+                for (int i = node.lo; i < node.hi; ++i) {
+                    const int j = s.items[static_cast<size_t>(i)];
+                    if (j != c) best = std::min(best, distance_to_dry(g, c, j));
+                }
+                continue;
+            }
+            const DryCellSearch::Node& l = s.nodes[static_cast<size_t>(node.left)];
+            const DryCellSearch::Node& r = s.nodes[static_cast<size_t>(node.right)];
+            const bool left_first = node_bound(l, xc, yc) <= node_bound(r, xc, yc);
+            // Push the farther child first so that the nearer one is searched first.
+            s.stack[static_cast<size_t>(top++)] = left_first ? node.right : node.left;
+            s.stack[static_cast<size_t>(top++)] = left_first ? node.left : node.right;
+        }
+        dist(c) = best;
+    }
+}
+
+void update_wet_dry(Model& model) {
+    const CellGrid& g = model.grid;
+    FlowState& f = model.flow;
+    const RunSettings& rs = model.settings;
+    const BoundaryLists& bl = model.bnd_lists;
+    const float hmin = rs.hmin;
+
+    // 1. Depth and wet flag from the water level.
+    for (int c = 1; c <= g.NCELLSD; ++c) {
+        const float d = f.p(c) / rs.grav - g.zb(c);
+        if (d <= hmin) {
+            f.h(c) = hmin;
+            f.wetflag(c) = 0;
+        } else {
+            f.h(c) = d;
+            f.wetflag(c) = 1;
+        }
+    }
+
+    // 2. Ghost cells behind land faces are dry.
+    for (int k = 1; k <= bl.nland; ++k) {
+        f.wetflag(g.nbcell(bl.land_cell(k), bl.land_face(k))) = 0;
+    }
+
+    // 3. Isolated cells and strips narrower than three cells dry, in place, four passes.
+    for (int pass = 1; pass <= 4; ++pass) {
+        for (int c = 1; c <= g.NCELLS; ++c) {
+            // The tests change nothing for a cell that is already dry.
+            if (f.wetflag(c) == 1 && too_narrow_to_stay_wet(g, f.wetflag, c)) f.wetflag(c) = 0;
+        }
+    }
+
+    // 4. Wet cells with two or more dry neighbours.
+    for (int c = 1; c <= g.NCELLS; ++c) {
+        int dry = 0;
+        for (int k = 1; k <= g.ncface(c); ++k) {
+            const int n = g.nbcell(c, k);
+            if (n >= 1 && f.wetflag(n) == 0) ++dry;
+        }
+        f.iwet2dry(c) = (f.wetflag(c) == 1 && dry >= 2) ? 1 : 0;
+    }
+
+    // 5. Newly wet cells: neighbour sums over every neighbour, divided by the wet ones.
+    for (int pass = 1; pass <= 5; ++pass) {
+        for (int c = 1; c <= g.NCELLS; ++c) {
+            if (f.wetflag(c) != 1 || f.wetflag_old(c) != 0) continue;
+            float su = 0.0f, sv = 0.0f, svis = 0.0f;
+            int nwet = 0;
+            for (int k = 1; k <= g.ncface(c); ++k) {
+                const int n = g.nbcell(c, k);
+                if (n < 1) continue;
+                su += f.u(n);
+                sv += f.v(n);
+                svis += f.vis(n);
+                nwet += f.wetflag(n);
+            }
+            const float div = static_cast<float>(nwet) + rs.eps;
+            f.u(c) = su / div / 1.25f;
+            f.v(c) = sv / div / 1.25f;
+            f.vis(c) = svis / div;
+        }
+    }
+
+    // 6. Face factor of the surface stresses.
+    f.wetfac.fill(1.0f);
+
+    // 7. Distance to the nearest dry cell for the mixing-length model.
+    if (rs.turbul == TurbulenceModel::mixing_length) compute_dry_distance(model);
+}
+
+}  // namespace zan

@@ -1,0 +1,224 @@
+// Convection schemes: face coefficients for known fluxes and conductances, the HLPA deferred
+// correction, and the masking of the sediment equation.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "flow/convection_schemes.h"
+#include "flow/flow_fixture.h"
+
+namespace zan {
+namespace {
+
+using testing::cell_id;
+
+// A row of 5 x 1 cells of 10 m, conductance D = difface * hface * dgeo = 0.1 * 2 * 1 = 0.2.
+void make_row(Model& m) {
+    testing::set_flow_constants(m);
+    testing::build_test_grid(m, 5, 1, {10.0f}, {10.0f}, -2.0f);
+    m.flow.difface.fill(0.1f);
+    m.flow.hface.fill(2.0f);
+    m.flow.flux.fill(0.0f);
+    m.sys.acoef.fill(7.0f);
+    m.sys.su.fill(7.0f);
+    m.sys.sp.fill(7.0f);
+}
+
+constexpr float kD = 0.1f * 2.0f * 1.0f;
+
+TEST(ConvectionSchemes, ZeroFluxGivesDiffusionInEveryScheme) {
+    for (AdvectionScheme scheme :
+         {AdvectionScheme::hybrid, AdvectionScheme::exponential, AdvectionScheme::hlpa}) {
+        Model m;
+        make_row(m);
+        Array1<float> phi(m.grid.NCELLSD, 0.0f);
+        for (int c = 1; c <= m.grid.NCELLSD; ++c) phi(c) = static_cast<float>(c * c);
+        switch (scheme) {
+            case AdvectionScheme::hybrid:
+                assemble_hybrid_coefficients(m);
+                break;
+            case AdvectionScheme::exponential:
+                assemble_exponential_coefficients(m);
+                break;
+            case AdvectionScheme::hlpa:
+                assemble_hlpa_coefficients(m, phi);
+                break;
+        }
+        for (int c = 1; c <= m.grid.NCELLS; ++c) {
+            for (int k = 1; k <= 4; ++k)
+                EXPECT_FLOAT_EQ(m.sys.acoef(c, k), kD) << static_cast<int>(scheme);
+            EXPECT_EQ(m.sys.sp(c), 0.0f);
+            EXPECT_EQ(m.sys.su(c), 0.0f);
+        }
+    }
+}
+
+struct FaceCase {
+    const char* what;
+    float flux, diff;
+    bool north_east;
+    double expected;
+};
+
+class ExponentialRule : public ::testing::TestWithParam<FaceCase> {};
+
+TEST_P(ExponentialRule, FollowsTheExactOneDimensionalSolution) {
+    const FaceCase tc = GetParam();
+    EXPECT_NEAR(exponential_coefficient(tc.flux, tc.diff, tc.north_east), tc.expected,
+                1.0e-6 * (1.0 + std::fabs(tc.expected)))
+        << tc.what;
+}
+
+const double e1 = std::exp(1.0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ExponentialRule,
+    ::testing::Values(FaceCase{"P > 50, north/east", 50.5f, 1.0f, true, 0.0},
+                      FaceCase{"P > 50, south/west", 50.5f, 1.0f, false, 50.5},
+                      FaceCase{"P < -50, north/east", -50.5f, 1.0f, true, 50.5},
+                      FaceCase{"P < -50, south/west", -50.5f, 1.0f, false, 0.0},
+                      FaceCase{"P = 1, north/east", 1.0f, 1.0f, true, 1.0 / (e1 - 1.0)},
+                      FaceCase{"P = 1, south/west", 1.0f, 1.0f, false, e1 / (e1 - 1.0)},
+                      FaceCase{"P = -1, north/east", -1.0f, 1.0f, true, -1.0 / (1.0 / e1 - 1.0)},
+                      FaceCase{"tiny P is pure diffusion", 0.0005f, 1.0f, true, 1.0},
+                      FaceCase{"tiny negative P", -0.0005f, 1.0f, false, 1.0},
+                      FaceCase{"no flux, no diffusion", 0.0f, 0.0f, true, 0.0},
+                      FaceCase{"flux without diffusion, north/east", 2.0f, 0.0f, true, 0.0},
+                      FaceCase{"flux without diffusion, south/west", 2.0f, 0.0f, false, 2.0}));
+
+TEST(ConvectionSchemes, HybridBlendsCentralAndUpwind) {
+    EXPECT_FLOAT_EQ(hybrid_coefficient(1.0f, 1.0f, true, 1.0e-15f), 0.5f);
+    EXPECT_FLOAT_EQ(hybrid_coefficient(1.0f, 1.0f, false, 1.0e-15f), 1.5f);
+    EXPECT_FLOAT_EQ(hybrid_coefficient(-3.0f, 1.0f, true, 1.0e-15f), 3.0f);
+    EXPECT_FLOAT_EQ(hybrid_coefficient(-3.0f, 1.0f, false, 1.0e-15f), 0.0f);
+}
+
+TEST(ConvectionSchemes, FaceWithoutFluxOrDiffusionGetsZeroNotAStaleValue) {
+    Model m;
+    make_row(m);
+    m.flow.difface.fill(0.0f);
+    assemble_exponential_coefficients(m);
+    for (int c = 1; c <= m.grid.NCELLS; ++c)
+        for (int k = 1; k <= 4; ++k) EXPECT_EQ(m.sys.acoef(c, k), 0.0f);
+}
+
+// Cells 2, 3, 4 of the row with flux F through the face between 3 and 4.
+struct HlpaCase {
+    const char* what;
+    float phi2, phi3, phi4;
+    float expected_su3;  // correction on cell 3's east face (north/east form: su -= c)
+    float expected_su4;  // on cell 4's west face (south/west form: su += c)
+};
+
+class HlpaCorrection : public ::testing::TestWithParam<HlpaCase> {};
+
+TEST_P(HlpaCorrection, DeferredCorrectionOnMonotoneProfiles) {
+    const HlpaCase tc = GetParam();
+    Model m;
+    make_row(m);
+    const float flux = 2.0f;
+    m.flow.flux(3, 2) = flux;
+    m.flow.flux(4, 4) = flux;
+    Array1<float> phi(m.grid.NCELLSD, 0.0f);
+    phi(2) = tc.phi2;
+    phi(3) = tc.phi3;
+    phi(4) = tc.phi4;
+    phi(5) = tc.phi4;
+    assemble_hlpa_coefficients(m, phi);
+    EXPECT_FLOAT_EQ(m.sys.su(3), tc.expected_su3) << tc.what;
+    EXPECT_FLOAT_EQ(m.sys.su(4), tc.expected_su4) << tc.what;
+    EXPECT_FLOAT_EQ(m.sys.acoef(3, 2), kD);         // upwind: D on the outflow face
+    EXPECT_FLOAT_EQ(m.sys.acoef(4, 4), kD + flux);  // D + F on the inflow face
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, HlpaCorrection,
+                         ::testing::Values(HlpaCase{"monotone 0, 1, 2: face value halfway", 0.0f,
+                                                    1.0f, 2.0f, -1.0f, 1.0f},
+                                           HlpaCase{"far-upwind equals downwind: pure upwind", 2.0f,
+                                                    1.0f, 2.0f, 0.0f, 0.0f},
+                                           HlpaCase{"constant field: no correction", 1.0f, 1.0f,
+                                                    1.0f, 0.0f, 0.0f}));
+
+TEST(ConvectionSchemes, HlpaTakesHybridTowardsGhostCells) {
+    Model m;
+    make_row(m);
+    m.flow.flux(1, 4) = 0.3f;  // west ghost face of the first cell
+    m.flow.flux(1, 1) = -0.5f;
+    Array1<float> phi(m.grid.NCELLSD, 1.0f);
+    assemble_hlpa_coefficients(m, phi);
+    EXPECT_FLOAT_EQ(m.sys.acoef(1, 4), hybrid_coefficient(0.3f, kD, false, m.settings.eps));
+    EXPECT_FLOAT_EQ(m.sys.acoef(1, 1), hybrid_coefficient(-0.5f, kD, true, m.settings.eps));
+    EXPECT_EQ(m.sys.su(1), 0.0f);
+}
+
+// Sediment masking on a 4 x 3 basin: a dry cell, a river inflow face on the west.
+void make_sediment_case(Model& m, SedimentRiverBc river_bc, float u_west) {
+    testing::set_flow_constants(m);
+    testing::build_test_grid(m, 4, 3, {10.0f}, {10.0f}, -2.0f);
+    m.settings.sediment_river_bc = river_bc;
+    m.sed.Ctk.resize(m.grid.NCELLSD, 1, 0.5f);
+    m.sed.Ctkstar.resize(m.grid.NCELLSD, 1, 0.8f);
+    m.sys.acoef.fill(1.0f);
+    m.sys.sp.fill(0.0f);
+    m.sys.su.fill(0.0f);
+    for (int e = 1; e <= m.bnd_lists.nland; ++e)
+        m.flow.wetflag(m.grid.nbcell(m.bnd_lists.land_cell(e), m.bnd_lists.land_face(e))) = 0;
+    m.flow.wetflag(cell_id(m, 3, 2)) = 0;
+    BoundaryLists& bl = m.bnd_lists;
+    bl.nriver = 1;
+    bl.riv_ptr = {0, 1};
+    bl.riv_cell.resize(1, cell_id(m, 1, 2));
+    bl.riv_face.resize(1, 4);
+    bl.riv_side.resize(1, 4);
+    m.flow.u(cell_id(m, 1, 2)) = u_west;
+}
+
+TEST(SedimentMasking, DryCellHeldAtZeroAndItsNeighbourDoesNotFeedOnIt) {
+    Model m;
+    make_sediment_case(m, SedimentRiverBc::equilibrium, 0.0f);
+    mask_dry_sediment_coefficients(m, 1);
+    const int dry = cell_id(m, 3, 2);
+    EXPECT_EQ(m.sed.Ctk(dry, 1), 0.0f);
+    EXPECT_EQ(m.sys.sp(dry), -1.0f);
+    EXPECT_EQ(m.sys.su(dry), 0.0f);
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(m.sys.acoef(dry, k), 0.0f);
+    const int west_of_dry = cell_id(m, 2, 2);
+    EXPECT_EQ(m.sys.acoef(west_of_dry, 2), 0.0f);
+    EXPECT_EQ(m.sys.acoef(west_of_dry, 1), 1.0f);
+    EXPECT_EQ(m.sys.acoef(cell_id(m, 2, 3), 1), 0.0f);  // land face closed
+}
+
+struct RiverSedimentCase {
+    SedimentRiverBc bc;
+    float u_west;
+    bool fixed;
+    float su;
+};
+
+class RiverSediment : public ::testing::TestWithParam<RiverSedimentCase> {};
+
+TEST_P(RiverSediment, InflowCellHeldAtItsBoundaryConcentration) {
+    const RiverSedimentCase tc = GetParam();
+    Model m;
+    make_sediment_case(m, tc.bc, tc.u_west);
+    mask_dry_sediment_coefficients(m, 1);
+    const int c = cell_id(m, 1, 2);
+    if (tc.fixed) {
+        EXPECT_EQ(m.sys.sp(c), -1.0f);
+        EXPECT_FLOAT_EQ(m.sys.su(c), tc.su);
+        for (int k = 1; k <= 6; ++k) EXPECT_EQ(m.sys.acoef(c, k), 0.0f);
+    } else {
+        EXPECT_EQ(m.sys.sp(c), 0.0f);
+        EXPECT_EQ(m.sys.acoef(c, 4), 0.0f);
+        EXPECT_EQ(m.sys.acoef(c, 2), 1.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, RiverSediment,
+    ::testing::Values(RiverSedimentCase{SedimentRiverBc::equilibrium, 0.3f, true, 0.8f},
+                      RiverSedimentCase{SedimentRiverBc::clear_water, 0.3f, true, 0.0f},
+                      RiverSedimentCase{SedimentRiverBc::equilibrium, -0.3f, false, 0.0f}));
+
+}  // namespace
+}  // namespace zan

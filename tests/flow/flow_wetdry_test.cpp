@@ -1,0 +1,206 @@
+// Wetting and drying: depth and wet flags, drying of isolated cells and narrow strips, land
+// ghosts, newly wet cells, and the distance to the nearest dry cell.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "flow/flow_fixture.h"
+#include "flow/wet_dry.h"
+
+namespace zan {
+namespace {
+
+using testing::build_test_grid;
+using testing::cell_id;
+using testing::set_flow_constants;
+
+// A basin of ni x nj cells, bed at -1 m, level 0: wet everywhere.
+void make_basin(Model& m, int ni, int nj) {
+    set_flow_constants(m);
+    build_test_grid(m, ni, nj, {10.0f}, {10.0f}, -1.0f);
+}
+
+// Raises the bed of one cell (ghosts behind it too) above the water: the cell is dry.
+void make_dry(Model& m, int c) {
+    m.grid.zb(c) = 5.0f;
+}
+
+TEST(WetDry, DepthExactlyAtDryingDepthIsDry) {
+    Model m;
+    make_basin(m, 5, 5);
+    const int c = cell_id(m, 3, 3);
+    m.flow.p(c) = 0.2f;
+    m.grid.zb(c) = -0.03f;
+    m.settings.hmin = m.flow.p(c) / m.settings.grav - m.grid.zb(c);
+    update_wet_dry(m);
+    EXPECT_EQ(m.flow.wetflag(c), 0);
+    EXPECT_EQ(m.flow.h(c), m.settings.hmin);
+}
+
+TEST(WetDry, DepthIsLevelMinusBedWhereWet) {
+    Model m;
+    make_basin(m, 5, 5);
+    testing::set_level(m, 0.5f);
+    update_wet_dry(m);
+    const int c = cell_id(m, 2, 4);
+    EXPECT_EQ(m.flow.wetflag(c), 1);
+    EXPECT_FLOAT_EQ(m.flow.h(c), 1.5f);
+}
+
+TEST(WetDry, SingleWetCellAmongDryCellsIsDried) {
+    Model m;
+    make_basin(m, 5, 5);
+    for (int c = 1; c <= m.grid.NCELLS; ++c) make_dry(m, c);
+    const int wet = cell_id(m, 3, 3);
+    m.grid.zb(wet) = -1.0f;
+    update_wet_dry(m);
+    EXPECT_EQ(m.flow.wetflag(wet), 0);
+    EXPECT_GT(m.flow.h(wet), m.settings.hmin);  // the depth stays, only the flag drops
+}
+
+// A channel running along y between dry columns: `width` wet columns starting at column 3.
+struct ChannelCase {
+    int width;
+    bool kept;
+};
+
+class ChannelAcrossX : public ::testing::TestWithParam<ChannelCase> {};
+
+TEST_P(ChannelAcrossX, NarrowerThanThreeCellsIsDried) {
+    const ChannelCase tc = GetParam();
+    Model m;
+    make_basin(m, 8, 6);
+    for (int j = 1; j <= 6; ++j)
+        for (int i = 1; i <= 8; ++i)
+            if (i < 3 || i >= 3 + tc.width) make_dry(m, cell_id(m, i, j));
+    update_wet_dry(m);
+    for (int j = 1; j <= 6; ++j)
+        for (int i = 3; i < 3 + tc.width; ++i)
+            EXPECT_EQ(m.flow.wetflag(cell_id(m, i, j)), tc.kept ? 1 : 0) << i << "," << j;
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, ChannelAcrossX,
+                         ::testing::Values(ChannelCase{1, false}, ChannelCase{2, false},
+                                           ChannelCase{3, true}, ChannelCase{4, true}));
+
+TEST(WetDry, GhostBehindLandFaceIsDryWhateverItsLevel) {
+    Model m;
+    make_basin(m, 4, 4);
+    testing::set_level(m, 3.0f);
+    update_wet_dry(m);
+    for (int e = 1; e <= m.bnd_lists.nland; ++e) {
+        const int gh = m.grid.nbcell(m.bnd_lists.land_cell(e), m.bnd_lists.land_face(e));
+        EXPECT_EQ(m.flow.wetflag(gh), 0);
+        EXPECT_FLOAT_EQ(m.flow.h(gh), 4.0f);
+    }
+    // The cells along the boundary stay wet: one dry side is backed by two wet cells.
+    for (int c = 1; c <= m.grid.NCELLS; ++c) EXPECT_EQ(m.flow.wetflag(c), 1);
+}
+
+TEST(WetDry, WetCellWithTwoDryNeighboursIsMarked) {
+    Model m;
+    make_basin(m, 5, 5);
+    update_wet_dry(m);
+    EXPECT_EQ(m.flow.iwet2dry(cell_id(m, 1, 1)), 1);  // corner: two land ghosts
+    EXPECT_EQ(m.flow.iwet2dry(cell_id(m, 3, 1)), 0);  // edge: one
+    EXPECT_EQ(m.flow.iwet2dry(cell_id(m, 3, 3)), 0);
+}
+
+TEST(WetDry, NewlyWetCellTakesMeanOfWetNeighboursDampedAndDryCountedOnlyInSum) {
+    Model m;
+    make_basin(m, 5, 5);
+    for (int j = 1; j <= 5; ++j) make_dry(m, cell_id(m, 1, j));
+    m.flow.u.fill(1.0f);
+    m.flow.v.fill(-2.0f);
+    m.flow.vis.fill(0.3f);
+    for (int j = 1; j <= 5; ++j) {
+        const int d = cell_id(m, 1, j);
+        m.flow.u(d) = 0.4f;
+        m.flow.v(d) = 0.0f;
+        m.flow.vis(d) = 0.0f;
+    }
+    const int c = cell_id(m, 2, 3);
+    m.flow.wetflag_old(c) = 0;
+    update_wet_dry(m);
+    ASSERT_EQ(m.flow.wetflag(c), 1);
+    const float eps = m.settings.eps;
+    EXPECT_FLOAT_EQ(m.flow.u(c), 3.4f / (3.0f + eps) / 1.25f);
+    EXPECT_NEAR(m.flow.u(c), 0.907f, 0.001f);
+    EXPECT_FLOAT_EQ(m.flow.v(c), -6.0f / (3.0f + eps) / 1.25f);
+    EXPECT_FLOAT_EQ(m.flow.vis(c), 0.9f / (3.0f + eps));
+    EXPECT_EQ(m.flow.u(cell_id(m, 3, 3)), 1.0f);  // cells wet before keep their velocity
+}
+
+TEST(WetDry, FaceFactorIsReset) {
+    Model m;
+    make_basin(m, 3, 3);
+    m.flow.wetfac.fill(0.25f);
+    update_wet_dry(m);
+    for (int c = 1; c <= m.grid.NCELLSD; ++c) EXPECT_EQ(m.flow.wetfac(c), 1.0f);
+}
+
+TEST(WetDry, DistanceToDryKeptUnlessMixingLength) {
+    Model m;
+    make_basin(m, 4, 4);
+    m.flow.dist_dry.fill(123.0f);
+    update_wet_dry(m);
+    for (int c = 1; c <= m.grid.NCELLS; ++c) EXPECT_EQ(m.flow.dist_dry(c), 123.0f);
+}
+
+// The distance to the nearest dry cell by comparing every dry cell with every active cell.
+float direct_dist_dry(const Model& m, int c) {
+    const CellGrid& g = m.grid;
+    float best = 1.0e9f;
+    for (int j = 1; j <= g.NCELLSD; ++j) {
+        if (m.flow.wetflag(j) != 0 || j == c) continue;
+        const float dx = g.x(c) - g.x(j);
+        const float dy = g.y(c) - g.y(j);
+        best = std::min(best,
+                        std::sqrt(dx * dx + dy * dy) - 0.5f * std::min(g.cell_dx(j), g.cell_dy(j)));
+    }
+    return best;
+}
+
+TEST(WetDry, DistanceToDryAgreesWithDirectSearchOnScatteredDryCells) {
+    Model m;
+    set_flow_constants(m);
+    m.settings.turbul = TurbulenceModel::mixing_length;
+    std::vector<float> dx, dy;
+    for (int i = 0; i < 37; ++i) dx.push_back(5.0f + static_cast<float>(i % 5) * 3.0f);
+    for (int j = 0; j < 29; ++j) dy.push_back(4.0f + static_cast<float>(j % 3) * 7.0f);
+    build_test_grid(m, 37, 29, dx, dy, -2.0f);
+    std::uint32_t seed = 12345u;
+    for (int c = 1; c <= m.grid.NCELLS; ++c) {
+        seed = seed * 1664525u + 1013904223u;
+        if ((seed >> 24) % 9 == 0) make_dry(m, c);
+    }
+    update_wet_dry(m);
+    int ndry = 0;
+    for (int c = 1; c <= m.grid.NCELLS; ++c) {
+        ndry += m.flow.wetflag(c) == 0;
+        EXPECT_EQ(m.flow.dist_dry(c), direct_dist_dry(m, c)) << "cell " << c;
+    }
+    EXPECT_GT(ndry, 50);
+}
+
+TEST(WetDry, NextToDryCellOfSameSizeDistanceIsHalfTheCell) {
+    Model m;
+    make_basin(m, 6, 6);
+    m.settings.turbul = TurbulenceModel::mixing_length;
+    update_wet_dry(m);
+    EXPECT_FLOAT_EQ(m.flow.dist_dry(cell_id(m, 1, 3)), 5.0f);  // land ghost to the west
+    EXPECT_FLOAT_EQ(m.flow.dist_dry(cell_id(m, 3, 3)), 25.0f);
+}
+
+TEST(WetDry, NoDryCellAnywhereGivesLargeDistance) {
+    Model m;
+    make_basin(m, 4, 4);
+    m.settings.turbul = TurbulenceModel::mixing_length;
+    m.bnd_lists.nland = 0;  // every boundary open, ghosts wet
+    update_wet_dry(m);
+    for (int c = 1; c <= m.grid.NCELLS; ++c) EXPECT_EQ(m.flow.dist_dry(c), 1.0e9f);
+}
+
+}  // namespace
+}  // namespace zan
