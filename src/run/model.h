@@ -56,7 +56,7 @@ struct Model {
     BoundaryLists bnd_lists;
     BoundarySeries bnd_series;
     WaveCase wave_case;
-    XmdfGridData xmdf_grid;  // working arrays between read_xmdf_grid and build_regular_grid
+    XmdfGridData xmdf_grid;    // working arrays between read_xmdf_grid and build_regular_grid
     DryCellSearch dry_search;  // work storage of the distance to the nearest dry cell
 };
 

@@ -46,7 +46,7 @@ void at_hour(Model& m, float hours, float ramp) {
 
 TEST(BoundaryValues, WaterLevelSeriesIsInterpolatedAndRamped) {
     Model m;
-    testing::set_flow_constants(m);
+    testing::set_run_constants(m);
     m.bnd_strings.has_hdriver = true;
     m.bnd_strings.nhdriver = 1;
     m.bnd_strings.hdriver_rec.push_back(series_string(3, {0.0f, 24.0f}, {0.0f, 1.0f}));
@@ -60,7 +60,7 @@ TEST(BoundaryValues, WaterLevelSeriesIsInterpolatedAndRamped) {
 
 TEST(BoundaryValues, RiverDischargePerCellIsScaledByCellsAndFlatSeriesKeepsIt) {
     Model m;
-    testing::set_flow_constants(m);
+    testing::set_run_constants(m);
     m.bnd_strings.has_qdriver = true;
     m.bnd_strings.nqdriver = 1;
     m.bnd_strings.qdriver_rec.push_back(series_string(4, {0.0f, 0.5f, 10.0f}, {2.5f, 2.5f, 2.5f}));
@@ -77,7 +77,7 @@ TEST(BoundaryValues, RiverDischargePerCellIsScaledByCellsAndFlatSeriesKeepsIt) {
 
 TEST(BoundaryValues, FlatWaterLevelSeriesInSecondsWithKindOne) {
     Model m;
-    testing::set_flow_constants(m);
+    testing::set_run_constants(m);
     m.bnd_strings.has_hdriver = true;
     m.bnd_strings.nhdriver = 2;
     m.bnd_strings.hdriver_rec.push_back(series_string(2, {0.0f, 0.5f}, {0.1f, 0.2f}));
@@ -97,7 +97,7 @@ TEST(BoundaryValues, FlatWaterLevelSeriesInSecondsWithKindOne) {
 
 TEST(BoundaryValues, TideSumsConstituentsWithRamp) {
     Model m;
-    testing::set_flow_constants(m);
+    testing::set_run_constants(m);
     BoundaryStrings& b = m.bnd_strings;
     b.has_tide = true;
     b.ntidc = 1;
@@ -116,7 +116,7 @@ TEST(BoundaryValues, TideSumsConstituentsWithRamp) {
 
 TEST(BoundaryValues, WseStringsAreNumberedSeriesTideThenMultipleCells) {
     Model m;
-    testing::set_flow_constants(m);
+    testing::set_run_constants(m);
     BoundaryStrings& b = m.bnd_strings;
     b.has_hdriver = true;
     b.nhdriver = 1;
@@ -180,7 +180,7 @@ class SeriesEdges : public ::testing::TestWithParam<BracketCase> {};
 TEST_P(SeriesEdges, HoldsLastValueAndExtrapolatesBeforeFirst) {
     const BracketCase tc = GetParam();
     Model m;
-    testing::set_flow_constants(m);
+    testing::set_run_constants(m);
     BoundaryStrings& b = m.bnd_strings;
     const int n = static_cast<int>(tc.times.size());
     // The same series as a water-level string, a flux string of one cell, a multiple
@@ -246,7 +246,7 @@ TEST(BoundaryValues, BracketStaysWhenTimeMovesBack) {
 
 // River strings on the west boundary of a 3 x 3 basin: entry j is cell (1, j), face slot 4.
 void make_river(Model& m, std::vector<float> ghost_depths, float q, float angle) {
-    testing::set_flow_constants(m);
+    testing::set_run_constants(m);
     testing::build_test_grid(m, 3, static_cast<int>(ghost_depths.size()), {10.0f}, {10.0f}, -1.0f);
     BoundaryLists& bl = m.bnd_lists;
     const int n = static_cast<int>(ghost_depths.size());

@@ -6,7 +6,7 @@
 
 namespace zan::testing {
 
-void set_flow_constants(Model& m) {
+void set_run_constants(Model& m) {
     RunSettings& s = m.settings;
     s.tiny = 1.0e-20f;
     s.eps = 1.0e-15f;

@@ -12,7 +12,7 @@
 namespace zan::testing {
 
 // Constants the card reader sets (gravity, eps, tiny, hmin, viscosity, log law, ...).
-void set_flow_constants(Model& m);
+void set_run_constants(Model& m);
 
 // Builds an ni x nj grid with column widths dx (ni values or one for all) and row heights dy,
 // bed elevation zb everywhere, water level 0 (p = 0), Manning n 0.02; wet flags from the level.
@@ -22,11 +22,6 @@ void build_test_grid(Model& m, int ni, int nj, std::vector<float> dx, std::vecto
 // Cell id of column i, row j.
 inline int cell_id(const Model& m, int i, int j) {
     return (j - 1) * m.grid.ncoords_i + i;
-}
-
-// Ghost cell across slot k of active cell c.
-inline int ghost_of(const Model& m, int c, int k) {
-    return m.grid.nbcell(c, k);
 }
 
 // Water level z (m) on every cell: p = grav * z.

@@ -82,7 +82,7 @@ TEST(TimeLoop, ResidualLinesAtSecondIterationAndEveryNresprint) {
 
 // A still 4 x 4 basin with the clock at the end of step ntime, ending at `time`.
 void make_clock(Model& m, int ntime, int nramp, float time, float dtime) {
-    testing::set_flow_constants(m);
+    testing::set_run_constants(m);
     testing::build_test_grid(m, 4, 4, {10.0f}, {10.0f}, -1.0f);
     m.flow.h_old = m.flow.h;
     m.flow.wetflag_old = m.flow.wetflag;

@@ -15,7 +15,7 @@ using testing::cell_id;
 
 // A 3 x 3 basin of 10 m cells, 2 m deep, the scheme's output zero.
 void make_basin(Model& m) {
-    testing::set_flow_constants(m);
+    testing::set_run_constants(m);
     testing::build_test_grid(m, 3, 3, {10.0f}, {10.0f}, -2.0f);
     for (int c = 1; c <= m.grid.NCELLSD; ++c) {
         m.flow.h(c) = 2.0f;

@@ -14,7 +14,7 @@ using testing::cell_id;
 
 // A row of 5 x 1 cells of 10 m, conductance D = difface * hface * dgeo = 0.1 * 2 * 1 = 0.2.
 void make_row(Model& m) {
-    testing::set_flow_constants(m);
+    testing::set_run_constants(m);
     testing::build_test_grid(m, 5, 1, {10.0f}, {10.0f}, -2.0f);
     m.flow.difface.fill(0.1f);
     m.flow.hface.fill(2.0f);
@@ -153,7 +153,7 @@ TEST(ConvectionSchemes, HlpaTakesHybridTowardsGhostCells) {
 
 // Sediment masking on a 4 x 3 basin: a dry cell, a river inflow face on the west.
 void make_sediment_case(Model& m, SedimentRiverBc river_bc, float u_west) {
-    testing::set_flow_constants(m);
+    testing::set_run_constants(m);
     testing::build_test_grid(m, 4, 3, {10.0f}, {10.0f}, -2.0f);
     m.settings.sediment_river_bc = river_bc;
     m.sed.Ctk.resize(m.grid.NCELLSD, 1, 0.5f);

@@ -12,7 +12,7 @@ namespace {
 using testing::cell_id;
 
 void make_model(Model& m) {
-    testing::set_flow_constants(m);
+    testing::set_run_constants(m);
     testing::build_test_grid(m, 9, 8, {10.0f}, {8.0f}, -1.5f);
     m.grid.zb(cell_id(m, 5, 4)) = 4.0f;  // a dry island in the middle
     testing::set_level(m, 0.25f);

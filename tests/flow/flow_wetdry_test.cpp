@@ -13,11 +13,11 @@ namespace {
 
 using testing::build_test_grid;
 using testing::cell_id;
-using testing::set_flow_constants;
+using testing::set_run_constants;
 
 // A basin of ni x nj cells, bed at -1 m, level 0: wet everywhere.
 void make_basin(Model& m, int ni, int nj) {
-    set_flow_constants(m);
+    set_run_constants(m);
     build_test_grid(m, ni, nj, {10.0f}, {10.0f}, -1.0f);
 }
 
@@ -164,7 +164,7 @@ float direct_dist_dry(const Model& m, int c) {
 
 TEST(WetDry, DistanceToDryAgreesWithDirectSearchOnScatteredDryCells) {
     Model m;
-    set_flow_constants(m);
+    set_run_constants(m);
     m.settings.turbul = TurbulenceModel::mixing_length;
     std::vector<float> dx, dy;
     for (int i = 0; i < 37; ++i) dx.push_back(5.0f + static_cast<float>(i % 5) * 3.0f);
