@@ -119,7 +119,7 @@ void run_flow_model(Model& model) {
     while (time_loop_continues(model.clock)) run_time_step(model);
     if (model.settings.global_tecplot_files) {
         write_tecplot_snapshot(model);
-        append_tecplot_history(model);
+        append_tecplot_history(model, HistoryZone::end_of_run);
     }
     if (model.settings.stat_on) write_final_statistics(model);
 }
