@@ -33,6 +33,7 @@ struct IlutSettings {
 
 struct SparseMatrix {
     int nrows = 0;               // NCELLS the pattern was built for
+    bool patterned = false;      // build_csr_pattern has filled the pattern of these arrays
     Array1<double> csr_val;      // entry values, rows one after the other
     Array1<int> csr_ja;          // column (cell number) of each entry
     Array1<int> csr_ia;          // (NCELLS+1) first entry of each row

@@ -96,6 +96,7 @@ void size_workspace(Model& m, bool krylov, const IlutSettings& settings) {
     }
     SparseMatrix& a = ws.csr;
     a.nrows = n;
+    a.patterned = false;
     a.csr_val.resize(nnz, 0.0);
     a.csr_ja.resize(nnz, 0);
     a.csr_ia.resize(n + 1, 1);
@@ -193,16 +194,17 @@ void build_csr_pattern(Model& m) {
         a.nupper(j) = count;
         a.csr_ia(j + 1) = a.csr_ia(j) + a.nlower(j) + 1 + a.nupper(j);
     }
+    a.patterned = true;
 }
 
 void ensure_solver_workspace(Model& m) {
     SolverWorkspace& ws = m.solver;
     const bool krylov = uses_krylov(m.sys.nsolv);
-    if (ws.allocated && ws.ncells == m.grid.NCELLS && ws.ncellsd == m.grid.NCELLSD &&
-        (ws.krylov || !krylov))
-        return;
-    allocate_sparse_matrix(m);
-    if (ws.krylov) build_csr_pattern(m);
+    const bool fits = ws.allocated && ws.ncells == m.grid.NCELLS && ws.ncellsd == m.grid.NCELLSD &&
+                      (ws.krylov || !krylov);
+    if (!fits) allocate_sparse_matrix(m);
+    // A matrix sized but not yet patterned would factor empty rows: pattern it once here.
+    if (ws.krylov && !ws.csr.patterned) build_csr_pattern(m);
 }
 
 void fill_csr_values(Model& m, const Array1<float>& ap) {

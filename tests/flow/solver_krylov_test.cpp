@@ -215,6 +215,22 @@ TEST(SolverStorage, IsSizedOnceAndReusedByEverySolve) {
     for (int c = m.grid.NCELLS + 1; c <= m.grid.NCELLSD; ++c) EXPECT_EQ(m.solver.kv.y(c), 0.0f);
 }
 
+TEST(SolverStorage, MatrixSizedWithoutItsPatternIsPatternedAtTheFirstSolve) {
+    Model m;
+    testing::build_uniform_grid(m, 8, 6, 2.0f, 2.0f);
+    m.sys.nsolv = MatrixSolver::gmres;
+    m.sys.nsweep = {0, 30, 5, 5, 3, 2};
+    m.sys.relax = {0, 1.0f, 0.8f, 0.8f, 0.8f, 0.8f, 0.6f, 0.6f, 0.8f, 0.6f, 0.6f};
+    m.settings.grav = grav_default;
+    allocate_sparse_matrix(m);  // no build_csr_pattern
+    Array1<float> phi;
+    testing::fill_m_matrix_system(m, phi, 71u, 1.0f, 0.3f, 0.0f, 0.0f);
+    const SolverReport rep = solve_transport_equation(m, phi, 1);
+    EXPECT_TRUE(rep.converged);
+    EXPECT_TRUE(m.solver.csr.patterned);
+    EXPECT_EQ(m.solver.csr.csr_ia(m.grid.NCELLS + 1) - 1, m.solver.csr.csr_val.size());
+}
+
 TEST(SolverStorage, FactorFitsTheFillBoundOfGmres) {
     Model m;
     testing::build_uniform_grid(m, 40, 30, 1.0f, 1.0f);
