@@ -109,8 +109,11 @@ void size_workspace(Model& m, bool krylov, const IlutSettings& settings) {
     // lfil - 1 U entries per row (never more than the row has columns).
     IluFactor& f = ws.ilu;
     f.settings = settings;
-    const long long per_row =
-        std::min<long long>(settings.lfil, n) + std::min<long long>(settings.lfil - 1, n);
+    // Every row keeps at least its diagonal: a fill limit below 1 would size the factor smaller
+    // than its n diagonals.
+    f.settings.lfil = std::max(settings.lfil, 1);
+    const int lfil = f.settings.lfil;
+    const long long per_row = std::min<long long>(lfil, n) + std::min<long long>(lfil - 1, n);
     const long long cap = static_cast<long long>(n) + 1 + per_row * n + 1;
     f.ilu_alu.resize(static_cast<int>(cap), 0.0);
     f.ilu_jlu.resize(static_cast<int>(cap), 0);

@@ -149,6 +149,25 @@ TEST(Ilut, DefaultThresholdsGiveAnApproximateInverse) {
     EXPECT_LT(err, 0.5f);     // ... but it is close to the inverse
 }
 
+TEST(Ilut, FillLimitBelowOneStillKeepsEveryDiagonal) {
+    Model m;
+    build_uniform_grid(m, 6, 5, 1.0f, 1.0f);
+    Array1<float> phi;
+    fill_m_matrix_system(m, phi, 9u, 1.0f, 0.2f, 0.0f, 0.0f);
+    IlutSettings none;
+    none.lfil = 0;
+    allocate_sparse_matrix(m, none);
+    build_csr_pattern(m);
+    EXPECT_EQ(m.solver.ilu.settings.lfil, 1);
+    const int n = m.grid.NCELLS;
+    EXPECT_GE(m.solver.ilu.ilu_alu.size(), n + 1);
+    const Array1<float> ap = plain_diagonal(m);
+    fill_csr_values(m, ap);
+    factor_ilut(m, n);
+    EXPECT_LE(m.solver.ilu.ilu_jlu(n + 1), m.solver.ilu.ilu_alu.size() + 1);
+    EXPECT_LT(preconditioned_identity_error(m, ap), 1.0f);
+}
+
 TEST(Ilut, RowWithOnlyGhostNeighboursFactorsToTheInverseDiagonal) {
     Model m;
     build_uniform_grid(m, 1, 1, 1.0f, 1.0f);
