@@ -146,6 +146,25 @@ void allocate_sparse_matrix(Model& m, const IlutSettings& settings) {
     size_workspace(m, true, settings);
 }
 
+namespace {
+
+// Among the face slots 1..ncface(j), the one whose neighbour has the smallest number in
+// (after, below); 0 when there is none. One pass of the selection that orders a row.
+int next_neighbour_slot(const CellGrid& g, int j, int after, int below) {
+    int pick = 0;
+    int pick_slot = 0;
+    for (int k = 1; k <= g.ncface(j); ++k) {
+        const int nb = g.nbcell(j, k);
+        if (nb > after && nb < below && (pick == 0 || nb < pick)) {
+            pick = nb;
+            pick_slot = k;
+        }
+    }
+    return pick_slot;
+}
+
+}  // namespace
+
 void build_csr_pattern(Model& m) {
     const CellGrid& g = m.grid;
     SparseMatrix& a = m.solver.csr;
@@ -153,46 +172,25 @@ void build_csr_pattern(Model& m) {
     int pos = 1;
     a.csr_ia(1) = 1;
     for (int j = 1; j <= n; ++j) {
-        const int nf = g.ncface(j);
         // Lower entries: repeatedly the smallest neighbour number below j above the last pick.
         int count = 0;
         int last = 0;
-        for (;;) {
-            int pick = 0;
-            int pick_slot = 0;
-            for (int k = 1; k <= nf; ++k) {
-                const int nb = g.nbcell(j, k);
-                if (nb > last && nb < j && (pick == 0 || nb < pick)) {
-                    pick = nb;
-                    pick_slot = k;
-                }
-            }
-            if (pick == 0) break;
-            ++count;
-            a.lower_slot(j, count) = pick_slot;
-            a.csr_ja(pos++) = pick;
-            last = pick;
+        for (int k = next_neighbour_slot(g, j, last, j); k != 0;
+             k = next_neighbour_slot(g, j, last, j)) {
+            last = g.nbcell(j, k);
+            a.lower_slot(j, ++count) = k;
+            a.csr_ja(pos++) = last;
         }
         a.nlower(j) = count;
         a.csr_ja(pos++) = j;
         // Upper entries: likewise above j and at most NCELLS (ghost cells are not unknowns).
         count = 0;
         last = j;
-        for (;;) {
-            int pick = 0;
-            int pick_slot = 0;
-            for (int k = 1; k <= nf; ++k) {
-                const int nb = g.nbcell(j, k);
-                if (nb > last && nb <= n && (pick == 0 || nb < pick)) {
-                    pick = nb;
-                    pick_slot = k;
-                }
-            }
-            if (pick == 0) break;
-            ++count;
-            a.upper_slot(j, count) = pick_slot;
-            a.csr_ja(pos++) = pick;
-            last = pick;
+        for (int k = next_neighbour_slot(g, j, last, n + 1); k != 0;
+             k = next_neighbour_slot(g, j, last, n + 1)) {
+            last = g.nbcell(j, k);
+            a.upper_slot(j, ++count) = k;
+            a.csr_ja(pos++) = last;
         }
         a.nupper(j) = count;
         a.csr_ia(j + 1) = a.csr_ia(j) + a.nlower(j) + 1 + a.nupper(j);
