@@ -75,6 +75,24 @@ hid_t string_type(size_t n) {
     return t;
 }
 
+// Reads a one-value fixed-length string (of file type ftype and dataspace space) through
+// read(memory_type, buffer); false when it is not one such string or the read fails.
+template <typename Read>
+bool read_one_string(hid_t ftype, hid_t space, Read read, std::string& value) {
+    if (ftype < 0 || space < 0 || H5Tget_class(ftype) != H5T_STRING ||
+        H5Tis_variable_str(ftype) != 0 || H5Sget_simple_extent_npoints(space) != 1) {
+        return false;
+    }
+    const size_t n = H5Tget_size(ftype);
+    const hid_t mtype = string_type(n + 1);
+    if (mtype < 0) return false;
+    std::vector<char> buffer(n + 1, '\0');
+    const bool ok = read(mtype, buffer.data());
+    H5Tclose(mtype);
+    if (ok) value.assign(buffer.data());
+    return ok;
+}
+
 }  // namespace
 
 bool write_string_attribute(hid_t loc, const char* name, const std::string& value) {
@@ -97,18 +115,11 @@ bool read_string_attribute(hid_t loc, const char* name, std::string& value) {
     if (H5Aexists(loc, name) <= 0) return false;
     const hid_t attr = H5Aopen(loc, name, H5P_DEFAULT);
     if (attr < 0) return false;
-    bool ok = false;
     const hid_t ftype = H5Aget_type(attr);
     const hid_t space = H5Aget_space(attr);
-    if (ftype >= 0 && space >= 0 && H5Tget_class(ftype) == H5T_STRING &&
-        H5Tis_variable_str(ftype) == 0 && H5Sget_simple_extent_npoints(space) == 1) {
-        const size_t n = H5Tget_size(ftype);
-        const hid_t mtype = string_type(n + 1);
-        std::vector<char> buffer(n + 1, '\0');
-        ok = mtype >= 0 && H5Aread(attr, mtype, buffer.data()) >= 0;
-        if (mtype >= 0) H5Tclose(mtype);
-        if (ok) value.assign(buffer.data());
-    }
+    const bool ok = read_one_string(
+        ftype, space, [&](hid_t mtype, char* buf) { return H5Aread(attr, mtype, buf) >= 0; },
+        value);
     if (space >= 0) H5Sclose(space);
     if (ftype >= 0) H5Tclose(ftype);
     H5Aclose(attr);
@@ -163,18 +174,14 @@ bool read_string_dataset(hid_t loc, const char* name, std::string& value) {
     if (!link_exists(loc, name)) return false;
     const hid_t ds = H5Dopen2(loc, name, H5P_DEFAULT);
     if (ds < 0) return false;
-    bool ok = false;
     const hid_t ftype = H5Dget_type(ds);
     const hid_t space = H5Dget_space(ds);
-    if (ftype >= 0 && space >= 0 && H5Tget_class(ftype) == H5T_STRING &&
-        H5Tis_variable_str(ftype) == 0 && H5Sget_simple_extent_npoints(space) == 1) {
-        const size_t n = H5Tget_size(ftype);
-        const hid_t mtype = string_type(n + 1);
-        std::vector<char> buffer(n + 1, '\0');
-        ok = mtype >= 0 && H5Dread(ds, mtype, H5S_ALL, H5S_ALL, H5P_DEFAULT, buffer.data()) >= 0;
-        if (mtype >= 0) H5Tclose(mtype);
-        if (ok) value.assign(buffer.data());
-    }
+    const bool ok = read_one_string(
+        ftype, space,
+        [&](hid_t mtype, char* buf) {
+            return H5Dread(ds, mtype, H5S_ALL, H5S_ALL, H5P_DEFAULT, buf) >= 0;
+        },
+        value);
     if (space >= 0) H5Sclose(space);
     if (ftype >= 0) H5Tclose(ftype);
     H5Dclose(ds);
