@@ -120,6 +120,35 @@ TEST(Momentum, FaceTowardsRiverGhostExtrapolatesFromInside) {
     EXPECT_FLOAT_EQ(m.flow.pgrad_u(c), pe * 10.0f - pw * 10.0f);
 }
 
+TEST(Momentum, JointCellAddsEachEastFaceWithItsOwnLength) {
+    Model m;
+    make_basin(m);
+    // The centre cell as a joint cell whose east side holds two faces of 4 m and 6 m, towards
+    // the east cell and the north-east cell.
+    const int c = cell_id(m, 2, 2);
+    CellGrid& g = m.grid;
+    g.nsimple = 0;
+    g.njoint = 1;
+    g.joint_cells.resize(1, c);
+    g.ncface(c) = 5;
+    g.nbcell(c, 5) = cell_id(m, 3, 3);
+    g.face_side(c, 5) = 2;
+    g.fx(c, 5) = 0.5f;
+    g.ds(c, 2) = 4.0f;
+    g.ds(c, 5) = 6.0f;
+    for (int i = 1; i <= g.NCELLSD; ++i) m.flow.p(i) = 0.0f;
+    m.flow.p(c) = 1.0f;
+    m.flow.p(cell_id(m, 3, 2)) = 3.0f;
+    m.flow.p(cell_id(m, 3, 3)) = 5.0f;
+    m.flow.p(cell_id(m, 1, 2)) = -1.0f;
+    assemble_u_momentum(m);
+    EXPECT_FLOAT_EQ(m.flow.pgrad_u(c), 2.0f * 4.0f + 3.0f * 6.0f - 0.0f * 10.0f);
+    assemble_v_momentum(m);
+    const float pn = 0.5f * m.flow.p(cell_id(m, 2, 3)) + 0.5f;
+    const float ps = 0.5f * m.flow.p(cell_id(m, 2, 1)) + 0.5f;
+    EXPECT_FLOAT_EQ(m.flow.pgrad_v(c), pn * 10.0f - ps * 10.0f);
+}
+
 TEST(Momentum, WaveForcingAndWaveCurrentSpeedOnlyInCoupledRuns) {
     Model m;
     make_basin(m);
@@ -229,6 +258,40 @@ INSTANTIATE_TEST_SUITE_P(
         WseCase{"series, outflow", 1, -0.5f, 0.0f, -0.25f, false, 0.0f},
         WseCase{"prescribed velocity, inflow", 3, 0.5f, 0.3f, 0.225f, true, 0.3f},
         WseCase{"prescribed velocity, outflow", 3, 0.5f, -0.3f, 0.225f, false, 0.0f}));
+
+TEST(VelocityBoundaries, SouthWaterLevelFaceFixesVOnNorthwardInflowOnly) {
+    for (float v_cell : {0.5f, -0.5f}) {
+        Model m;
+        make_basin(m);
+        const int c = cell_id(m, 2, 1);
+        BoundaryLists& bl = m.bnd_lists;
+        bl.nwse = 1;
+        bl.wse_ptr = {0, 1};
+        bl.wse_cell.resize(1, c);
+        bl.wse_face.resize(1, 3);
+        bl.wse_side.resize(1, 3);
+        m.bnd_series.wse_type.resize(1, 1);
+        m.bnd_series.wsecell_u.resize(1, 0.0f);
+        m.bnd_series.wsecell_v.resize(1, 0.0f);
+        const int gh = m.grid.nbcell(c, 3);
+        m.flow.wetflag(gh) = 1;
+        m.flow.v(c) = v_cell;
+        m.sys.acoef(c, 3) = 0.6f;
+        apply_v_boundary_conditions(m);
+        EXPECT_FLOAT_EQ(m.flow.v(gh), v_cell);
+        EXPECT_EQ(m.sys.acoef(c, 3), 0.0f);
+        EXPECT_FLOAT_EQ(m.sys.su(c), v_cell > 0.0f ? v_cell * 0.6f : 0.0f);
+        // The u equation sees a face parallel to u: no exchange, nothing fixed.
+        m.sys.su.fill(0.0f);
+        m.sys.sp.fill(0.0f);
+        m.sys.acoef(c, 3) = 0.6f;
+        m.flow.u(c) = 0.5f;
+        apply_u_boundary_conditions(m);
+        EXPECT_EQ(m.sys.su(c), 0.0f);
+        EXPECT_EQ(m.sys.sp(c), 0.0f);
+        EXPECT_EQ(m.sys.acoef(c, 3), 0.0f);
+    }
+}
 
 TEST(VelocityBoundaries, CrossShoreWithoutWavesIsZeroProfileAndExtrapolatedGhost) {
     Model m;

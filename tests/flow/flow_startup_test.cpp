@@ -87,6 +87,21 @@ TEST(FlowStartup, VEquationTakesTheRelaxationOfU) {
     for (int k = 1; k <= 5; ++k) EXPECT_EQ(m.sys.resid[static_cast<size_t>(k)], 0.0f);
 }
 
+TEST(FlowStartup, SparseMatrixOnlyForTheKrylovSolvers) {
+    for (MatrixSolver solver : {MatrixSolver::gauss_seidel, MatrixSolver::sor, MatrixSolver::bicgstab,
+                                MatrixSolver::gmres}) {
+        testing::TempDir dir;
+        Model m;
+        make_model(m);
+        m.sys.nsolv = solver;
+        ::testing::internal::CaptureStdout();
+        prepare_flow_state(m);
+        ::testing::internal::GetCapturedStdout();
+        const bool krylov = solver == MatrixSolver::bicgstab || solver == MatrixSolver::gmres;
+        EXPECT_EQ(m.solver.csr.csr_ia.size() > 0, krylov) << static_cast<int>(solver);
+    }
+}
+
 TEST(FlowStartup, ColdStartKeepsTheLevelAndStopsTheWater) {
     Model m;
     make_model(m);
