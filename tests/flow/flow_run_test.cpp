@@ -76,5 +76,42 @@ INSTANTIATE_TEST_SUITE_P(
                               "DURATION_RUN 0.05\nDURATION_RAMP 0.00625\n", 9},
                       RunCase{"no outer iterations", "DURATION_RUN 0.05\nMAX_SOLVER_ITER 0\n", 3}));
 
+// A water-level string along the west edge whose level rises by 0.36 m per hour.
+TEST(FlowRun, BoundaryLevelIsTakenAtTheTimeOfTheStepAndFillsTheBasin) {
+    testing::TempDir dir;
+    write_basin_files();
+    testing::ParameterFileSpec params;
+    testing::CellStringSpec west;
+    west.path = "Boundaries/West";
+    for (int j = 1; j <= 8; ++j) west.cells.push_back((j - 1) * 8 + 1);
+    west.times = {0.0f, 1.0f};
+    west.water_level = {0.0f, 0.36f};
+    params.strings.push_back(west);
+    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
+    testing::write_text_file("basin.zancards",
+                             basin_cards("PARAMS_FILE params.h5\n"
+                                         "HDRIVER_CELLSTRING params.h5 \"Boundaries/West\"\n"
+                                         "DURATION_RUN 0.15\nDURATION_RAMP 0.0\n"));
+    Model m;
+    m.run.run_mode = RunMode::flow_only;
+    m.run.card_mode = true;
+    m.run.card_file = "basin.zancards";
+    std::freopen("/dev/null", "r", stdin);
+    ::testing::internal::CaptureStdout();
+    run_flow_model(m);
+    ::testing::internal::GetCapturedStdout();
+    // The last step ended at 540 s (0.15 h); the clock has advanced past it since.
+    EXPECT_NEAR(m.clock.time, 600.0f, 1.0e-3f);
+    ASSERT_EQ(m.bnd_lists.nwse, 1);
+    EXPECT_NEAR(m.bnd_series.wse_eta(1), 0.054f, 1.0e-6f);
+    // The basin (160 m long, 2 m deep: a long wave crosses it in under a step) follows the slowly
+    // rising boundary level everywhere within a few percent.
+    for (int c = 1; c <= m.grid.NCELLS; ++c) {
+        if (m.flow.wetflag(c) == 1) {
+            EXPECT_NEAR(m.flow.zs(c), 0.054f, 0.003f) << c;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zan
