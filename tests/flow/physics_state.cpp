@@ -7,7 +7,7 @@
 
 namespace zan::testing {
 
-void set_flow_constants(Model& m) {
+void set_physics_constants(Model& m) {
     RunSettings& s = m.settings;
     s.tiny = 1.0e-20f;
     s.eps = 1.0e-15f;
@@ -38,7 +38,7 @@ void set_flow_constants(Model& m) {
 }
 
 void build_still_basin(Model& m, int nx, int ny, float dx, float dy, float depth) {
-    set_flow_constants(m);
+    set_physics_constants(m);
     build_uniform_grid(m, nx, ny, dx, dy);
     CellGrid& g = m.grid;
     FlowState& f = m.flow;
@@ -78,10 +78,6 @@ void build_still_basin(Model& m, int nx, int ny, float dx, float dy, float depth
             f.hface(c, k) = depth;
             f.visface(c, k) = m.settings.viscos;
         }
-}
-
-int ghost_of(const Model& m, int c, int side) {
-    return m.grid.nbcell(c, side);
 }
 
 namespace {

@@ -10,14 +10,12 @@ namespace zan::testing {
 
 // The constants and the defaults of the friction, turbulence and wind settings as the card
 // reader sets them; relax(8) = 0.8; dtime = 60 s; ramp 1.
-void set_flow_constants(Model& model);
+void set_physics_constants(Model& model);
 
 // nx x ny cells of dx x dy at bed -depth (m) with still water at level 0: h = depth, p = 0, all
 // active cells wet, every ghost dry and listed as a land entry; Manning n 0.025.
 void build_still_basin(Model& model, int nx, int ny, float dx, float dy, float depth);
 
-// The slot of cell c whose neighbour lies on side `side` (the simple-grid slot).
-int ghost_of(const Model& model, int c, int side);
 
 // Turns the land entries of one edge (side 1..4) into one string of the given kind: the ghosts
 // become wet and leave the land list. kind 'R' river (iriv_ghost = 1), 'W' water-level string
