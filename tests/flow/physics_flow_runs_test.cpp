@@ -1,0 +1,427 @@
+// Whole flow runs against physics: each case writes its grid and parameter files through the
+// kit's fixture writers and a card file, runs the flow model step by step in Release, and compares
+// the state with an analytic result within a stated tolerance.
+//
+//   still basin        uneven bed, dry island, no forcing: at rest to round-off
+//   wind set-up        closed basin of constant depth: slope = wstressx / (g h), mean level 0
+//   sloping channel    discharge in, level out: Q through every section, Manning velocity
+//   tidal channel      closed at the far end: damped standing-wave amplitude
+//   river into basin   volume gained = sum of the ramped inflow times the step
+//   Coriolis           steady current: cross-channel slope f u / g, high on the right for f > 0
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "flow/flow_model.h"
+#include "flow/flow_startup.h"
+#include "flow/time_loop.h"
+#include "run/model.h"
+#include "support/temp_dir.h"
+#include "support/xmdf_fixture.h"
+
+namespace zan {
+namespace {
+
+using testing::CellStringSpec;
+using testing::GridFileSpec;
+using testing::ParameterFileSpec;
+
+constexpr double kGrav = 9.81;
+
+// Grid-file number of column i, row j (rows from the south).
+int file_cell(int ni, int i, int j) {
+    return (j - 1) * ni + i;
+}
+
+std::vector<int> column_cells(int ni, int nj, int i) {
+    std::vector<int> cells;
+    for (int j = 1; j <= nj; ++j) cells.push_back(file_cell(ni, i, j));
+    return cells;
+}
+
+// The cards of every case: files, solver, and the case's own cards.
+std::string case_cards(const std::string& extra) {
+    return "GRID_FILE grid.h5\n"
+           "PARAMS_FILE params.h5\n"
+           "BATHYMETRY_DATASET grid.h5 \"Grid/Datasets/Depth\"\n"
+           "GRID_CELL_TYPES \"Grid/PROPERTIES/CellTypes\"\n"
+           "MANNINGS_N_DATASET grid.h5 \"Grid/Datasets/ManningN\"\n"
+           "STARTING_JDATE 24001\n" +
+           extra;
+}
+
+// Writes the files, starts the model and runs every step, calling after_step after each.
+void run_case(Model& m, const GridFileSpec& grid, const ParameterFileSpec& params,
+              const std::string& cards, const std::function<void(Model&)>& after_step = {}) {
+    ASSERT_GE(testing::write_grid_file("grid.h5", grid), 0);
+    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
+    testing::write_text_file("case.zancards", case_cards(cards));
+    m.run.run_mode = RunMode::flow_only;
+    m.run.card_mode = true;
+    m.run.card_file = "case.zancards";
+    static const bool no_input = std::freopen("/dev/null", "r", stdin) != nullptr;
+    (void)no_input;
+    ::testing::internal::CaptureStdout();
+    initialise_flow_model(m);
+    begin_time_loop(m.clock);
+    while (time_loop_continues(m.clock)) {
+        run_time_step(m);
+        if (after_step) after_step(m);
+    }
+    ::testing::internal::GetCapturedStdout();
+}
+
+// Active cell of column i, row j of a fully active ni-column grid.
+int cell_at(const Model& m, int i, int j) {
+    return m.grid.file_cell_map(file_cell(m.grid.ncoords_i, i, j));
+}
+
+// Mean of a cell field over the rows of column i.
+double column_mean(const Model& m, const Array1<float>& a, int i) {
+    const int nj = m.grid.ncoords_j;
+    double s = 0;
+    for (int j = 1; j <= nj; ++j) s += a(cell_at(m, i, j));
+    return s / nj;
+}
+
+// Measured and expected values go into the test report (--gtest_output=xml).
+void report(const std::string& key, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6e", value);
+    ::testing::Test::RecordProperty(key, text);
+}
+
+// Least-squares slope of y against x.
+double fitted_slope(const std::vector<double>& x, const std::vector<double>& y) {
+    const double n = static_cast<double>(x.size());
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (size_t k = 0; k < x.size(); ++k) {
+        sx += x[k];
+        sy += y[k];
+        sxx += x[k] * x[k];
+        sxy += x[k] * y[k];
+    }
+    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+TEST(FlowPhysics, BasinWithUnevenBedAndDryIslandStaysAtRest) {
+    testing::TempDir dir;
+    const int ni = 12, nj = 9;
+    GridFileSpec grid = testing::make_uniform_grid(ni, nj, 25.0f, 25.0f, 2.0f, 0.025f);
+    for (int j = 1; j <= nj; ++j) {
+        for (int i = 1; i <= ni; ++i) {
+            float d = 3.0f + 1.5f * std::sin(0.5f * static_cast<float>(i)) *
+                                 std::cos(0.4f * static_cast<float>(j));
+            if (i >= 5 && i <= 7 && j >= 4 && j <= 5) d = -0.6f;  // island above the water
+            grid.depths[static_cast<size_t>(file_cell(ni, i, j) - 1)] = d;
+        }
+    }
+    Model m;
+    run_case(m, grid, {},
+             "HYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\nDURATION_RAMP 0.0\nMATRIX_SOLVER GMRES\n");
+    EXPECT_EQ(m.clock.ntime, 61);
+    int dry = 0;
+    for (int c = 1; c <= m.grid.NCELLS; ++c) {
+        dry += m.flow.wetflag(c) == 0;
+        EXPECT_NEAR(m.flow.u(c), 0.0f, 1.0e-7f) << c;
+        EXPECT_NEAR(m.flow.v(c), 0.0f, 1.0e-7f) << c;
+        if (m.flow.wetflag(c) == 1) EXPECT_NEAR(m.flow.zs(c), 0.0f, 1.0e-6f) << c;
+    }
+    EXPECT_EQ(dry, 6);
+    double worst_u = 0, worst_z = 0;
+    for (int c = 1; c <= m.grid.NCELLS; ++c) {
+        worst_u = std::max(worst_u, std::hypot(double(m.flow.u(c)), double(m.flow.v(c))));
+        if (m.flow.wetflag(c) == 1) worst_z = std::max(worst_z, std::fabs(double(m.flow.zs(c))));
+    }
+    report("still_max_speed", worst_u);
+    report("still_max_level", worst_z);
+}
+
+TEST(FlowPhysics, WindSetupMatchesStressBalance) {
+    // 2 km x 200 m, 2 m deep, a 10 m/s wind from the west ramped in over 43 minutes. At rest
+    // the pressure gradient balances the surface stress: d(eta)/dx = wstressx / (g h).
+    testing::TempDir dir;
+    const int ni = 40, nj = 4;
+    const float depth = 2.0f;
+    GridFileSpec grid = testing::make_uniform_grid(ni, nj, 50.0f, 50.0f, depth, 0.025f);
+    ParameterFileSpec params;
+    params.wind_curves.push_back({"Wind/Curve", {0.0f, 24.0f}, {10.0f, 10.0f}, {270.0f, 270.0f}});
+    Model m;
+    run_case(m, grid, params,
+             "HYDRO_TIMESTEP 60.0\nDURATION_RUN 4.0\nDURATION_RAMP 0.03\n"
+             "WIND_INPUT_CURVE params.h5 \"Wind/Curve\"\n");
+    const double tau = m.flow.wstressx(1);
+    EXPECT_GT(tau, 1.0e-4);
+    EXPECT_NEAR(m.flow.wstressy(1), 0.0, 1e-3 * tau);
+
+    std::vector<double> x, eta;
+    double hsum = 0;
+    for (int i = 6; i <= ni - 5; ++i) {
+        x.push_back(m.grid.x(cell_at(m, i, 1)));
+        eta.push_back(column_mean(m, m.flow.zs, i));
+        hsum += column_mean(m, m.flow.h, i);
+    }
+    const double h = hsum / static_cast<double>(x.size());
+    const double expected = tau / (kGrav * h);
+    const double slope = fitted_slope(x, eta);
+    report("setup_slope", slope);
+    report("setup_slope_expected", expected);
+    EXPECT_NEAR(slope, expected, 0.03 * expected) << "slope " << slope << " expected " << expected;
+
+    double mean = 0, umax = 0;
+    for (int c = 1; c <= m.grid.NCELLS; ++c) {
+        mean += m.flow.zs(c);
+        umax = std::max(umax, std::fabs(static_cast<double>(m.flow.u(c))));
+    }
+    mean /= m.grid.NCELLS;
+    report("setup_mean_level", mean);
+    report("setup_max_u", umax);
+    // Set-up from end to end is about 2 cm; the mean level stays within 1e-5 m of zero.
+    EXPECT_NEAR(mean, 0.0, 1.0e-5);
+    EXPECT_LT(umax, 2.0e-3);
+}
+
+// A straight channel 1.2 km long and 100 m wide on a bed slope of 2e-4, Manning n 0.025,
+// discharge string at the upstream (west) end and water-level string at the downstream end
+// holding the normal depth of 1 m.
+struct ChannelRun {
+    double q_in = 0;  // m3/s
+    double slope = 2.0e-4;
+    double n = 0.025;
+};
+
+GridFileSpec sloping_channel(int ni, int nj, float dx, double slope, float depth0, float n) {
+    GridFileSpec grid = testing::make_uniform_grid(ni, nj, dx, dx, depth0, n);
+    for (int j = 1; j <= nj; ++j)
+        for (int i = 1; i <= ni; ++i)
+            grid.depths[static_cast<size_t>(file_cell(ni, i, j) - 1)] =
+                depth0 + static_cast<float>(slope * dx * (i - 0.5));
+    return grid;
+}
+
+TEST(FlowPhysics, SlopingChannelCarriesItsInflowAtTheManningVelocity) {
+    testing::TempDir dir;
+    const int ni = 60, nj = 5;
+    const float dx = 20.0f;
+    const double slope = 2.0e-4, n = 0.025, hn = 1.0;
+    const double un = std::pow(hn, 2.0 / 3.0) * std::sqrt(slope) / n;  // 0.566 m/s
+    const double q = un * hn * nj * dx;
+    // Bed 1 m below the datum at the inflow end; level held at the normal depth downstream,
+    // continued to the centre of the ghost cell behind the outflow face.
+    GridFileSpec grid = sloping_channel(ni, nj, dx, slope, 1.0f, static_cast<float>(n));
+    const float eta_out = static_cast<float>(hn - (1.0 + slope * dx * (ni + 0.5)));
+    ParameterFileSpec params;
+    CellStringSpec in;
+    in.path = "Boundaries/River";
+    in.cells = column_cells(ni, nj, 1);
+    in.times = {0.0f, 24.0f};
+    in.flow = {static_cast<float>(q / nj), static_cast<float>(q / nj)};
+    CellStringSpec out;
+    out.path = "Boundaries/Level";
+    out.cells = column_cells(ni, nj, ni);
+    out.times = {0.0f, 24.0f};
+    out.water_level = {eta_out, eta_out};
+    params.strings = {in, out};
+    Model m;
+    run_case(m, grid, params,
+             "HYDRO_TIMESTEP 20.0\nDURATION_RUN 1.5\nDURATION_RAMP 0.01\n"
+             "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"\n"
+             "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n");
+
+    // Discharge through the west face of every column.
+    double worst = 0;
+    for (int i = 2; i <= ni; ++i) {
+        double section = 0;
+        for (int j = 1; j <= nj; ++j) section += m.flow.flux(cell_at(m, i, j), 4);
+        worst = std::max(worst, std::fabs(section - q) / q);
+        EXPECT_NEAR(section, q, 0.01 * q) << "section at column " << i;
+    }
+    const int mid = ni / 2;
+    const double u_mid = column_mean(m, m.flow.u, mid);
+    const double h_mid = column_mean(m, m.flow.h, mid);
+    report("channel_worst_section_error", worst);
+    report("channel_u_mid", u_mid);
+    report("channel_u_manning", un);
+    report("channel_h_mid", h_mid);
+    EXPECT_NEAR(u_mid, un, 0.03 * un) << "depth " << h_mid;
+    EXPECT_NEAR(h_mid, hn, 0.03 * hn);
+}
+
+struct TidalChannel {
+    const char* what;
+    int ni;    // cells of 2 km along the channel
+    double h;  // m
+    double n;  // Manning n
+};
+
+class TidalChannelRun : public ::testing::TestWithParam<TidalChannel> {};
+
+TEST_P(TidalChannelRun, FarEndAmplitudeMatchesTheDampedStandingWave) {
+    // A channel closed at the east end, forced at the west end by a semi-diurnal tide of 0.2 m.
+    // Linear theory with Lorentz-linearised friction r:
+    //   eta(x) = a0 cos(k (L - x)) / cos(k L),  k^2 = (omega^2 - i omega r) / (g h).
+    const TidalChannel tc = GetParam();
+    testing::TempDir dir;
+    const int ni = tc.ni, nj = 3;
+    const float dx = 2000.0f;
+    const double h = tc.h, n = tc.n, a0 = 0.2;
+    const double period = 12.42 * 3600.0, omega = 2.0 * M_PI / period;
+    GridFileSpec grid =
+        testing::make_uniform_grid(ni, nj, dx, dx, static_cast<float>(h), static_cast<float>(n));
+    CellStringSpec tide;
+    tide.path = "Boundaries/Tide";
+    tide.cells = column_cells(ni, nj, 1);
+    for (int k = 0; k <= 4 * 62; ++k) {
+        const double t = 0.25 * k;  // hours
+        tide.times.push_back(static_cast<float>(t));
+        tide.water_level.push_back(static_cast<float>(a0 * std::sin(omega * t * 3600.0)));
+    }
+    ParameterFileSpec params;
+    params.strings = {tide};
+    const double run_hours = 4.0 * 12.42;
+    double zmax = -1e9, zmin = 1e9, umax_mid = 0;
+    Model m;
+    run_case(m, grid, params,
+             "HYDRO_TIMESTEP 300.0\nDURATION_RUN " + std::to_string(run_hours) +
+                 "\nDURATION_RAMP 0.25\nHDRIVER_CELLSTRING params.h5 \"Boundaries/Tide\"\n",
+             [&](Model& mm) {
+                 if (mm.clock.time < (run_hours - 12.42) * 3600.0) return;
+                 const double z = column_mean(mm, mm.flow.zs, ni);
+                 zmax = std::max(zmax, z);
+                 zmin = std::min(zmin, z);
+                 umax_mid = std::max(umax_mid, std::fabs(column_mean(mm, mm.flow.u, ni / 2)));
+             });
+    const double amp = 0.5 * (zmax - zmin);
+
+    // The level is held at the ghost centres half a cell outside the west edge; the far-end
+    // cell centre lies half a cell inside the wall.
+    const double length = ni * dx + 0.5 * dx;
+    const double xfar = length - 0.5 * dx;
+    const double c = std::sqrt(kGrav * h);
+    const double cb = kGrav * n * n / std::pow(h, 1.0 / 3.0);
+    double r = 0;
+    double predicted = 0;
+    for (int it = 0; it < 20; ++it) {
+        const std::complex<double> k =
+            std::sqrt(std::complex<double>(omega * omega, -omega * r) / (kGrav * h));
+        const std::complex<double> far = a0 * std::cos(k * (length - xfar)) / std::cos(k * length);
+        predicted = std::abs(far);
+        // Velocity amplitude along the channel, from continuity, averaged for the friction.
+        double usum = 0;
+        for (int s = 0; s < 50; ++s) {
+            const double x = length * (s + 0.5) / 50.0;
+            const std::complex<double> u = std::complex<double>(0, omega) * a0 *
+                                           std::sin(k * (length - x)) /
+                                           (k * h * std::cos(k * length));
+            usum += std::abs(u);
+        }
+        r = 8.0 / (3.0 * M_PI) * cb * (usum / 50.0) / h;
+    }
+    const double undamped = a0 / std::cos(omega / c * length);
+    report("tide_far_amplitude", amp);
+    report("tide_far_amplitude_damped_theory", predicted);
+    report("tide_far_amplitude_undamped", undamped);
+    EXPECT_NEAR(amp, predicted, 0.10 * predicted)
+        << tc.what << ": far-end amplitude " << amp << " damped theory " << predicted
+        << " undamped " << undamped << " mid-channel current " << umax_mid;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Friction, TidalChannelRun,
+    ::testing::Values(TidalChannel{"100 km, 20 m deep, smooth bed", 50, 20.0, 0.012},
+                      TidalChannel{"60 km, 10 m deep, rough bed", 30, 10.0, 0.03},
+                      TidalChannel{"40 km, 4 m deep, very rough bed", 20, 4.0, 0.04}));
+
+TEST(FlowPhysics, RiverInflowIsConservedInAClosedBasin) {
+    testing::TempDir dir;
+    const int ni = 10, nj = 10;
+    GridFileSpec grid = testing::make_uniform_grid(ni, nj, 20.0f, 20.0f, 2.0f, 0.025f);
+    CellStringSpec river;
+    river.path = "Boundaries/River";
+    river.cells = {file_cell(ni, 1, 4), file_cell(ni, 1, 5), file_cell(ni, 1, 6)};
+    river.times = {0.0f, 24.0f};
+    river.flow = {0.5f, 0.5f};
+    ParameterFileSpec params;
+    params.strings = {river};
+    double inflow = 0;
+    Model m;
+    run_case(m, grid, params,
+             "HYDRO_TIMESTEP 30.0\nDURATION_RUN 1.0\nDURATION_RAMP 0.005\n"
+             "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"\n",
+             [&](Model& mm) {
+                 // The step just done used riv_q over the step that ends at the previous time.
+                 inflow += mm.bnd_series.riv_q(1) * mm.clock.dtime;
+             });
+    double volume = 0;
+    for (int c = 1; c <= m.grid.NCELLS; ++c) volume += m.grid.area(c) * m.flow.zs(c);
+    report("river_volume_gained", volume);
+    report("river_inflow", inflow);
+    EXPECT_GT(inflow, 1000.0);
+    EXPECT_NEAR(volume, inflow, 0.005 * inflow) << "volume " << volume << " inflow " << inflow;
+}
+
+class CoriolisChannel : public ::testing::TestWithParam<float> {};
+
+TEST_P(CoriolisChannel, CrossChannelSlopeBalancesTheCoriolisForce) {
+    // A flat channel 4 km long and 900 m wide, 3 m deep, with a current of about 0.5 m/s from a
+    // discharge string in the west to a water-level string in the east. Geostrophic balance
+    // across the channel: d(eta)/dy = -f u / g, the level higher to the right of the flow
+    // (south for an eastward current) when f > 0.
+    const float latitude = GetParam();
+    testing::TempDir dir;
+    const int ni = 40, nj = 9;
+    const float dx = 100.0f;
+    const double h = 3.0, u0 = 0.5;
+    const double q = u0 * h * nj * dx;
+    GridFileSpec grid = testing::make_uniform_grid(ni, nj, dx, dx, static_cast<float>(h), 0.02f);
+    CellStringSpec in;
+    in.path = "Boundaries/River";
+    in.cells = column_cells(ni, nj, 1);
+    in.times = {0.0f, 48.0f};
+    in.flow = {static_cast<float>(q / nj), static_cast<float>(q / nj)};
+    CellStringSpec out;
+    out.path = "Boundaries/Level";
+    out.cells = column_cells(ni, nj, ni);
+    out.times = {0.0f, 48.0f};
+    out.water_level = {0.0f, 0.0f};
+    ParameterFileSpec params;
+    params.strings = {in, out};
+    Model m;
+    run_case(m, grid, params,
+             "HYDRO_TIMESTEP 30.0\nDURATION_RUN 3.0\nDURATION_RAMP 0.02\n"
+             "AVERAGE_LATITUDE " +
+                 std::to_string(latitude) +
+                 "\nQDRIVER_CELLSTRING params.h5 \"Boundaries/River\"\n"
+                 "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n");
+    const double f = m.settings.fcoriolis;
+    EXPECT_NEAR(f, 2.0 * 7.2722e-5 * std::sin(latitude * M_PI / 180.0), 1e-8);
+    // Columns in the middle reach, away from the level string (which holds a flat level).
+    for (int i = 12; i <= 24; i += 4) {
+        std::vector<double> y, eta;
+        for (int j = 2; j <= nj - 1; ++j) {
+            y.push_back(m.grid.y(cell_at(m, i, j)));
+            eta.push_back(m.flow.zs(cell_at(m, i, j)));
+        }
+        const double u = column_mean(m, m.flow.u, i);
+        const double expected = -f * u / kGrav;
+        const double slope = fitted_slope(y, eta);
+        report("coriolis_slope_col" + std::to_string(i), slope);
+        report("coriolis_slope_expected_col" + std::to_string(i), expected);
+        EXPECT_NEAR(slope, expected, 0.05 * std::fabs(expected))
+            << "column " << i << " slope " << slope << " expected " << expected;
+        // Higher to the right of the flow for f > 0 (the south side of an eastward current).
+        const double south = m.flow.zs(cell_at(m, i, 2));
+        const double north = m.flow.zs(cell_at(m, i, nj - 1));
+        EXPECT_EQ(south > north, f > 0) << "column " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Hemispheres, CoriolisChannel, ::testing::Values(45.0f, -45.0f));
+
+}  // namespace
+}  // namespace zan
