@@ -167,8 +167,10 @@ void hold_cross_shore_profiles(Model& model) {
         const int first = b.xsh_ptr[static_cast<size_t>(k - 1)] + 1;
         const int last = b.xsh_ptr[static_cast<size_t>(k)];
         if (last < first) continue;
-        // In card mode every WSE string, kind 3 included, has its level in wse_eta.
-        b.xsh_eta(first) = bs.wse_eta(b.xsh_wse(k));
+        // In card mode every WSE string, kind 3 included, has its level in wse_eta; a string
+        // joined to no WSE string starts from the datum.
+        const int ws = b.xsh_wse(k);
+        b.xsh_eta(first) = ws >= 1 && ws <= bs.wse_eta.size() ? bs.wse_eta(ws) : 0.0f;
         const bool along_x = b.xsh_side((first + last) / 2) % 2 == 1;
         for (int j = first + 1; j <= last; ++j) {
             const int c0 = b.xsh_cell(j - 1);

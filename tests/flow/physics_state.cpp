@@ -37,9 +37,10 @@ void set_physics_constants(Model& m) {
     m.clock.ramp = 1.0f;
 }
 
-void build_still_basin(Model& m, int nx, int ny, float dx, float dy, float depth) {
-    set_physics_constants(m);
-    build_uniform_grid(m, nx, ny, dx, dy);
+namespace {
+
+// Still water of the given depth on a grid already built, with every ghost face a land entry.
+void fill_still_water(Model& m, float depth) {
     CellGrid& g = m.grid;
     FlowState& f = m.flow;
     for (int c = 1; c <= g.NCELLSD; ++c) {
@@ -78,6 +79,21 @@ void build_still_basin(Model& m, int nx, int ny, float dx, float dy, float depth
             f.hface(c, k) = depth;
             f.visface(c, k) = m.settings.viscos;
         }
+}
+
+}  // namespace
+
+void build_still_basin(Model& m, int nx, int ny, float dx, float dy, float depth) {
+    set_physics_constants(m);
+    build_uniform_grid(m, nx, ny, dx, dy);
+    fill_still_water(m, depth);
+}
+
+void build_still_telescoping_basin(Model& m, int nxc, int nyc, float d,
+                                   const std::vector<std::pair<int, int>>& refined, float depth) {
+    set_physics_constants(m);
+    build_telescoping_grid(m, nxc, nyc, d, refined);
+    fill_still_water(m, depth);
 }
 
 namespace {

@@ -4,6 +4,9 @@
 // string.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "run/model.h"
 
 namespace zan::testing {
@@ -16,6 +19,10 @@ void set_physics_constants(Model& model);
 // active cells wet, every ghost dry and listed as a land entry; Manning n 0.025.
 void build_still_basin(Model& model, int nx, int ny, float dx, float dy, float depth);
 
+// The same on the two-level telescoping test grid (coarse cells of 2d, the listed coarse cells
+// split into four), whose coarse cells beside refined ones are joint cells.
+void build_still_telescoping_basin(Model& model, int nxc, int nyc, float d,
+                                   const std::vector<std::pair<int, int>>& refined, float depth);
 
 // Turns the land entries of one edge (side 1..4) into one string of the given kind: the ghosts
 // become wet and leave the land list. kind 'R' river (iriv_ghost = 1), 'W' water-level string

@@ -183,11 +183,20 @@ TEST(PressureCorrection, CrossShoreFacesHoldTheSetupProfileOnlyWithCoriolis) {
     }
 }
 
-TEST(PressureCorrection, OneCorrectionRestoresContinuity) {
-    // A closed 6 x 5 basin with a divergent velocity field: after one solved correction every
-    // cell's storage change balances its net outflow.
+class OneCorrection : public ::testing::TestWithParam<bool> {};
+
+TEST_P(OneCorrection, RestoresContinuity) {
+    // A closed basin with a divergent velocity field: after one solved correction every cell's
+    // storage change balances its net outflow. The telescoping grid brings joint cells of five
+    // and six faces.
+    const bool telescoping = GetParam();
     Model m;
-    build_still_basin(m, 6, 5, 20.0f, 20.0f, 3.0f);
+    if (telescoping) {
+        testing::build_still_telescoping_basin(m, 5, 4, 10.0f, {{2, 2}, {3, 2}, {4, 3}}, 3.0f);
+        ASSERT_GT(m.grid.njoint, 0);
+    } else {
+        build_still_basin(m, 6, 5, 20.0f, 20.0f, 3.0f);
+    }
     set_momentum_coefficients(m, 0.002f, 0.6f);
     for (int c = 1; c <= m.grid.NCELLS; ++c) {
         m.flow.u(c) = 0.1f * std::sin(0.7f * static_cast<float>(c));
@@ -219,6 +228,8 @@ TEST(PressureCorrection, OneCorrectionRestoresContinuity) {
     for (int i = 1; i <= g.NCELLS; ++i) dvol += g.area(i) * m.flow.p(i) / 9.81;
     EXPECT_NEAR(dvol, 0.0, 1e-3);
 }
+
+INSTANTIATE_TEST_SUITE_P(Grids, OneCorrection, ::testing::Bool());
 
 }  // namespace
 }  // namespace zan
