@@ -289,6 +289,16 @@ TEST(RiverInflow, FacesShareByDepthToTheFiveThirdsAndSumToDischarge) {
     EXPECT_GT(q1, 0.0f);
 }
 
+TEST(RiverInflow, RougherFaceCarriesLessInProportionToManningN) {
+    Model m;
+    make_river(m, {1.5f, 1.5f}, 9.0f, 360.0f);
+    m.grid.cmann(m.bnd_lists.riv_cell(1)) = 0.02f;
+    m.grid.cmann(m.bnd_lists.riv_cell(2)) = 0.04f;
+    distribute_river_discharge(m);
+    EXPECT_NEAR(river_flux(m, 1), 6.0f, 1.0e-5f);
+    EXPECT_NEAR(river_flux(m, 2), 3.0f, 1.0e-5f);
+}
+
 TEST(RiverInflow, DryGhostTakesNothingAndOthersCarryAll) {
     Model m;
     make_river(m, {1.0f, 0.02f, 1.0f}, 8.0f, 360.0f);
