@@ -88,8 +88,8 @@ TEST(FlowStartup, VEquationTakesTheRelaxationOfU) {
 }
 
 TEST(FlowStartup, SparseMatrixOnlyForTheKrylovSolvers) {
-    for (MatrixSolver solver : {MatrixSolver::gauss_seidel, MatrixSolver::sor, MatrixSolver::bicgstab,
-                                MatrixSolver::gmres}) {
+    for (MatrixSolver solver : {MatrixSolver::gauss_seidel, MatrixSolver::sor,
+                                MatrixSolver::bicgstab, MatrixSolver::gmres}) {
         testing::TempDir dir;
         Model m;
         make_model(m);
