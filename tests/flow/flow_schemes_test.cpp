@@ -151,6 +151,50 @@ TEST(ConvectionSchemes, HlpaTakesHybridTowardsGhostCells) {
     EXPECT_EQ(m.sys.su(1), 0.0f);
 }
 
+TEST(ConvectionSchemes, JointCellChoosesTheFormByTheSideOfEachFace) {
+    Model m;
+    make_row(m);
+    // Cell 3 as a joint cell whose slots list the sides 3, 4, 1, 2, plus a fifth slot without a
+    // side; the same flux through every face.
+    CellGrid& g = m.grid;
+    const int c = 3;
+    g.nsimple = 0;
+    g.simple_cells.resize(0, 0);
+    for (int i = 1; i <= g.NCELLS; ++i)
+        if (i != c) {
+            g.simple_cells.store.push_back(i);
+            ++g.nsimple;
+        }
+    g.njoint = 1;
+    g.joint_cells.resize(1, c);
+    g.ncface(c) = 5;
+    const int sides[6] = {0, 3, 4, 1, 2, 0};
+    for (int k = 1; k <= 5; ++k) {
+        g.face_side(c, k) = sides[k];
+        g.dgeo(c, k) = 1.0f;
+        m.flow.flux(c, k) = 1.0f;
+    }
+    m.flow.difface(c, 5) = 0.1f;
+    m.flow.hface(c, 5) = 2.0f;
+    assemble_hybrid_coefficients(m);
+    const float ne = hybrid_coefficient(1.0f, kD, true, m.settings.eps);
+    const float sw = hybrid_coefficient(1.0f, kD, false, m.settings.eps);
+    EXPECT_FLOAT_EQ(m.sys.acoef(c, 1), sw);
+    EXPECT_FLOAT_EQ(m.sys.acoef(c, 2), sw);
+    EXPECT_FLOAT_EQ(m.sys.acoef(c, 3), ne);
+    EXPECT_FLOAT_EQ(m.sys.acoef(c, 4), ne);
+    EXPECT_EQ(m.sys.acoef(c, 5), 0.0f);
+    EXPECT_EQ(m.sys.su(c), 0.0f);
+    EXPECT_EQ(m.sys.sp(c), 0.0f);
+    // Under HLPA a joint cell takes the exponential rule without correction.
+    Array1<float> phi(g.NCELLSD, 0.0f);
+    for (int i = 1; i <= g.NCELLSD; ++i) phi(i) = static_cast<float>(i);
+    assemble_hlpa_coefficients(m, phi);
+    EXPECT_FLOAT_EQ(m.sys.acoef(c, 3), exponential_coefficient(1.0f, kD, true));
+    EXPECT_FLOAT_EQ(m.sys.acoef(c, 1), exponential_coefficient(1.0f, kD, false));
+    EXPECT_EQ(m.sys.su(c), 0.0f);
+}
+
 // Sediment masking on a 4 x 3 basin: a dry cell, a river inflow face on the west.
 void make_sediment_case(Model& m, SedimentRiverBc river_bc, float u_west) {
     testing::set_run_constants(m);
