@@ -365,6 +365,50 @@ TEST(FlowPhysics, RiverInflowIsConservedInAClosedBasin) {
     EXPECT_NEAR(volume, inflow, 0.005 * inflow) << "volume " << volume << " inflow " << inflow;
 }
 
+TEST(FlowPhysics, RiverFloodingABeachKeepsItsVolume) {
+    // A river into a basin whose bed rises eastward from 2 m deep to 0.4 m above the datum:
+    // the rising water floods a column of the beach. Water counted as the depth above the bed
+    // of the wet cells. A dry cell stores nothing in the continuity equation, so the water a
+    // cell holds when it wets is not drawn from its neighbours: the balance is looser than in
+    // a basin that stays wet (0.6 % over here, against 1e-7 without flooding), and 1 % holds.
+    testing::TempDir dir;
+    const int ni = 12, nj = 8;
+    GridFileSpec grid = testing::make_uniform_grid(ni, nj, 20.0f, 20.0f, 2.0f, 0.025f);
+    for (int j = 1; j <= nj; ++j)
+        for (int i = 1; i <= ni; ++i)
+            grid.depths[static_cast<size_t>(file_cell(ni, i, j) - 1)] =
+                2.0f - 2.4f * static_cast<float>(i - 1) / static_cast<float>(ni - 1);
+    CellStringSpec river;
+    river.path = "Boundaries/River";
+    river.cells = {file_cell(ni, 1, 4), file_cell(ni, 1, 5)};
+    river.times = {0.0f, 24.0f};
+    river.flow = {1.0f, 1.0f};
+    ParameterFileSpec params;
+    params.strings = {river};
+    double inflow = 0;
+    Model m;
+    run_case(m, grid, params,
+             "HYDRO_TIMESTEP 30.0\nDURATION_RUN 1.5\nDURATION_RAMP 0.005\n"
+             "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"\n",
+             [&](Model& mm) { inflow += mm.bnd_series.riv_q(1) * mm.clock.dtime; });
+    double volume = 0;
+    int wet = 0, wet0 = 0;
+    for (int c = 1; c <= m.grid.NCELLS; ++c) {
+        const double depth0 = std::max(0.0, -static_cast<double>(m.grid.zb(c)));
+        const double depth = m.flow.wetflag(c) == 1 ? m.flow.zs(c) - m.grid.zb(c) : 0.0;
+        volume += m.grid.area(c) * (depth - depth0);
+        wet += m.flow.wetflag(c);
+        wet0 += depth0 > m.settings.hmin;
+    }
+    report("beach_volume_gained", volume);
+    report("beach_inflow", inflow);
+    report("beach_wet_cells_start", wet0);
+    report("beach_wet_cells_end", wet);
+    EXPECT_EQ(wet0, 80);
+    EXPECT_GT(wet, wet0);
+    EXPECT_NEAR(volume, inflow, 0.01 * inflow) << "volume " << volume << " inflow " << inflow;
+}
+
 class CoriolisChannel : public ::testing::TestWithParam<float> {};
 
 TEST_P(CoriolisChannel, CrossChannelSlopeBalancesTheCoriolisForce) {
