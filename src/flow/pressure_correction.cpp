@@ -92,7 +92,12 @@ float opposite_face_coefficient(const Model& model, int c, int f) {
 }
 
 // Holds the ghost behind face f of cell c at the level eta (m): pp of the ghost is the correction
-// that brings it there, and the cell's equation takes it through the opposite face's coefficient.
+// that brings it there, and the cell's equation takes it through the opposite face's coefficient
+// a (the boundary face's own coefficient is set to 0):
+//
+//      o ----a---- c ----0---- g        su(c) += a (grav eta - p(g)),  sp(c) -= a
+//        opposite      boundary
+//          face          face
 void hold_level(Model& model, int c, int f, float eta) {
     FlowState& fl = model.flow;
     LinearSystem& sys = model.sys;
