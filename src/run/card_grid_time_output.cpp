@@ -16,6 +16,9 @@ namespace {
 
 // Most observation cells the output keeps.
 constexpr int kMaxObsCells = 1000;
+// Most times of one output time list (8 MB of hours): the list is created with its count before
+// the times are read, so a count mistyped by some digits must not claim the memory of the run.
+constexpr int kMaxOutputTimes = 1000000;
 
 void echo(const std::string& line) {
     write_console(line);
@@ -26,8 +29,10 @@ void read_time_series_card(Model& model, CardRead& cr, int n) {
     int count = 0;
     card_int(cr, count);
     if (cr.series_created[n]) stop_list_exists(cr, "of output times " + std::to_string(n));
-    if (count < 0) {
-        stop_on_card("ERROR: Invalid number of output times " + std::to_string(count), cr.card);
+    if (count < 0 || count > kMaxOutputTimes) {
+        stop_on_card("ERROR: Invalid number of output times " + std::to_string(count) + " (0 to " +
+                         std::to_string(kMaxOutputTimes) + ")",
+                     cr.card);
     }
     cr.series_created[n] = true;
     OutputTimeList& list = model.time_series_lists[n];

@@ -13,12 +13,16 @@
 namespace zan {
 namespace {
 
-// The count of a per-class list card: at least one class.
+// Most size classes: the per-class output datasets are labelled "01" to "10".
+constexpr int kMaxSizeClasses = 10;
+
+// The count of a per-class list card: one to ten classes.
 int read_class_count(CardRead& cr) {
     int n = 0;
     card_int(cr, n);
-    if (n < 1) {
-        stop_on_card("ERROR: Invalid number of sediment size classes " + std::to_string(n),
+    if (n < 1 || n > kMaxSizeClasses) {
+        stop_on_card("ERROR: Invalid number of sediment size classes " + std::to_string(n) +
+                         " (1 to " + std::to_string(kMaxSizeClasses) + ")",
                      cr.card);
     }
     return n;

@@ -368,6 +368,10 @@ TEST(CardReaderDeathTest, CardFileThatCannotBeReadStops) {
                 ::testing::ExitedWithCode(1), "TIME_SERIES_2 can be given only once");
     EXPECT_EXIT(read_cards_and_die(kBaseCards + "TIME_SERIES_3 -1\n"), ::testing::ExitedWithCode(1),
                 "Please check card: TIME_SERIES_3");
+    // A count beyond the bound of a time list stops before the list is created.
+    EXPECT_EXIT(read_cards_and_die(kBaseCards + "TIME_SERIES_4 1000001 1.0\n"),
+                ::testing::ExitedWithCode(1),
+                "output times 1000001 \\(0 to 1000000\\)\n.*Please check card: TIME_SERIES_4");
     EXPECT_EXIT(read_cards_and_die(kBaseCards + "WAVE_OUT_TIMES_LIST 5\n"),
                 ::testing::ExitedWithCode(1), "Please check card: WAVE_OUT_TIMES_LIST");
     EXPECT_EXIT(read_cards_and_die(kBaseCards + "'unclosed quote\n"), ::testing::ExitedWithCode(1),

@@ -112,6 +112,12 @@ TEST(SedimentCardsDeathTest, ClassListFaultsStopNamingTheCard) {
         {kBaseCards + "SEDIMENT_FALL_VELOCITIES -2\n",
          "Please check card: SEDIMENT_FALL_VELOCITIES"},
         {kBaseCards + "MULTIPLE_GRAIN_SIZES 2 0.1\n", "the file ends"},
+        // More classes than the per-class output labels "01" to "10" name, and a count mistyped
+        // by some digits, which must not be created before its values are read.
+        {kBaseCards + "MULTIPLE_GRAIN_SIZES 11 1 2 3 4 5 6 7 8 9 10 11\n",
+         "size classes 11 \\(1 to 10\\)\n.*Please check card: MULTIPLE_GRAIN_SIZES"},
+        {kBaseCards + "SEDIMENT_FALL_VELOCITIES 2000000000 0.1\n",
+         "Please check card: SEDIMENT_FALL_VELOCITIES"},
         {kSediment + "SEDIMENT_FALL_VELOCITY 0.02\nMULTIPLE_GRAIN_SIZES 2 0.1 0.2\n",
          "ERROR: 1 fall velocities for 2 sediment size classes\n.*Please check card: "
          "SEDIMENT_FALL_VELOCITY"},
