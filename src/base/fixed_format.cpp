@@ -92,22 +92,72 @@ std::string fmt_a(const std::string& text, int w) {
     return std::string(static_cast<size_t>(w) - text.size(), ' ') + text;
 }
 
+namespace {
+
+// Digits of |a| x 10^d rounded to an integer (a tie on the exact binary value away from zero),
+// at least d + 1 of them, computed exactly in 128-bit integers: a = m 2^e with m < 2^53, so
+// m 10^d < 2^113 for d <= 18. False when a is too large for that; the caller then expands the
+// value by the C library. This is the path of every per-cell value of the text datasets.
+bool fixed_digits_exact(double a, int d, std::string& kept) {
+    using u128 = unsigned __int128;
+    if (d > 18) return false;
+    int x = 0;
+    const double f = std::frexp(a, &x);  // a = f 2^x, 0.5 <= f < 1 (f = 0 for a = 0)
+    const auto m = static_cast<unsigned long long>(std::ldexp(f, 53));
+    const int e = x - 53;  // a = m 2^e exactly
+    u128 p10 = 1;
+    for (int k = 0; k < d; ++k) p10 *= 10;
+    u128 q = static_cast<u128>(m) * p10;  // a 10^d = q 2^e
+    if (e >= 0) {
+        if (e > 12) return false;  // keeps q below 2^126
+        q <<= e;
+    } else if (e > -128) {
+        const int k = -e;
+        const u128 rem = q & ((static_cast<u128>(1) << k) - 1);
+        q >>= k;
+        if (rem >= (static_cast<u128>(1) << (k - 1))) ++q;
+    } else {
+        q = 0;  // a 10^d < 2^113 2^-128: far below one half
+    }
+    char buf[48];
+    int n = 0;
+    do {
+        buf[n++] = static_cast<char>('0' + static_cast<int>(q % 10));
+        q /= 10;
+    } while (q != 0);
+    while (n < d + 1) buf[n++] = '0';
+    kept.assign(buf, static_cast<size_t>(n));
+    for (size_t i = 0, j = kept.size() - 1; i < j; ++i, --j) std::swap(kept[i], kept[j]);
+    return true;
+}
+
+// Digits of |a| x 10^d rounded as above, from the C library's exact decimal expansion.
+void fixed_digits_expanded(double a, int d, std::string& kept) {
+    char buf[512];
+    const int n = std::snprintf(buf, sizeof buf, "%.*f", d + 25, a);
+    if (n <= 0 || n >= static_cast<int>(sizeof buf)) {
+        kept.clear();
+        return;
+    }
+    std::string s(buf);
+    const size_t dot = s.find('.');
+    const std::string frac = s.substr(dot + 1);
+    kept = s.substr(0, dot) + frac.substr(0, static_cast<size_t>(d));
+    if (frac[static_cast<size_t>(d)] >= '5') {
+        if (increment_digits(kept)) kept = "1" + kept;
+    }
+}
+
+}  // namespace
+
 std::string fmt_f(double value, int w, int d) {
     if (d < 0) return stars(w);
     if (!std::isfinite(value)) return non_finite(value, w);
     const bool neg = std::signbit(value);
     const double a = std::fabs(value);
-    char buf[512];
-    const int n = std::snprintf(buf, sizeof buf, "%.*f", d + 25, a);
-    if (n <= 0 || n >= static_cast<int>(sizeof buf)) return stars(w);
-    std::string s(buf);
-    const size_t dot = s.find('.');
-    std::string int_part = s.substr(0, dot);
-    std::string frac = s.substr(dot + 1);
-    std::string kept = int_part + frac.substr(0, static_cast<size_t>(d));
-    if (frac[static_cast<size_t>(d)] >= '5') {
-        if (increment_digits(kept)) kept = "1" + kept;
-    }
+    std::string kept;
+    if (!fixed_digits_exact(a, d, kept)) fixed_digits_expanded(a, d, kept);
+    if (kept.empty()) return stars(w);
     std::string ip = kept.substr(0, kept.size() - static_cast<size_t>(d));
     std::string fp = kept.substr(kept.size() - static_cast<size_t>(d));
     std::string body = (ip == "0" ? std::string() : ip) + "." + fp;

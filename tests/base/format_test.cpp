@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "base/arrays.h"
@@ -110,6 +111,39 @@ TEST(FixedFormat, EditDescriptorsMatchTheClassicLayout) {
         {fmt_a("a_long_name", 4), "a_long_name"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
+// Fixed point of single-precision fields, as the text datasets write them: ties on the exact binary
+// value (1/128 at six decimals) go away from zero, values far apart in magnitude, and every other
+// value as the C library rounds it (which differs only on exact ties).
+TEST(FixedFormat, FixedPointOfFieldValuesIsRoundedOnTheExactValue) {
+    const FixedCase cases[] = {
+        {fmt_f(0.0078125, 12, 6), "    0.007813"},
+        {fmt_f(-0.0078125, 12, 6), "   -0.007813"},
+        {fmt_f(0.5078125f, 12, 6), "    0.507813"},
+        {fmt_f(1.0e-40f, 8, 4), "  0.0000"},
+        {fmt_f(-1.0e-40f, 8, 4), " -0.0000"},
+        {fmt_f(16777215.0f, 12, 1), "  16777215.0"},
+        {fmt_f(3.0e19, 22, 1), "30000000000000000000.0"},
+        {fmt_f(1.0e30, 33, 1), "1000000000000000019884624838656.0"},
+        {fmt_f(0.5, 4, 18), "****"},
+        {fmt_f(0.25, 21, 19), "0.2500000000000000000"},
+    };
+    for (const FixedCase& c : cases) EXPECT_EQ(c.got, c.want);
+
+    unsigned state = 12345u;
+    for (int n = 0; n < 200000; ++n) {
+        state = state * 1664525u + 1013904223u;
+        const int d = 1 + static_cast<int>(state >> 29);  // 1 to 8 decimals
+        state = state * 1664525u + 1013904223u;
+        float v = std::ldexp(static_cast<float>(state >> 8) / 16777216.0f, n % 40 - 20);
+        if (n % 2) v = -v;
+        const long double scaled = std::fabs(static_cast<long double>(v)) * std::pow(10.0L, d);
+        if (scaled - std::floor(scaled) == 0.5L) continue;  // an exact tie
+        char want[64];
+        std::snprintf(want, sizeof want, "%30.*f", d, static_cast<double>(v));
+        ASSERT_EQ(fmt_f(v, 30, d), want) << v << " with " << d << " decimals";
+    }
 }
 
 TEST(FixedFormat, NonFiniteValuesFitTheirField) {
