@@ -54,12 +54,6 @@ int run_zan(const std::string& cards) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// True (and the test is skipped) while the build has no flow engine yet.
-bool flow_model_missing() {
-    return read_text_file("console.txt").find("The flow model is not available") !=
-           std::string::npos;
-}
-
 size_t count_of(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
@@ -79,7 +73,6 @@ TEST(FlowRunOutput, SolutionFileHoldsTheListedTimesOfEveryGroup) {
                               "EDDY_OUT_TIMES_LIST 2\n"
                               "GLOBAL_STATISTICS 0.0 1.2 0.6\n";
     const int status = run_zan(cards);
-    if (flow_model_missing()) GTEST_SKIP() << "no flow engine in this build";
     ASSERT_EQ(status, 0) << read_text_file("console.txt");
     const std::vector<double> wse = testing::read_times(kSol, "Simulation/Water_Elevation");
     ASSERT_EQ(wse.size(), 4u);
@@ -121,7 +114,6 @@ TEST(FlowRunOutput, TextOutputsFollowTheirSteps) {
                               "TIME_SERIES_INCREMENT 2160.0\n"
                               "ELEV_OBS_CELLS_BEGIN\n13\n25\nELEV_OBS_CELLS_END\n";
     const int status = run_zan(cards);
-    if (flow_model_missing()) GTEST_SKIP() << "no flow engine in this build";
     ASSERT_EQ(status, 0) << read_text_file("console.txt");
     // SUPER: a step at the start and after each of the 5 steps, and one more at each output time
     // of the water level.
@@ -155,7 +147,6 @@ TEST(FlowRunOutput, RunWithStartupFileExtendsTheDatasetsOfTheEarlierRun) {
                               "TIME_SERIES_1 2 0.0 0.6\n"
                               "WSE_OUT_TIMES_LIST 1\n";
     const int status = run_zan(cards);
-    if (flow_model_missing()) GTEST_SKIP() << "no flow engine in this build";
     ASSERT_EQ(status, 0) << read_text_file("console.txt");
     ASSERT_EQ(testing::read_times(kSol, "Simulation/Water_Elevation").size(), 2u);
     ASSERT_EQ(run_zan(cards + "INITIAL_STARTUP_FILE basin_sol.h5\n"), 0)
