@@ -3,8 +3,6 @@
 // can be followed: water level (m), current speed (m/s), eddy viscosity (m2/s), with waves the
 // height (m), period (s), height vector and radiation-stress forcing, the current velocity and,
 // with a wind curve, the wind stress. Dry and inactive cells read -999.
-#include <cmath>
-
 #include "output/output_services.h"
 #include "output/solution_file.h"
 
@@ -36,15 +34,10 @@ void write_debug_output(Model& model) {
         write_scalar_output_step(model, t, label, "Wave_Period_Debug", false, w.wavet.data());
         // The height vector goes to a debug dataset of its own: the regular "Wave_Height_Vec"
         // holds only steps at output times in hours.
-        const float deg2rad = model.settings.deg2rad;
-        for (int i = 1; i <= g.NCELLS; ++i) {
-            a(i) = w.waveh(i) * std::cos(w.waveangle(i) * deg2rad);
-            b(i) = w.waveh(i) * std::sin(w.waveangle(i) * deg2rad);
-        }
+        form_wave_height_vector(model, a, b);
         write_vector_output_step(model, t, label, "Wave_Height_Vec_Debug", false, a.data(),
                                  b.data());
-        for (int i = 1; i <= n; ++i)
-            a(i) = std::sqrt(w.wavestrx(i) * w.wavestrx(i) + w.wavestry(i) * w.wavestry(i));
+        form_radiation_stress_magnitude(model, a);
         write_scalar_output_step(model, t, label, "Wave_Rad_Str_Mag_Debug", false, a.data());
         write_vector_output_step(model, t, label, "Wave_Rad_Stress_Debug", false, w.wavestrx.data(),
                                  w.wavestry.data());

@@ -106,6 +106,21 @@ void open_or_create_output_dataset(const Model& model, XmdfId file_id, const std
     }
 }
 
+void form_wave_height_vector(const Model& model, Array1<float>& x, Array1<float>& y) {
+    const WaveFieldsOnCells& w = model.wave_cells;
+    const float deg2rad = model.settings.deg2rad;
+    for (int i = 1; i <= model.grid.NCELLS; ++i) {
+        x(i) = w.waveh(i) * std::cos(w.waveangle(i) * deg2rad);
+        y(i) = w.waveh(i) * std::sin(w.waveangle(i) * deg2rad);
+    }
+}
+
+void form_radiation_stress_magnitude(const Model& model, Array1<float>& mag) {
+    const WaveFieldsOnCells& w = model.wave_cells;
+    for (int i = 1; i <= model.grid.NCELLSD; ++i)
+        mag(i) = std::sqrt(w.wavestrx(i) * w.wavestrx(i) + w.wavestry(i) * w.wavestry(i));
+}
+
 void write_scalar_output_step(Model& model, double t_h, const std::string& label,
                               const std::string& name, bool all_cells, const float* values) {
     write_output_step(model, t_h, label, name, all_cells, DatasetKind::scalar, values, nullptr);
@@ -185,15 +200,10 @@ void write_wave_group(Model& model, double t_h, const std::string& label) {
     if (model.settings.output_wave_details && w.wavediss.size() >= n && w.waveob.size() >= n) {
         write_scalar_output_step(model, t_h, label, "Wave_Dissipation", false, w.wavediss.data());
         write_scalar_output_step(model, t_h, label, "Wave_Bott_Orb_Vel", false, w.waveob.data());
-        for (int i = 1; i <= n; ++i)
-            a(i) = std::sqrt(w.wavestrx(i) * w.wavestrx(i) + w.wavestry(i) * w.wavestry(i));
+        form_radiation_stress_magnitude(model, a);
         write_scalar_output_step(model, t_h, label, "Wave_Rad_Str_Mag", false, a.data());
     }
-    const float deg2rad = model.settings.deg2rad;
-    for (int i = 1; i <= model.grid.NCELLS; ++i) {
-        a(i) = w.waveh(i) * std::cos(w.waveangle(i) * deg2rad);
-        b(i) = w.waveh(i) * std::sin(w.waveangle(i) * deg2rad);
-    }
+    form_wave_height_vector(model, a, b);
     write_vector_output_step(model, t_h, label, "Wave_Height_Vec", false, a.data(), b.data());
 }
 

@@ -30,6 +30,12 @@ void write_vector_output_step(Model& model, double t_h, const std::string& label
                               const std::string& name, bool all_cells, const float* x,
                               const float* y);
 
+// The wave-height vector H (cos a, sin a) of the active cells, a the wave direction in the flow
+// frame (degrees), and the radiation-stress magnitude of every cell (active and ghost), into
+// per-cell arrays of NCELLSD. Callers: write_global_output, write_debug_output.
+void form_wave_height_vector(const Model& model, Array1<float>& x, Array1<float>& y);
+void form_radiation_stress_magnitude(const Model& model, Array1<float>& mag);
+
 // Opens the dataset group at path in the open file, or creates it with its attributes (reference
 // time start_julian, null value, location, local-coordinates flag). Stops the run on a failure.
 void open_or_create_output_dataset(const Model& model, XmdfId file_id, const std::string& path,
