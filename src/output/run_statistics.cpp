@@ -1,9 +1,9 @@
 // Run statistics over the window of GLOBAL_STATISTICS (hours), sampled when the model time is an
-// exact multiple of the sampling interval: per active cell the largest current speed (m/s) and
-// water level (m), the signed velocity component of largest magnitude, the velocity sums (for
-// the mean current), the wet time (hours) and, with sediment, the peak, positive, negative, net
-// and gross sums of the total-load transport (m2/s). At the end of the run they go to the
-// solution file under the simulation label, every cell written.
+// exact multiple of the sampling interval (tested in seconds): per active cell the largest current
+// speed (m/s) and water level (m), the signed velocity component of largest magnitude, the
+// velocity sums (for the mean current), the wet time (hours) and, with sediment, the peak,
+// positive, negative, net and gross sums of the total-load transport (m2/s). At the end of the run
+// they go to the solution file under the simulation label, every cell written.
 #include <cmath>
 
 #include "base/console.h"
@@ -43,7 +43,10 @@ void accumulate_global_statistics(Model& model) {
     const RunSettings& s = model.settings;
     const float t_h = model.clock.time / 3600.0f;
     if (t_h < s.stat_start || t_h > s.stat_end) return;
-    const float r = std::fmod(t_h, s.stat_interval);
+    // The multiple is tested on the model time in seconds, which steps of whole seconds hold
+    // exactly: in hours an interval such as 0.1 h has no exact value and its multiples would be
+    // missed at random.
+    const float r = std::fmod(model.clock.time, s.stat_interval * 3600.0f);
     if (r > 1.0e-10f) return;
 
     GlobalStatistics& st = model.stats;

@@ -43,7 +43,9 @@ TEST(RunStatistics, SamplesAreTakenAtExactMultiplesOfTheIntervalInTheWindow) {
     };
     for (const Case c : {Case{0.0f, 24.0f, 1.0f, 600.0f, 200, 24},
                          Case{0.0f, 100.0f, 0.25f, 500.0f, 90, 10},  // every 1.25 h to 12.5 h
-                         Case{2.0f, 3.0f, 0.5f, 900.0f, 40, 3}}) {
+                         Case{2.0f, 3.0f, 0.5f, 900.0f, 40, 3},
+                         // 0.1 h has no exact binary value: every 6-minute step is a multiple
+                         Case{0.0f, 3.0f, 0.1f, 360.0f, 30, 30}}) {
         auto m = stats_model(c.start, c.end, c.interval);
         EXPECT_EQ(samples_over(*m, c.dt, c.nsteps), c.samples) << c.interval << " h, " << c.dt;
     }
