@@ -35,11 +35,9 @@ void write_obs_header(const Model& model, const std::string& file) {
     std::ofstream out(file, std::ios::trunc);
     if (!out) stop_on_obs_file(file);
     const RunSettings& s = model.settings;
+    out << " time(hrs) ";  // also the whole header of an empty block
     for (int j = 1; j <= s.nobs_cells; ++j) {
-        if ((j - 1) % kPerLine == 0) {
-            if (j > 1) out << '\n';
-            out << " time(hrs) ";
-        }
+        if (j > 1 && (j - 1) % kPerLine == 0) out << "\n time(hrs) ";
         out << fmt_i(s.obs_cells(j), 10);
     }
     out << '\n';

@@ -184,6 +184,15 @@ TEST(ObsTimeSeries, WithoutIncrementOnlyTheHeaderIsWritten) {
     EXPECT_EQ(lines_of(read_text_file("case_u.txt")).size(), 1u);
 }
 
+TEST(ObsTimeSeries, EmptyBlockGivesHeaderTextAndRowsOfTheTimeOnly) {
+    testing::TempDir dir;
+    auto m = obs_model({}, 900.0f);
+    open_obs_timeseries_files(*m);
+    m->clock.time = 900.0f;
+    write_obs_timeseries(*m);
+    EXPECT_EQ(read_text_file("case_eta.txt"), " time(hrs) \n     0.2500\n");
+}
+
 TEST(ObsTimeSeries, ManyCellsContinueHeaderAndRowsOnFurtherLines) {
     testing::TempDir dir;
     std::vector<int> ids;
