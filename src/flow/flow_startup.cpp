@@ -15,6 +15,7 @@
 #include "flow/eddy_viscosity.h"
 #include "flow/face_fluxes.h"
 #include "flow/sparse_matrix.h"
+#include "flow/time_loop.h"
 #include "flow/wet_dry.h"
 #include "output/output_services.h"
 #include "run/card_file.h"
@@ -51,12 +52,6 @@ void read_card_mode_input(Model& model) {
     if (rs.global_super_files) init_super_datasets(model);
     open_obs_timeseries_files(model);
     if (rs.stat_on) init_global_statistics(model);
-}
-
-// Copies src into dst over the cells both hold (the wave arrays exist only in coupled runs).
-void copy_cells(Array1<float>& dst, const Array1<float>& src) {
-    const int n = std::min(dst.size(), src.size());
-    std::copy(src.data(), src.data() + n, dst.data());
 }
 
 // The first wave run of a coupled run and the coupling between the two grids.
@@ -120,8 +115,7 @@ void prepare_flow_state(Model& model) {
     if (model.run.run_mode == RunMode::coupled) start_wave_coupling(model);
     compute_eddy_viscosity(model);
     compute_face_fluxes(model);
-    std::copy(f.wetflag.data(), f.wetflag.data() + std::min(f.wetflag.size(), f.wetflag_old.size()),
-              f.wetflag_old.data());
+    copy_cells(f.wetflag_old, f.wetflag);
     if (rs.global_tecplot_files) write_tecplot_snapshot(model);
     write_global_output(model);
     if (rs.global_super_files) append_super_flow_steps(model);

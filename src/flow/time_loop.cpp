@@ -77,12 +77,6 @@ void reduce_time_step(Model& model, int& nreductions) {
 
 namespace {
 
-// Copies src into dst over the cells both arrays hold.
-void copy_cells(Array1<float>& dst, const Array1<float>& src) {
-    const int n = std::min(dst.size(), src.size());
-    std::copy(src.data(), src.data() + n, dst.data());
-}
-
 void copy_sediment(Array1<float>& zb_dst, const Array1<float>& zb_src, Array2<float>& ctk_dst,
                    const Array2<float>& ctk_src, Array3<float>& pbk_dst,
                    const Array3<float>& pbk_src) {
@@ -109,8 +103,7 @@ void copy_new_to_old_level(Model& model) {
         copy_sediment(s.zb1, model.grid.zb, s.Ctk1, s.Ctk, s.pbk1, s.pbk);
     }
     if (model.settings.calc_salinity) copy_cells(model.salinity.sal1, model.salinity.sal);
-    std::copy(f.wetflag.data(), f.wetflag.data() + std::min(f.wetflag.size(), f.wetflag_old.size()),
-              f.wetflag_old.data());
+    copy_cells(f.wetflag_old, f.wetflag);
 }
 
 void restore_old_level(Model& model) {

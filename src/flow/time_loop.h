@@ -2,12 +2,23 @@
 // time levels of the flow, sediment and salinity state.
 #pragma once
 
+#include <algorithm>
 #include <string>
+
+#include "base/arrays.h"
 
 namespace zan {
 
 struct Model;
 struct FlowClock;
+
+// Copies src into dst over the cells both arrays hold (a field that exists only in some runs may
+// be empty). Used for the time levels and the start-up copies.
+template <typename T>
+void copy_cells(Array1<T>& dst, const Array1<T>& src) {
+    const int n = std::min(dst.size(), src.size());
+    std::copy(src.data(), src.data() + n, dst.data());
+}
 
 // Most successive halvings of one step; a step that still diverges after them stops the run.
 inline constexpr int kMaxStepReductions = 10;
