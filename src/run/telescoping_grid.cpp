@@ -26,6 +26,7 @@
 #include "base/free_reader.h"
 #include "base/stop.h"
 #include "run/model.h"
+#include "run/xmdf_grid.h"
 #include "wave/wave_model.h"
 
 namespace zan {
@@ -202,25 +203,7 @@ void read_telescoping_grid(Model& model) {
             const int f = ++g.ncface(c);
             g.nbcell(c, f) = m;
             g.face_side(c, f) = side;
-            g.cell_dx(m) = g.cell_dx(c);
-            g.cell_dy(m) = g.cell_dy(c);
-            g.zb(m) = g.zb(c);
-            g.x(m) = g.x(c);
-            g.y(m) = g.y(c);
-            switch (side) {
-                case 1:
-                    g.y(m) = g.y(c) + g.cell_dy(c);
-                    break;
-                case 2:
-                    g.x(m) = g.x(c) + g.cell_dx(c);
-                    break;
-                case 3:
-                    g.y(m) = g.y(c) - g.cell_dy(c);
-                    break;
-                default:
-                    g.x(m) = g.x(c) - g.cell_dx(c);
-                    break;
-            }
+            place_ghost_image(g, c, m, side);
         }
 
         // One face per side: the slots become the sides north, east, south, west, so that slot

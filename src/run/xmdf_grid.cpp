@@ -20,6 +20,7 @@
 #include "base/fixed_format.h"
 #include "base/free_format.h"
 #include "base/stop.h"
+#include "flow/face_directions.h"
 #include "kit/xmdf.h"
 #include "run/model.h"
 #include "wave/wave_model.h"
@@ -83,6 +84,28 @@ int property_size(XmdfId file, const std::string& file_name, XmdfId group,
 }
 
 }  // namespace
+
+void place_ghost_image(CellGrid& g, int c, int m, int side) {
+    g.cell_dx(m) = g.cell_dx(c);
+    g.cell_dy(m) = g.cell_dy(c);
+    g.zb(m) = g.zb(c);
+    g.x(m) = g.x(c);
+    g.y(m) = g.y(c);
+    switch (side) {
+        case 1:
+            g.y(m) = g.y(c) + g.cell_dy(c);
+            break;
+        case 2:
+            g.x(m) = g.x(c) + g.cell_dx(c);
+            break;
+        case 3:
+            g.y(m) = g.y(c) - g.cell_dy(c);
+            break;
+        default:
+            g.x(m) = g.x(c) - g.cell_dx(c);
+            break;
+    }
+}
 
 void read_xmdf_grid(Model& model) {
     RunSettings& s = model.settings;
@@ -244,34 +267,15 @@ void build_regular_grid(Model& model) {
     w = XmdfGridData{};
 
     // Ghost cells in the order of their active cells, per cell north, east, south, west.
-    static constexpr int opposite[5] = {0, 3, 4, 1, 2};
     int m = g.NCELLS;
     for (int c = 1; c <= g.NCELLS; ++c) {
         for (int side = 1; side <= 4; ++side) {
             if (g.nbcell(c, side) != 0) continue;
             ++m;
             g.nbcell(c, side) = m;
-            g.nbcell(m, opposite[side]) = c;
-            g.cell_dx(m) = g.cell_dx(c);
-            g.cell_dy(m) = g.cell_dy(c);
-            g.zb(m) = g.zb(c);
+            g.nbcell(m, kOppositeSide[static_cast<size_t>(side)]) = c;
+            place_ghost_image(g, c, m, side);
             g.cmann(m) = g.cmann(c);
-            g.x(m) = g.x(c);
-            g.y(m) = g.y(c);
-            switch (side) {
-                case 1:
-                    g.y(m) = g.y(c) + g.cell_dy(c);
-                    break;
-                case 2:
-                    g.x(m) = g.x(c) + g.cell_dx(c);
-                    break;
-                case 3:
-                    g.y(m) = g.y(c) - g.cell_dy(c);
-                    break;
-                default:
-                    g.x(m) = g.x(c) - g.cell_dx(c);
-                    break;
-            }
         }
     }
     g.NCELLSD = m;

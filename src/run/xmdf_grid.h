@@ -9,6 +9,7 @@
 
 namespace zan {
 
+struct CellGrid;
 struct Model;
 
 // Working arrays of the grid file, alive from read_xmdf_grid to build_regular_grid.
@@ -33,5 +34,10 @@ void read_xmdf_grid(Model& model);
 // by 360 minus the card value); releases XmdfGridData. Stops on an isolated active cell. Called
 // by the card-mode start-up after read_xmdf_grid and allocate_cell_arrays.
 void build_regular_grid(Model& model);
+
+// Places ghost cell m as the image of active cell c across side (1 north, 2 east, 3 south,
+// 4 west): c's sizes and bed, its centre shifted by one cell size across that side. Writes
+// cell_dx, cell_dy, zb, x, y of m. Called by both grid readers for every ghost they number.
+void place_ghost_image(CellGrid& grid, int c, int m, int side);
 
 }  // namespace zan
