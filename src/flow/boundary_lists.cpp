@@ -63,6 +63,16 @@ int string_side(const CellGrid& g, int c) {
     return 4;
 }
 
+// Adds an entry (c, side) for every cell c of the string with a ghost face on side; returns the
+// number added.
+int add_cells_on_side(const CellGrid& g, const std::vector<int>& cells, int side, EntryList& list) {
+    const int before = list.count();
+    for (int c : cells) {
+        if (has_ghost_face(g, c, side)) list.add(c, side);
+    }
+    return list.count() - before;
+}
+
 // Stops the run when a string holds a cell that is not an active cell of the grid.
 void check_string_cells(const CellGrid& g, const char* kind, int k, const std::vector<int>& cells) {
     for (int c : cells) {
@@ -141,11 +151,7 @@ void build_river_lists(Model& model, TakenFaces& taken) {
         // the frame's x axis plus 360 (270, 540, 450, 360 for north, east, south, west).
         static constexpr float inward[5] = {0.0f, -90.0f, 180.0f, 90.0f, 0.0f};
         series.riv_angle(k) = 360.0f + inward[side];
-        const int before = list.count();
-        for (int c : cells) {
-            if (has_ghost_face(g, c, side)) list.add(c, side);
-        }
-        if (list.count() == before) {
+        if (add_cells_on_side(g, cells, side, list) == 0) {
             stop_program(free_line("ERROR: Flux cell string No. ", k,
                                    " has no cell with a boundary face on side ", side),
                          StopLog::console_and_log, StopWait::no_wait);
@@ -253,11 +259,7 @@ void build_cross_shore_lists(Model& model, TakenFaces& taken) {
         const std::vector<int> cells = cells_of(s.bs_cells, s.bs_ncells);
         check_string_cells(g, "Cross-shore", k, cells);
         const int side = cells.empty() ? 4 : string_side(g, cells.back());
-        const int before = list.count();
-        for (int c : cells) {
-            if (has_ghost_face(g, c, side)) list.add(c, side);
-        }
-        if (list.count() == before) {
+        if (add_cells_on_side(g, cells, side, list) == 0) {
             const std::string path = static_cast<size_t>(k) <= bs.xshore_path.size()
                                          ? bs.xshore_path[static_cast<size_t>(k - 1)]
                                          : std::string();
