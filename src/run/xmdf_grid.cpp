@@ -57,6 +57,21 @@ void read_float_array(XmdfId file, const std::string& file_name, XmdfId group,
     }
 }
 
+// Column or row edges measured from the origin: each must lie beyond the one before (the first
+// beyond the origin), or a cell would have no width or a negative one.
+void check_edges_increase(XmdfId file, const std::string& file_name, const std::string& group_path,
+                          const std::string& name, const Array1<float>& edges) {
+    for (int k = 1; k <= edges.size(); ++k) {
+        const float before = k == 1 ? 0.0f : edges(k - 1);
+        if (!(edges(k) > before)) {
+            stop_on_grid_file(file, file_name,
+                              "--The cell edges (" + dataset_path(group_path, name) +
+                                  ") do not increase at entry " + free_int(k) + ": " +
+                                  free_real(edges(k)));
+        }
+    }
+}
+
 // Reads time step 1 of a scalar dataset group with exactly ncells values; a dataset of another
 // length (or without a time step) stops the run naming the card and the path.
 void read_first_step(XmdfId file, const std::string& file_name, XmdfId dataset,
@@ -178,6 +193,8 @@ void read_xmdf_grid(Model& model) {
 
     read_float_array(file, file_name, grid_id, grid_group, "CoordsI", w.coords_i);
     read_float_array(file, file_name, grid_id, grid_group, "CoordsJ", w.coords_j);
+    check_edges_increase(file, file_name, grid_group, "CoordsI", w.coords_i);
+    check_edges_increase(file, file_name, grid_group, "CoordsJ", w.coords_j);
     read_first_step(file, file_name, depth_id, "BATHYMETRY_DATASET", bathy_path, w.file_depth);
     read_first_step(file, file_name, mann_id, "MANNINGS_N_DATASET", mann_path, w.file_mann);
     if (xmdf_read_int_property(types_id, "CellTypes", w.celltypes.size(), w.celltypes.data()) < 0) {

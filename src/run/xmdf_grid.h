@@ -24,7 +24,8 @@ struct XmdfGridData {
 // Reads the grid file named by grid_file with the dataset paths of the cards; sets ncells_file,
 // ncoords_i, ncoords_j, NCELLS and NCELLSD (CellGrid), fills XmdfGridData and creates
 // file_cell_map. Prints the two cell-count lines. Stops the run on a missing file, group or
-// dataset, a dataset of the wrong length, or a cell count that is not ncoords_i * ncoords_j.
+// dataset, a dataset of the wrong length, column or row edges that do not increase (a cell
+// without a positive width), or a cell count that is not ncoords_i * ncoords_j.
 // Called by the card-mode start-up before allocate_cell_arrays.
 void read_xmdf_grid(Model& model);
 

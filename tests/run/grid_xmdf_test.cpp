@@ -204,6 +204,16 @@ TEST(XmdfGridDeath, BadGridFilesStopNamingTheFileAndThePath) {
          "--The BATHYMETRY_DATASET path \\(Grid/Datasets/Depth\\) holds 3 values, 4 expected"},
         {"long Manning dataset", [](GridFileSpec& s, Model&) { s.manning.push_back(0.02f); },
          "--The MANNINGS_N_DATASET path \\(Grid/Datasets/ManningN\\) holds 5 values, 4 expected"},
+        {"column edges that turn back",
+         [](GridFileSpec& s, Model&) {
+             s.coords_i = {2.0f, 1.0f};
+         },
+         "Problem in grid.h5\n--The cell edges \\(Grid/CoordsI\\) do not increase at entry 2: 1.0"},
+        {"first row on the origin",
+         [](GridFileSpec& s, Model&) {
+             s.coords_j = {0.0f, 1.0f};
+         },
+         "--The cell edges \\(Grid/CoordsJ\\) do not increase at entry 1: 0.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
