@@ -111,6 +111,13 @@ void read_grid_file(const std::string& file_name, RunSettings& s, int& ncells_fi
                              StopLog::console_only, StopWait::no_wait);
             }
         }
+        // An active cell needs a positive size: the face lengths, areas and weights divide by it.
+        if (c.depth != kInactiveDepth && !(c.dx > 0.0f && c.dy > 0.0f)) {
+            stop_program(free_line("ERROR: Cell record ", k,
+                                   " of the telescoping grid file " + file_name + " has the size ",
+                                   c.dx, c.dy, ", not a positive width and height"),
+                         StopLog::console_only, StopWait::no_wait);
+        }
         records.push_back(c);
     }
     close_free_reader(r);

@@ -14,8 +14,8 @@ struct Model;
 // cell_dy, zb (m, up), cmann (0.025), ncface, nbcell, face_side and p. A cell with one face per
 // side keeps its faces in side order; other cells list their active neighbours in record order,
 // then their ghosts in side order. Prints three count lines. Stops on a file that cannot be read,
-// a neighbour outside the records, more than six faces and an isolated cell. Called once by the
-// card-mode start-up when the card TELESCOPING is given.
+// a neighbour outside the records, an active cell without a positive size, more than six faces
+// and an isolated cell. Called once by the card-mode start-up when the card TELESCOPING is given.
 void read_telescoping_grid(Model& model);
 
 }  // namespace zan

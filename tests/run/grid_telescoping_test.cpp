@@ -262,6 +262,12 @@ TEST(TelescopingGridDeath, FilesThatDoNotDescribeAGridStopWithTheirMessage) {
          "4 0 0 1 1  0 0  0 0  0 0  1 0  1\n5 0 0 1 1  0 0  0 0  0 0  1 0  1\n"
          "6 0 0 1 1  1 0  0 0  0 0  0 0  1\n7 0 0 1 1  1 0  0 0  0 0  0 0  1\n",
          "ERROR: Cell record 1 of the telescoping grid file grid.tel has 7 faces, more than 6"},
+        {"cell without width",
+         "h\n0 0 0 2\n1 0 0 1 1 0 0 2 0 0 0 0 0 1\n2 1 0 0 1 0 0 0 0 0 0 1 0 1\n",
+         "ERROR: Cell record 2 of the telescoping grid file grid.tel has the size 0.0 1.0, not a "
+         "positive width and height"},
+        {"cell of negative height", "h\n0 0 0 1\n1 0 0 1 -1 0 0 0 0 0 0 0 0 1\n",
+         "has the size 1.0 -1.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
