@@ -30,6 +30,11 @@ struct BoundaryLists {
     Array1<float> xsh_u, xsh_v;                // (xsh_ptr[nxsh]) longshore current, m/s
 };
 
+// Number of entries of a list from its end indices: ptr[n], 0 for a list never built.
+inline int list_entries(const std::vector<int>& ptr) {
+    return ptr.empty() ? 0 : ptr.back();
+}
+
 struct Model;
 
 // Turns the cell strings into the boundary lists: river entries (one side per string, from its

@@ -208,9 +208,9 @@ void compute_eddy_viscosity(Model& m) {
     if (m.run.run_mode == RunMode::coupled) add_wave_breaking_mixing(m);
     repair_faces_toward_dry(m);
     repair_narrow_wet_cells(m);
-    copy_into_ghosts(f, g, b.riv_ptr.empty() ? 0 : b.riv_ptr.back(), b.riv_cell, b.riv_face);
-    copy_into_ghosts(f, g, b.wse_ptr.empty() ? 0 : b.wse_ptr.back(), b.wse_cell, b.wse_face);
-    copy_into_ghosts(f, g, b.xsh_ptr.empty() ? 0 : b.xsh_ptr.back(), b.xsh_cell, b.xsh_face);
+    copy_into_ghosts(f, g, list_entries(b.riv_ptr), b.riv_cell, b.riv_face);
+    copy_into_ghosts(f, g, list_entries(b.wse_ptr), b.wse_cell, b.wse_face);
+    copy_into_ghosts(f, g, list_entries(b.xsh_ptr), b.xsh_cell, b.xsh_face);
     fill_face_values(m);
 }
 

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "flow/bed_shear.h"
 #include "flow/face_directions.h"
@@ -25,10 +24,6 @@ namespace zan {
 namespace {
 
 constexpr float kCoriolisThreshold = 1.0e-6f;
-
-int list_end(const std::vector<int>& ptr) {
-    return ptr.empty() ? 0 : ptr.back();
-}
 
 bool coriolis_absent(const Model& model) {
     return std::fabs(model.settings.fcoriolis) <= kCoriolisThreshold;
@@ -175,11 +170,11 @@ void set_boundary_face_fluxes(Model& model) {
         }
     }
     for (int e = 1; e <= b.nland; ++e) f.flux(b.land_cell(e), b.land_face(e)) = 0.0f;
-    for (int e = 1; e <= list_end(b.riv_ptr); ++e)
+    for (int e = 1; e <= list_entries(b.riv_ptr); ++e)
         set_ghost_face_flux(model, b.riv_cell(e), b.riv_face(e));
-    for (int e = 1; e <= list_end(b.wse_ptr); ++e)
+    for (int e = 1; e <= list_entries(b.wse_ptr); ++e)
         set_ghost_face_flux(model, b.wse_cell(e), b.wse_face(e));
-    for (int e = 1; e <= list_end(b.xsh_ptr); ++e)
+    for (int e = 1; e <= list_entries(b.xsh_ptr); ++e)
         set_ghost_face_flux(model, b.xsh_cell(e), b.xsh_face(e));
 }
 
@@ -210,18 +205,18 @@ void correct_velocity_and_pressure(Model& model) {
     const bool no_coriolis = coriolis_absent(model);
 
     copy_cell_value_into_ghosts(f.pp, g, b.nland, b.land_cell, b.land_face);
-    copy_cell_value_into_ghosts(f.pp, g, list_end(b.riv_ptr), b.riv_cell, b.riv_face);
+    copy_cell_value_into_ghosts(f.pp, g, list_entries(b.riv_ptr), b.riv_cell, b.riv_face);
     if (no_coriolis)
-        copy_cell_value_into_ghosts(f.pp, g, list_end(b.xsh_ptr), b.xsh_cell, b.xsh_face);
+        copy_cell_value_into_ghosts(f.pp, g, list_entries(b.xsh_ptr), b.xsh_cell, b.xsh_face);
 
     correct_simple_cells(model);
     correct_joint_cells(model);
 
     for (int c = 1; c <= nd; ++c) f.p(c) += f.pp(c);
-    copy_cell_value_into_ghosts(f.p, g, list_end(b.riv_ptr), b.riv_cell, b.riv_face);
+    copy_cell_value_into_ghosts(f.p, g, list_entries(b.riv_ptr), b.riv_cell, b.riv_face);
     copy_cell_value_into_ghosts(f.p, g, b.nland, b.land_cell, b.land_face);
     if (no_coriolis)
-        copy_cell_value_into_ghosts(f.p, g, list_end(b.xsh_ptr), b.xsh_cell, b.xsh_face);
+        copy_cell_value_into_ghosts(f.p, g, list_entries(b.xsh_ptr), b.xsh_cell, b.xsh_face);
 
     for (int c = 1; c <= nd; ++c) {
         f.wetfac(c) = 1.0f;
@@ -263,7 +258,7 @@ void compute_cell_velocities(Model& model) {
         }
     }
 
-    for (int e = 1; e <= list_end(b.wse_ptr); ++e) {
+    for (int e = 1; e <= list_entries(b.wse_ptr); ++e) {
         const int c = b.wse_cell(e);
         const int gh = g.nbcell(c, b.wse_face(e));
         f.u(gh) = f.u(c) * f.h(c) / f.h(gh);
@@ -271,7 +266,7 @@ void compute_cell_velocities(Model& model) {
     }
     // Cross-shore ghosts: the normal component is continued only where it leaves the domain; an
     // inflow keeps the value the boundary condition gave it.
-    for (int e = 1; e <= list_end(b.xsh_ptr); ++e) {
+    for (int e = 1; e <= list_entries(b.xsh_ptr); ++e) {
         const int c = b.xsh_cell(e);
         const int gh = g.nbcell(c, b.xsh_face(e));
         const int s = b.xsh_side(e);

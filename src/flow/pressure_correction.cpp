@@ -14,7 +14,6 @@
 #include "flow/pressure_correction.h"
 
 #include <cmath>
-#include <vector>
 
 #include "base/console.h"
 #include "base/free_format.h"
@@ -28,10 +27,6 @@ namespace {
 
 // The Coriolis parameter below which it counts as absent (magnitude: either hemisphere).
 constexpr float kCoriolisThreshold = 1.0e-6f;
-
-int list_end(const std::vector<int>& ptr) {
-    return ptr.empty() ? 0 : ptr.back();
-}
 
 // The arrays of one face direction: south faces carry v, west faces u.
 struct FaceView {
@@ -246,7 +241,7 @@ void apply_pressure_correction_boundaries(Model& model) {
     const BoundarySeries& bs = model.bnd_series;
 
     treat_dry_cells(model);
-    clear_coefficients(model, list_end(b.riv_ptr), b.riv_cell, b.riv_face);
+    clear_coefficients(model, list_entries(b.riv_ptr), b.riv_cell, b.riv_face);
     clear_coefficients(model, b.nland, b.land_cell, b.land_face);
     for (int k = 1; k <= b.nwse; ++k) {
         for (int e = b.wse_ptr[static_cast<size_t>(k - 1)] + 1;
@@ -255,7 +250,7 @@ void apply_pressure_correction_boundaries(Model& model) {
         }
     }
     if (std::fabs(model.settings.fcoriolis) <= kCoriolisThreshold) {
-        clear_coefficients(model, list_end(b.xsh_ptr), b.xsh_cell, b.xsh_face);
+        clear_coefficients(model, list_entries(b.xsh_ptr), b.xsh_cell, b.xsh_face);
     } else {
         hold_cross_shore_profiles(model);
     }
