@@ -111,6 +111,13 @@ void read_wind_curve(Model& model, const std::string& card_record) {
         }
     }
 
+    // A height of zero or below would turn every speed into an infinity or a NaN.
+    if (!(s.anemometer_height > 0.0f)) {
+        stop_program(std::vector<std::string>{"ERROR: The anemometer height must be positive: " +
+                                                  free_line(s.anemometer_height).substr(1) + " m",
+                                              " Please check card: ANEMOMETER_HEIGHT"},
+                     StopLog::console_and_log, StopWait::no_wait);
+    }
     const float speed_factor = std::pow(10.0f / s.anemometer_height, 0.142857f);
     for (int i = 1; i <= n; ++i) {
         w.wcurve(i, 1) = w.wcurve(i, 1) * speed_factor;

@@ -28,8 +28,9 @@ struct WindForcing {
 // once: "Times" (hours), "Magnitude" (m/s at anemometer_height) and "Direction" (degrees, where
 // the wind comes from, clockwise from the grid's y axis after grid_angle). Speeds are corrected
 // to 10 m by the 1/7 power law. Writes WindForcing. A file, group or property that cannot be read,
-// property arrays of different lengths, an empty curve or times that do not increase stop the
-// run. Called by the card reader when it meets the card.
+// property arrays of different lengths, an empty curve, times that do not increase or an
+// anemometer height of zero or below stop the run. Called by the card reader when it meets the
+// card.
 void read_wind_curve(Model& model, const std::string& card_record);
 
 // Wind stress of the curve at the current model time on every active cell. The speed is

@@ -203,6 +203,19 @@ TEST(WindCurveDeathTest, UnreadableCurveStopsTheRun) {
         EXPECT_EXIT(read_on_stderr(m, "WIND_INPUT_CURVE f " + cs.card_path),
                     ::testing::ExitedWithCode(1), cs.message);
     }
+    // A readable curve with an anemometer height that would make the speeds infinite or NaN.
+    for (float height : {0.0f, -2.0f}) {
+        testing::ParameterFileSpec spec;
+        spec.wind_curves.push_back({"W", {0.0f, 1.0f}, {5.0f, 5.0f}, {0.0f, 0.0f}});
+        ASSERT_GE(testing::write_parameter_file(dir.file("p.h5"), spec), 0);
+        Model m;
+        build_still_basin(m, 1, 1, 10.0f, 10.0f, 1.0f);
+        m.settings.params_file = dir.file("p.h5");
+        m.settings.anemometer_height = height;
+        EXPECT_EXIT(read_on_stderr(m, "WIND_INPUT_CURVE f W"), ::testing::ExitedWithCode(1),
+                    "anemometer height must be positive(.|\n)*ANEMOMETER_HEIGHT")
+            << height;
+    }
     Model m;
     build_still_basin(m, 1, 1, 10.0f, 10.0f, 1.0f);
     m.settings.params_file = dir.file("missing.h5");
