@@ -73,12 +73,15 @@ TEST(PressureCorrection, MassImbalanceIsStorageChangePlusOutflow) {
 }
 
 TEST(PressureCorrection, FaceToADryCellCarriesNoFluxOrCorrection) {
+    // 3 x 1 cells of 10 m (x) by 20 m (y), cells 2 and 3 dry. Cell 2 has a wet neighbour, so its
+    // weights are the neighbours' wet flags (1 west, 0 east), not ds / dist_nb = 2; cell 3 has
+    // none and takes ds / dist_nb toward cell 2.
     Model m;
-    build_still_basin(m, 2, 1, 10.0f, 10.0f, 2.0f);
+    build_still_basin(m, 3, 1, 10.0f, 20.0f, 2.0f);
     set_momentum_coefficients(m, 0.01f, 0.5f);
     m.flow.wetflag(2) = 0;
-    m.flow.u(1) = 0.4f;
-    m.flow.u(2) = 0.4f;
+    m.flow.wetflag(3) = 0;
+    for (int c = 1; c <= 3; ++c) m.flow.u(c) = 0.4f;
     assemble_pressure_correction(m);
     add_mass_imbalance_source(m);
     apply_pressure_correction_boundaries(m);
@@ -86,7 +89,9 @@ TEST(PressureCorrection, FaceToADryCellCarriesNoFluxOrCorrection) {
     EXPECT_EQ(m.flow.flux(2, 4), 0.0f);
     EXPECT_EQ(m.sys.acoef(1, 2), 0.0f);
     EXPECT_EQ(m.sys.acoef(2, 4), 1.0f);  // the wet flag of its wet neighbour
-    for (int k : {1, 2, 3}) EXPECT_EQ(m.sys.acoef(2, k), 0.0f);
+    for (int k : {1, 2, 3}) EXPECT_EQ(m.sys.acoef(2, k), 0.0f) << k;
+    EXPECT_FLOAT_EQ(m.sys.acoef(3, 4), 2.0f);
+    for (int k : {1, 2, 3}) EXPECT_EQ(m.sys.acoef(3, k), 0.0f) << k;
 }
 
 TEST(PressureCorrection, DryCellAmongDryCellsFollowsTheirLengthWeightedMean) {
