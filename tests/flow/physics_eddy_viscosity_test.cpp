@@ -184,14 +184,17 @@ TEST(EddyViscosity, NarrowWetCellTakesTheMeanOfItsWetNeighbours) {
 }
 
 TEST(EddyViscosity, WaterLevelGhostCarriesItsCellViscosity) {
+    // The string lies on the north edge: in the corner cells the west or east land face comes
+    // after the north face, so the dry-face repair leaves the cell a value other than the one it
+    // gave the water-level ghost, and only the copy into the ghosts makes them equal.
     Model m;
     build_shear_flow(m, 0.004f);
-    make_edge_string(m, 4, 'W');
+    make_edge_string(m, 1, 'W');
     m.settings.turbul = TurbulenceModel::parabolic;
     compute_eddy_viscosity(m);
     for (int e = 1; e <= m.bnd_lists.wse_ptr.back(); ++e) {
         const int c = m.bnd_lists.wse_cell(e);
-        EXPECT_EQ(m.flow.vis(m.grid.nbcell(c, 4)), m.flow.vis(c));
+        EXPECT_EQ(m.flow.vis(m.grid.nbcell(c, 1)), m.flow.vis(c)) << c;
     }
     // A land ghost of a wet cell carries the value the dry-face repair gave it: the cell's.
     const int c = 3;  // south edge, south face is land
