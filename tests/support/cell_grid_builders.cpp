@@ -225,6 +225,15 @@ void build_telescoping_grid(Model& m, int nxc, int nyc, float d,
             if (covered == 0) ghosts.push_back({0, side, 0, side_len});
         }
         for (const Face& f : ghosts) active.push_back(f);
+        // One face per side: the slots become the sides north, east, south, west, as the grid
+        // reader stores them, so that slot k of a four-face cell is side k.
+        if (active.size() == 4) {
+            int per_side[5] = {0, 0, 0, 0, 0};
+            for (const Face& f : active) ++per_side[f.side];
+            if (per_side[1] == 1 && per_side[2] == 1 && per_side[3] == 1 && per_side[4] == 1)
+                std::sort(active.begin(), active.end(),
+                          [](const Face& p, const Face& q) { return p.side < q.side; });
+        }
         faces[static_cast<size_t>(c - 1)] = active;
     }
     fill_grid(m, cells, d, faces);
