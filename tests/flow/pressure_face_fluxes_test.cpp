@@ -71,6 +71,25 @@ TEST(FaceFluxes, VelocityCorrectionFollowsThePressureCorrectionGradient) {
     EXPECT_EQ(m.flow.v(2), 0.0f);
 }
 
+TEST(FaceFluxes, VelocityCorrectionExtrapolatesTowardARiverFace) {
+    // 3 x 1 cells with a river on the west edge: the west face value of cell 1 is extrapolated
+    // from cells 1 and 2, (1 + 0.5) 1.0 - 0.5 0.6 = 1.2, never interpolated with the ghost
+    // (which takes the cell's own pp, 1.0). East face value 0.8.
+    Model m;
+    build_still_basin(m, 3, 1, 10.0f, 10.0f, 2.0f);
+    make_edge_string(m, 4, 'R');
+    for (int c = 1; c <= m.grid.NCELLSD; ++c) {
+        m.flow.dapu(c) = 0.01f;
+        m.flow.dsumu(c) = 0.5f;
+    }
+    m.flow.pp(1) = 1.0f;
+    m.flow.pp(2) = 0.6f;
+    m.flow.pp(3) = 0.2f;
+    correct_velocity_and_pressure(m);
+    EXPECT_FLOAT_EQ(m.flow.u(1), 0.01f * 2.0f * 10.0f * (1.2f - 0.8f) / 0.5f);
+    EXPECT_EQ(m.flow.v(1), 0.0f);
+}
+
 TEST(FaceFluxes, CorrectionKeepsOneFifthOfPpAndRenewsTheDepth) {
     Model m;
     build_still_basin(m, 2, 2, 10.0f, 10.0f, 2.0f);
@@ -147,6 +166,26 @@ TEST(FaceFluxes, CellVelocitiesComeFromTheFaceFluxes) {
     EXPECT_EQ(m.flow.u(6), 0.0f);
     // The bed shear follows the new velocities.
     EXPECT_FLOAT_EQ(m.flow.uv(c), std::hypot(m.flow.u(c), m.flow.v(c)));
+}
+
+TEST(FaceFluxes, UniformFlowIsRecoveredOnEveryCellOfATelescopingGrid) {
+    // Fluxes of a uniform current (u0, v0) through every face, u0 hface ds or v0 hface ds: every
+    // wet cell, simple or joint (two faces of half length on a side), gets the current back.
+    Model m;
+    testing::build_still_telescoping_basin(m, 5, 4, 10.0f, {{2, 2}, {3, 2}, {4, 3}}, 3.0f);
+    ASSERT_GT(m.grid.njoint, 0);
+    const float u0 = 0.4f, v0 = -0.25f;
+    const CellGrid& g = m.grid;
+    for (int i = 1; i <= g.NCELLS; ++i)
+        for (int k = 1; k <= g.ncface(i); ++k) {
+            const bool along_x = g.face_side(i, k) % 2 == 0;
+            m.flow.flux(i, k) = (along_x ? u0 : v0) * m.flow.hface(i, k) * g.ds(i, k);
+        }
+    compute_cell_velocities(m);
+    for (int i = 1; i <= g.NCELLS; ++i) {
+        EXPECT_NEAR(m.flow.u(i), u0, 1e-6f) << i;
+        EXPECT_NEAR(m.flow.v(i), v0, 1e-6f) << i;
+    }
 }
 
 TEST(FaceFluxes, BoundaryGhostVelocitiesKeepTheDischargePerWidth) {
