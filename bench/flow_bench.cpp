@@ -93,7 +93,7 @@ struct Result {
     double seconds = 0;
 };
 
-Result run_one(int n, const std::string& solver, int steps) {
+Result run_one(const std::string& solver, int steps) {
     const float hours = (static_cast<float>(steps) + 0.5f) * 60.0f / 3600.0f;
     std::ofstream cards("bench.zancards");
     cards << "GRID_FILE grid.h5\nPARAMS_FILE params.h5\n"
@@ -136,6 +136,15 @@ int main(int argc, char** argv) {
     std::vector<Run> runs;
     if (argc == 4) {
         runs.push_back({std::atoi(argv[1]), argv[2], std::atoi(argv[3])});
+        const std::string& solver = runs.back().solver;
+        if (runs.back().n < 2 || runs.back().steps < 1 ||
+            (solver != "GMRES" && solver != "GAUSS-SEIDEL")) {
+            std::fprintf(stderr, "usage: flow_bench [n (>= 2) GMRES|GAUSS-SEIDEL steps (>= 1)]\n");
+            return 1;
+        }
+    } else if (argc != 1) {
+        std::fprintf(stderr, "usage: flow_bench [n (>= 2) GMRES|GAUSS-SEIDEL steps (>= 1)]\n");
+        return 1;
     } else {
         runs = {{100, "GMRES", 30},
                 {100, "GAUSS-SEIDEL", 30},
@@ -148,7 +157,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "flow_bench: cannot make a working directory\n");
         return 1;
     }
-    std::vector<std::string> lines;
     int written_n = 0;
     for (const Run& run : runs) {
         if (run.n != written_n) {
@@ -159,7 +167,7 @@ int main(int argc, char** argv) {
         // The model's console lines are not part of the figures.
         const int saved = dup(STDOUT_FILENO);
         if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
-        const Result r = run_one(run.n, run.solver, run.steps);
+        const Result r = run_one(run.solver, run.steps);
         std::fflush(stdout);
         dup2(saved, STDOUT_FILENO);
         close(saved);
@@ -171,7 +179,6 @@ int main(int argc, char** argv) {
                       static_cast<double>(r.ncells) * static_cast<double>(r.outer) / r.seconds,
                       r.seconds / r.steps);
         std::fprintf(stderr, "%s\n", line);
-        lines.push_back(line);
     }
     std::filesystem::current_path("/tmp");
     std::filesystem::remove_all(dir);
