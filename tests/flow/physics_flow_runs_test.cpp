@@ -130,7 +130,9 @@ TEST(FlowPhysics, BasinWithUnevenBedAndDryIslandStaysAtRest) {
         dry += m.flow.wetflag(c) == 0;
         EXPECT_NEAR(m.flow.u(c), 0.0f, 1.0e-7f) << c;
         EXPECT_NEAR(m.flow.v(c), 0.0f, 1.0e-7f) << c;
-        if (m.flow.wetflag(c) == 1) EXPECT_NEAR(m.flow.zs(c), 0.0f, 1.0e-6f) << c;
+        if (m.flow.wetflag(c) == 1) {
+            EXPECT_NEAR(m.flow.zs(c), 0.0f, 1.0e-6f) << c;
+        }
     }
     EXPECT_EQ(dry, 6);
     double worst_u = 0, worst_z = 0;
