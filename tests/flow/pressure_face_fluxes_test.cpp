@@ -90,6 +90,35 @@ TEST(FaceFluxes, VelocityCorrectionExtrapolatesTowardARiverFace) {
     EXPECT_EQ(m.flow.v(1), 0.0f);
 }
 
+TEST(FaceFluxes, UniformCorrectionGradientGivesTheSameForcePerAreaOnEveryCell) {
+    // pp = a x on a telescoping grid: away from the edges the velocity correction of a simple
+    // cell, d h dy (ppW - ppE) / (1 - sum), and of a joint cell, summed over its faces of half
+    // length, are both -d h a area / (1 - sum). (v is not checked: across the level change the
+    // north and south neighbours are offset in x, so their interpolated pp differs.)
+    Model m;
+    testing::build_still_telescoping_basin(m, 5, 4, 10.0f, {{2, 2}, {3, 2}, {4, 3}}, 3.0f);
+    const CellGrid& g = m.grid;
+    const float a = 0.01f, dap = 0.002f, dsum = 0.6f;
+    for (int c = 1; c <= g.NCELLSD; ++c) {
+        m.flow.dapu(c) = dap;
+        m.flow.dsumu(c) = dsum;
+        m.flow.dapv(c) = dap;
+        m.flow.dsumv(c) = dsum;
+        m.flow.pp(c) = a * g.x(c);
+    }
+    correct_velocity_and_pressure(m);
+    int checked_joint = 0;
+    for (int i = 1; i <= g.NCELLS; ++i) {
+        bool inner = true;
+        for (int k = 1; k <= g.ncface(i); ++k) inner = inner && g.nbcell(i, k) <= g.NCELLS;
+        if (!inner) continue;
+        checked_joint += g.ncface(i) > 4;
+        const float expected = -dap * 3.0f * a * g.area(i) / (1.0f - dsum);
+        EXPECT_NEAR(m.flow.u(i), expected, 1e-4f * std::fabs(expected)) << i;
+    }
+    EXPECT_GT(checked_joint, 0);
+}
+
 TEST(FaceFluxes, CorrectionKeepsOneFifthOfPpAndRenewsTheDepth) {
     Model m;
     build_still_basin(m, 2, 2, 10.0f, 10.0f, 2.0f);
