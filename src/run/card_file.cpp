@@ -175,6 +175,10 @@ void derive_card_settings(Model& model, const CardRead& cr) {
     if (!(clock.dtime > 0.0f)) {
         stop_on_card("ERROR: The time step is missing, zero or negative", "HYDRO_TIMESTEP");
     }
+    // A drying depth of zero or less leaves dry cells with no depth to divide by.
+    if (!(s.hmin > 0.0f)) {
+        stop_on_card("ERROR: The drying depth must be greater than zero", "DRYING_DEPTH");
+    }
     if (clock.dtime < 60.0f) {
         const std::vector<std::string> lines = {
             "", free_line("WARNING: Extremely small time step for implicit scheme")};

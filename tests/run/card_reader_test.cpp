@@ -246,6 +246,16 @@ TEST(CardReaderDeathTest, MissingZeroOrNegativeTimeStepStopsNamingTheCard) {
     EXPECT_EQ(read_text_file(kRunLogName).find("WARNING"), std::string::npos);
 }
 
+TEST(CardReaderDeathTest, DryingDepthOfZeroOrLessStopsNamingTheCard) {
+    TempDir dir;
+    for (const char* c : {"DRYING_DEPTH 0.0\n", "DRYING_DEPTH -0.05\n"}) {
+        SCOPED_TRACE(c);
+        EXPECT_EXIT(read_cards_and_die(kBaseCards + c), ::testing::ExitedWithCode(1),
+                    "Please check card: DRYING_DEPTH");
+    }
+    EXPECT_EQ(read_cards(kBaseCards + "DRYING_DEPTH 0.001\n").model->settings.hmin, 0.001f);
+}
+
 TEST(CardReader, CoriolisParameterFromTheAverageLatitude) {
     TempDir dir;
     EXPECT_NEAR(read_cards(kBaseCards + "AVERAGE_LATITUDE 30.0\n").model->settings.fcoriolis,
