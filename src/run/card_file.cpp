@@ -25,52 +25,6 @@
 namespace zan {
 namespace {
 
-// Constants, the clock and solver defaults, and the defaults of the grid, time, output, solver,
-// turbulence, friction and wind cards.
-void set_card_defaults(Model& model) {
-    RunSettings& s = model.settings;
-    s.simulation_label = "Simulation";
-    s.hot_start_output_file = "AUTO_HOTSTART.h5";
-
-    s.tiny = 1.0e-20f;
-    s.eps = 1.0e-15f;
-    s.pi = 3.1415927f;
-    s.deg2rad = 0.017453292f;
-    s.omega_earth = 7.2722e-5f;
-    s.densit = 1025.0f;
-    s.grav = 9.81f;
-    s.elog = 8.432f;
-    s.cappa = 0.41f;
-    s.air_water_ratio = 0.0012f;
-    s.simplec = 1.0f;
-    s.mwindefct = false;
-
-    model.clock.nprint = 1;
-    model.clock.nresprint = 10;
-    model.clock.maxit = 20;
-    const float relax[11] = {0, 1.0f, 0.8f, 0.8f, 0.8f, 0.8f, 0.6f, 0.6f, 0.8f, 0.6f, 0.6f};
-    for (int k = 1; k <= 10; ++k) model.sys.relax[k] = relax[k];
-    model.sys.nsolv = MatrixSolver::gmres;
-    model.sys.ndsch = AdvectionScheme::exponential;
-
-    s.grid_angle = 0.0f;
-    s.grid_origin_x = 0.0f;
-    s.grid_origin_y = 0.0f;
-    s.average_latitude = 0.0f;
-    s.hmin = 0.02f;
-
-    s.anemometer_height = 10.0f;
-    s.turbul = TurbulenceModel::subgrid;
-    s.eddy_viscosity_wave = 0.5f;
-    s.viscos = 1.0e-6f;
-    s.cvisbot = 0.0667f;
-    s.eddy_viscosity_horiz = 0.2f;
-    s.wave_bottom_friction_coef = 0.5f;
-    s.wind_drag_coefficient = 0.4f;
-
-    for (int g = 1; g <= kOutputGroups; ++g) model.output_groups[g].group_list = 0;
-}
-
 // Case name: the card file's name up to the first "." of its last path component, directory part
 // kept; the solution, history and Tecplot snapshot files are named after it, beside the card file.
 void derive_output_names(Model& model) {
@@ -204,6 +158,52 @@ void derive_card_settings(Model& model, const CardRead& cr) {
 }
 
 }  // namespace
+
+// Constants, the clock and solver defaults, and the defaults of the grid, time, output, solver,
+// turbulence, friction and wind cards: the settings a card file starts from.
+void set_card_defaults(Model& model) {
+    RunSettings& s = model.settings;
+    s.simulation_label = "Simulation";
+    s.hot_start_output_file = "AUTO_HOTSTART.h5";
+
+    s.tiny = 1.0e-20f;
+    s.eps = 1.0e-15f;
+    s.pi = 3.1415927f;
+    s.deg2rad = 0.017453292f;
+    s.omega_earth = 7.2722e-5f;
+    s.densit = 1025.0f;
+    s.grav = 9.81f;
+    s.elog = 8.432f;
+    s.cappa = 0.41f;
+    s.air_water_ratio = 0.0012f;
+    s.simplec = 1.0f;
+    s.mwindefct = false;
+
+    model.clock.nprint = 1;
+    model.clock.nresprint = 10;
+    model.clock.maxit = 20;
+    const float relax[11] = {0, 1.0f, 0.8f, 0.8f, 0.8f, 0.8f, 0.6f, 0.6f, 0.8f, 0.6f, 0.6f};
+    for (int k = 1; k <= 10; ++k) model.sys.relax[k] = relax[k];
+    model.sys.nsolv = MatrixSolver::gmres;
+    model.sys.ndsch = AdvectionScheme::exponential;
+
+    s.grid_angle = 0.0f;
+    s.grid_origin_x = 0.0f;
+    s.grid_origin_y = 0.0f;
+    s.average_latitude = 0.0f;
+    s.hmin = 0.02f;
+
+    s.anemometer_height = 10.0f;
+    s.turbul = TurbulenceModel::subgrid;
+    s.eddy_viscosity_wave = 0.5f;
+    s.viscos = 1.0e-6f;
+    s.cvisbot = 0.0667f;
+    s.eddy_viscosity_horiz = 0.2f;
+    s.wave_bottom_friction_coef = 0.5f;
+    s.wind_drag_coefficient = 0.4f;
+
+    for (int g = 1; g <= kOutputGroups; ++g) model.output_groups[g].group_list = 0;
+}
 
 // Reads: card_file (RunControl) and the card file. Writes: case_name, RunSettings, the card-set
 // fields of FlowClock, LinearSystem and BoundaryStrings, the output time lists and group list

@@ -14,6 +14,10 @@ struct Model;
 // observation interval. Called once by the card-mode flow start-up; every failure stops the run.
 void read_card_file(Model& model);
 
+// Sets the physical constants, the clock and solver defaults and the defaults of the grid, time,
+// output, solver, turbulence, friction and wind cards: the settings a card file starts from.
+void set_card_defaults(Model& model);
+
 // Converts the start date of the cards (start_jdate, start_hour) into start_year (four digits),
 // start_month, start_day (of the month) and start_julian. Stops the run on a date that is missing,
 // not YYDDD or YYYYDDD, or has a day outside its year.

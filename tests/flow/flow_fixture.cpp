@@ -4,31 +4,18 @@
 #include <algorithm>
 #include <cmath>
 
+#include "run/card_file.h"
+
 namespace zan::testing {
 
 void set_run_constants(Model& m) {
-    RunSettings& s = m.settings;
-    s.tiny = 1.0e-20f;
-    s.eps = 1.0e-15f;
-    s.pi = 3.1415927f;
-    s.deg2rad = 0.017453292f;
-    s.densit = 1025.0f;
-    s.grav = 9.81f;
-    s.elog = 8.432f;
-    s.cappa = 0.41f;
-    s.hmin = 0.02f;
-    s.viscos = 1.0e-6f;
-    s.wave_bottom_friction_coef = 0.5f;
-    s.turbul = TurbulenceModel::subgrid;
-    s.simplec = 1.0f;
+    // The settings of a card file without cards, then a flow-only run with Gauss-Seidel sweeps
+    // and no under-relaxation.
+    set_card_defaults(m);
     m.run.run_mode = RunMode::flow_only;
     m.run.card_mode = true;
     m.clock.dtime = 60.0f;
-    m.clock.maxit = 20;
-    m.clock.nprint = 1;
-    m.clock.nresprint = 10;
     m.sys.nsolv = MatrixSolver::gauss_seidel;
-    m.sys.ndsch = AdvectionScheme::exponential;
     for (float& r : m.sys.relax) r = 1.0f;
     for (int& n : m.sys.nsweep) n = 20;
 }

@@ -3,36 +3,16 @@
 
 #include <vector>
 
+#include "run/card_file.h"
 #include "support/cell_grid_builders.h"
 
 namespace zan::testing {
 
 void set_physics_constants(Model& m) {
-    RunSettings& s = m.settings;
-    s.tiny = 1.0e-20f;
-    s.eps = 1.0e-15f;
-    s.pi = 3.1415927f;
-    s.deg2rad = 0.017453292f;
-    s.omega_earth = 7.2722e-5f;
-    s.densit = 1025.0f;
-    s.grav = 9.81f;
-    s.elog = 8.432f;
-    s.cappa = 0.41f;
-    s.air_water_ratio = 0.0012f;
-    s.simplec = 1.0f;
-    s.hmin = 0.02f;
-    s.anemometer_height = 10.0f;
-    s.turbul = TurbulenceModel::subgrid;
-    s.eddy_viscosity_wave = 0.5f;
-    s.viscos = 1.0e-6f;
-    s.cvisbot = 0.0667f;
-    s.eddy_viscosity_horiz = 0.2f;
-    s.wave_bottom_friction_coef = 0.5f;
-    s.wind_drag_coefficient = 0.4f;
+    // The settings of a card file without cards, in a flow-only card-mode run.
+    set_card_defaults(m);
     m.run.run_mode = RunMode::flow_only;
     m.run.card_mode = true;
-    const float relax[11] = {0, 1.0f, 0.8f, 0.8f, 0.8f, 0.8f, 0.6f, 0.6f, 0.8f, 0.6f, 0.6f};
-    for (int k = 1; k <= 10; ++k) m.sys.relax[k] = relax[k];
     m.clock.dtime = 60.0f;
     m.clock.ramp = 1.0f;
 }
