@@ -17,6 +17,7 @@
 
 #include "flow/bed_shear.h"
 #include "flow/face_directions.h"
+#include "flow/face_values.h"
 #include "run/model.h"
 
 namespace zan {
@@ -39,33 +40,13 @@ void set_ghost_face_flux(Model& model, int c, int f) {
         (fl.u(gh) * g.cell_dy(gh) * kAbsNx[s] + fl.v(gh) * g.cell_dx(gh) * kAbsNy[s]) * fl.h(gh);
 }
 
-// Value of pp at the face of cell i across slot k (toward neighbour n):
-//   wet neighbour: interpolated; wet river ghost: extrapolated from the inside through the
-//   face(s) on the opposite side; dry neighbour: pp(i).
+// Value of pp at the face of cell i across slot k: pp(i) toward a dry neighbour, otherwise
+// interpolated or, toward a river ghost, extrapolated from the inside.
 float face_correction(const Model& model, int i, int k, bool simple) {
     const CellGrid& g = model.grid;
     const FlowState& f = model.flow;
-    const int n = g.nbcell(i, k);
-    if (f.wetflag(n) != 1) return f.pp(i);
-    if (g.iriv_ghost(n) != 1) {
-        const float fx = g.fx(i, k);
-        return fx * f.pp(n) + (1.0f - fx) * f.pp(i);
-    }
-    if (simple) {
-        const int ko = kOppositeSide[static_cast<size_t>(side_index(k))];
-        const float fo = g.fx(i, ko);
-        return (1.0f + fo) * f.pp(i) - fo * f.pp(g.nbcell(i, ko));
-    }
-    const int opposite = kOppositeSide[static_cast<size_t>(side_index(g.face_side(i, k)))];
-    float sum = 0.0f;
-    int count = 0;
-    for (int m = 1; m <= g.ncface(i); ++m) {
-        if (g.face_side(i, m) != opposite || opposite == 0) continue;
-        const float fm = g.fx(i, m);
-        sum += (1.0f + fm) * f.pp(i) - fm * f.pp(g.nbcell(i, m));
-        ++count;
-    }
-    return count > 0 ? sum / static_cast<float>(count) : f.pp(i);
+    if (f.wetflag(g.nbcell(i, k)) != 1) return f.pp(i);
+    return face_value_toward_wet(g, f.pp, i, k, simple);
 }
 
 // Adds acoef (pp(nb) - pp(i)) to the flux of face slot k of cell i and its neighbour's slot.

@@ -10,7 +10,7 @@
 // (pgrad_u, pgrad_v) for the face-flux interpolation of the pressure-correction equation.
 #include "flow/momentum.h"
 
-#include "flow/face_directions.h"
+#include "flow/face_values.h"
 #include "run/model.h"
 
 namespace zan {
@@ -50,35 +50,13 @@ ComponentView view_of(Model& m, Component comp) {
             f.pgrad_v};
 }
 
-// Value of p at the face of cell i across slot k (towards neighbour n = nbcell(i, k)).
-//
-//      o ------ i ---|--- n        wet river ghost n: extrapolate from o (opposite side) and i
-//                 face
+// Value of p at the face of cell i across slot k (towards neighbour n = nbcell(i, k)): toward a
+// wet neighbour interpolated, or extrapolated from the inside when n is a river ghost
+// (face_value_toward_wet); toward a dry one raised by the stress-balancing slope.
 float face_pressure(const Model& m, const ComponentView& cv, int i, int k, bool simple) {
     const CellGrid& g = m.grid;
     const FlowState& f = m.flow;
-    const int n = g.nbcell(i, k);
-    if (f.wetflag(n) == 1 && g.iriv_ghost(n) != 1) {
-        const float fx = g.fx(i, k);
-        return fx * f.p(n) + (1.0f - fx) * f.p(i);
-    }
-    if (f.wetflag(n) == 1) {
-        if (simple) {
-            const int ko = kOppositeSide[static_cast<size_t>(k)];
-            const float fo = g.fx(i, ko);
-            return (1.0f + fo) * f.p(i) - fo * f.p(g.nbcell(i, ko));
-        }
-        const int opposite = kOppositeSide[static_cast<size_t>(side_index(g.face_side(i, k)))];
-        float sum = 0.0f;
-        int count = 0;
-        for (int mslot = 1; mslot <= g.ncface(i); ++mslot) {
-            if (g.face_side(i, mslot) != opposite) continue;
-            const float fm = g.fx(i, mslot);
-            sum += (1.0f + fm) * f.p(i) - fm * f.p(g.nbcell(i, mslot));
-            ++count;
-        }
-        return count > 0 ? sum / static_cast<float>(count) : f.p(i);
-    }
+    if (f.wetflag(g.nbcell(i, k)) == 1) return face_value_toward_wet(g, f.p, i, k, simple);
     // Dry neighbour: the surface rises towards it by the slope that balances the stress.
     const int side = simple ? k : g.face_side(i, k);
     const float s = side == cv.plus_side ? 1.0f : -1.0f;
