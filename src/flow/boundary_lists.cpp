@@ -15,6 +15,8 @@
 //   +------+------+------+------+      other ghost face stays a land face.
 //
 // A one-cell string has no inner neighbour: its cell stands in for it.
+//
+// The ghosts behind the entries of a list take their cell's value of a field through one copy.
 #include "flow/boundary_lists.h"
 
 #include <string>
@@ -303,6 +305,14 @@ void build_boundary_lists(Model& model) {
     }
     b.nland = land.count();
     if (b.nland >= 1) copy_entries(land, b.land_cell, b.land_face, b.land_side, taken);
+}
+
+void copy_cell_value_into_ghosts(Array1<float>& a, const CellGrid& g, int count,
+                                 const Array1<int>& cell, const Array1<int>& face) {
+    for (int e = 1; e <= count; ++e) {
+        const int c = cell(e);
+        a(g.nbcell(c, face(e))) = a(c);
+    }
 }
 
 }  // namespace zan

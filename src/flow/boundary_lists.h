@@ -35,7 +35,17 @@ inline int list_entries(const std::vector<int>& ptr) {
     return ptr.empty() ? 0 : ptr.back();
 }
 
+struct CellGrid;
 struct Model;
+
+// Sets the ghost behind the boundary face of each of the first count entries of a list (cell,
+// face) to its cell's value of a:  a(nbcell(cell(e), face(e))) = a(cell(e)).
+//
+//      cell(e) |face(e)| ghost      a(ghost) = a(cell(e))
+// Reads nbcell. Callers: the velocity and pressure correction (pp, p) and the eddy viscosity
+// (vis).
+void copy_cell_value_into_ghosts(Array1<float>& a, const CellGrid& g, int count,
+                                 const Array1<int>& cell, const Array1<int>& face);
 
 // Turns the cell strings into the boundary lists: river entries (one side per string, from its
 // second cell), WSE entries (water-level strings and the tidal string by the end-cell rule, every

@@ -166,14 +166,6 @@ void repair_narrow_wet_cells(Model& m) {
     }
 }
 
-void copy_into_ghosts(FlowState& f, const CellGrid& g, int count, const Array1<int>& cell,
-                      const Array1<int>& face) {
-    for (int e = 1; e <= count; ++e) {
-        const int c = cell(e);
-        f.vis(g.nbcell(c, face(e))) = f.vis(c);
-    }
-}
-
 // Step 8: depth and viscosity at every face of the active cells.
 void fill_face_values(Model& m) {
     const CellGrid& g = m.grid;
@@ -208,9 +200,9 @@ void compute_eddy_viscosity(Model& m) {
     if (m.run.run_mode == RunMode::coupled) add_wave_breaking_mixing(m);
     repair_faces_toward_dry(m);
     repair_narrow_wet_cells(m);
-    copy_into_ghosts(f, g, list_entries(b.riv_ptr), b.riv_cell, b.riv_face);
-    copy_into_ghosts(f, g, list_entries(b.wse_ptr), b.wse_cell, b.wse_face);
-    copy_into_ghosts(f, g, list_entries(b.xsh_ptr), b.xsh_cell, b.xsh_face);
+    copy_cell_value_into_ghosts(f.vis, g, list_entries(b.riv_ptr), b.riv_cell, b.riv_face);
+    copy_cell_value_into_ghosts(f.vis, g, list_entries(b.wse_ptr), b.wse_cell, b.wse_face);
+    copy_cell_value_into_ghosts(f.vis, g, list_entries(b.xsh_ptr), b.xsh_cell, b.xsh_face);
     fill_face_values(m);
 }
 

@@ -59,14 +59,6 @@ void correct_face_flux(Model& model, int i, int k) {
     if (mirror >= 1) f.flux(n, mirror) = f.flux(i, k);
 }
 
-void copy_cell_value_into_ghosts(Array1<float>& a, const CellGrid& g, int count,
-                                 const Array1<int>& cell, const Array1<int>& face) {
-    for (int e = 1; e <= count; ++e) {
-        const int c = cell(e);
-        a(g.nbcell(c, face(e))) = a(c);
-    }
-}
-
 void correct_simple_cells(Model& model) {
     const CellGrid& g = model.grid;
     FlowState& f = model.flow;
