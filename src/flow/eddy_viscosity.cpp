@@ -32,6 +32,12 @@ Strain strain_at(const Model& m, int i) {
     return st;
 }
 
+// Squared strain rate S^2 = 2 (du/dx^2 + dv/dy^2) + (du/dy + dv/dx)^2, 1/s2.
+float squared_strain_rate(const Strain& st) {
+    return 2.0f * (st.dudx * st.dudx + st.dvdy * st.dvdy) +
+           (st.dudy + st.dvdx) * (st.dudy + st.dvdx);
+}
+
 // Step 3: the turbulence model's viscosity on top of viscos.
 void apply_turbulence_model(Model& m) {
     const RunSettings& s = m.settings;
@@ -57,8 +63,7 @@ void apply_turbulence_model(Model& m) {
             for (int i = 1; i <= na; ++i) {
                 if (f.wetflag(i) != 1) continue;
                 const Strain st = strain_at(m, i);
-                const float s2 = 2.0f * (st.dudx * st.dudx + st.dvdy * st.dvdy) +
-                                 (st.dudy + st.dvdx) * (st.dudy + st.dvdx);
+                const float s2 = squared_strain_rate(st);
                 const float bed = chor * f.ustar(i) * f.h(i);
                 f.vis(i) = std::sqrt(bed * bed + lh * lh * s2) + viscos;
             }
@@ -68,8 +73,7 @@ void apply_turbulence_model(Model& m) {
             for (int i = 1; i <= na; ++i) {
                 if (f.wetflag(i) != 1) continue;
                 const Strain st = strain_at(m, i);
-                const float s2 = 2.0f * (st.dudx * st.dudx + st.dvdy * st.dvdy) +
-                                 (st.dudy + st.dvdx) * (st.dudy + st.dvdx);
+                const float s2 = squared_strain_rate(st);
                 const float lm = s.cappa * std::min(f.dist_dry(i), chor * f.h(i));
                 const float bed = cbot * f.ustar(i) * f.h(i);
                 const float lm2 = lm * lm;
