@@ -16,7 +16,6 @@
 #include <cmath>
 
 #include "flow/bed_shear.h"
-#include "flow/face_directions.h"
 #include "flow/face_values.h"
 #include "run/model.h"
 
@@ -30,14 +29,9 @@ bool coriolis_absent(const Model& model) {
     return std::fabs(model.settings.fcoriolis) <= kCoriolisThreshold;
 }
 
-// Flux of the face f of cell c toward its boundary ghost g from the ghost's velocity.
+// Flux of the face f of cell c toward its boundary ghost from the ghost's velocity.
 void set_ghost_face_flux(Model& model, int c, int f) {
-    const CellGrid& g = model.grid;
-    FlowState& fl = model.flow;
-    const int gh = g.nbcell(c, f);
-    const size_t s = static_cast<size_t>(side_index(g.face_side(c, f)));
-    fl.flux(c, f) =
-        (fl.u(gh) * g.cell_dy(gh) * kAbsNx[s] + fl.v(gh) * g.cell_dx(gh) * kAbsNy[s]) * fl.h(gh);
+    model.flow.flux(c, f) = ghost_face_flux(model.grid, model.flow, c, f);
 }
 
 // Value of pp at the face of cell i across slot k: pp(i) toward a dry neighbour, otherwise

@@ -1,7 +1,8 @@
 // Value of a cell field at a face toward a wet neighbour, shared by the pressure force of the
 // momentum equations (p) and the velocity correction (pp): interpolated between the two cells,
 // or extrapolated from the inside of the cell when the neighbour is the ghost behind a river
-// face, whose level the inflow does not set.
+// face, whose level the inflow does not set; and the flux through a boundary face from the
+// velocity and depth of the ghost behind it.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +45,16 @@ inline float face_value_toward_wet(const CellGrid& g, const Array1<float>& a, in
         ++count;
     }
     return count > 0 ? sum / static_cast<float>(count) : a(i);
+}
+
+// Volume flux (m3/s) through face slot k of cell c from the ghost gh = nbcell(c, k) behind it:
+//   (u(gh) dy(gh) |nx| + v(gh) dx(gh) |ny|) h(gh),  |nx|, |ny| of the face's side.
+// Reads nbcell, face_side, cell_dx, cell_dy, u, v, h. Callers: the boundary face fluxes and the
+// river inflow distribution.
+inline float ghost_face_flux(const CellGrid& g, const FlowState& f, int c, int k) {
+    const int gh = g.nbcell(c, k);
+    const size_t s = static_cast<size_t>(side_index(g.face_side(c, k)));
+    return (f.u(gh) * g.cell_dy(gh) * kAbsNx[s] + f.v(gh) * g.cell_dx(gh) * kAbsNy[s]) * f.h(gh);
 }
 
 }  // namespace zan

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "flow/face_directions.h"
+#include "flow/face_values.h"
 #include "run/model.h"
 
 namespace zan {
@@ -32,13 +32,11 @@ void distribute_river_discharge(Model& model) {
             const int c = bl.riv_cell(e);
             const int s = bl.riv_face(e);
             const int gh = g.nbcell(c, s);
-            const int d = side_index(g.face_side(c, s));
             const float w =
                 std::pow(f.h(gh), ser.riv_expo(k)) / g.cmann(c) * static_cast<float>(f.wetflag(gh));
             f.u(gh) = ca * w;
             f.v(gh) = sa * w;
-            sum += f.h(gh) *
-                   (f.u(gh) * g.cell_dy(gh) * kAbsNx[d] + f.v(gh) * g.cell_dx(gh) * kAbsNy[d]);
+            sum += ghost_face_flux(g, f, c, s);
         }
         for (int e = first; e <= last; ++e) {
             const int gh = g.nbcell(bl.riv_cell(e), bl.riv_face(e));
@@ -48,11 +46,7 @@ void distribute_river_discharge(Model& model) {
         for (int e = first; e <= last; ++e) {
             const int c = bl.riv_cell(e);
             const int s = bl.riv_face(e);
-            const int gh = g.nbcell(c, s);
-            const int d = side_index(g.face_side(c, s));
-            f.flux(c, s) =
-                (f.u(gh) * g.cell_dy(gh) * kAbsNx[d] + f.v(gh) * g.cell_dx(gh) * kAbsNy[d]) *
-                f.h(gh);
+            f.flux(c, s) = ghost_face_flux(g, f, c, s);
         }
     }
 }
