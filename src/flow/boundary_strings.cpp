@@ -14,23 +14,14 @@
 #include "base/console.h"
 #include "base/free_format.h"
 #include "base/stop.h"
+#include "base/trim_blanks.h"
 #include "kit/xmdf.h"
+#include "run/dataset_path.h"
 #include "run/model.h"
 
 namespace zan {
 
 namespace {
-
-std::string trim_trailing_blanks(const std::string& text) {
-    const size_t end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
-std::string join_path(const std::string& group, const std::string& name) {
-    if (group.empty()) return name;
-    if (group.back() == '/') return group + name;
-    return group + "/" + name;
-}
 
 // The parameter file while one string is read: its name, the open file and the string's group.
 struct OpenString {
@@ -69,7 +60,7 @@ void close_string(OpenString& s) {
 XmdfId open_subgroup(OpenString& s, const std::string& name) {
     XmdfId sub = xmdf_no_id;
     if (xmdf_open_group(s.group, name, sub) < 0) {
-        stop_on_string(s, "--The group (" + join_path(s.path, name) + ") does not exist");
+        stop_on_string(s, "--The group (" + dataset_path(s.path, name) + ") does not exist");
     }
     return sub;
 }
@@ -77,7 +68,7 @@ XmdfId open_subgroup(OpenString& s, const std::string& name) {
 int dataset_size(OpenString& s, XmdfId group, const std::string& where, const std::string& name) {
     int count = 0;
     if (xmdf_get_property_size(group, name, count) < 0) {
-        stop_on_string(s, "--The dataset (" + join_path(where, name) + ") does not exist");
+        stop_on_string(s, "--The dataset (" + dataset_path(where, name) + ") does not exist");
     }
     return count;
 }
@@ -86,10 +77,10 @@ int dataset_size(OpenString& s, XmdfId group, const std::string& where, const st
 void read_cells(OpenString& s, int& ncells, Array1<int>& cells) {
     ncells = dataset_size(s, s.group, s.path, "Cells");
     if (ncells < 1)
-        stop_on_string(s, "--The dataset (" + join_path(s.path, "Cells") + ") is empty");
+        stop_on_string(s, "--The dataset (" + dataset_path(s.path, "Cells") + ") is empty");
     cells.resize(ncells, 0);
     if (xmdf_read_int_property(s.group, "Cells", ncells, cells.data()) < 0) {
-        stop_on_string(s, "--The dataset (" + join_path(s.path, "Cells") + ") cannot be read");
+        stop_on_string(s, "--The dataset (" + dataset_path(s.path, "Cells") + ") cannot be read");
     }
     for (int j = 1; j <= ncells; ++j) {
         if (cells(j) < 1 || cells(j) > s.ncells_file) {
@@ -105,11 +96,11 @@ void read_series(OpenString& s, XmdfId group, const std::string& where, const st
                  int ntimes, float* values) {
     const int count = dataset_size(s, group, where, name);
     if (count != ntimes) {
-        stop_on_string(s, free_line("--The dataset (", join_path(where, name), ") holds ", count,
+        stop_on_string(s, free_line("--The dataset (", dataset_path(where, name), ") holds ", count,
                                     " values, but \"Times\" holds ", ntimes));
     }
     if (xmdf_read_float_property(group, name, ntimes, values) < 0) {
-        stop_on_string(s, "--The dataset (" + join_path(where, name) + ") cannot be read");
+        stop_on_string(s, "--The dataset (" + dataset_path(where, name) + ") cannot be read");
     }
 }
 
@@ -117,14 +108,14 @@ void read_series(OpenString& s, XmdfId group, const std::string& where, const st
 void read_times(OpenString& s, int& ntimes, Array1<float>& times) {
     ntimes = dataset_size(s, s.group, s.path, "Times");
     if (ntimes < 1) {
-        stop_on_string(s,
-                       "--The series times (" + join_path(s.path, "Times") + ") hold no entries");
+        stop_on_string(
+            s, "--The series times (" + dataset_path(s.path, "Times") + ") hold no entries");
     }
     times.resize(ntimes, 0.0f);
     read_series(s, s.group, s.path, "Times", ntimes, times.data());
     for (int t = 2; t <= ntimes; ++t) {
         if (!(times(t) > times(t - 1))) {
-            stop_on_string(s, free_line("--The series times (", join_path(s.path, "Times"),
+            stop_on_string(s, free_line("--The series times (", dataset_path(s.path, "Times"),
                                         ") do not increase at entry ", t, ": ", times(t)));
         }
     }
@@ -152,7 +143,7 @@ MultiLevelString read_multi_level_string(const Model& model, const std::string& 
     read_cells(s, b.bs_ncells, b.bs_cells);
     read_times(s, b.bs_ntimes, b.bs_times);
     const XmdfId wse = open_subgroup(s, "WSE");
-    const std::string wse_path = join_path(s.path, "WSE");
+    const std::string wse_path = dataset_path(s.path, "WSE");
     b.bs_levels.resize(b.bs_ncells, b.bs_ntimes, 0.0f);
     std::vector<float> row(static_cast<size_t>(b.bs_ntimes));
     for (int j = 1; j <= b.bs_ncells; ++j) {
@@ -180,7 +171,7 @@ MultiVelocityString read_multi_velocity_string(const Model& model, const std::st
         const std::string number = std::to_string(b.bs_cells(j));
         for (int q = 0; q < 5; ++q) {
             const std::string name = (q < 4 ? "Velocity_" : "WaterLevel_") + number;
-            read_series(s, sub[q], join_path(s.path, names[q]), name, b.bs_ntimes,
+            read_series(s, sub[q], dataset_path(s.path, names[q]), name, b.bs_ntimes,
                         series.data() + q * nt);
         }
         for (size_t t = 0; t < nt; ++t) {

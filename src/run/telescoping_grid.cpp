@@ -25,6 +25,7 @@
 #include "base/free_format.h"
 #include "base/free_reader.h"
 #include "base/stop.h"
+#include "base/trim_blanks.h"
 #include "run/model.h"
 #include "run/xmdf_grid.h"
 #include "wave/wave_model.h"
@@ -41,11 +42,6 @@ struct CellRecord {
     int nb[8] = {0, 0, 0, 0, 0, 0, 0, 0};  // sides 1, 1, 2, 2, 3, 3, 4, 4
     float depth = 0;
 };
-
-std::string trim_trailing_blanks(const std::string& text) {
-    const size_t end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
 
 [[noreturn]] void stop_on_read(const FreeReader& r, FreeRead status, const std::string& what) {
     stop_program(free_read_error_lines(r, status, what), StopLog::console_only, StopWait::no_wait);

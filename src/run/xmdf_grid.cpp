@@ -20,26 +20,16 @@
 #include "base/fixed_format.h"
 #include "base/free_format.h"
 #include "base/stop.h"
+#include "base/trim_blanks.h"
 #include "flow/face_directions.h"
 #include "kit/xmdf.h"
+#include "run/dataset_path.h"
 #include "run/model.h"
 #include "wave/wave_model.h"
 
 namespace zan {
 
 namespace {
-
-std::string trim_trailing_blanks(const std::string& text) {
-    const size_t end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
-// Joins a group path and a dataset name for messages.
-std::string dataset_path(const std::string& group, const std::string& name) {
-    if (group.empty()) return name;
-    if (group.back() == '/') return group + name;
-    return group + "/" + name;
-}
 
 // Stops the run with "Problem in <file>" and the line that says what is wrong.
 [[noreturn]] void stop_on_grid_file(XmdfId file, const std::string& file_name,
