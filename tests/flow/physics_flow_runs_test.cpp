@@ -44,6 +44,24 @@ std::vector<int> column_cells(int ni, int nj, int i) {
     return cells;
 }
 
+// A channel fed across its first column with the discharge q (m3/s) and held at the level eta
+// (m) across its last column, both constant until t_end (h).
+ParameterFileSpec through_channel_strings(int ni, int nj, double q, float eta, float t_end) {
+    CellStringSpec in;
+    in.path = "Boundaries/River";
+    in.cells = column_cells(ni, nj, 1);
+    in.times = {0.0f, t_end};
+    in.flow = {static_cast<float>(q / nj), static_cast<float>(q / nj)};
+    CellStringSpec out;
+    out.path = "Boundaries/Level";
+    out.cells = column_cells(ni, nj, ni);
+    out.times = {0.0f, t_end};
+    out.water_level = {eta, eta};
+    ParameterFileSpec params;
+    params.strings = {in, out};
+    return params;
+}
+
 // The cards of every case: files, solver, and the case's own cards.
 std::string case_cards(const std::string& extra) {
     return "GRID_FILE grid.h5\n"
@@ -217,18 +235,7 @@ TEST(FlowPhysics, SlopingChannelCarriesItsInflowAtTheManningVelocity) {
     // continued to the centre of the ghost cell behind the outflow face.
     GridFileSpec grid = sloping_channel(ni, nj, dx, slope, 1.0f, static_cast<float>(n));
     const float eta_out = static_cast<float>(hn - (1.0 + slope * dx * (ni + 0.5)));
-    ParameterFileSpec params;
-    CellStringSpec in;
-    in.path = "Boundaries/River";
-    in.cells = column_cells(ni, nj, 1);
-    in.times = {0.0f, 24.0f};
-    in.flow = {static_cast<float>(q / nj), static_cast<float>(q / nj)};
-    CellStringSpec out;
-    out.path = "Boundaries/Level";
-    out.cells = column_cells(ni, nj, ni);
-    out.times = {0.0f, 24.0f};
-    out.water_level = {eta_out, eta_out};
-    params.strings = {in, out};
+    const ParameterFileSpec params = through_channel_strings(ni, nj, q, eta_out, 24.0f);
     Model m;
     run_case(m, grid, params,
              "HYDRO_TIMESTEP 20.0\nDURATION_RUN 1.5\nDURATION_RAMP 0.01\n"
@@ -425,18 +432,7 @@ TEST_P(CoriolisChannel, CrossChannelSlopeBalancesTheCoriolisForce) {
     const double h = 3.0, u0 = 0.5;
     const double q = u0 * h * nj * dx;
     GridFileSpec grid = testing::make_uniform_grid(ni, nj, dx, dx, static_cast<float>(h), 0.02f);
-    CellStringSpec in;
-    in.path = "Boundaries/River";
-    in.cells = column_cells(ni, nj, 1);
-    in.times = {0.0f, 48.0f};
-    in.flow = {static_cast<float>(q / nj), static_cast<float>(q / nj)};
-    CellStringSpec out;
-    out.path = "Boundaries/Level";
-    out.cells = column_cells(ni, nj, ni);
-    out.times = {0.0f, 48.0f};
-    out.water_level = {0.0f, 0.0f};
-    ParameterFileSpec params;
-    params.strings = {in, out};
+    const ParameterFileSpec params = through_channel_strings(ni, nj, q, 0.0f, 48.0f);
     Model m;
     run_case(m, grid, params,
              "HYDRO_TIMESTEP 30.0\nDURATION_RUN 3.0\nDURATION_RAMP 0.02\n"
