@@ -113,10 +113,14 @@ SolverReport solve_transport_equation(Model& m, Array1<float>& phi, int eqn) {
             break;
     }
 
-    for (int i = 1; i <= n; ++i) {
+    stop_if_diverged(m, phi, ap, eqn);
+    return rep;
+}
+
+void stop_if_diverged(const Model& m, const Array1<float>& phi, const Array1<float>& ap, int eqn) {
+    for (int i = 1; i <= m.grid.NCELLS; ++i) {
         if (!std::isfinite(phi(i))) report_divergence(m, ap, eqn, i);
     }
-    return rep;
 }
 
 }  // namespace zan

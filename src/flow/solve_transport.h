@@ -14,4 +14,9 @@ struct Model;
 // dsumv. Returns what the solver reported. Callers: the outer iterations (eqn 1..3), the sediment
 // and salinity steps (eqn 4, 5).
 SolverReport solve_transport_equation(Model& model, Array1<float>& phi, int eqn);
+// The divergence report and stop at the first active cell whose phi is not finite (ap the
+// diagonal the solve used); returns when every active value is finite. Called after each solve
+// by solve_transport_equation and by the salinity step after its direct solver calls.
+void stop_if_diverged(const Model& model, const Array1<float>& phi, const Array1<float>& ap,
+                      int eqn);
 }  // namespace zan

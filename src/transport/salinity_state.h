@@ -37,6 +37,10 @@ struct SalinityState {
     Array1<float> salbc;                 // (nsal_strings) boundary salinity at the current time
     int nsalpts = 0;                     // initial-condition points read, 0..1000
     std::vector<SalinityPoint> salpts;   // point k is element k-1 (at most 1000)
+    // Work arrays of the salinity step (NCELLSD), sized once by the set-up: the under-relaxed
+    // diagonal and the source before the under-relaxation term.
+    Array1<float> ap;
+    Array1<float> su0;
 };
 
 }  // namespace zan
