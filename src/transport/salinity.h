@@ -30,7 +30,8 @@ void copy_salinity_to_ghost_cells(Model& model);
 // dgeo on every used slot of every active cell, sp := 0, su := 0.
 void reset_salinity_coefficients(Model& model);
 // Second half: dry cells held at 0, faces to dry cells closed, string cells held at their
-// string's salbc, the cell of every point held at the point's value (later rules win).
+// string's salbc, the cell of every point held at the point's value (later rules win). A dry cell
+// that a string or a point holds also starts the solve from its held value.
 void fix_salinity_ic_cells(Model& model);
 
 // Dry-cell treatment and the inflow and outflow conditions of the salinity strings on the

@@ -178,10 +178,17 @@ void fix_salinity_ic_cells(Model& model) {
     const FlowState& f = model.flow;
     LinearSystem& sys = model.sys;
     SalinityState& st = model.salinity;
+    // A held cell: ap phi = su with ap = 1, so that the relaxed solve moves it toward its value.
     auto hold = [&](int c, float value) {
         for (int k = 1; k <= kMaxFaces; ++k) sys.acoef(c, k) = 0.0f;
         sys.sp(c) = -1.0f;
         sys.su(c) = value;
+    };
+    // A dry cell held at a string's or a point's value starts each iteration from that value,
+    // not from the 0 of the dry rule, so that the relaxed solve leaves it there.
+    auto hold_over_dry = [&](int c, float value) {
+        hold(c, value);
+        if (f.wetflag(c) == 0) st.sal(c) = value;
     };
     for (int i = 1; i <= g.NCELLS; ++i) {
         if (f.wetflag(i) == 0) {
@@ -198,10 +205,10 @@ void fix_salinity_ic_cells(Model& model) {
         const SalinityString& s = st.salstr[k];
         for (int p = 1; p <= s.salstr_ncells; ++p) {
             const int c = s.salstr_cells(p);
-            if (c != 0) hold(c, st.salbc(static_cast<int>(k) + 1));
+            if (c != 0) hold_over_dry(c, st.salbc(static_cast<int>(k) + 1));
         }
     }
-    for (const SalinityPoint& p : st.salpts) hold(p.cell, p.value);
+    for (const SalinityPoint& p : st.salpts) hold_over_dry(p.cell, p.value);
 }
 
 void copy_salinity_to_ghost_cells(Model& model) {

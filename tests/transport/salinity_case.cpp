@@ -60,13 +60,17 @@ void write_salinity_case(const SalinityCase& c) {
     if (!c.points.empty()) write_text_file("points.txt", c.points);
 }
 
-std::string start_salinity_case(Model& m, const SalinityCase& c) {
-    write_salinity_case(c);
+void set_case_run(Model& m) {
     m.run.run_mode = RunMode::flow_only;
     m.run.card_mode = true;
     m.run.card_file = "case.zancards";
     static const bool no_input = std::freopen("/dev/null", "r", stdin) != nullptr;
     (void)no_input;
+}
+
+std::string start_salinity_case(Model& m, const SalinityCase& c) {
+    write_salinity_case(c);
+    set_case_run(m);
     ::testing::internal::CaptureStdout();
     initialise_flow_model(m);
     begin_time_loop(m.clock);

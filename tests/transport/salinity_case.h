@@ -34,6 +34,9 @@ CellStringSpec flux_string(const std::string& path, std::vector<int> cells, floa
 
 // Writes grid.h5, params.h5, case.zancards and points.txt into the working directory.
 void write_salinity_case(const SalinityCase& c);
+// Card mode, run mode 2, the card file of write_salinity_case, standard input at its end (a wait
+// for Enter returns at once).
+void set_case_run(Model& m);
 // Writes the case and runs the flow start-up in card mode (run mode 2); returns the console.
 std::string start_salinity_case(Model& m, const SalinityCase& c);
 // Runs up to nsteps flow steps (fewer when the run ends), calling after_step after each;
