@@ -101,6 +101,27 @@ TEST(SalinitySetup, StringsAreNumberedLevelTidalFluxAndFaceTheirBoundary) {
     EXPECT_EQ(m.salinity.salstr[2].salstr_cells(7), cell_at(m, ni, nj));
 }
 
+TEST(SalinitySetup, ShortStringsTakeTheSideOfTheirNeighbourOrTheirLastGhostFace) {
+    // On the east column of a 6 x 4 basin: a string of two cells from the south-east corner
+    // (the corner's last ghost face is its south face), and a string of the north-east corner
+    // alone (its last ghost face is the east face).
+    testing::TempDir dir;
+    const int ni = 6, nj = 4;
+    SalinityCase c = basin(ni, nj);
+    c.params.strings = {
+        testing::level_string("Bnd/Two", testing::column_cells(ni, ni, 1, 2), 0.0f, 1.0f),
+        testing::level_string("Bnd/One", testing::column_cells(ni, ni, nj, nj), 0.0f, 2.0f)};
+    c.cards +=
+        "HDRIVER_CELLSTRING params.h5 \"Bnd/Two\"\n"
+        "HDRIVER_CELLSTRING params.h5 \"Bnd/One\"\n";
+    Model m;
+    testing::start_salinity_case(m, c);
+    ASSERT_EQ(m.settings.nsal_strings, 2);
+    EXPECT_EQ(face_side_of(m, 1, 1), 2);  // the corner takes its neighbour's east side
+    EXPECT_EQ(face_side_of(m, 1, 2), 2);  // no south ghost: keeps its own east face
+    EXPECT_EQ(face_side_of(m, 2, 1), 2);
+}
+
 TEST(SalinitySetup, BoundarySalinityFollowsTheSeriesAndHoldsItsEnds) {
     struct Step {
         float hours;
