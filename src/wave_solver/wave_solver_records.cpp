@@ -35,6 +35,11 @@ void allocate_wave_solver_records(WaveColumnState& col, WaveSolverFields& fields
     sys.sys_index.resize(5, n);
     sys.sys_rhs.resize(n);
     sys.sys_x.resize(n);
+    sys.sys_x0.resize(n);
+    sys.lr_x.resize((dim + 2) * (wave_max_dirs + 2));
+    sys.lr_x_old.resize((dim + 2) * (wave_max_dirs + 2));
+    sys.tri_c.resize(dim + wave_max_dirs + 2);
+    sys.tri_d.resize(dim + wave_max_dirs + 2);
 }
 
 void allocate_station_spectra(WaveSolverFields& fields, int n_spectra) {

@@ -38,6 +38,11 @@ struct WaveColumnState {
     Array1<float> strip_sigma;     // rad/s, intrinsic frequency at the row's period
     Array2<float> dir_dist;        // (row, b) directional distribution of the wind-only start
     Array1<float> row_action_sum;  // row sums of action of the wind-only start
+    // Forward reflection entry of each row of the column being solved (first entry of the list
+    // in that cell, 0 when unlisted), built once per column solve for fwd_refl_entry_col; 0 when
+    // no index is current and the assembly searches the list itself.
+    Array1<int> fwd_refl_entry = Array1<int>(wave_line_size);
+    int fwd_refl_entry_col = 0;
 };
 
 struct WaveBoundaryRows {
@@ -98,6 +103,14 @@ struct ColumnSystem {
     Array1<float> sys_rhs;   // (n) right-hand side
     Array1<float> sys_x;     // (n) iterate of the Gauss-Seidel solvers
     int n_unknowns = 0;      // unknowns of the current strip
+    // Solver scratch, sized once with the system: the Gauss-Seidel start values, the line
+    // relaxation's grid of the strip's rows and bins with a border of zeros (and its copy at the
+    // start of an iteration), and the Thomas algorithm's two sweeps of one line.
+    Array1<float> sys_x0;    // (n) start values
+    Array1<float> lr_x;      // ((rows + 2) x (bins + 2)) iterate with its zero border
+    Array1<float> lr_x_old;  // the same at the start of the iteration
+    Array1<float> tri_c;     // modified upper coefficients of one line
+    Array1<float> tri_d;     // modified right-hand side of one line
 };
 
 // Sizes the large solver fields for a wave grid whose square fields have side dim (rows of a
