@@ -57,22 +57,20 @@ BreakingRow breaking_row(const WaveColumnRecords& rec, int c, int j, int r) {
     return row;
 }
 
+float goda_current_factor(const BreakingRow& row) {
+    if (row.u >= 0) return 1;
+    const float a = std::sqrt(row.u * row.u + row.v * row.v) / 96.15763f /
+                    (row.tp * row.tp * row.tp) * std::pow(row.slope, 0.25f) * row.wavelen0;
+    if (a < 0.0005f) return 1;
+    if (a >= 0.0024f) return 0.506f;
+    return 1.13f - 260 * a;
+}
+
 float compute_breaking_goda(const BreakingRow& row) {
     if (sink_is_off(row) || row.slope <= 0) return 0;
     const float s = row.slope;
     const float l0 = row.wavelen0;
-    // Current factor: an opposing current lowers the limit height (96.15763 = g^2).
-    float cf = 1;
-    if (row.u < 0) {
-        const float a = std::sqrt(row.u * row.u + row.v * row.v) / 96.15763f /
-                        (row.tp * row.tp * row.tp) * std::pow(s, 0.25f) * l0;
-        if (a < 0.0005f)
-            cf = 1;
-        else if (a >= 0.0024f)
-            cf = 0.506f;
-        else
-            cf = 1.13f - 260 * a;
-    }
+    const float cf = goda_current_factor(row);
     const float gs = 1 + 15 * std::pow(s, 1.333333f);
     const float x = std::exp(-4.712389f * row.h * gs / l0);  // 4.712389 = 1.5 pi
     const float hb = 0.17f * l0 * (1 - x) * cf;

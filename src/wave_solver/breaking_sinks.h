@@ -31,6 +31,10 @@ struct BreakingRow {
 // The breaking inputs of strip row j (grid row r) of column c.
 BreakingRow breaking_row(const WaveColumnRecords& rec, int c, int j, int r);
 
+// Current factor of the Goda limit height: 1 with a following current (u >= 0); against the
+// waves a = |U| / g^2 / tp^3 s^0.25 L0 gives 1 below 0.0005, 0.506 from 0.0024, else 1.13 - 260 a.
+float goda_current_factor(const BreakingRow& row);
+
 float compute_breaking_goda(const BreakingRow& row);
 float compute_breaking_miche(const BreakingRow& row);
 float compute_breaking_battjes_janssen(const BreakingRow& row);
