@@ -63,6 +63,18 @@ void reflect_end_slot(ColumnSystem& sys, int n, int slot, int inner_slot, int b,
     sys.sys_index(slot, n) = m;
 }
 
+// Kinematics at a bin edge and the depth derivative of its intrinsic frequency,
+// dsigma/dh = g k^2 / (2 sigma cosh^2(k h)).
+struct EdgeTerms {
+    WaveKinematics w;
+    float dsdh = 0;
+};
+
+EdgeTerms edge_terms(const WaveKinematics& w, float hp) {
+    const float ch = std::cosh(capped(w.k * hp));
+    return {w, g * powi(w.k, 2) / (2 * w.sigma * (ch * ch))};
+}
+
 void remove_slot(ColumnSystem& sys, int n, int slot) {
     sys.sys_coef(slot, n) = 0;
     sys.sys_index(slot, n) = 0;
@@ -199,7 +211,14 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
         const float d_br = compute_breaking_sink(formula, breaking_row(rec, c, j, r));
         const DepthKinematics edge_depth = depth_kinematics(hp, omega);
         const float u_cell = grid.u_work(c, r), v_cell = grid.v_work(c, r);
-        const float hs_bnd = rec.rows.hs_bnd(r);
+        const float tanh_hs_bnd = std::tanh(capped(rec.rows.hs_bnd(r)));
+        const bool with_current = u_cell != 0 || v_cell != 0;
+        float mult = 1 / dth;
+        if (opt.igrav == 1)
+            mult = mult * std::tanh(capped(5 * fq * powi(hs_up, 2))) *
+                   std::tanh(capped(std::sqrt(g * hs_up) / (wind + 0.01f)));
+        EdgeTerms edge_lo, edge_hi;
+        float n_b = 0, kh_m = 0, k_m = 0, tanh_kh_m = 0, sinh2_fric = 0;
         float x_fric = 0.01f;
         if (c >= 2) x_fric = rec.fields.hs_fwd(c - 1, r) / std::sqrt(hp);
         float fr = grid.friction_work(c, r);
@@ -237,25 +256,24 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
             const float u_out = std::max(0.0f, cg_dn * cth / dx);
             const float v_lo = cg_lo * sth / dy;
             const float v_hi = cg_hi * sth / dy;
-            // Refraction through the bin edges.
-            const WaveKinematics w_l =
-                kinematics_with_current(edge_depth, th - dth / 2, u_cell, v_cell);
-            const WaveKinematics w_u =
-                kinematics_with_current(edge_depth, th + dth / 2, u_cell, v_cell);
-            float mult = 1 / dth;
-            if (opt.igrav == 1)
-                mult = mult * std::tanh(capped(5 * fq * powi(hs_up, 2))) *
-                       std::tanh(capped(std::sqrt(g * hs_up) / (wind + 0.01f)));
-            auto turning_rate = [&](const WaveKinematics& w, float sin_e, float cos_e) {
-                const float ch = std::cosh(capped(w.k * hp));
-                const float dsdh = g * powi(w.k, 2) / (2 * w.sigma * (ch * ch));
-                return mult * dsdh * ((dh_x / dx) * sin_e - (dh_y / dy) * cos_e) / w.k;
-            };
-            const float f_l = turning_rate(w_l, sin_lo[b], cos_lo[b]);
-            const float f_u = turning_rate(w_u, sin_hi[b], cos_hi[b]);
-            const float n_b = (w_l.cg + w_u.cg) / (w_l.c + w_u.c);
-            const float kh_m = (w_l.k * hp + w_u.k * hp) / 2;
-            const float k_m = (w_l.k + w_u.k) / 2;
+            // Refraction through the bin edges; without a current the edge kinematics are
+            // those of the depth alone, the same for every bin of the row.
+            if (with_current || b == bins.idir_first) {
+                edge_lo = edge_terms(
+                    kinematics_with_current(edge_depth, th - dth / 2, u_cell, v_cell), hp);
+                edge_hi = edge_terms(
+                    kinematics_with_current(edge_depth, th + dth / 2, u_cell, v_cell), hp);
+                n_b = (edge_lo.w.cg + edge_hi.w.cg) / (edge_lo.w.c + edge_hi.w.c);
+                kh_m = (edge_lo.w.k * hp + edge_hi.w.k * hp) / 2;
+                k_m = (edge_lo.w.k + edge_hi.w.k) / 2;
+                tanh_kh_m = std::tanh(capped(kh_m));
+                const float sk = std::sinh(std::min(5.0f, kh_m));
+                sinh2_fric = sk * sk;
+            }
+            const float f_l = mult * edge_lo.dsdh *
+                              ((dh_x / dx) * sin_lo[b] - (dh_y / dy) * cos_lo[b]) / edge_lo.w.k;
+            const float f_u = mult * edge_hi.dsdh *
+                              ((dh_x / dx) * sin_hi[b] - (dh_y / dy) * cos_hi[b]) / edge_hi.w.k;
 
             // Sources and sinks.
             const float c2 = cth * cth;
@@ -266,8 +284,8 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
             const float f_w = std::min(
                 2.0f, (1 + 0.3f * wind) / std::sqrt(powi(wind, 2) + 2 * wind * cg_lo * cos_wind[b] +
                                                     powi(cg_lo, 2) + 0.1f));
-            float w_cap = k_wc * cg_lo * f_w * std::pow(s_w, 1.5f) / std::tanh(capped(kh_m));
-            if (!in_sweep) w_cap = w_cap / (5 * std::tanh(capped(hs_bnd)) + 1);
+            float w_cap = k_wc * cg_lo * f_w * std::pow(s_w, 1.5f) / tanh_kh_m;
+            if (!in_sweep) w_cap = w_cap / (5 * tanh_hs_bnd + 1);
             float s_wind = 0;
             if (!in_sweep && wind >= 0.1f) {
                 float d = cos_wind[b] * u_fetch - cg_lo;
@@ -279,9 +297,9 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
                 const float rho = wind > cg_lo ? wind / cg_lo : 1.0f;
                 s_wind = k_wind * d_plus * std::log10(rho) / rho;
                 if (t_row < 10)
-                    s_wind = s_wind / (3 * std::tanh(capped(hs_bnd)) + 1);
+                    s_wind = s_wind / (3 * tanh_hs_bnd + 1);
                 else
-                    s_wind = s_wind / (std::tanh(capped(hs_bnd)) + 1);
+                    s_wind = s_wind / (tanh_hs_bnd + 1);
                 float seed = f_dm * wc.wind_spread(b) * d_plus / rho * 0.03f * dth *
                              (1 / powi(omega, 5)) *
                              std::exp(-0.74f * std::min(10.0f, powi(omega_1 / omega, 4)));
@@ -290,8 +308,7 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
                 action = col.action(r, b);
                 if (limiter) w_cap = std::min(w_cap, s_wind);
             }
-            const float sk = std::sinh(std::min(5.0f, kh_m));
-            const float d_fr = x_fric * k_fric * fr / (sk * sk);
+            const float d_fr = x_fric * k_fric * fr / sinh2_fric;
             s_wind = s_wind * std::sqrt(f_dm);
             if (wc.iprp_work == 3 && code == 2) {
                 s_wind = 0;
