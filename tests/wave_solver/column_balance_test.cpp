@@ -40,6 +40,30 @@ TEST(ColumnBalance, ANormallyIncidentWaveTrainCrossesAFlatBottomUnchanged) {
     }
 }
 
+TEST(ColumnBalance, AWindOnlyStartOverAFlatBottomKeepsTheUpstreamDirectionalShape) {
+    auto fx = testing::make_column_fixture(3, 6, 10, 20, 2, 35);
+    Model& m = fx.m();
+    m.wave_case.hs_input = 0.05f;
+    m.wave_case.wind_speed = 5;
+    m.wave_case.wind_peak_omega = 1;
+    for (int j = 1; j <= 6; ++j)
+        for (int f = 1; f <= 2; ++f)
+            for (int b = 15; b <= 21; ++b)
+                m.wave_column.ecol(j, f, b) = 0.001f * static_cast<float>(1 + std::abs(b - 18));
+    WaveColumnRecords rec = fx.rec();
+    solve_wave_column(rec, 2, 0);
+    for (int j = 1; j <= 6; ++j) {
+        for (int f = 1; f <= 2; ++f) {
+            const float peak = m.wave_column.ecol(j, f, 18);
+            ASSERT_GT(peak, 0);
+            for (int b = 15; b <= 21; ++b)
+                EXPECT_NEAR(m.wave_column.ecol(j, f, b) / peak,
+                            static_cast<float>(1 + std::abs(b - 18)), 1e-4f);
+            EXPECT_NEAR(m.wave_column.ecol(j, f, 10) / peak, 0, 1e-6f);
+        }
+    }
+}
+
 TEST(ColumnBalance, RowsOutsideEverySolvedStripCarryNoEnergy) {
     struct Case {
         const char* what;

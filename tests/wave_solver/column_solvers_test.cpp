@@ -141,6 +141,21 @@ TEST(ColumnSolvers, AZeroRightHandSideGivesZeroWithoutIteratingOrAMessage) {
     }
 }
 
+TEST(ColumnSolvers, EquationsWithoutADiagonalLeaveFiniteValues) {
+    for (const NamedSolver& s : kSolvers) {
+        auto fx = system_fixture();
+        Model& m = fx.m();
+        for (int q = 1; q <= kBins; ++q) m.column_system.sys_coef(1, kBins + q) = 0;  // row 2
+        WaveColumnRecords rec = fx.rec();
+        ::testing::internal::CaptureStdout();
+        s.solve(rec, 1, 1, kRows, kN);
+        ::testing::internal::GetCapturedStdout();
+        for (int r = 1; r <= kRows; ++r)
+            for (int b = 1; b <= kBins; ++b)
+                EXPECT_TRUE(std::isfinite(m.wave_column.action(r, b))) << s.name << " " << r;
+    }
+}
+
 TEST(ColumnSolvers, LimitsFollowTheGridSpacing) {
     const WaveSolverLimits fine = choose_solver_limits(0.5f);
     const WaveSolverLimits coarse = choose_solver_limits(0.51f);
