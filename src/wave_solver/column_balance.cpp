@@ -168,8 +168,9 @@ void solve_strip(WaveColumnRecords& rec, int c, int s, int e, int f, int n_deep_
     float h_mean = 0;
     if (wind_only) {
         for (int r = s; r <= e; ++r) {
-            float sum = 1e-20f;
+            float sum = 0;
             for (int b = first; b <= last; ++b) sum = sum + col.action(r, b);
+            sum = 1e-20f + sum;
             col.row_action_sum(r) = sum;
             for (int b = first; b <= last; ++b) col.dir_dist(r, b) = col.action(r, b) / sum;
         }
