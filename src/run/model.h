@@ -25,6 +25,14 @@
 #include "transport/sediment_state.h"
 #include "transport/transport_settings.h"
 #include "wave/wave_case.h"
+#include "wave/wave_file_names.h"
+#include "wave/wave_files.h"
+#include "wave/wave_grid.h"
+#include "wave/wave_options.h"
+#include "wave/wave_results.h"
+#include "wave/wave_spectrum.h"
+#include "wave/wave_structures.h"
+#include "wave_solver/wave_solver_records.h"
 
 namespace zan {
 
@@ -56,6 +64,23 @@ struct Model {
     BoundaryLists bnd_lists;
     BoundarySeries bnd_series;
     WaveCase wave_case;
+    // Wave model (wave-only and coupled runs); large fields sized by allocate_wave_arrays.
+    WaveOptions wave_options;
+    WaveGrid wave_grid;
+    WaveInputSpectrum wave_input;
+    WaveSpectralBins wave_bins;
+    WaveStructures wave_structures;
+    WaveReflectionLists wave_reflection;
+    WaveStations wave_stations;
+    WaveResults wave_results;
+    WaveFileNames wave_names;
+    WaveFiles wave_files;  // files open between the set-up, the cases and the coupled calls
+    // Wave solver.
+    WaveColumnState wave_column;
+    WaveBoundaryRows wave_rows;
+    WaveSolverFields wave_solver_fields;
+    WaveSolverLimits wave_limits;
+    ColumnSystem column_system;
     XmdfGridData xmdf_grid;    // working arrays between read_xmdf_grid and build_regular_grid
     DryCellSearch dry_search;  // work storage of the distance to the nearest dry cell
 };

@@ -1,0 +1,37 @@
+// The linear system of one wet strip of the column being solved at one frequency: the unknowns
+// are the wave action N(row, bin) of the column. Each equation balances the action carried in
+// from the upstream column against the action carried out downstream, lateral transport and
+// diffraction between rows, refraction between bins, and the sources and sinks (mud damping,
+// bottom friction, whitecapping, depth-induced breaking, wind input, nonlinear transfer between
+// bins and frequencies). Strip ends are closed by their cell codes, some of them reflecting into
+// the bin mirrored about the wall.
+//
+// Unknown n = (r - s) ndir + (b - idir_first) + 1; equation n reads
+//     a1 N(n) + a2 N(n - ndir) + a3 N(n + ndir) + a4 N(n - 1) + a5 N(n + 1) = rhs(n)
+//     slot:  1 itself   2 row r - 1    3 row r + 1     4 bin b - 1   5 bin b + 1
+// with a reflecting end's slot 2 or 3 redirected to the mirrored bin of the same row.
+#pragma once
+
+#include "wave_solver/column_records.h"
+
+namespace zan {
+
+// Builds the ColumnSystem of strip rows s..e of column c at frequency bin f (fq = freq(f) and
+// dfq = dfreq(f) in Hz); n_deep_cols leading columns have no diffraction. Reads the kinematics
+// of compute_column_kinematics and compute_column_gradients and the upstream action, which the
+// wind seeding may raise. Returns the number of unknowns (also in system.n_unknowns).
+int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq, float dfq, int f,
+                           int n_deep_cols);
+
+// First entry of the forward reflection list in cell (c, r), 0 when the cell is not listed.
+int find_forward_reflection_entry(const WaveReflectionLists& refl, int c, int r);
+// Coefficient and wall angle (degrees) of that entry, 0 when the cell is not listed.
+float lookup_forward_reflection_coef(const WaveReflectionLists& refl, int c, int r);
+float lookup_forward_reflection_angle(const WaveReflectionLists& refl, int c, int r);
+
+// Indexes the forward reflection entries of column c by row (first entry of each cell), so that
+// the strip ends of one column solve find their wall without searching the list.
+void index_forward_reflection_column(const WaveReflectionLists& refl, int c, int nj,
+                                     WaveColumnState& col);
+
+}  // namespace zan

@@ -1,0 +1,244 @@
+// Column spectral balance: cell codes, wet strips, upstream action, diffraction spreading next to
+// sheltered rows, the wind-only start, the strip systems and their solution, energy again.
+//
+// Strips of a column (rows scanned from row 1): a row with a code above 0 opens a strip; the
+// next row with a code above 0 that is neither 1 nor 8 closes it; rows of code 0 or below in
+// between belong to it. A strip still open after the last row is not solved.
+//
+//     row:   1   2   3   4   5   6   7
+//     code:  2   1   1   5   0   4   2        strips [1, 4] and [6, 7]
+#include "wave_solver/column_balance.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "wave_solver/column_assembly.h"
+#include "wave_solver/column_solvers.h"
+#include "wave_solver/dispersion.h"
+
+namespace zan {
+namespace {
+
+// Codes of column c as the solve needs them (the same at every frequency).
+void update_cell_codes(WaveColumnRecords& rec, int c, int nj) {
+    Array2<int>& icell = rec.fields.icell;
+    if (c > 1) {
+        for (int r = 1; r <= nj; ++r) {
+            if (icell(c, r) < 8) continue;
+            const int prev = icell(c - 1, r);
+            if (prev == 2)
+                icell(c, r) = 2;
+            else if (prev == 1)
+                icell(c, r) = 1;
+        }
+    }
+    if (icell(c, 1) == 1) icell(c, 1) = 2;
+    if (icell(c, nj) == 1) icell(c, nj) = 2;
+    if (icell(c, 1) == 0) {
+        for (int r = 2; r <= nj; ++r) {
+            if (icell(c, r) != 0) {
+                icell(c, r) = 4;
+                break;
+            }
+        }
+    }
+    if (icell(c, nj) == 0) {
+        for (int r = nj - 1; r >= 1; --r) {
+            if (icell(c, r) != 0) {
+                icell(c, r) = 5;
+                break;
+            }
+        }
+    }
+}
+
+// Calls visit(s, e) for every closed strip of column c, in order from row 1.
+template <typename Visit>
+void for_each_strip(const Array2<int>& icell, int c, int nj, Visit visit) {
+    int r = 1;
+    while (r <= nj) {
+        if (icell(c, r) <= 0) {
+            ++r;
+            continue;
+        }
+        int q = r + 1;
+        while (q <= nj) {
+            const int code = icell(c, q);
+            if (code > 0 && code != 1 && code != 8) break;
+            ++q;
+        }
+        if (q > nj) return;  // open at the last row: not solved
+        visit(r, q);
+        r = q + 1;
+    }
+}
+
+// Bin of the largest action of row r (scan from 0 at idir_first, moving on only at a strictly
+// larger value), and that value.
+void peak_of_row(const Array2<float>& action, int r, int first, int last, int& p, float& m) {
+    p = first;
+    m = 0;
+    for (int b = first; b <= last; ++b) {
+        if (action(r, b) > m) {
+            m = action(r, b);
+            p = b;
+        }
+    }
+}
+
+// Widens the directional spreading of the strip's plain rows next to a sheltered neighbour (a
+// row of code above 5, which receives no upstream energy): the side towards the neighbour with
+// weights A (p - b) / ((2m+1) m (m+1)) of the peak, the other side with weights that grow from
+// the peak over a reach of the window shortened by B, scaled by 100 over the distance of the
+// peak from the middle bin.
+void spread_into_shadow(WaveColumnRecords& rec, int c, int s, int e) {
+    const WaveSpectralBins& bins = rec.bins;
+    const Array2<int>& icell = rec.fields.icell;
+    Array2<float>& action = rec.column.action;
+    const int nj = rec.grid.nj_work;
+    const int first = bins.idir_first, last = bins.idir_last;
+    const float akap = rec.options.akap;
+    const float a_side = 15 * akap;
+    const int b_reach = static_cast<int>(std::lround(akap * akap * akap)) / 9 + 2;
+    const float m_d = rec.wave_case.dir_mode == 2 ? 0.5f * static_cast<float>(last)
+                                                  : 0.5f * static_cast<float>(rec.input.nd);
+    for (int r = s; r <= e; ++r) {
+        if (r == 1 || r == nj || icell(c, r) != 1) continue;
+        int p;
+        float m_peak;
+        if (icell(c, r - 1) > 5) {
+            peak_of_row(action, r, first, last, p, m_peak);
+            if (p != first) {
+                const int m = p - 1;
+                const float den = static_cast<float>((2 * m + 1) * m * (m + 1));
+                for (int b = first; b <= p - 1; ++b)
+                    action(r, b) =
+                        std::max(action(r, b), static_cast<float>(p - b) * m_peak * a_side / den);
+            }
+            const int q = std::min(last, last - (last - p) / b_reach);
+            if (q >= p) {
+                const int n = q - p + 1;
+                const float den = static_cast<float>((2 * n + 1) * n * (n + 1));
+                const float far = std::fabs(static_cast<float>(p) - m_d) + 1;
+                for (int b = p; b <= q; ++b)
+                    action(r, b) = std::max(
+                        action(r, b), static_cast<float>(b - p + 1) * m_peak / den * 100 / far);
+            }
+        }
+        if (icell(c, r + 1) > 5) {
+            peak_of_row(action, r, first, last, p, m_peak);
+            if (p != last) {
+                const int m = last - p;
+                const float den = static_cast<float>((2 * m + 1) * m * (m + 1));
+                for (int b = p + 1; b <= last; ++b)
+                    action(r, b) =
+                        std::max(action(r, b), static_cast<float>(b - p) * m_peak * a_side / den);
+            }
+            const int q = std::max(first, first + (p - first) / b_reach);
+            if (q <= p) {
+                const int n = p - q + 1;
+                const float den = static_cast<float>((2 * n + 1) * n * (n + 1));
+                const float far = std::fabs(static_cast<float>(p) - m_d) + 1;
+                for (int b = q; b <= p; ++b)
+                    action(r, b) = std::max(
+                        action(r, b), static_cast<float>(p - b + 1) * m_peak / den * 100 / far);
+            }
+        }
+    }
+}
+
+void solve_strip(WaveColumnRecords& rec, int c, int s, int e, int f, int n_deep_cols) {
+    const WaveSpectralBins& bins = rec.bins;
+    const WaveCase& wc = rec.wave_case;
+    const WaveGrid& grid = rec.grid;
+    WaveColumnState& col = rec.column;
+    const int first = bins.idir_first, last = bins.idir_last;
+
+    compute_column_kinematics(rec, c, s, e, f);
+    for (int r = s; r <= e; ++r) {
+        for (int b = first; b <= last; ++b) {
+            const float sig = col.sigma_up(r, b);
+            col.action(r, b) = sig >= 1e-10f ? col.ecol(r, f, b) / sig : 0.0f;
+        }
+    }
+    if (wc.refl_sweep != 1 && rec.options.akap != 0 && c > 1) spread_into_shadow(rec, c, s, e);
+
+    // Wind-only start: over a flat strip the solved action keeps the upstream directional shape.
+    const bool wind_only = wc.hs_input < 0.1f && wc.wind_speed >= 0.1f;
+    float h_mean = 0;
+    if (wind_only) {
+        for (int r = s; r <= e; ++r) {
+            float sum = 0;
+            for (int b = first; b <= last; ++b) sum = sum + col.action(r, b);
+            sum = 1e-20f + sum;
+            col.row_action_sum(r) = sum;
+            for (int b = first; b <= last; ++b) col.dir_dist(r, b) = col.action(r, b) / sum;
+        }
+        for (int r = s; r <= e; ++r) h_mean = h_mean + grid.depth_work(c, r);
+        h_mean = h_mean / static_cast<float>(e - s + 1);
+    }
+
+    compute_column_gradients(rec, c, s, e, bins.freq(f));
+    const int n_unknowns =
+        assemble_column_system(rec, c, s, e, bins.freq(f), bins.dfreq(f), f, n_deep_cols);
+    // isolv outside 0..2: no solve, the strip carries the upstream action.
+    switch (rec.options.isolv) {
+        case 0:
+            solve_by_line_relaxation(rec, c, s, e, n_unknowns);
+            break;
+        case 1:
+            solve_by_gauss_seidel(rec, c, s, e, n_unknowns);
+            break;
+        case 2:
+            solve_by_checked_gauss_seidel(rec, c, s, e, n_unknowns);
+            break;
+        default:
+            break;
+    }
+
+    if (wind_only) {
+        for (int r = s; r <= e; ++r) {
+            if (c > 1 && rec.results.wave_height(c - 1, r) > 0.5f) continue;
+            if (grid.depth_work(c, r) != h_mean || !(col.row_action_sum(r) > 1e-20f)) continue;
+            float sum = 0;
+            for (int b = first; b <= last; ++b) sum = sum + col.action(r, b);
+            for (int b = first; b <= last; ++b) col.action(r, b) = sum * col.dir_dist(r, b);
+        }
+    }
+}
+
+}  // namespace
+
+void solve_wave_column(WaveColumnRecords& rec, int c, int n_deep_cols) {
+    const WaveSpectralBins& bins = rec.bins;
+    WaveColumnState& col = rec.column;
+    const int nj = rec.grid.nj_work;
+    const int first = bins.idir_first, last = bins.idir_last;
+    col.erow.fill(0);
+    if (bins.nf < 1 || nj < 1) return;
+    update_cell_codes(rec, c, nj);
+    if (rec.wave_case.fwd_refl_on == 1) index_forward_reflection_column(rec.reflection, c, nj, col);
+    const Array2<int>& icell = rec.fields.icell;
+
+    for (int f = 1; f <= bins.nf; ++f) {
+        for_each_strip(icell, c, nj,
+                       [&](int s, int e) { solve_strip(rec, c, s, e, f, n_deep_cols); });
+        // Back to energy: rows of no solved strip carry none.
+        for (int b = first; b <= last; ++b)
+            for (int r = 1; r <= nj; ++r) col.ecol(r, f, b) = 0;
+        for_each_strip(icell, c, nj, [&](int s, int e) {
+            for (int b = first; b <= last; ++b) {
+                for (int r = s; r <= e; ++r) {
+                    const float sig = col.sigma_cur(r, b);
+                    const float en = col.action(r, b) * sig;
+                    col.ecol(r, f, b) = (sig < 0 || en < 0) ? 0.0f : en;
+                }
+            }
+        });
+        for (int r = 1; r <= nj; ++r)
+            for (int b = first; b <= last; ++b) col.erow(r) = col.erow(r) + col.ecol(r, f, b);
+    }
+    col.fwd_refl_entry_col = 0;
+}
+
+}  // namespace zan

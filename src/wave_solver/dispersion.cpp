@@ -1,0 +1,184 @@
+// Linear dispersion with a current: the explicit start, Newton's refinement, the no-current
+// fallback; the cell-centre, corner and row kinematics of one strip of the column being solved.
+#include "wave_solver/dispersion.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zan {
+namespace {
+
+constexpr float g = 9.806f;
+
+float capped(float a) {
+    return std::min(a, 10.0f);
+}
+
+// kh / sinh(2kh) with 2kh capped at 10; its limit 0.5 at kh = 0.
+float group_ratio_term(float kh) {
+    if (kh == 0) return 0.5f;
+    return kh / std::sinh(capped(2 * kh));
+}
+
+// Phase speed, group velocity and intrinsic frequency of wave number k on depth h.
+WaveKinematics kinematics_of_root(float k, float h) {
+    WaveKinematics w;
+    const float kh = k * h;
+    w.k = k;
+    w.sigma = std::sqrt(g * k * std::tanh(capped(kh)));
+    w.c = w.sigma / k;
+    w.cg = w.c * (0.5f + group_ratio_term(kh));
+    return w;
+}
+
+}  // namespace
+
+DepthKinematics depth_kinematics(float h, float omega) {
+    DepthKinematics d;
+    d.h = h;
+    d.omega = omega;
+    const float x = omega * std::sqrt(h / g);
+    const float den = std::pow(1 - std::exp(-std::pow(x, 2.5f)), 0.4f);
+    // For x so small that exp(-x^2.5) rounds to 1 the root takes its shallow-water limit kh = x.
+    d.kh0 = den > 0 ? x * x / den : x;
+    d.k0 = d.kh0 / h;
+    d.fallback.k = d.k0;
+    d.fallback.sigma = omega;
+    if (d.k0 > 0) {
+        d.fallback.c = omega / d.k0;
+        d.fallback.cg = (omega / d.k0) * (0.5f + group_ratio_term(d.kh0));
+    } else {  // zero frequency: the long-wave speed
+        d.fallback.c = std::sqrt(g * h);
+        d.fallback.cg = d.fallback.c;
+    }
+    d.still = d.k0 < 1e-5f ? d.fallback : kinematics_of_root(d.k0, h);
+    return d;
+}
+
+WaveKinematics kinematics_with_current(const DepthKinematics& d, float theta, float u, float v) {
+    if (u == 0 && v == 0) {  // no current: no iteration, and the waves always advance
+        if (d.k0 < 1e-5f || d.still.cg <= 0) return d.fallback;
+        return d.still;
+    }
+    const float phi = std::atan2(v, u);
+    const float kappa = std::cos(theta - phi);
+    if (kappa < -0.6f) {  // an opposing current is weakened by a factor between 1.0 and 1.4
+        u = u / (0.4f - kappa);
+        v = v / (0.4f - kappa);
+    }
+    const float speed = std::sqrt(u * u + v * v);
+    const float un = u * std::cos(theta) + v * std::sin(theta);
+    const float h = d.h;
+    const float omega = d.omega;
+    float k = d.k0;
+    if (speed < 0.05f || std::fabs(kappa) < 0.5f) {
+        if (k < 1e-5f) return d.fallback;
+        if (un + d.still.cg <= 0) return d.fallback;
+        return d.still;
+    }
+    // Newton's method on F(k) = (Un k - omega)^2 - g k tanh(kh).
+    bool converged = false;
+    for (int it = 1; it <= 40; ++it) {
+        const float kh = k * h;
+        const float t = std::tanh(capped(kh));
+        const float ch = std::cosh(capped(kh));
+        const float a = un * k - omega;
+        const float f = a * a - g * k * t;
+        const float fp = 2 * a * un - g * t - g * h * k / (ch * ch);
+        if (std::fabs(fp) < 1e-10f) break;
+        const float k_new = k - f / fp;
+        if (std::fabs(k_new - k) / k_new < 1e-5f) {
+            k = k_new;
+            converged = true;
+            break;
+        }
+        k = k_new;
+        if (std::fabs(h * k_new) >= 30 || h * k_new <= 0) break;
+    }
+    if (!converged || k < 1e-5f) return d.fallback;
+    const WaveKinematics w = kinematics_of_root(k, h);
+    if (un + w.cg <= 0) return d.fallback;  // the waves cannot advance against the current
+    return w;
+}
+
+void compute_column_kinematics(WaveColumnRecords& rec, int c, int s, int e, int f) {
+    const WaveGrid& grid = rec.grid;
+    const WaveSpectralBins& bins = rec.bins;
+    WaveColumnState& col = rec.column;
+    const float omega = rec.wave_case.wave_twopi * bins.freq(f);
+    for (int r = s; r <= e; ++r) {
+        const DepthKinematics here =
+            depth_kinematics(std::max(0.01f, grid.depth_work(c, r)), omega);
+        const float u = grid.u_work(c, r), v = grid.v_work(c, r);
+        for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
+            const WaveKinematics w = kinematics_with_current(here, bins.theta(b), u, v);
+            col.sigma_cur(r, b) = w.sigma;
+            col.wavenum(r, f, b) = w.k;
+        }
+        if (c == 1) {
+            for (int b = bins.idir_first; b <= bins.idir_last; ++b)
+                col.sigma_up(r, b) = col.sigma_cur(r, b);
+            continue;
+        }
+        const DepthKinematics up =
+            depth_kinematics(std::max(0.01f, grid.depth_work(c - 1, r)), omega);
+        const float uu = grid.u_work(c - 1, r), vu = grid.v_work(c - 1, r);
+        for (int b = bins.idir_first; b <= bins.idir_last; ++b)
+            col.sigma_up(r, b) = kinematics_with_current(up, bins.theta(b), uu, vu).sigma;
+    }
+}
+
+void compute_column_gradients(WaveColumnRecords& rec, int c, int s, int e, float fq) {
+    const WaveGrid& grid = rec.grid;
+    const WaveCase& wc = rec.wave_case;
+    const WaveSpectralBins& bins = rec.bins;
+    WaveColumnState& col = rec.column;
+    const float omega = wc.wave_twopi * fq;
+    const int n = e - s + 1;
+    // Index of the column or row beyond the grid, taken at the last one.
+    const int c1 = std::min(c + 1, std::max(grid.ni_work, 1));
+    // Corner kinematics without current: the explicit root, the same for every direction.
+    //   corner row j (0..n) lies between strip rows j and j + 1, on grid corner row s + j;
+    //   side 0 is corner column c (towards c - 1), side 1 corner column c + 1.
+    for (int j = 0; j <= n; ++j) {
+        for (int side = 0; side <= 1; ++side) {
+            const float h = std::max(0.01f, grid.depth_node(c + side, s + j));
+            const WaveKinematics w =
+                kinematics_with_current(depth_kinematics(h, omega), 0.0f, 0.0f, 0.0f);
+            for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
+                col.corner_c(j + 1, b, side + 1) = w.c;
+                col.corner_cg(j + 1, b, side + 1) = w.cg;
+            }
+        }
+    }
+    for (int j = 1; j <= n; ++j) {
+        const int r = s + j - 1;
+        const int r1 = std::min(r + 1, std::max(grid.nj_work, 1));
+        float t = c >= 2 ? rec.results.wave_period(c - 1, r)
+                         : (grid.max_depth_col1 < 0.01f ? 1.0f : wc.tp);
+        if (!(t > 0)) t = 1.0f;  // a row without a period yet
+        const float omega_t = wc.wave_twopi / t;
+        const float a = std::max(0.01f, grid.depth_node(c, r));
+        const float b = std::max(0.01f, grid.depth_node(c + 1, r));
+        const float d = std::max(0.01f, grid.depth_node(c, r + 1));
+        const float f = std::max(0.01f, grid.depth_node(c + 1, r + 1));
+        const float gx = ((a + d) - (b + f)) / (grid.dx_work(c) + grid.dx_work(c1));
+        const float gy = ((a + b) - (d + f)) / (grid.dy_work(r) + grid.dy_work(r1));
+        float h_m = (a + b + d + f) / 4;
+        const float h_cell = grid.depth_work(c, r);
+        if (wc.fwd_refl_on == 1 && rec.fields.icell(c, r) >= 4) h_m = h_cell;
+        if (wc.bwd_refl_on == 1 && h_cell > 0.01f && grid.depth_work(c1, r) <= 0) h_m = h_cell;
+        const float dir = rec.rows.dir_row(r);
+        const float h_row = std::max(0.01f, h_m);
+        const WaveKinematics w = solve_dispersion_with_current(dir, h_row, grid.u_work(c, r),
+                                                               grid.v_work(c, r), omega_t);
+        col.strip_depth(j) = h_row;
+        col.strip_wavelen(j) = wc.wave_twopi / w.k;
+        col.strip_celerity(j) = w.c;
+        col.strip_sigma(j) = w.sigma;
+        col.strip_slope(j) =
+            rec.fields.icell(c, r) > 5 ? 0.0f : gx * std::cos(dir) + gy * std::sin(dir);
+    }
+}
+
+}  // namespace zan

@@ -1,0 +1,167 @@
+// The strip system: diffraction conserves action between rows, a folded end keeps its row sum,
+// and a reflecting wall mirrors each bin about its angle inside the solved window.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "wave_solver/column_assembly.h"
+#include "wave_solver/column_fixture.h"
+#include "wave_solver/dispersion.h"
+
+namespace zan {
+namespace {
+
+constexpr int kCol = 2, kRows = 6;
+
+// Three columns of six rows, depth growing across the rows (so the row faces differ), an
+// upstream action in every bin, the strip kinematics of column 2 at the second frequency.
+testing::ColumnFixture strip_fixture(int first = 0, int last = 0) {
+    auto fx = testing::make_column_fixture(3, kRows, 10, 20, 3, 35, first, last);
+    Model& m = fx.m();
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= kRows; ++j) m.wave_grid.depth_work(i, j) = 8 + static_cast<float>(j);
+    testing::build_corner_depths(m);
+    for (int j = 1; j <= kRows; ++j)
+        for (int b = 1; b <= 35; ++b) m.wave_column.action(j, b) = 0.01f;
+    WaveColumnRecords rec = fx.rec();
+    compute_column_gradients(rec, kCol, 1, kRows, m.wave_bins.freq(2));
+    return fx;
+}
+
+int assemble(testing::ColumnFixture& fx, int n_deep_cols = 0) {
+    Model& m = fx.m();
+    WaveColumnRecords rec = fx.rec();
+    return assemble_column_system(rec, kCol, 1, kRows, m.wave_bins.freq(2), m.wave_bins.dfreq(2), 2,
+                                  n_deep_cols);
+}
+
+TEST(ColumnAssembly, DiffractionTermsOfARowSumToZero) {
+    auto fx = strip_fixture();
+    const int n_unknowns = assemble(fx);
+    const ColumnSystem with = fx.m().column_system;
+    EXPECT_EQ(n_unknowns, 35 * kRows);
+    EXPECT_EQ(with.n_unknowns, n_unknowns);
+    assemble(fx, kCol);  // column within the deep-water columns: no diffraction
+    const ColumnSystem& without = fx.m().column_system;
+    for (int r = 2; r <= kRows - 1; ++r) {
+        for (int b : {10, 18, 25}) {
+            const int n = (r - 1) * 35 + b;
+            float diff_sum = 0;
+            for (int k = 1; k <= 5; ++k) diff_sum += with.sys_coef(k, n) - without.sys_coef(k, n);
+            const float d1 = with.sys_coef(1, n) - without.sys_coef(1, n);
+            const float d2 = with.sys_coef(2, n) - without.sys_coef(2, n);
+            const float d3 = with.sys_coef(3, n) - without.sys_coef(3, n);
+            EXPECT_GT(d1, 0);
+            EXPECT_LT(d2, 0);
+            EXPECT_LT(d3, 0);
+            EXPECT_NE(d2, d3);
+            EXPECT_NEAR(diff_sum, 0, 1e-5f * d1);
+        }
+    }
+}
+
+TEST(ColumnAssembly, AFoldedEndRowKeepsItsRowSum) {
+    auto fx = strip_fixture();
+    Model& m = fx.m();
+    m.wave_solver_fields.icell(kCol, 1) = 1;  // an end row left as it is
+    assemble(fx);
+    const ColumnSystem open = m.column_system;
+    m.wave_solver_fields.icell(kCol, 1) = 2;  // the side row: folded into the diagonal
+    assemble(fx);
+    const ColumnSystem& folded = m.column_system;
+    for (int b = 1; b <= 35; ++b) {
+        float sum_open = 0, sum_folded = 0;
+        for (int k = 1; k <= 5; ++k) {
+            sum_open += open.sys_coef(k, b);
+            sum_folded += folded.sys_coef(k, b);
+        }
+        EXPECT_NEAR(sum_folded, sum_open, 1e-6f * std::fabs(open.sys_coef(1, b)));
+        EXPECT_EQ(folded.sys_index(2, b), 0);
+        EXPECT_EQ(folded.sys_coef(2, b), 0);
+        EXPECT_EQ(open.sys_index(2, b), b - 35);  // points outside the strip: no coupling
+        EXPECT_EQ(folded.sys_rhs(b), open.sys_rhs(b));
+    }
+}
+
+// Direction of bin b in degrees.
+float degrees_of(const Model& m, int b) {
+    return m.wave_bins.theta(b) / m.wave_case.wave_deg2rad;
+}
+
+TEST(ColumnAssembly, AWallAtFortyFiveDegreesMirrorsEachBinToNinetyMinusItsDirection) {
+    struct Window {
+        int first, last;
+    };
+    for (const Window w : {Window{0, 0}, Window{24, 30}}) {
+        SCOPED_TRACE(w.first);
+        auto fx = strip_fixture(w.first, w.last);
+        Model& m = fx.m();
+        const int first = m.wave_bins.idir_first, last = m.wave_bins.idir_last;
+        const int ndir = last - first + 1;
+        m.wave_solver_fields.icell(kCol, 1) = 1;  // an open end: the outward coefficients
+        assemble(fx);
+        const ColumnSystem plain = m.column_system;
+        // First row of the strip: a wall cell with the dry row below, listed at 45 degrees.
+        m.wave_solver_fields.icell(kCol, 1) = 4;
+        m.wave_case.fwd_refl_on = 1;
+        WaveReflectionLists& refl = m.wave_reflection;
+        refl.n_refl_fwd = 2;
+        refl.refl_cells_fwd(1, 1) = kCol + 1;  // another cell first
+        refl.refl_cells_fwd(2, 1) = 1;
+        refl.refl_cells_fwd(1, 2) = kCol;
+        refl.refl_cells_fwd(2, 2) = 1;
+        refl.refl_coef_fwd(2) = 0.5f;
+        refl.refl_angle_fwd(2) = 45;
+        EXPECT_EQ(lookup_forward_reflection_coef(refl, kCol, 1), 0.5f);
+        EXPECT_EQ(lookup_forward_reflection_angle(refl, kCol, 1), 45.0f);
+        EXPECT_EQ(lookup_forward_reflection_coef(refl, kCol, 3), 0.0f);
+        assemble(fx);
+        const ColumnSystem& wall = m.column_system;
+        int mirrored = 0;
+        for (int b = first; b <= last; ++b) {
+            const int n = b - first + 1;
+            const float th = degrees_of(m, b);
+            const float outward = 0.25f * plain.sys_coef(2, n);
+            if (th < 44.99f) {  // travelling away from the wall: nothing reflected
+                EXPECT_EQ(wall.sys_coef(2, n), 0.0f);
+                continue;
+            }
+            if (std::fabs(th - 45) < 0.01f) {  // the bin along the wall reflects into itself
+                EXPECT_FLOAT_EQ(wall.sys_coef(1, n), plain.sys_coef(1, n) + outward);
+                EXPECT_EQ(wall.sys_index(2, n), plain.sys_index(2, n));
+                continue;
+            }
+            const int target = wall.sys_index(2, n);
+            ASSERT_GE(target, 1);
+            ASSERT_LE(target, ndir);  // the same row
+            EXPECT_NEAR(degrees_of(m, first + target - 1), 90 - th, 0.01f);
+            EXPECT_FLOAT_EQ(wall.sys_coef(2, n), outward);
+            ++mirrored;
+        }
+        EXPECT_GT(mirrored, 0);
+    }
+}
+
+TEST(ColumnAssembly, AMirroredBinOutsideTheWindowCouplesToNothing) {
+    auto fx = strip_fixture(24, 30);
+    Model& m = fx.m();
+    // Last row a wall cell with the dry row above, listed at 0 degrees: bins at or below 0
+    // degrees would go to the bins at or above 0, outside the window 24..30 (30..60 degrees).
+    m.wave_solver_fields.icell(kCol, kRows) = 5;
+    m.wave_case.fwd_refl_on = 1;
+    m.wave_reflection.n_refl_fwd = 1;
+    m.wave_reflection.refl_cells_fwd(1, 1) = kCol;
+    m.wave_reflection.refl_cells_fwd(2, 1) = kRows;
+    m.wave_reflection.refl_coef_fwd(1) = 1;
+    m.wave_reflection.refl_angle_fwd(1) = -60;
+    assemble(fx);
+    const ColumnSystem& sys = m.column_system;
+    for (int q = 1; q <= 7; ++q) {
+        const int n = (kRows - 1) * 7 + q;
+        EXPECT_EQ(sys.sys_index(3, n), 0);
+        EXPECT_EQ(sys.sys_coef(3, n), 0);
+    }
+}
+
+}  // namespace
+}  // namespace zan

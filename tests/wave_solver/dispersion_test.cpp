@@ -1,0 +1,178 @@
+// Dispersion with current against the exact roots of linear theory, and the strip kinematics.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "wave_solver/column_fixture.h"
+#include "wave_solver/dispersion.h"
+
+namespace zan {
+namespace {
+
+constexpr double g = 9.806;
+
+// Exact root k of (omega - un k)^2 = g k tanh(kh): the smallest positive root, found by a
+// geometric scan for the first sign change and bisection.
+double exact_wave_number(double omega, double h, double un) {
+    auto f = [&](double k) {
+        const double s = omega - un * k;
+        return s * s - g * k * std::tanh(k * h);
+    };
+    double lo = 1e-6, hi = lo;
+    while (f(hi) > 0 && hi < 100) {
+        lo = hi;
+        hi *= 1.01;
+    }
+    for (int it = 0; it < 200; ++it) {
+        const double mid = 0.5 * (lo + hi);
+        if (f(mid) > 0)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+TEST(Dispersion, WithoutCurrentTheWaveNumberIsWithinOnePercentOfLinearTheory) {
+    const float h = 10;
+    for (double kh : {0.05, 0.1, 0.3, 0.7, 1.0, 2.0, 3.0, 5.0, 10.0}) {
+        SCOPED_TRACE(kh);
+        const double k = kh / h;
+        const double omega = std::sqrt(g * k * std::tanh(kh));
+        const WaveKinematics w =
+            solve_dispersion_with_current(0.3f, h, 0, 0, static_cast<float>(omega));
+        EXPECT_NEAR(w.k, k, 0.01 * k);
+        EXPECT_NEAR(w.sigma, omega, 0.01 * omega);
+        EXPECT_NEAR(w.c, omega / k, 0.01 * omega / k);
+        const double n = 0.5 + kh / std::sinh(std::min(2 * kh, 10.0));
+        EXPECT_NEAR(w.cg, n * omega / k, 0.01 * n * omega / k);
+    }
+}
+
+TEST(Dispersion, CurrentsAlongTheWavesGiveTheExactRootWithTheWeakenedOpposingCurrent) {
+    const float h = 10, omega = 6.2831855f * 0.1f;
+    const float k_still = solve_dispersion_with_current(0, h, 0, 0, omega).k;
+    struct Case {
+        float theta, u, v;
+        double un_effective;  // current along the waves that the root must satisfy
+    };
+    // Following 1 m/s; opposing 1 m/s is weakened to U / (0.4 - kappa) = 1 / 1.4; a current
+    // 30 degrees off the opposing direction has kappa = -cos 30 deg.
+    const double kappa30 = -std::cos(30 * 3.14159265 / 180);
+    const Case cases[] = {
+        {0.0f, 1.0f, 0.0f, 1.0},
+        {0.0f, -1.0f, 0.0f, -1.0 / 1.4},
+        {0.5f, 0.5f * std::cos(0.5f), 0.5f * std::sin(0.5f), 0.5},
+        {0.0f, -std::cos(0.5235988f), std::sin(0.5235988f), -std::cos(0.5235988) / (0.4 - kappa30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.u);
+        const WaveKinematics w = solve_dispersion_with_current(c.theta, h, c.u, c.v, omega);
+        const double k = exact_wave_number(omega, h, c.un_effective);
+        EXPECT_NEAR(w.k, k, 1e-4 * k);
+        EXPECT_NEAR(w.sigma, std::sqrt(g * k * std::tanh(k * h)), 1e-4 * omega);
+        if (c.un_effective > 0) {
+            EXPECT_LT(w.k, k_still);
+        } else {
+            EXPECT_GT(w.k, k_still);
+        }
+    }
+}
+
+TEST(Dispersion, WeakCrossingAndBlockingCurrentsTakeTheExplicitRootOrTheFallback) {
+    const float h = 10, omega = 6.2831855f * 0.1f;
+    const DepthKinematics d = depth_kinematics(h, omega);
+    // Weak (0.04 m/s) and crossing (90 degrees) currents: the explicit root, no iteration, and
+    // sigma from it differs slightly from omega.
+    for (const float u : {0.04f, 0.0f}) {
+        const float v = u == 0 ? 2.0f : 0.0f;
+        const WaveKinematics w = solve_dispersion_with_current(0, h, u, v, omega);
+        EXPECT_EQ(w.k, d.k0);
+        EXPECT_EQ(w.sigma, d.still.sigma);
+        EXPECT_NE(w.sigma, omega);
+    }
+    // A strong opposing current in deep water blocks short waves: the no-current answer.
+    const float omega_short = 6.2831855f * 0.5f;
+    const WaveKinematics w = solve_dispersion_with_current(0, 50, -4, 0, omega_short);
+    const DepthKinematics ds = depth_kinematics(50, omega_short);
+    EXPECT_EQ(w.sigma, omega_short);
+    EXPECT_EQ(w.k, ds.k0);
+    EXPECT_FLOAT_EQ(w.c, omega_short / ds.k0);
+}
+
+TEST(Dispersion, DegenerateDepthsAndFrequenciesGiveFiniteAnswers) {
+    const float cases[][5] = {
+        // theta, h, u, v, omega
+        {0, 0.01f, 0, 0, 6.2831855f},   // depth at its floor
+        {0, 0.01f, -3, 0, 6.2831855f},  // and a current that blocks
+        {0, 100, 0, 0, 1e-4f},          // very long waves: shallow-water limit of the start
+        {0, 10, 0, 0, 0},               // zero frequency
+        {1, 5, 20, 20, 0.3f},           // a strong current at an angle
+    };
+    for (const auto& c : cases) {
+        const WaveKinematics w = solve_dispersion_with_current(c[0], c[1], c[2], c[3], c[4]);
+        EXPECT_TRUE(std::isfinite(w.c) && std::isfinite(w.cg) && std::isfinite(w.sigma) &&
+                    std::isfinite(w.k))
+            << c[1] << " " << c[4];
+    }
+}
+
+TEST(ColumnKinematics, ColumnOneTakesItsOwnFrequenciesUpstreamAndLaterColumnsTheirNeighbours) {
+    auto fx = testing::make_column_fixture(3, 4, 10, 20);
+    Model& m = fx.m();
+    m.wave_grid.depth_work(1, 2) = 5;
+    m.wave_grid.u_work(2, 3) = 1;
+    WaveColumnRecords rec = fx.rec();
+    compute_column_kinematics(rec, 1, 1, 4, 2);
+    const float omega = 6.2831855f * m.wave_bins.freq(2);
+    for (int r = 1; r <= 4; ++r) {
+        EXPECT_EQ(m.wave_column.sigma_up(r, 18), m.wave_column.sigma_cur(r, 18));
+        EXPECT_GT(m.wave_column.wavenum(r, 2, 18), 0);
+    }
+    compute_column_kinematics(rec, 2, 1, 4, 2);
+    const float theta = m.wave_bins.theta(18);
+    EXPECT_EQ(m.wave_column.sigma_up(2, 18),
+              solve_dispersion_with_current(theta, 5, 0, 0, omega).sigma);
+    EXPECT_EQ(m.wave_column.sigma_cur(3, 18),
+              solve_dispersion_with_current(theta, 10, 1, 0, omega).sigma);
+    EXPECT_LT(m.wave_column.sigma_cur(3, 18), omega);  // a following current lowers sigma
+}
+
+TEST(ColumnKinematics, RowTablesFollowTheBottomSlopeAndStayInsideTheGrid) {
+    // Depth falls along the march by 0.1 m per 10 m column: slope 0.01 along the rows' direction.
+    const int ni = 2, nj = 3;
+    auto fx = testing::make_column_fixture(ni, nj, 10, 10);
+    Model& m = fx.m();
+    for (int i = 1; i <= ni; ++i)
+        for (int j = 1; j <= nj; ++j) m.wave_grid.depth_work(i, j) = 10 - 0.1f * i;
+    testing::build_corner_depths(m);
+    // Widths and depths beyond the grid must not be read.
+    m.wave_grid.dx_work(ni + 1) = NAN;
+    m.wave_grid.dy_work(nj + 1) = NAN;
+    for (int j = 1; j <= m.wave_grid.dim; ++j) m.wave_grid.depth_work(ni + 1, j) = NAN;
+    m.wave_case.bwd_refl_on = 1;
+    m.wave_solver_fields.icell(ni, 3) = 6;
+    WaveColumnRecords rec = fx.rec();
+    compute_column_gradients(rec, ni, 1, nj, 0.1f);
+    const WaveColumnState& col = m.wave_column;
+    for (int j = 1; j <= nj; ++j) {
+        EXPECT_TRUE(std::isfinite(col.strip_slope(j)) && std::isfinite(col.strip_depth(j)));
+        EXPECT_GT(col.strip_wavelen(j), 0);
+        EXPECT_GT(col.strip_celerity(j), 0);
+    }
+    EXPECT_GT(col.strip_slope(2), 0);  // shoaling along the march
+    EXPECT_EQ(col.strip_slope(3), 0);  // code 6: no slope, no breaking sink
+    for (int j = 1; j <= nj + 1; ++j)
+        for (int side = 1; side <= 2; ++side) EXPECT_TRUE(std::isfinite(col.corner_cg(j, 1, side)));
+    // Row 2 of column 1 with the row direction 0: the slope is the x-gradient of the corner
+    // depths, ((a + d) - (b + f)) / (dx + dx).
+    compute_column_gradients(rec, 1, 1, nj, 0.1f);
+    const WaveGrid& gr = m.wave_grid;
+    const float gx = ((gr.depth_node(1, 2) + gr.depth_node(1, 3)) -
+                      (gr.depth_node(2, 2) + gr.depth_node(2, 3))) /
+                     20;
+    EXPECT_FLOAT_EQ(col.strip_slope(2), gx);  // dir_row 0: the slope along x
+}
+
+}  // namespace
+}  // namespace zan
