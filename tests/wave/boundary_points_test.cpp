@@ -112,5 +112,33 @@ TEST(BoundaryPoints, PointsWithoutEnergyOrHeightGiveFiniteFactorsAndNoCap) {
     EXPECT_GT(m->wave_case.hs_input, 0.0f);
 }
 
+TEST(BoundaryPoints, RegroupedBinsRegroupEveryPointAndTurnByTheWiderBins) {
+    testing::WaveCaseSpec spec;
+    spec.nj = 20;
+    spec.iprp = -1;  // fast mode: 35 bins with wind regrouped into 7
+    spec.wind_speed = 12;
+    auto m = testing::make_wave_case(spec);
+    m->wave_input.npts = 2;
+    testing::set_bins(*m, 1, 35, 0.36f);
+    console_of([&] { prepare_case_spectrum(*m); });
+    ASSERT_EQ(m->wave_bins.idir_last, 7);
+    start_boundary_points(*m);
+    m->wave_input.point_spec.fill(0);
+    for (int f = 1; f <= m->wave_bins.nf; ++f)
+        for (int b = 1; b <= 35; ++b) m->wave_input.point_spec(f, b) = 0.72f;
+    m->wave_input.point_y(2) = 100;
+    add_boundary_point(*m, 2);
+    m->wave_input.spec_angle = 22.5f;  // one regrouped bin of 22.5 degrees
+    const std::string out = console_of([&] { finish_boundary_points(*m); });
+    EXPECT_NE(out.find("Child Grid total rotation bin(s) = 1\n"), std::string::npos);
+    // Each regrouped bin holds 5 x 8/36 of the old density; the mean of the two points is
+    // 0.54 x 5 x 8/36 = 0.6; after the turn bin 1 is empty and bin 7 holds two bins' worth.
+    const Array2<float>& s = m->wave_input.spec_in;
+    EXPECT_EQ(s(2, 1), 0.0f);
+    EXPECT_NEAR(s(2, 4), 0.6f, 1e-5f);
+    EXPECT_NEAR(s(2, 7), 1.2f, 1e-5f);
+    EXPECT_EQ(s(2, 8), 0.0f);
+}
+
 }  // namespace
 }  // namespace zan
