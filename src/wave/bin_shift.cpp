@@ -1,36 +1,51 @@
-// Whole and fractional shifts of the energies of one frequency over the direction bins.
+// Whole and fractional turns of the direction bins of one frequency.
 #include "wave/bin_shift.h"
 
 #include <cmath>
 
+#include "wave/wave_bounds.h"
+
 namespace zan {
 
-void shift_spectrum_bins(BinEnergies& e, int idir_first, int idir_last, float shift) {
-    if (idir_first > idir_last) return;
-    const int n = static_cast<int>(shift);  // truncated towards zero
-    const float frac = shift - static_cast<float>(n);
-    if (n >= 1 || n <= -1) {
-        BinEnergies moved{};
-        for (int b = idir_first; b <= idir_last; ++b) {
-            int target = b + n;
-            if (target < idir_first) target = idir_first;
-            if (target > idir_last) target = idir_last;
-            moved[target] += e[b];
+void shift_spectrum_bins(float* e, std::ptrdiff_t stride, int first, int last, float shift) {
+    if (first < 1 || last > wave_max_dirs || first > last) return;
+    float cur[wave_max_dirs + 2] = {};
+    float next[wave_max_dirs + 2] = {};
+    for (int b = first; b <= last; ++b) cur[b] = e[(b - 1) * stride];
+
+    if (!std::isfinite(shift)) return;
+    // Whole part truncated towards zero; beyond the bin range every bin lands on the end bin, so
+    // the count is held to a range that converts to int safely without changing the result.
+    const float whole = std::trunc(shift);
+    const float frac = shift - whole;
+    const int n =
+        static_cast<int>(std::fmax(-2.0f * wave_max_dirs, std::fmin(whole, 2.0f * wave_max_dirs)));
+    bool changed = false;
+    if (n != 0) {
+        for (int b = first; b <= last; ++b) next[b] = 0.0f;
+        for (int b = first; b <= last; ++b) {
+            int t = b + n;
+            if (t < first) t = first;
+            if (t > last) t = last;
+            next[t] += cur[b];
         }
-        for (int b = idir_first; b <= idir_last; ++b) e[b] = moved[b];
+        for (int b = first; b <= last; ++b) cur[b] = next[b];
+        changed = true;
     }
-    if (std::fabs(frac) < 0.01f) return;
-    if (frac > 0) {
-        // Upwards: each bin keeps 1 - frac and takes frac of the bin below; frac of the last bin
-        // leaves the window.
-        for (int b = idir_last; b > idir_first; --b) e[b] = (1 - frac) * e[b] + frac * e[b - 1];
-        e[idir_first] = (1 - frac) * e[idir_first];
-    } else {
-        // Downwards: each bin keeps 1 + frac and takes -frac of the bin above; -frac of the
-        // first bin leaves the window.
-        for (int b = idir_first; b < idir_last; ++b) e[b] = (1 + frac) * e[b] - frac * e[b + 1];
-        e[idir_last] = (1 + frac) * e[idir_last];
+    if (std::fabs(frac) >= 0.01f) {
+        if (frac > 0) {
+            next[first] = (1.0f - frac) * cur[first];
+            for (int b = first + 1; b <= last; ++b)
+                next[b] = (1.0f - frac) * cur[b] + frac * cur[b - 1];
+        } else {
+            for (int b = first; b < last; ++b) next[b] = (1.0f + frac) * cur[b] - frac * cur[b + 1];
+            next[last] = (1.0f + frac) * cur[last];
+        }
+        for (int b = first; b <= last; ++b) cur[b] = next[b];
+        changed = true;
     }
+    if (!changed) return;
+    for (int b = first; b <= last; ++b) e[(b - 1) * stride] = cur[b];
 }
 
 }  // namespace zan

@@ -51,6 +51,9 @@ struct WaveGrid {
     Array1<int> col_2d_flag = Array1<int>(wave_line_size);   // 1 from the first column whose
                                                              // depth varies along it (2 columns)
     Array1<int> col_2d_flag3 = Array1<int>(wave_line_size);  // the same judged over 3 columns
+    int n_blocked = 0;      // cells listed in block.dat for the case (block_on 1)
+    Array1<int> blocked_i;  // working column of each listed cell
+    Array1<int> blocked_j;  // working row of each listed cell
 };
 
 // A cell of the wave grid, column i and row j.

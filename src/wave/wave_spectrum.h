@@ -23,6 +23,8 @@ struct WaveInputSpectrum {
     Array1<float> point_energy = Array1<float>(wave_max_points + 2);  // point's total, then its
                                                                       // share of the mean
     Array1<float> point_dir = Array1<float>(wave_max_points + 2);     // radians, then bins off mean
+    float points_sin_sum = 0;  // Sum of S sin(theta) over the window of the record's points so far
+    float points_cos_sum = 0;  // Sum of S cos(theta) likewise (their atan2: the record's direction)
 };
 
 struct WaveSpectralBins {

@@ -1,9 +1,11 @@
 // Boundary column of a record: scaled and turned input spectrum in every row of column 1.
 #include "wave_solver/boundary_column.h"
 
+#include <array>
 #include <cmath>
 
 #include "wave/bin_shift.h"
+#include "wave/wave_bounds.h"
 
 namespace zan {
 
@@ -26,13 +28,13 @@ void init_boundary_column(WaveColumnRecords& rec) {
         }
     }
     if (rec.options.ibnd == 2) {
-        BinEnergies e{};
+        std::array<float, wave_max_dirs + 1> e{};  // e[b]: bin b
         for (int r = 1; r <= nj; ++r) {
             const float shift = rows.bnd_shift(r);
             if (std::fabs(shift) < 0.01f) continue;
             for (int f = 1; f <= bins.nf; ++f) {
                 for (int b = bins.idir_first; b <= bins.idir_last; ++b) e[b] = col.ecol(r, f, b);
-                shift_spectrum_bins(e, bins.idir_first, bins.idir_last, shift);
+                shift_spectrum_bins(&e[1], 1, bins.idir_first, bins.idir_last, shift);
                 for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
                     col.ecol(r, f, b) = e[b];
                     col.ecol_prev(r, f, b) = e[b];
