@@ -1,6 +1,7 @@
 // Small wave-model inputs written into the working directory of a test, and a fresh model.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,3 +29,16 @@ void write_minimal_wave_inputs(const std::string& options_line, const std::strin
 std::string capture_console(const std::function<void()>& fn);
 
 }  // namespace zan::testing
+
+// Runs a statement that ends the program, with standard output sent to "console.txt" of the
+// working directory; checks the exit status, and leaves the console text in `console`.
+#define ZAN_EXPECT_EXIT_CONSOLE(statement, status, console)      \
+    do {                                                         \
+        EXPECT_EXIT(                                             \
+            {                                                    \
+                std::freopen("console.txt", "w", stdout);        \
+                statement;                                       \
+            },                                                   \
+            ::testing::ExitedWithCode(status), "");              \
+        console = ::zan::testing::read_text_file("console.txt"); \
+    } while (0)
