@@ -6,6 +6,7 @@
 
 #include "base/console.h"
 #include "base/free_format.h"
+#include "wave/water_level_file.h"
 #include "wave/wave_arrays.h"
 #include "wave/wave_input.h"
 #include "wave/wave_outputs.h"
@@ -168,10 +169,11 @@ void apply_structure_depths(Model& m) {
     }
 }
 
-void apply_setup_depth_rules(Model& m) {
-    apply_depth_floor_rules(m);
-    add_water_level_to_depth(m);
-    apply_structure_depths(m);
+void reread_case_depth(Model& m, RunMode run_mode, bool setup_rules) {
+    reread_depth_file(m);
+    if (setup_rules) apply_depth_floor_rules(m);
+    read_case_water_level(m, run_mode);
+    if (setup_rules) apply_structure_depths(m);
 }
 
 }  // namespace zan

@@ -24,12 +24,16 @@ void reread_depth_file(Model& m);
 // without any rule.
 void read_depth_copy(Model& m, Array2<float>& depth);
 
-// The depth rules of the set-up, for the case loop to apply again to a re-read depth: the -20 m
-// floor, the iwet rule, the water level of wave_setup added, then the structure depths (feature
-// depths, run-up heights, the raised depths of porous and permeable breakwaters).
+// The depth rules of the set-up: the -20 m floor and the iwet rule on depth_in, the water level
+// of wave_setup added, the structure depths (feature depths, run-up heights, the raised depths of
+// porous and permeable breakwaters) from the structure lists.
 void apply_depth_floor_rules(Model& m);
 void add_water_level_to_depth(Model& m);
 void apply_structure_depths(Model& m);
-void apply_setup_depth_rules(Model& m);
+
+// The depth of a case after the first: the depth file again (iwet rule), the water level of the
+// case added (read_case_water_level); with setup_rules also the set-up's -20 m floor (before the
+// level, as at set-up) and the structure depths (after it). The one routine the case loop calls.
+void reread_case_depth(Model& m, RunMode run_mode, bool setup_rules);
 
 }  // namespace zan

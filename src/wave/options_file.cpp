@@ -73,12 +73,15 @@ void read_positional_options(WaveOptions& o, const std::string& name, const std:
                           &o.ibnd, &o.iwet, &o.ibf, &o.iark, &o.iarkr};
     float* reals[] = {&o.akap, &o.bf, &o.ark, &o.arkr};
     int* ints_after[] = {&o.iwvbk, &o.nonln, &o.igrav, &o.isolv, &o.ixmdf, &o.iproc};
+    // A null item or a slash keeps a value and the read goes on; the end of the line or a value
+    // that cannot be read leaves the rest at their defaults, without the iproc rule.
+    auto failed = [](FreeRead s) { return s == FreeRead::end_of_file || s == FreeRead::bad_value; };
     for (int* v : ints_before)
-        if (read_free_int(t, *v) != FreeRead::ok) return;
+        if (failed(read_free_int(t, *v))) return;
     for (float* v : reals)
-        if (read_free_real(t, *v) != FreeRead::ok) return;
+        if (failed(read_free_real(t, *v))) return;
     for (int* v : ints_after)
-        if (read_free_int(t, *v) != FreeRead::ok) return;
+        if (failed(read_free_int(t, *v))) return;
     if (o.iproc == 0 || o.isolv != 1) o.iproc = 1;
 }
 

@@ -112,6 +112,28 @@ TEST(OptionsFile, PositionalLineWithFewValuesKeepsTheRestAtTheirDefaults) {
     EXPECT_EQ(o.iproc, 1);
 }
 
+TEST(OptionsFile, PositionalNullItemsKeepDefaultsAndTheIprocRuleNeedsTheWholeLine) {
+    TempDir dir;
+    struct Case {
+        const char* line;
+        int irs, iproc;
+    };
+    const Case cases[] = {
+        {"1 0 0 , 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 1 0 0", 0, 1},  // null irs; iproc 0 -> 1
+        {"1 0 0 2 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 1 0 7", 2, 7},  // isolv 1 keeps iproc
+        {"1 0 0 2 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 7", 2, 1},  // isolv 0 resets it
+        {"1 0 0 2 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0", 2, 1},    // short line: default 1
+        {"1 0 0 2 /", 2, 1},                                        // slash: rule applied
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto m = make_wave_model();
+        read_options_text(*m, std::string(c.line) + "\n");
+        EXPECT_EQ(m->wave_options.irs, c.irs);
+        EXPECT_EQ(m->wave_options.iproc, c.iproc);
+    }
+}
+
 TEST(OptionsFile, PositionalEchoShowsTheResetValues) {
     TempDir dir;
     auto m = make_wave_model();
@@ -170,8 +192,9 @@ TEST(OptionsFile, KeywordLayoutSetsNamedOptionsAndHandsTheFirstOtherLineToTheSta
                       "2 !irs\n"
                       "\n"
                       "   3   !iark  this line also names !ibf\n"
-                      "0.25 !arkr\n"
                       "0.7  !ark\n"
+                      "0.25 !arkr\n"
+                      "1 !iarkr\n"
                       "2 !kout\n"
                       "1 !ibre\n"
                       "5 6\n"
@@ -182,7 +205,7 @@ TEST(OptionsFile, KeywordLayoutSetsNamedOptionsAndHandsTheFirstOtherLineToTheSta
     EXPECT_EQ(o.irs, 2);
     EXPECT_EQ(o.iark, 3);
     EXPECT_EQ(o.ibf, 3);
-    EXPECT_EQ(o.iarkr, 0);
+    EXPECT_EQ(o.iarkr, 1);
     EXPECT_FLOAT_EQ(o.arkr, 0.25f);
     EXPECT_FLOAT_EQ(o.ark, 0.7f);
     EXPECT_EQ(o.ibk, 1);

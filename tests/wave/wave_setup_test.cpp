@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 
+#include "wave/depth_file.h"
 #include "wave/wave_model.h"
 #include "wave/wave_setup.h"
 #include "wave_fixture.h"
@@ -291,6 +292,41 @@ TEST(WaveSetUpDeathTest, BadInputsStopNamingTheFileAndTheValue) {
         ZAN_EXPECT_EXIT_CONSOLE(set_up_wave_model(*m, RunMode::wave_only), 1, console);
         EXPECT_NE(console.find(std::string(c.message) + "\n"), std::string::npos) << console;
     }
+}
+
+}  // namespace
+}  // namespace zan
+
+namespace zan {
+namespace {
+
+TEST(WaveSetUp, CaseDepthWithTheSetUpRulesEqualsTheSetUpDepth) {
+    TempDir dir;
+    write_minimal_wave_inputs("1 0 0 0");
+    write_depth_file("dep.in", 6, 4, 5.0f,
+                     [](int i, int j) { return i == 1 && j == 1 ? -35.0f : 3.0f; });
+    std::ostringstream eta;
+    eta << "levels\n";
+    for (int b = 0; b < 2; ++b) {
+        eta << b << "\n";
+        for (int n = 0; n < 24; ++n) eta << "0.5 ";
+        eta << "\n";
+    }
+    write_text_file("eta.in", eta.str());
+    write_text_file("struct.dat", "3\n2 2 1 -4.0\n3 3 6 5.0\n4 1 2 2.0\n");
+    auto m = make_wave_model();
+    capture_console([&] { set_up_wave_model(*m, RunMode::wave_only); });
+    const Array2<float> setup_depth = m->wave_grid.depth_in;
+    EXPECT_FLOAT_EQ(setup_depth(1, 1), -19.5f);
+    EXPECT_FLOAT_EQ(setup_depth(3, 3), 5.5f);
+    reread_case_depth(*m, RunMode::wave_only, true);
+    for (int j = 1; j <= 4; ++j)
+        for (int i = 1; i <= 6; ++i)
+            EXPECT_FLOAT_EQ(m->wave_grid.depth_in(i, j), setup_depth(i, j));
+    // Without the set-up rules: the file's depth and the level only (the next block is gone).
+    reread_case_depth(*m, RunMode::wave_only, false);
+    EXPECT_FLOAT_EQ(m->wave_grid.depth_in(1, 1), -35.0f);
+    EXPECT_FLOAT_EQ(m->wave_grid.depth_in(2, 2), 3.0f);
 }
 
 }  // namespace
