@@ -70,7 +70,7 @@ TEST(SimulationFile, ModelKeywordsThatStartTheFileRecords) {
     TempDir dir;
     for (const char* key : {"TORVEK", "KALBOX", "ZAN   "}) {
         SCOPED_TRACE(key);
-        write_text_file("s.sim", std::string(key) + "\nDEP   d.in\n");
+        write_text_file("s.sim", std::string(key) + "\nDEPTH d.in\n");  // DEP matches DEPTH
         auto m = make_wave_model();
         m->run.sim_file = "s.sim";
         read_sim_file(*m, get_sim_file_name(m->run));
@@ -140,8 +140,8 @@ TEST(OptionsFile, PositionalEchoShowsTheResetValues) {
     const std::string out =
         read_options_text(*m, "2 1 1 1 0 0 1 0 1 2 6.5 0.5 1.5 0.2 1 0 0 0 0 0\n");
     EXPECT_EQ(out,
-              " *** diffraction coef akap > 4, reset to 4 ***\n"
-              " *** norm reflect index ark > 1, reset to 1 ***\n"
+              "*** diffraction coef akap > 4, reset to 4 ***\n"
+              "*** norm reflect index ark > 1, reset to 1 ***\n"
               "iprp    icur    ibk     irs    kout     ibnd     iwet    ibf     iark    iarkr\n"
               "  2       1       1       1       0       0       1       0       1       2     \n"
               "\n"
@@ -160,11 +160,11 @@ TEST(OptionsFile, ResetsOfOutOfRangeValues) {
     };
     const Case cases[] = {
         {"1 0 0 0 0 0 0 1 0 0 1.0 2.5 0.5 0.3 0 0 0 1 0 3",
-         " *** bottom friction coef bf > 1, reset to 1 ***", 1.0f, 1, 0, 3},
+         "*** bottom friction coef bf > 1, reset to 1 ***", 1.0f, 1, 0, 3},
         {"1 0 0 0 0 0 0 0 0 0 1.0 0.5 0.5 0.3 0 0 0 1 0 0", "", 0.0f, 1, 0, 1},
         {"1 0 0 0 0 0 0 1 0 0 1.0 0.5 0.5 0.3 0 0 0 3 0 0",
-         " *** linear solver isolv not 0-2, reset to 0 ***", 0.5f, 0, 0, 1},
-        {"1 0 0 0 0 -2", " *** nested boundary ibnd < 0, reset to 1 ***", 0.0f, 0, 1, 1},
+         "*** linear solver isolv not 0-2, reset to 0 ***", 0.5f, 0, 0, 1},
+        {"1 0 0 0 0 -2", "*** nested boundary ibnd < 0, reset to 1 ***", 0.0f, 0, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
