@@ -214,3 +214,78 @@ std::string fmt_es(double value, int w, int d) {
 }
 
 }  // namespace zan
+
+namespace zan {
+
+void append_fmt_f(std::string& out, double value, int w, int d) {
+    using u128 = unsigned __int128;
+    if (d < 0 || d > 18 || w <= 0 || w > 64 || !std::isfinite(value)) {
+        out += fmt_f(value, w, d);
+        return;
+    }
+    const bool neg = std::signbit(value);
+    const double a = std::fabs(value);
+    int x = 0;
+    const double f = std::frexp(a, &x);
+    const auto m = static_cast<unsigned long long>(std::ldexp(f, 53));
+    const int e = x - 53;
+    u128 p10 = 1;
+    for (int k = 0; k < d; ++k) p10 *= 10;
+    u128 q = static_cast<u128>(m) * p10;
+    if (e >= 0) {
+        if (e > 12) {
+            out += fmt_f(value, w, d);
+            return;
+        }
+        q <<= e;
+    } else if (e > -128) {
+        const int k = -e;
+        const u128 rem = q & ((static_cast<u128>(1) << k) - 1);
+        q >>= k;
+        if (rem >= (static_cast<u128>(1) << (k - 1))) ++q;
+    } else {
+        q = 0;
+    }
+    char digits[48];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + static_cast<int>(q % 10));
+        q /= 10;
+    } while (q != 0);
+    while (n < d + 1) digits[n++] = '0';
+    // digits[] holds the decimal digits in reverse; the last d are the fraction.
+    const int int_len = n - d;
+    const bool int_zero = int_len == 1 && digits[n - 1] == '0';
+    const int sign_len = neg ? 1 : 0;
+    int len = sign_len + int_len + 1 + d;
+    bool drop_zero = false;
+    if (len > w) {
+        if (int_zero && d > 0 && len - 1 <= w) {
+            drop_zero = true;
+            --len;
+        } else {
+            out.append(static_cast<size_t>(w), '*');
+            return;
+        }
+    }
+    out.append(static_cast<size_t>(w - len), ' ');
+    if (neg) out += '-';
+    if (!drop_zero) {
+        for (int k = n - 1; k >= d; --k) out += digits[k];
+    }
+    out += '.';
+    for (int k = d - 1; k >= 0; --k) out += digits[k];
+}
+
+void append_fmt_i(std::string& out, long long value, int w) {
+    char buf[32];
+    const int n = std::snprintf(buf, sizeof buf, "%lld", value);
+    if (n > w) {
+        out.append(static_cast<size_t>(w > 0 ? w : 0), '*');
+        return;
+    }
+    out.append(static_cast<size_t>(w - n), ' ');
+    out.append(buf, static_cast<size_t>(n));
+}
+
+}  // namespace zan

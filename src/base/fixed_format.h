@@ -25,3 +25,12 @@ std::string fmt_x(int n);
 std::string fmt_a(const std::string& text, int w);
 
 }  // namespace zan
+
+namespace zan {
+
+// The same layouts appended to a line buffer, without a temporary text per value (the writers
+// of large grids build each row in one buffer).
+void append_fmt_f(std::string& out, double value, int w, int d);
+void append_fmt_i(std::string& out, long long value, int w);
+
+}  // namespace zan

@@ -31,16 +31,16 @@ bool fetch_record(FreeReader& r) {
         return true;
     }
     if (r.at_end || !r.in) return false;
-    std::string text;
-    if (!std::getline(*r.in, text)) {
+    // Read into the record's own storage, so that a file of long rows is not an allocation per
+    // record.
+    if (!std::getline(*r.in, r.record)) {
         r.at_end = true;
         r.have_record = false;
         r.record.clear();
         r.pos = 0;
         return false;
     }
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    r.record = std::move(text);
+    if (!r.record.empty() && r.record.back() == '\r') r.record.pop_back();
     r.pos = 0;
     r.line += 1;
     r.have_record = true;

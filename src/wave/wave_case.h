@@ -20,6 +20,7 @@ struct WaveCase {
     float tp = 0;                   // s, peak period
     float hs_input = 0;             // m, significant height 4 sqrt(E) of the input spectrum
     float hs_after_corner = 0;      // m, last "Original 4*sqrt(E) =" value of the case
+    bool wind_dir_radians = false;  // wind_dir turned into radians by the case preparation
     int iprp_work = 0;              // working copy of iprp (2, 3 or -1 by the case preparation)
     int imod = 0;                   // corner rotation 0..3 of the working grid
     int fwd_refl_on = 0;            // 1 when iark > 0

@@ -91,4 +91,13 @@ inline WaveCell working_cell_of(int imod, int ni, int nj, int i, int j) {
     }
 }
 
+// Input sizes of the grid: WaveGrid::ni and nj are exchanged while a case with imod 1 or 3 holds
+// the working grid (and after it, until the next case turns them back).
+inline int input_ni(const WaveGrid& g, int imod) {
+    return imod % 2 == 1 ? g.nj : g.ni;
+}
+inline int input_nj(const WaveGrid& g, int imod) {
+    return imod % 2 == 1 ? g.ni : g.nj;
+}
+
 }  // namespace zan

@@ -1,0 +1,179 @@
+// The depth file: header, rows (top row first, depth positive down in m, land negative), cell
+// sizes; the set-up's depth statistics and depth rules.
+#include "wave/depth_file.h"
+
+#include <algorithm>
+
+#include "base/console.h"
+#include "base/free_format.h"
+#include "wave/water_level_file.h"
+#include "wave/wave_arrays.h"
+#include "wave/wave_input.h"
+#include "wave/wave_outputs.h"
+
+namespace zan {
+namespace {
+
+void floor_depth(float& d, int iwet) {
+    if (d < -20.0f) d = -20.0f;
+    if (iwet == 1 && d < 0.01f) d = -10.0f;
+}
+
+}  // namespace
+
+void read_depth_setup(Model& m, FreeReader& dep) {
+    WaveGrid& g = m.wave_grid;
+    std::string head;
+    const FreeRead s = read_free_record(dep, head);
+    if (s != FreeRead::ok) stop_wave_read(dep, s, "the depth grid header");
+    if (head.size() > 150) head.resize(150);
+    int ni = 0, nj = 0;
+    float dx = 0, dy = 0;
+    {
+        FreeReader t;
+        open_free_text(t, dep.file_name, head);
+        start_free_list(t);
+        FreeRead st = read_free_int(t, ni);
+        if (st == FreeRead::ok) st = read_free_int(t, nj);
+        if (st == FreeRead::ok) st = read_free_real(t, dx);
+        if (st == FreeRead::ok) st = read_free_real(t, dy);
+        if (st == FreeRead::bad_value) {
+            t.error_line = dep.line;
+            stop_wave_read(t, st, "the depth grid header");
+        }
+    }
+    if (ni > wave_max_cells || nj > wave_max_cells || ni < 1 || nj < 1) {
+        stop_wave(free_line("ERROR: Depth file ", dep.file_name, ": a grid of ", ni, " x ", nj,
+                            " cells; the wave grid holds 1 to ", wave_max_cells,
+                            " columns and rows"));
+    }
+    if (!(dx > 0.0f)) {
+        stop_wave(free_line("ERROR: Depth file ", dep.file_name, ": cell size dx = ", dx,
+                            " is not positive"));
+    }
+    g.ni = ni;
+    g.nj = nj;
+    g.dx = dx;
+    g.dy = dy;
+    allocate_wave_arrays(m, ni, nj);
+    write_wave_field_header(m);
+    m.wave_results.wave_setup.fill(0.0f);
+    g.max_depth = 0.0f;
+    g.max_depth_col1 = 0.0f;
+    g.min_depth_col1 = 10000.0f;
+    g.min_depth = 10000.0f;
+    const int iwet = m.wave_options.iwet;
+    for (int j = nj; j >= 1; --j) {
+        read_wave_row(dep, g.depth_in, j, ni, "depth");
+        float* row = &g.depth_in(1, j);
+        g.max_depth_col1 = std::max(g.max_depth_col1, row[0]);
+        g.min_depth_col1 = std::min(g.min_depth_col1, row[0]);
+        for (int i = 0; i < ni; ++i) {
+            floor_depth(row[i], iwet);
+            g.max_depth = std::max(g.max_depth, row[i]);
+            g.min_depth = std::min(g.min_depth, row[i]);
+        }
+    }
+    g.calm_hs_limit = g.max_depth > 3.0f ? 0.05f : 0.001f;
+    g.hs_cap = 0.78f * g.max_depth_col1;
+}
+
+void read_cell_sizes(Model& m, FreeReader& dep) {
+    WaveGrid& g = m.wave_grid;
+    g.dx_cells.fill(g.dx);
+    g.dy_cells.fill(g.dx);
+    if (g.dy == 999.0f) {
+        write_console(" ");
+        const bool complete = read_wave_reals(dep, &g.dx_cells(1), g.ni) == FreeRead::ok &&
+                              read_wave_reals(dep, &g.dy_cells(1), g.nj) == FreeRead::ok;
+        if (complete) {
+            write_console(" *** Variable dx and dy arrays ***");
+        } else {
+            g.dx_cells.fill(g.dx);
+            g.dy_cells.fill(g.dx);
+            write_console(std::vector<std::string>{"*** Incomplete dx & dy arrays ***",
+                                                   "  So switch to square cell grid"});
+        }
+    } else if (g.dy != 0.0f) {
+        g.dy_cells.fill(g.dy);
+        write_console({" ", wave_label("Constant dx=", g.dx), wave_label("Constant dy=", g.dy)});
+    }
+}
+
+void reread_depth_file(Model& m) {
+    WaveGrid& g = m.wave_grid;
+    FreeReader dep;
+    open_wave_file_or_stop(dep, m.wave_names.dep_file, "depth");
+    std::string head;
+    const FreeRead s = read_free_record(dep, head);
+    if (s != FreeRead::ok) stop_wave_read(dep, s, "the depth grid header");
+    const int ni = input_ni(g, m.wave_case.imod);
+    const int nj = input_nj(g, m.wave_case.imod);
+    const int iwet = m.wave_options.iwet;
+    for (int j = nj; j >= 1; --j) {
+        read_wave_row(dep, g.depth_in, j, ni, "depth");
+        if (iwet == 1) {
+            float* row = &g.depth_in(1, j);
+            for (int i = 0; i < ni; ++i)
+                if (row[i] < 0.01f) row[i] = -10.0f;
+        }
+    }
+    close_free_reader(dep);
+}
+
+void read_depth_copy(Model& m, Array2<float>& depth) {
+    const WaveGrid& g = m.wave_grid;
+    const int ni = input_ni(g, m.wave_case.imod);
+    const int nj = input_nj(g, m.wave_case.imod);
+    FreeReader dep;
+    open_wave_file_or_stop(dep, m.wave_names.dep_file, "depth");
+    int fni = 0, fnj = 0;
+    read_wave_int(dep, fni, "the depth grid header");
+    read_wave_int(dep, fnj, "the depth grid header", false);
+    if (fni != ni || fnj != nj) {
+        stop_wave(free_line("ERROR: Depth file ", dep.file_name, " now holds a grid of ", fni,
+                            " x ", fnj, " cells instead of ", ni, " x ", nj));
+    }
+    for (int j = nj; j >= 1; --j) read_wave_row(dep, depth, j, ni, "depth");
+    close_free_reader(dep);
+}
+
+void apply_depth_floor_rules(Model& m) {
+    WaveGrid& g = m.wave_grid;
+    const int ni = input_ni(g, m.wave_case.imod);
+    const int nj = input_nj(g, m.wave_case.imod);
+    for (int j = 1; j <= nj; ++j)
+        for (int i = 1; i <= ni; ++i) floor_depth(g.depth_in(i, j), m.wave_options.iwet);
+}
+
+void add_water_level_to_depth(Model& m) {
+    WaveGrid& g = m.wave_grid;
+    const Array2<float>& level = m.wave_results.wave_setup;
+    const int ni = input_ni(g, m.wave_case.imod);
+    const int nj = input_nj(g, m.wave_case.imod);
+    for (int j = 1; j <= nj; ++j)
+        for (int i = 1; i <= ni; ++i) g.depth_in(i, j) += level(i, j);
+}
+
+void apply_structure_depths(Model& m) {
+    WaveGrid& g = m.wave_grid;
+    const WaveStructures& st = m.wave_structures;
+    const Array2<float>& level = m.wave_results.wave_setup;
+    for (int k = 1; k <= st.n_feature; ++k)
+        g.depth_in(st.feature_i(k), st.feature_j(k)) = st.feature_depth(k);
+    for (int k = 1; k <= st.n_runup; ++k) g.depth_in(st.runup_i(k), st.runup_j(k)) = -st.runup_h(k);
+    for (int k = 1; k <= st.n_bw; ++k) {
+        if (st.bw_type(k) < 6) continue;
+        float& d = g.depth_in(st.bw_i(k), st.bw_j(k));
+        d = std::max(st.bw_value(k) + level(st.bw_i(k), st.bw_j(k)), d);
+    }
+}
+
+void reread_case_depth(Model& m, RunMode run_mode, bool setup_rules) {
+    reread_depth_file(m);
+    if (setup_rules) apply_depth_floor_rules(m);
+    read_case_water_level(m, run_mode);
+    if (setup_rules) apply_structure_depths(m);
+}
+
+}  // namespace zan

@@ -1,0 +1,206 @@
+// Friction, mud, current and blocked-cell files.
+#include "wave/field_files.h"
+
+#include "base/console.h"
+#include "base/free_format.h"
+#include "wave/wave_input.h"
+
+namespace zan {
+namespace {
+
+const char* kBlockFile = "block.dat";
+
+// Header "ni nj" (and dx when with_dx) of a field file; stops when it cannot be read.
+void read_field_header(FreeReader& r, int& ni, int& nj, float* dx, const std::string& what) {
+    read_wave_int(r, ni, what + " header");
+    read_wave_int(r, nj, what + " header", false);
+    if (dx) read_wave_real(r, *dx, what + " header", false);
+}
+
+}  // namespace
+
+FreeRead read_turned_rows(FreeReader& r, int imod, int ni, int nj, Array2<float>& field) {
+    for (int j = nj; j >= 1; --j) {
+        start_free_list(r);
+        for (int i = 1; i <= ni; ++i) {
+            const WaveCell w = working_cell_of(imod, ni, nj, i, j);
+            const FreeRead s = read_free_real(r, field(w.i, w.j));
+            if (s == FreeRead::end_of_file || s == FreeRead::bad_value) return s;
+        }
+    }
+    return FreeRead::ok;
+}
+
+void check_field_file_headers(Model& m) {
+    const WaveGrid& g = m.wave_grid;
+    WaveFiles& f = m.wave_files;
+    f.mud_found = wave_file_exists(m.wave_names.mud_file);
+    if (f.mud_found) {
+        write_console({" ", " *** MudFile Found ***", " "});
+        FreeReader r;
+        open_wave_file_or_stop(r, m.wave_names.mud_file, "mud");
+        int ni = 0, nj = 0;
+        float dx = 0;
+        read_field_header(r, ni, nj, &dx, "the mud file");
+        if (ni != g.ni || nj != g.nj || dx != g.dx) stop_wave("Wrong mud field file");
+        close_free_reader(r);
+    }
+    f.friction_found = false;
+    if (m.wave_options.ibf != 0 && wave_file_exists(m.wave_names.fric_file)) {
+        write_console({" ", " *** FricFile FOUND ***", "     Read friction coef file", " "});
+        FreeReader r;
+        open_wave_file_or_stop(r, m.wave_names.fric_file, "friction");
+        int ni = 0, nj = 0;
+        read_field_header(r, ni, nj, nullptr, "the friction file");
+        if (ni != g.ni || nj != g.nj) stop_wave("Wrong friction field file");
+        close_free_reader(r);
+        f.friction_found = true;
+    }
+}
+
+bool read_case_friction(Model& m) {
+    bool complete = false;
+    const WaveGrid& g = m.wave_grid;
+    const int imod = m.wave_case.imod;
+    if (m.wave_options.ibf != 0 && m.wave_files.friction_found) {
+        FreeReader r;
+        open_wave_file_or_stop(r, m.wave_names.fric_file, "friction");
+        std::string head;
+        if (read_free_record(r, head) == FreeRead::ok) {
+            complete = read_turned_rows(r, imod, input_ni(g, imod), input_nj(g, imod),
+                                        m.wave_grid.friction_work) == FreeRead::ok;
+            if (!complete) write_console(" *** Error reading friction field data ***");
+        }
+        close_free_reader(r);
+    }
+    if (!complete)
+        write_console(
+            std::vector<std::string>{wave_label("Use friction coef=", m.wave_options.bf), " "});
+    return complete;
+}
+
+void read_case_mud(Model& m) {
+    if (!m.wave_files.mud_found) return;
+    const WaveGrid& g = m.wave_grid;
+    const int imod = m.wave_case.imod;
+    FreeReader r;
+    open_wave_file_or_stop(r, m.wave_names.mud_file, "mud");
+    int ni = 0, nj = 0;
+    read_field_header(r, ni, nj, nullptr, "the mud file");
+    const FreeRead s =
+        read_turned_rows(r, imod, input_ni(g, imod), input_nj(g, imod), m.wave_grid.mud_work);
+    if (s != FreeRead::ok) stop_wave_read(r, s, "the mud field");
+    close_free_reader(r);
+}
+
+void read_case_current(Model& m, RunMode run_mode) {
+    WaveOptions& o = m.wave_options;
+    WaveFiles& f = m.wave_files;
+    WaveGrid& g = m.wave_grid;
+    const int imod = m.wave_case.imod;
+    const int ni = input_ni(g, imod), nj = input_nj(g, imod);
+    // A coupled call reads the file afresh: the coupling rewrites it before every call.
+    if (!f.current_open || o.icur >= 2 || run_mode == RunMode::coupled) {
+        close_free_reader(f.current);
+        if (!open_free_file(f.current, m.wave_names.curr_file)) {
+            stop_wave(free_line("ERROR: Cannot open the current file ", m.wave_names.curr_file));
+        }
+        f.current_open = true;
+        int cni = 0, cnj = 0;
+        read_field_header(f.current, cni, cnj, nullptr, "the current file");
+        if (cni != ni || cnj != nj) {
+            stop_wave(" current field size does not match depth grid size");
+        }
+    }
+    FreeReader& r = f.current;
+    int index = 0;
+    read_wave_int(r, index, "the current index");
+    write_console(std::vector<std::string>{wave_label("Current Index =", index), " "});
+    // Rows of pairs u v, input orientation, turned onto the working grid with their components.
+    for (int j = nj; j >= 1; --j) {
+        start_free_list(r);
+        for (int i = 1; i <= ni; ++i) {
+            float u = 0, v = 0;
+            FreeRead s = read_free_real(r, u);
+            if (s == FreeRead::ok || s == FreeRead::kept) s = read_free_real(r, v);
+            if (s == FreeRead::end_of_file || s == FreeRead::bad_value) {
+                stop_wave_read(r, s, "current row " + std::to_string(j));
+            }
+            const WaveCell w = working_cell_of(imod, ni, nj, i, j);
+            float wu = u, wv = v;
+            switch (imod) {
+                case 1:
+                    wu = v, wv = -u;
+                    break;
+                case 2:
+                    wu = -u, wv = -v;
+                    break;
+                case 3:
+                    wu = -v, wv = u;
+                    break;
+                default:
+                    break;
+            }
+            g.u_work(w.i, w.j) = wu;
+            g.v_work(w.i, w.j) = wv;
+        }
+    }
+    // Look ahead: the next record's index, given back for the next case.
+    start_free_list(r);
+    int next = 0;
+    const FreeRead s = read_free_int(r, next);
+    if (s == FreeRead::ok || s == FreeRead::kept) {
+        step_back_record(r);
+    } else if (s == FreeRead::bad_value) {
+        stop_wave("Current Input Index Error");
+    } else {
+        close_free_reader(r);
+        f.current_open = false;
+        o.icur = 3;
+    }
+}
+
+bool read_block_file(const Model& m, std::vector<WaveCell>& cells) {
+    cells.clear();
+    if (!wave_file_exists(kBlockFile)) return false;
+    FreeReader r;
+    open_wave_file_or_stop(r, kBlockFile, "blocked-cell");
+    int n = 0;
+    read_wave_int(r, n, "the number of blocked cells");
+    if (n < 0) {
+        stop_wave(
+            free_line("ERROR: ", kBlockFile, ": the number of blocked cells ", n, " is negative"));
+    }
+    const WaveGrid& g = m.wave_grid;
+    cells.reserve(static_cast<size_t>(n));
+    for (int k = 1; k <= n; ++k) {
+        WaveCell c;
+        read_wave_int(r, c.i, "blocked cell " + std::to_string(k));
+        read_wave_int(r, c.j, "blocked cell " + std::to_string(k), false);
+        if (c.i < 1 || c.i > g.ni_work || c.j < 1 || c.j > g.nj_work) {
+            stop_wave(free_line("ERROR: ", kBlockFile, ": blocked cell ", k, " at (", c.i, ",", c.j,
+                                ") lies outside the working grid of ", g.ni_work, " x ", g.nj_work,
+                                " cells"));
+        }
+        cells.push_back(c);
+    }
+    close_free_reader(r);
+    return true;
+}
+
+}  // namespace zan
+
+namespace zan {
+
+void apply_block_depths(Model& m) {
+    std::vector<WaveCell> cells;
+    m.wave_case.block_on = 0;
+    if (!wave_file_exists("block.dat")) return;
+    m.wave_case.block_on = 1;
+    write_console({" *** block.dat FILE FOUND ***", "     Read block cell file", " "});
+    read_block_file(m, cells);
+    for (const WaveCell& c : cells)
+        if (c.i != 1) m.wave_grid.depth_work(c.i, c.j) = 0.0f;
+}
+
+}  // namespace zan

@@ -1,0 +1,227 @@
+// The options file.
+//
+// Positional layout: line 1 holds, in free format, iprp icur ibk irs kout ibnd iwet ibf iark
+// iarkr akap bf ark arkr iwvbk nonln igrav isolv ixmdf iproc. Keyword layout (a "!" in columns
+// 1-150 of line 1): lines "value !name", read from line 1 again, at most 50 lines; blank lines
+// are passed over and the first other line without a "!" ends the options and begins the station
+// lists. Then kout lines "i j", one line nout, nout lines "i j" (input orientation).
+#include "wave/options_file.h"
+
+#include <cstring>
+
+#include "base/console.h"
+#include "base/fixed_format.h"
+#include "base/free_format.h"
+#include "wave/wave_bounds.h"
+#include "wave/wave_input.h"
+
+namespace zan {
+namespace {
+
+enum class OptionKind { integer, real };
+
+struct OptionKey {
+    const char* key;
+    OptionKind kind;
+    int WaveOptions::*int_field;
+    float WaveOptions::*real_field;
+};
+
+const OptionKey kOptionKeys[] = {
+    {"!iprp", OptionKind::integer, &WaveOptions::iprp, nullptr},
+    {"!icur", OptionKind::integer, &WaveOptions::icur, nullptr},
+    {"!ibre", OptionKind::integer, &WaveOptions::ibk, nullptr},
+    {"!irs", OptionKind::integer, &WaveOptions::irs, nullptr},
+    {"!kout", OptionKind::integer, &WaveOptions::kout, nullptr},
+    {"!ibnd", OptionKind::integer, &WaveOptions::ibnd, nullptr},
+    {"!iwet", OptionKind::integer, &WaveOptions::iwet, nullptr},
+    {"!ibf", OptionKind::integer, &WaveOptions::ibf, nullptr},
+    {"!iark", OptionKind::integer, &WaveOptions::iark, nullptr},
+    {"!iarkr", OptionKind::integer, &WaveOptions::iarkr, nullptr},
+    {"!akap", OptionKind::real, nullptr, &WaveOptions::akap},
+    {"!bf", OptionKind::real, nullptr, &WaveOptions::bf},
+    {"!ark", OptionKind::real, nullptr, &WaveOptions::ark},
+    {"!arkr", OptionKind::real, nullptr, &WaveOptions::arkr},
+    {"!iwvb", OptionKind::integer, &WaveOptions::iwvbk, nullptr},
+    {"!nonln", OptionKind::integer, &WaveOptions::nonln, nullptr},
+    {"!igrav", OptionKind::integer, &WaveOptions::igrav, nullptr},
+    {"!isolv", OptionKind::integer, &WaveOptions::isolv, nullptr},
+};
+
+bool is_blank_line(const std::string& s) {
+    return s.find_first_not_of(" \t") == std::string::npos;
+}
+
+// Whether keyword k occurs in the line at a start column 1..145 (with "!iark" and "!ark" not
+// followed by "r").
+bool line_has_key(const std::string& line, const char* k) {
+    const size_t len = std::strlen(k);
+    const bool no_r = std::strcmp(k, "!iark") == 0 || std::strcmp(k, "!ark") == 0;
+    for (size_t c = 0; c < 145 && c + len <= line.size(); ++c) {
+        if (line.compare(c, len, k) != 0) continue;
+        if (no_r && c + len < line.size() && line[c + len] == 'r') continue;
+        return true;
+    }
+    return false;
+}
+
+void read_positional_options(WaveOptions& o, const std::string& name, const std::string& line1) {
+    FreeReader t;
+    open_free_text(t, name, line1);
+    start_free_list(t);
+    int* ints_before[] = {&o.iprp, &o.icur, &o.ibk, &o.irs,  &o.kout,
+                          &o.ibnd, &o.iwet, &o.ibf, &o.iark, &o.iarkr};
+    float* reals[] = {&o.akap, &o.bf, &o.ark, &o.arkr};
+    int* ints_after[] = {&o.iwvbk, &o.nonln, &o.igrav, &o.isolv, &o.ixmdf, &o.iproc};
+    // A null item or a slash keeps a value and the read goes on; the end of the line or a value
+    // that cannot be read leaves the rest at their defaults, without the iproc rule.
+    auto failed = [](FreeRead s) { return s == FreeRead::end_of_file || s == FreeRead::bad_value; };
+    for (int* v : ints_before)
+        if (failed(read_free_int(t, *v))) return;
+    for (float* v : reals)
+        if (failed(read_free_real(t, *v))) return;
+    for (int* v : ints_after)
+        if (failed(read_free_int(t, *v))) return;
+    if (o.iproc == 0 || o.isolv != 1) o.iproc = 1;
+}
+
+void read_keyword_options(WaveOptions& o, FreeReader& r) {
+    // Back to line 1: the reader is reopened on the same file.
+    const std::string name = r.file_name;
+    close_free_reader(r);
+    open_wave_file_or_stop(r, name, "options");
+    std::string line;
+    for (int n = 0; n < wave_max_option_lines; ++n) {
+        if (read_free_record(r, line) != FreeRead::ok) return;
+        if (line.size() > static_cast<size_t>(wave_option_columns))
+            line.resize(wave_option_columns);
+        if (is_blank_line(line)) continue;
+        if (line.find('!') == std::string::npos) {
+            step_back_record(r);  // the first station line
+            return;
+        }
+        for (const OptionKey& k : kOptionKeys) {
+            if (!line_has_key(line, k.key)) continue;
+            FreeReader t;
+            open_free_text(t, name, line);
+            start_free_list(t);
+            const FreeRead s = k.kind == OptionKind::integer ? read_free_int(t, o.*k.int_field)
+                                                             : read_free_real(t, o.*k.real_field);
+            if (s == FreeRead::end_of_file || s == FreeRead::bad_value) {
+                t.error_line = r.line;
+                stop_wave_read(t, s, std::string("the option ") + (k.key + 1));
+            }
+        }
+    }
+}
+
+void check_wave_options(WaveOptions& o, const std::string& name) {
+    if (o.akap > 4.0f) {
+        o.akap = 4.0f;
+        write_console("*** diffraction coef akap > 4, reset to 4 ***");
+    }
+    if (o.bf > 1.0f) {
+        o.bf = 1.0f;
+        write_console("*** bottom friction coef bf > 1, reset to 1 ***");
+    }
+    if (o.ibf == 0) o.bf = 0.0f;
+    if (o.ark > 1.0f) {
+        o.ark = 1.0f;
+        write_console("*** norm reflect index ark > 1, reset to 1 ***");
+    }
+    if (o.arkr > 1.0f) {
+        o.arkr = 1.0f;
+        write_console("*** sea reflect index arkr > 1, reset to 1 ***");
+    }
+    if (o.isolv < 0 || o.isolv > 2) {
+        o.isolv = 0;
+        write_console("*** linear solver isolv not 0-2, reset to 0 ***");
+    }
+    if (o.ibnd < 0) {
+        o.ibnd = 1;
+        write_console("*** nested boundary ibnd < 0, reset to 1 ***");
+    }
+    if (o.kout < 0 || o.kout > wave_max_stations) {
+        stop_wave(free_line("ERROR: Options file ", name, ": kout = ", o.kout,
+                            " output stations, allowed 0 to ", wave_max_stations));
+    }
+}
+
+void echo_wave_options(const WaveOptions& o) {
+    std::string l2, l5;
+    for (int v : {o.iprp, o.icur, o.ibk, o.irs, o.kout, o.ibnd, o.iwet, o.ibf, o.iark, o.iarkr})
+        l2 += fmt_i(v, 3) + fmt_x(5);
+    for (float v : {o.akap, o.bf, o.ark, o.arkr}) l5 += fmt_f(v, 7, 4) + fmt_x(1);
+    for (int v : {o.iwvbk, o.nonln, o.igrav, o.isolv, o.ixmdf, o.iproc})
+        l5 += fmt_i(v, 3) + fmt_x(5);
+    write_console({std::string("iprp    icur    ibk     irs    kout") +
+                       "     ibnd     iwet    ibf     iark    iarkr",
+                   l2, "",
+                   std::string("akap    bf      ark     arkr    iwvbk") +
+                       "   nonln    igrav   isolv   ixmdf   iproc",
+                   l5, ""});
+}
+
+// One "i j" line of the lists (one free-format record; further values ignored); stops when it
+// is missing or unreadable, or when the cell lies outside the grid.
+void read_cell_line(Model& m, FreeReader& r, int& i, int& j, const std::string& what) {
+    read_wave_int(r, i, what);
+    read_wave_int(r, j, what, false);
+    const WaveGrid& g = m.wave_grid;
+    if (i < 1 || i > g.ni || j < 1 || j > g.nj) {
+        stop_wave(free_line("ERROR: Options file ", r.file_name, ": ", what, " at (", i, ",", j,
+                            ") lies outside the wave grid of ", g.ni, " x ", g.nj, " cells"));
+    }
+}
+
+}  // namespace
+
+void set_default_wave_options(WaveOptions& o) {
+    o = WaveOptions{};
+}
+
+void read_wave_options(Model& m) {
+    WaveOptions& o = m.wave_options;
+    FreeReader& r = m.wave_files.options;
+    set_default_wave_options(o);
+    std::string line1;
+    const FreeRead s = read_free_record(r, line1);
+    if (s != FreeRead::ok) stop_wave_read(r, s, "the options");
+    if (line1.size() > static_cast<size_t>(wave_option_columns)) line1.resize(wave_option_columns);
+    if (line1.find('!') != std::string::npos) {
+        read_keyword_options(o, r);
+    } else {
+        read_positional_options(o, r.file_name, line1);
+    }
+    check_wave_options(o, r.file_name);
+    echo_wave_options(o);
+}
+
+void read_station_lists(Model& m) {
+    FreeReader& r = m.wave_files.options;
+    WaveStations& st = m.wave_stations;
+    const int kout = m.wave_options.kout;
+    for (int s = 1; s <= kout; ++s) {
+        read_cell_line(m, r, st.station_ij(1, s), st.station_ij(2, s),
+                       "station " + std::to_string(s));
+    }
+    st.nout = 0;
+    m.wave_files.nout_line_read = false;
+    start_free_list(r);
+    int nout = 0;
+    const FreeRead s = read_free_int(r, nout);
+    if (s == FreeRead::end_of_file) return;
+    if (s == FreeRead::bad_value) stop_wave_read(r, s, "the number of nesting points");
+    if (nout < 0 || kout + nout > wave_max_stations) {
+        stop_wave(free_line("ERROR: Options file ", r.file_name, ": ", kout,
+                            " stations and nout = ", nout, " nesting points, allowed 0 to ",
+                            wave_max_stations, " together"));
+    }
+    st.nout = nout;
+    for (int p = 1; p <= nout; ++p) {
+        read_cell_line(m, r, st.nest_i(p), st.nest_j(p), "nesting point " + std::to_string(p));
+    }
+    m.wave_files.nout_line_read = true;
+}
+
+}  // namespace zan

@@ -1,0 +1,122 @@
+// The wave simulation file.
+//
+// Record 1, fixed columns: 1-6 the model keyword, 9-23 x0, 24-38 y0, 39-53 azimuth (degrees),
+// each an F15.5 field. With the model keyword ZAN (first three columns), KALBO (five) or TORVEK
+// (six), records 2 onward name files: columns 1-6 a file keyword, the name from column 7 (outer
+// blanks trimmed, kept whole). Every name but selhts_file is then placed in the simulation file's
+// directory: dir (up to its last "/") followed by the name's own last path component.
+#include "wave/sim_file.h"
+
+#include "base/console.h"
+#include "base/fixed_field.h"
+#include "base/free_format.h"
+#include "wave/wave_input.h"
+
+namespace zan {
+namespace {
+
+std::string trim_blanks(const std::string& s) {
+    const size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return std::string();
+    const size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
+// The name a keyword field selects, or null for a record to skip.
+std::string* name_for_keyword(WaveFileNames& n, const std::string& key) {
+    auto starts = [&](const char* k) {
+        return key.compare(0, std::char_traits<char>::length(k), k) == 0;
+    };
+    if (starts("OPTS")) return &n.opts_file;
+    if (starts("DEP")) return &n.dep_file;
+    if (starts("CURR")) return &n.curr_file;
+    if (starts("SPEC")) return &n.spec_file;
+    if (starts("WAVE")) return &n.wave_file;
+    if (starts("OBSE")) return &n.obse_file;
+    if (starts("NEST")) return &n.nest_file;
+    if (starts("BREAK")) return &n.break_file;
+    if (starts("RADS")) return &n.rads_file;
+    if (starts("STRUC")) return &n.struc_file;
+    if (starts("SUR") || starts("ETA")) return &n.eta_file;
+    if (starts("MUD")) return &n.mud_file;
+    if (starts("FRIC")) return &n.fric_file;
+    if (starts("FREF")) return &n.fref_file;
+    if (starts("BREF")) return &n.bref_file;
+    if (starts("WIND")) return &n.wind_file;
+    if (starts("XMDF")) return &n.h5_out_file;
+    return nullptr;
+}
+
+std::string last_component(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+void place_in_directory(WaveFileNames& n, const std::string& dir) {
+    for (std::string* s :
+         {&n.opts_file, &n.dep_file, &n.curr_file, &n.spec_file, &n.wave_file, &n.obse_file,
+          &n.nest_file, &n.break_file, &n.rads_file, &n.struc_file, &n.eta_file, &n.mud_file,
+          &n.fric_file, &n.fref_file, &n.bref_file, &n.wind_file, &n.h5_out_file}) {
+        *s = dir + last_component(*s);
+    }
+}
+
+}  // namespace
+
+std::string get_sim_file_name(const RunControl& run) {
+    const std::string& name = run.sim_file;
+    if (name == "none") return name;
+    if (!wave_file_exists(name)) {
+        write_console(std::string("!ERROR - Simulation file \"") + name +
+                      "\" not found, use defaults.");
+        return "none";
+    }
+    return name;
+}
+
+void read_sim_file(Model& m, const std::string& name) {
+    WaveFileNames& n = m.wave_names;
+    n = WaveFileNames{};
+    n.sim_file = name;
+    if (name == "none") return;
+    FreeReader r;
+    open_wave_file_or_stop(r, name, "simulation");
+    std::string rec;
+    if (read_free_record(r, rec) != FreeRead::ok) return;  // empty file: defaults stand
+    const struct {
+        int first;
+        float* value;
+        const char* what;
+    } fields[] = {{9, &m.wave_grid.x0, "x0"},
+                  {24, &m.wave_grid.y0, "y0"},
+                  {39, &m.wave_grid.azimuth, "azimuth"}};
+    for (const auto& f : fields) {
+        if (!read_fixed_real(rec, f.first, 15, 5, *f.value)) {
+            const std::string text =
+                rec.size() >= static_cast<size_t>(f.first)
+                    ? trim_blanks(rec.substr(static_cast<size_t>(f.first - 1), 15))
+                    : std::string();
+            stop_wave({free_line("ERROR: Cannot read " + std::string(f.what) + ": \"" + text +
+                                 "\" is not a real number"),
+                       free_line("       File " + name + ", line ", 1)});
+        }
+    }
+    std::string model_key = rec.substr(0, 6);
+    model_key.resize(6, ' ');
+    if (model_key == "TORVEK" || model_key.compare(0, 5, "KALBO") == 0 ||
+        model_key.compare(0, 3, "ZAN") == 0) {
+        std::string line;
+        while (read_free_record(r, line) == FreeRead::ok) {
+            std::string key = line.substr(0, 6);
+            key.resize(6, ' ');
+            std::string* target = name_for_keyword(n, key);
+            if (!target) continue;
+            *target = line.size() > 6 ? trim_blanks(line.substr(6)) : std::string();
+        }
+    }
+    const size_t slash = name.rfind('/');
+    place_in_directory(n, slash == std::string::npos ? std::string() : name.substr(0, slash + 1));
+    close_free_reader(r);
+}
+
+}  // namespace zan

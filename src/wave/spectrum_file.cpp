@@ -1,0 +1,263 @@
+// The spectrum file, nest.dat and nest1.dat.
+#include "wave/spectrum_file.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/console.h"
+#include "base/free_format.h"
+#include "base/stop.h"
+#include "wave/wave_bounds.h"
+#include "wave/wave_input.h"
+#include "wave/wave_model.h"
+
+namespace zan {
+namespace {
+
+const char* kNestFile = "nest.dat";
+const char* kNestCycleFile = "nest1.dat";
+
+// The last path component of a name.
+std::string last_component(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+void read_frequencies(Model& m, FreeReader& r) {
+    WaveInputSpectrum& s = m.wave_input;
+    const FreeRead st = read_wave_reals(r, &s.freq_in(1), s.nf_in);
+    if (st != FreeRead::ok) stop_wave_read(r, st, "the spectrum frequencies");
+    for (int k = 1; k <= s.nf_in; ++k) {
+        const bool bad = !(s.freq_in(k) > 0.0f) || (k > 1 && !(s.freq_in(k) > s.freq_in(k - 1)));
+        if (bad) {
+            stop_wave(free_line("ERROR: Spectrum file ", r.file_name, ": frequency ", k, " = ",
+                                s.freq_in(k),
+                                " Hz; the frequencies must be positive and increase"));
+        }
+    }
+}
+
+// nf_in x nd densities by one read into spec(f, b), direction fastest.
+FreeRead read_densities(Model& m, FreeReader& r, Array2<float>& spec) {
+    const int nf = m.wave_input.nf_in, nd = m.wave_input.nd;
+    start_free_list(r);
+    for (int f = 1; f <= nf; ++f) {
+        for (int b = 1; b <= nd; ++b) {
+            const FreeRead s = read_free_real(r, spec(f, b));
+            if (s == FreeRead::bad_value) stop_wave_read(r, s, "the spectral densities");
+            if (s == FreeRead::end_of_file) return s;
+        }
+    }
+    return FreeRead::ok;
+}
+
+struct PointHeader {
+    int case_index = 0;
+    float wind_speed = 0, wind_dir = 0, fp = 0, tide = 0, x = 0, y = 0, hs = 0;
+};
+
+// A point header line: false at the end of the file; stops when one of the items up to y is
+// missing or unreadable (the height may be left out).
+bool read_point_header(FreeReader& r, PointHeader& h) {
+    std::string line;
+    if (read_free_record(r, line) != FreeRead::ok) return false;
+    if (line.size() > 150) line.resize(150);
+    FreeReader t;
+    open_free_text(t, r.file_name, line);
+    start_free_list(t);
+    FreeRead s = read_free_int(t, h.case_index);
+    float* reals[] = {&h.wind_speed, &h.wind_dir, &h.fp, &h.tide, &h.x, &h.y};
+    for (float* v : reals) {
+        if (s != FreeRead::ok) break;
+        s = read_free_real(t, *v);
+    }
+    if (s != FreeRead::ok) {
+        t.error_line = r.line;
+        stop_wave_read(t, s == FreeRead::kept ? FreeRead::end_of_file : s,
+                       "a boundary point header");
+    }
+    h.hs = 0.0f;
+    if (read_free_real(t, h.hs) != FreeRead::ok) h.hs = 0.0f;
+    return true;
+}
+
+// Skips one whole multi-point record. Returns ok, end_of_file (at a point's header line) or
+// end_in_spectrum (in a point's densities).
+SpectrumRead skip_record(Model& m, FreeReader& r) {
+    for (int p = 1; p <= m.wave_input.npts; ++p) {
+        std::string line;
+        if (read_free_record(r, line) != FreeRead::ok) return SpectrumRead::end_of_file;
+        if (read_densities(m, r, m.wave_input.point_spec) != FreeRead::ok)
+            return SpectrumRead::end_in_spectrum;
+    }
+    return SpectrumRead::ok;
+}
+
+void take_point1_header(Model& m, const PointHeader& h) {
+    WaveCase& c = m.wave_case;
+    c.case_index = h.case_index;
+    c.wind_speed = h.wind_speed;
+    c.wind_dir = h.wind_dir;
+    c.fp = h.fp;
+    c.tide = h.tide;
+    m.wave_input.point_x(1) = h.x;
+    m.wave_input.point_y(1) = h.y;
+    m.wave_input.point_hs(1) = h.hs;
+}
+
+// nest.dat ran out at record k: falls back to its last complete record.
+void reset_nest_file(Model& m, int k) {
+    FreeReader& r = m.wave_files.spectrum;
+    if (k <= 1) {
+        stop_wave(free_line("ERROR: The nested spectral input file ", kNestFile,
+                            " holds no complete record"));
+    }
+    write_console({" ", std::string(" *** Reset Input Spectrum to No. ") + free_int(k - 1), " "});
+    close_free_reader(r);
+    open_wave_file_or_stop(r, kNestFile, "nested spectral input");
+    std::string head;
+    if (read_free_record(r, head) != FreeRead::ok)
+        stop_wave_read(r, FreeRead::end_of_file, "the nest.dat header");
+    read_frequencies(m, r);
+    for (int n = 1; n <= k - 2; ++n) {
+        if (skip_record(m, r) != SpectrumRead::ok)
+            stop_wave_read(r, FreeRead::end_of_file, "a nest.dat record");
+    }
+    PointHeader h;
+    if (!read_point_header(r, h)) stop_wave_read(r, FreeRead::end_of_file, "a nest.dat record");
+    take_point1_header(m, h);
+}
+
+}  // namespace
+
+void read_spectrum_header(Model& m) {
+    WaveInputSpectrum& s = m.wave_input;
+    WaveFiles& f = m.wave_files;
+    const int ibnd = m.wave_options.ibnd;
+    f.spectrum_is_nest = false;
+    s.nest_cycle = 0;
+    if (ibnd != 0) {
+        const bool nest = wave_file_exists(kNestFile);
+        if (nest) {
+            close_free_reader(f.spectrum);
+            open_wave_file_or_stop(f.spectrum, kNestFile, "nested spectral input");
+            f.spectrum_is_nest = true;
+            write_console({" ", " *** nest.dat FILE FOUND ***",
+                           "     Read new nested spectral input file", " "});
+        }
+        if (wave_file_exists(kNestCycleFile)) {
+            FreeReader c;
+            open_wave_file_or_stop(c, kNestCycleFile, "nesting cycle");
+            read_wave_int(c, s.nest_cycle, "the nesting cycle number");
+            if (s.nest_cycle < 0) {
+                stop_wave(free_line("ERROR: ", kNestCycleFile, ": the cycle number ", s.nest_cycle,
+                                    " is negative"));
+            }
+            if (last_component(m.wave_names.sim_file).compare(0, 8, "1swsteer") == 0) {
+                s.nest_cycle = 0;
+                write_console("*** Start Steering No.1 Cycle ***");
+            }
+        }
+        if (nest) {
+            std::FILE* c = std::fopen(kNestCycleFile, "w");
+            if (c) {
+                std::fprintf(c, "%s\n", free_line(s.nest_cycle + 1).c_str());
+                std::fclose(c);
+            }
+            write_console({" ", " *** Please check Cycle Number ***",
+                           std::string("     You are in Cycle ") + free_int(s.nest_cycle + 1),
+                           "     Check Cycle Number is correct not!!",
+                           " *** Modify nest1.dat for correct cycle?", " "});
+        }
+    }
+    FreeReader& r = f.spectrum;
+    read_wave_int(r, s.nf_in, "the spectrum file header");
+    read_wave_int(r, s.nd, "the spectrum file header", false);
+    if (ibnd != 0) {
+        read_wave_int(r, s.npts, "the spectrum file header", false);
+        read_wave_real(r, s.spec_angle, "the spectrum file header", false);
+    }
+    if (s.nf_in < wave_min_freqs || s.nf_in > wave_max_freqs) {
+        stop_wave(free_line("ERROR: Spectrum file ", r.file_name, ": ", s.nf_in,
+                            " frequencies; allowed ", wave_min_freqs, " to ", wave_max_freqs));
+    }
+    if (s.nd < 1 || s.nd > wave_max_dirs) {
+        stop_wave(free_line("ERROR: Spectrum file ", r.file_name, ": ", s.nd,
+                            " direction bins; allowed 1 to ", wave_max_dirs));
+    }
+    if (ibnd != 0 && (s.npts < 1 || s.npts > wave_max_points)) {
+        stop_wave(free_line("ERROR: Spectrum file ", r.file_name, ": ", s.npts,
+                            " boundary points; allowed 1 to ", wave_max_points));
+    }
+    read_frequencies(m, r);
+}
+
+SpectrumRead read_case_header(Model& m) {
+    FreeReader& r = m.wave_files.spectrum;
+    WaveCase& c = m.wave_case;
+    if (m.wave_options.ibnd == 0) {
+        start_free_list(r);
+        int index = 0;
+        FreeRead s = read_free_int(r, index);
+        float* reals[] = {&c.wind_speed, &c.wind_dir, &c.fp, &c.tide};
+        for (float* v : reals) {
+            if (s == FreeRead::end_of_file || s == FreeRead::bad_value) break;
+            s = read_free_real(r, *v);
+        }
+        if (s == FreeRead::end_of_file) return SpectrumRead::end_of_file;
+        if (s == FreeRead::bad_value) stop_wave_read(r, s, "the case header");
+        c.case_index = index;
+        return SpectrumRead::ok;
+    }
+    const bool nest = m.wave_files.spectrum_is_nest;
+    for (int k = 1; k <= m.wave_input.nest_cycle; ++k) {
+        const SpectrumRead s = skip_record(m, r);
+        if (s == SpectrumRead::ok) continue;
+        if (nest) {
+            reset_nest_file(m, k);
+            return SpectrumRead::ok;
+        }
+        if (s == SpectrumRead::end_in_spectrum) return s;
+        stop_wave_read(r, FreeRead::end_of_file, "a skipped boundary point header");
+    }
+    PointHeader h;
+    if (!read_point_header(r, h)) {
+        if (!nest) return SpectrumRead::end_of_file;
+        reset_nest_file(m, m.wave_input.nest_cycle + 1);
+        return SpectrumRead::ok;
+    }
+    take_point1_header(m, h);
+    return SpectrumRead::ok;
+}
+
+SpectrumRead read_case_spectrum(Model& m) {
+    return read_densities(m, m.wave_files.spectrum, m.wave_input.spec_in) == FreeRead::ok
+               ? SpectrumRead::ok
+               : SpectrumRead::end_in_spectrum;
+}
+
+SpectrumRead read_further_point(Model& m, int p, Array2<float>& spec) {
+    FreeReader& r = m.wave_files.spectrum;
+    PointHeader h;
+    if (!read_point_header(r, h)) return SpectrumRead::end_of_file;
+    WaveCase& c = m.wave_case;
+    c.case_index = h.case_index;
+    c.wind_speed = std::max(c.wind_speed, h.wind_speed);
+    c.fp = std::min(c.fp, h.fp);
+    c.tide = std::max(c.tide, h.tide);
+    m.wave_input.point_x(p) = h.x;
+    m.wave_input.point_y(p) = h.y;
+    m.wave_input.point_hs(p) = h.hs;
+    return read_densities(m, r, spec) == FreeRead::ok ? SpectrumRead::ok
+                                                      : SpectrumRead::end_in_spectrum;
+}
+
+void end_wave_run(SpectrumRead how) {
+    if (how == SpectrumRead::end_in_spectrum) {
+        write_console("end of file encountered reading boundary spectrum");
+    }
+    show_continue_prompt();
+    end_program();
+}
+
+}  // namespace zan

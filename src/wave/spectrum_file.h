@@ -1,0 +1,37 @@
+// The spectrum file (or "nest.dat" in its place): header, frequencies, and one case record per
+// call. Single-point layout (ibnd 0): "nf_in nd", the frequencies, then per case a header
+// "case_index wind_speed wind_dir fp tide" and nf_in x nd densities (direction fastest).
+// Multi-point layout (ibnd not 0): "nf_in nd npts spec_angle", the frequencies, then per case
+// npts points, each a header line "case_index wind_speed wind_dir fp tide x y [height]" and its
+// densities. "nest1.dat" holds the cycle number: that many whole records are skipped per case.
+#pragma once
+
+#include "run/model.h"
+
+namespace zan {
+
+// What a case read found. The end of the file is the normal end of a run: the caller ends it
+// (end_wave_run); end_in_spectrum is an end inside a record's densities.
+enum class SpectrumRead { ok, end_of_file, end_in_spectrum };
+
+// Set-up step 16 (1 to 3): with ibnd not 0 the nest.dat and nest1.dat handling; the header and
+// the frequencies, checked against the bounds (3 to 40 frequencies, positive and increasing; 1 to
+// 50 directions; 1 to 3000 points).
+void read_spectrum_header(Model& m);
+
+// The header of the next case: the record header (ibnd 0), or point 1's header line after
+// skipping nest_cycle whole records (ibnd not 0; nest.dat falls back to its last record).
+SpectrumRead read_case_header(Model& m);
+
+// The densities of the case (point 1) into spec_in(f, b).
+SpectrumRead read_case_spectrum(Model& m);
+
+// Point p (2..npts) of the record: its header line (updating wind_speed, fp, tide, case_index
+// and the point's position and height) and its densities into spec(f, b).
+SpectrumRead read_further_point(Model& m, int p, Array2<float>& spec);
+
+// The end of the run at the end of the spectrum file: "end of file encountered reading boundary
+// spectrum" for an end inside a record's densities, the continue prompt, exit status 0.
+[[noreturn]] void end_wave_run(SpectrumRead how);
+
+}  // namespace zan

@@ -1,0 +1,231 @@
+// Structure cells and reflection coefficients.
+//
+// Structure types: 1 and below a feature depth (value, below -999 taken as -10); 2 a run-up cell
+// (beach or structure top; a negative value takes the cell's depth); 3 a floating breakwater
+// (draft 0.05 m up to the depth); 4 and 5 a bottom mound (crest; below -999 the bed level);
+// 6 and above a porous or permeable breakwater (depth without it, at least 0.05 m), whose cell
+// depth becomes max(value + level, depth). Cells in input orientation.
+#include "wave/structure_file.h"
+
+#include <algorithm>
+
+#include "base/console.h"
+#include "base/free_format.h"
+#include "wave/wave_bounds.h"
+#include "wave/wave_input.h"
+
+namespace zan {
+namespace {
+
+const char* kWorkingStructFile = "struct.dat";
+
+bool holds_a_line(const std::string& path) {
+    FreeReader r;
+    if (!open_free_file(r, path)) return false;
+    std::string line;
+    return read_free_record(r, line) == FreeRead::ok;
+}
+
+[[noreturn]] void stop_list_full(const std::string& path, const char* list, int bound) {
+    stop_wave(free_line("ERROR: Structure file ", path, ": more than ", bound, " ", list,
+                        " cells; the list holds at most ", bound));
+}
+
+void stop_runup_full() {
+    const std::string stars(52, '*');
+    stop_wave({" ", stars, "This version of ZAN-Wave is statically dimensioned.",
+               "It has a limit of total wave run-up cells  = 50000.",
+               "The input tota wave run-up cells is over the limit.",
+               "Please revise the data in *.struct file and re-run.", stars});
+}
+
+void apply_structure_record(Model& m, const std::string& path, int i, int j, int type,
+                            float value) {
+    WaveStructures& st = m.wave_structures;
+    float& depth = m.wave_grid.depth_in(i, j);
+    const float level = m.wave_results.wave_setup(i, j);
+    switch (structure_kind(type)) {
+        case StructureKind::feature: {
+            if (value < -999.0f) value = -10.0f;
+            if (st.n_feature >= wave_max_structures)
+                stop_list_full(path, "feature", wave_max_structures);
+            const int k = ++st.n_feature;
+            st.feature_i(k) = i;
+            st.feature_j(k) = j;
+            st.feature_depth(k) = value;
+            depth = value;
+            break;
+        }
+        case StructureKind::runup: {
+            if (st.n_runup >= wave_max_runup) stop_runup_full();
+            const int k = ++st.n_runup;
+            st.runup_i(k) = i;
+            st.runup_j(k) = j;
+            if (value >= 0.0f) {
+                st.runup_h(k) = value;
+                depth = -value;
+            } else {
+                st.runup_h(k) = -depth;
+            }
+            break;
+        }
+        case StructureKind::floating_breakwater:
+        case StructureKind::porous_breakwater: {
+            const bool floating = type == 3;
+            if (value < 0.05f || (floating && value > depth)) break;
+            if (st.n_bw >= wave_max_structures)
+                stop_list_full(path, "breakwater", wave_max_structures);
+            const int k = ++st.n_bw;
+            st.bw_i(k) = i;
+            st.bw_j(k) = j;
+            st.bw_value(k) = value;
+            st.bw_type(k) = type;
+            st.bw_depth0(k) = 0.0f;
+            if (!floating) {
+                st.bw_depth0(k) = depth;
+                // depth_in already holds the water level: the level counts once.
+                depth = std::max(value + level, depth);
+            }
+            break;
+        }
+        case StructureKind::mound_breakwater: {
+            if (value < -999.0f) value = level - depth;
+            if (st.n_mound >= wave_max_structures)
+                stop_list_full(path, "bottom-mound", wave_max_structures);
+            const int k = ++st.n_mound;
+            st.mound_i(k) = i;
+            st.mound_j(k) = j;
+            st.mound_type(k) = type;
+            st.mound_crest(k) = value;
+            break;
+        }
+    }
+}
+
+void report_structures(Model& m) {
+    const WaveStructures& st = m.wave_structures;
+    int n3 = 0, n6 = 0, n7 = 0;
+    for (int k = 1; k <= st.n_bw; ++k) {
+        n3 += st.bw_type(k) == 3;
+        n6 += st.bw_type(k) == 6;
+        n7 += st.bw_type(k) == 7;
+    }
+    if (st.n_feature >= 1) {
+        write_console({" ", "*** Land/reef/trench feature ***", "   (need feature depth info,",
+                       "    can be negative for land)",
+                       wave_label("Total Struc 1 Cell(s)=", st.n_feature)});
+    }
+    if (st.n_runup >= 1) {
+        write_console({" ", "*** Wave run-up calculation ***", "    (input max beach height,",
+                       "     or top structure elev.,", "     no effect if elev < 0 m)",
+                       wave_label("Total Struc 2 Cell(s)=", st.n_runup)});
+        m.wave_options.irs = 2;
+    }
+    if (n3 >= 1) {
+        write_console({" ", "*** Floating Breakwater ***", "    (need average draft",
+                       "     < depth & > 0.05 m)", wave_label("Total Struc 3 Cell(s)=", n3)});
+    }
+    if (n6 >= 1) {
+        write_console({" ", "*** Flexible Porous Breakwater ***", "    (need without-breakwater",
+                       "     depth & > 0.05 m)", wave_label("Total Struc 6 Cell(s)=", n6)});
+    }
+    if (n7 >= 1) {
+        write_console({" ", "*** Normal Permeable Breakwater ***", "    (need without-breakwater",
+                       "     depth & > 0.05 m)", wave_label("Total Struc 7 Cell(s)=", n7)});
+    }
+    if (st.n_mound >= 1) {
+        write_console({" ", "*** Bottom-mound Breakwater ***", "    (input crest elevation,",
+                       "     can be submerged < 0 m)",
+                       wave_label("Total Struc 4/5 Cell(s)=", st.n_mound)});
+    }
+}
+
+// Reads a reflection coefficient file into field (input orientation); stops on a header that
+// differs from the grid or an unreadable row.
+void read_reflection_field(Model& m, const std::string& path, const char* wrong,
+                           Array2<float>& field) {
+    const WaveGrid& g = m.wave_grid;
+    FreeReader r;
+    open_wave_file_or_stop(r, path, "reflection coefficient");
+    int ni = 0, nj = 0;
+    float dx = 0;
+    read_wave_int(r, ni, "the reflection file header");
+    read_wave_int(r, nj, "the reflection file header", false);
+    read_wave_real(r, dx, "the reflection file header", false);
+    if (ni != g.ni || nj != g.nj || dx != g.dx) stop_wave(wrong);
+    for (int j = g.nj; j >= 1; --j) read_wave_row(r, field, j, g.ni, "reflection coefficient");
+    close_free_reader(r);
+}
+
+}  // namespace
+
+std::string prepare_structure_file(Model& m) {
+    std::string path;
+    if (holds_a_line(m.wave_names.struc_file)) path = m.wave_names.struc_file;
+    if (wave_file_exists(kWorkingStructFile)) {
+        write_console({" *** struct.dat FILE FOUND ***", "     Read struct.dat file", " "});
+        path = kWorkingStructFile;
+    }
+    return path;
+}
+
+void read_structure_file(Model& m, const std::string& path) {
+    WaveStructures& st = m.wave_structures;
+    st.n_feature = st.n_runup = st.n_bw = st.n_mound = 0;
+    if (path.empty()) return;
+    FreeReader r;
+    if (!open_free_file(r, path)) return;
+    int n = 0;
+    start_free_list(r);
+    if (read_free_int(r, n) != FreeRead::ok) n = 0;
+    const WaveGrid& g = m.wave_grid;
+    std::string rec;
+    for (int k = 1; k <= n; ++k) {
+        if (read_free_record(r, rec) != FreeRead::ok) break;
+        if (rec.size() > 180) rec.resize(180);
+        int ints[3] = {0, 0, 0};
+        float value = -1000.0f;
+        const int got = parse_leading_ints_reals(path, rec, "iiir", ints, &value);
+        if (got < 1) continue;
+        if (got < 3) ints[2] = 0;
+        if (got < 4) value = -1000.0f;
+        const int i = ints[0], j = got >= 2 ? ints[1] : 0;
+        if (j == 0) continue;
+        if (i < 1 || i > g.ni || j < 1 || j > g.nj) {
+            stop_wave(free_line("ERROR: Structure file ", path, ", record ", k, ": cell (", i, ",",
+                                j, ") lies outside the wave grid of ", g.ni, " x ", g.nj,
+                                " cells"));
+        }
+        apply_structure_record(m, path, i, j, ints[2], value);
+    }
+    close_free_reader(r);
+    report_structures(m);
+}
+
+void settle_reflection_options(Model& m) {
+    WaveOptions& o = m.wave_options;
+    if (o.iark == 0) o.ark = 0.0f;
+    if (o.iark == 2) {
+        if (wave_file_exists(m.wave_names.fref_file)) {
+            write_console(
+                {" *** FrflFile Found ***", "     Read foreward reflection coef file", " "});
+            read_reflection_field(m, m.wave_names.fref_file, "Wrong forward reflection field file",
+                                  m.wave_reflection.refl_field_fwd);
+        } else {
+            o.iark = 1;
+        }
+    }
+    if (o.iarkr == 0) o.arkr = 0.0f;
+    if (o.iarkr == 2) {
+        if (wave_file_exists(m.wave_names.bref_file)) {
+            write_console(
+                {" *** BrflFile FOUND ***", "     Read backward reflection coef file", " "});
+            read_reflection_field(m, m.wave_names.bref_file, "Wrong backward reflection field file",
+                                  m.wave_reflection.refl_field_bwd);
+        } else {
+            o.iarkr = 1;
+        }
+    }
+}
+
+}  // namespace zan

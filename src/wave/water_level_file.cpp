@@ -1,0 +1,109 @@
+// The water-level file.
+#include "wave/water_level_file.h"
+
+#include <cmath>
+
+#include "wave/depth_file.h"
+#include "wave/wave_input.h"
+
+namespace zan {
+namespace {
+
+bool missing(float v) {
+    return std::fabs(v) >= 900.0f;
+}
+
+// Index and block from the reader into wave_setup; false (and wave_setup 0) when incomplete.
+bool read_level_block(Model& m, FreeReader& r) {
+    const WaveGrid& g = m.wave_grid;
+    Array2<float>& level = m.wave_results.wave_setup;
+    const int ni = input_ni(g, m.wave_case.imod), nj = input_nj(g, m.wave_case.imod);
+    int index = 0;
+    start_free_list(r);
+    bool ok = read_free_int(r, index) == FreeRead::ok;
+    // The whole block is one read: rows may spread over lines freely.
+    if (ok) {
+        start_free_list(r);
+        for (int j = nj; j >= 1 && ok; --j) {
+            for (int i = 1; i <= ni; ++i) {
+                const FreeRead s = read_free_real(r, level(i, j));
+                if (s == FreeRead::end_of_file || s == FreeRead::bad_value) {
+                    ok = false;
+                    break;
+                }
+            }
+        }
+    }
+    if (!ok) {
+        level.fill(0.0f);
+        return false;
+    }
+    fill_water_level_gaps(level, ni, nj);
+    add_water_level_to_depth(m);
+    return true;
+}
+
+// Opens the file, reads its title and first block, closes it.
+bool read_level_file_once(Model& m) {
+    FreeReader r;
+    if (!open_free_file(r, m.wave_names.eta_file)) {
+        m.wave_results.wave_setup.fill(0.0f);
+        return false;
+    }
+    std::string title;
+    bool ok = read_free_record(r, title) == FreeRead::ok;
+    ok = ok && read_level_block(m, r);
+    if (!ok) m.wave_results.wave_setup.fill(0.0f);
+    close_free_reader(r);
+    return ok;
+}
+
+}  // namespace
+
+void fill_water_level_gaps(Array2<float>& level, int ni, int nj) {
+    for (int i = 1; i <= ni; ++i) {
+        for (int j = 2; j <= nj - 1; ++j) {
+            if (missing(level(i, j)) && !missing(level(i, j - 1)) && !missing(level(i, j + 1))) {
+                level(i, j) = 0.5f * (level(i, j - 1) + level(i, j + 1));
+            }
+        }
+    }
+    for (int j = 1; j <= nj; ++j)
+        for (int i = 1; i <= ni; ++i)
+            if (missing(level(i, j))) level(i, j) = 0.0f;
+}
+
+void read_setup_water_level(Model& m, RunMode run_mode) {
+    WaveFiles& f = m.wave_files;
+    f.water_level_found = wave_file_exists(m.wave_names.eta_file);
+    if (!f.water_level_found) return;
+    if (run_mode == RunMode::coupled) {
+        read_level_file_once(m);
+        return;
+    }
+    if (!open_free_file(f.water_level, m.wave_names.eta_file)) return;
+    std::string title;
+    if (read_free_record(f.water_level, title) != FreeRead::ok) {
+        close_free_reader(f.water_level);
+        return;
+    }
+    read_level_block(m, f.water_level);
+}
+
+bool read_case_water_level(Model& m, RunMode run_mode) {
+    WaveFiles& f = m.wave_files;
+    if (run_mode == RunMode::coupled) {
+        if (!wave_file_exists(m.wave_names.eta_file)) {
+            m.wave_results.wave_setup.fill(0.0f);
+            return false;
+        }
+        return read_level_file_once(m);
+    }
+    if (!f.water_level.in) {
+        m.wave_results.wave_setup.fill(0.0f);
+        return false;
+    }
+    return read_level_block(m, f.water_level);
+}
+
+}  // namespace zan

@@ -1,0 +1,88 @@
+// Shared pieces of the wave model's file readers.
+#include "wave/wave_input.h"
+
+#include <filesystem>
+
+#include "base/free_format.h"
+#include "base/stop.h"
+
+namespace zan {
+
+void stop_wave(const std::vector<std::string>& lines) {
+    stop_program(lines, StopLog::console_only, StopWait::no_wait);
+}
+
+void stop_wave(const std::string& line) {
+    stop_program(line, StopLog::console_only, StopWait::no_wait);
+}
+
+void stop_wave_read(const FreeReader& r, FreeRead status, const std::string& what) {
+    stop_wave(free_read_error_lines(r, status, what));
+}
+
+bool wave_file_exists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+void open_wave_file_or_stop(FreeReader& r, const std::string& path, const std::string& what) {
+    if (!open_free_file(r, path)) {
+        stop_wave(free_line("ERROR: Cannot open the " + what + " file " + path));
+    }
+}
+
+void read_wave_int(FreeReader& r, int& value, const std::string& what, bool start_list) {
+    if (start_list) start_free_list(r);
+    const FreeRead s = read_free_int(r, value);
+    if (s == FreeRead::end_of_file || s == FreeRead::bad_value) stop_wave_read(r, s, what);
+}
+
+void read_wave_real(FreeReader& r, float& value, const std::string& what, bool start_list) {
+    if (start_list) start_free_list(r);
+    const FreeRead s = read_free_real(r, value);
+    if (s == FreeRead::end_of_file || s == FreeRead::bad_value) stop_wave_read(r, s, what);
+}
+
+FreeRead read_wave_reals(FreeReader& r, float* values, int n) {
+    start_free_list(r);
+    for (int k = 0; k < n; ++k) {
+        const FreeRead s = read_free_real(r, values[k]);
+        if (s == FreeRead::end_of_file || s == FreeRead::bad_value) return s;
+    }
+    return FreeRead::ok;
+}
+
+void read_wave_row(FreeReader& r, Array2<float>& field, int j, int ni, const std::string& what) {
+    const FreeRead s = read_wave_reals(r, &field(1, j), ni);
+    if (s != FreeRead::ok) stop_wave_read(r, s, what + " row " + std::to_string(j));
+}
+
+int parse_leading_ints_reals(const std::string& name, const std::string& text, const char* kinds,
+                             int* ints, float* reals) {
+    FreeReader t;
+    open_free_text(t, name, text);
+    start_free_list(t);
+    int count = 0;
+    int ni = 0, nr = 0;
+    for (const char* k = kinds; *k; ++k) {
+        FreeRead s;
+        if (*k == 'i') {
+            s = read_free_int(t, ints[ni++]);
+        } else {
+            s = read_free_real(t, reals[nr++]);
+        }
+        if (s != FreeRead::ok) break;
+        ++count;
+    }
+    return count;
+}
+
+std::string wave_label(const std::string& label, int value) {
+    return free_line(label, " ", value);
+}
+
+std::string wave_label(const std::string& label, float value) {
+    return free_line(label, " ", value);
+}
+
+}  // namespace zan

@@ -1,0 +1,48 @@
+// Shared pieces of the wave model's file readers: the wave model's stop (console only, at once),
+// opening an input file or stopping, reading one value or one grid row or stopping with the free
+// reader's message (file, line, item), and a file-existence test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/arrays.h"
+#include "base/free_reader.h"
+
+namespace zan {
+
+// Every fatal check of the wave model: console only, no wait for Enter, exit status 1.
+[[noreturn]] void stop_wave(const std::vector<std::string>& lines);
+[[noreturn]] void stop_wave(const std::string& line);
+
+// Stops with the free reader's message for a failed read of `what`.
+[[noreturn]] void stop_wave_read(const FreeReader& r, FreeRead status, const std::string& what);
+
+bool wave_file_exists(const std::string& path);
+
+// Opens a wave input file, or stops naming the file and what it holds.
+void open_wave_file_or_stop(FreeReader& r, const std::string& path, const std::string& what);
+
+// One value starting a new list read (start_list) or continuing the current one; stops at the end
+// of the file or a bad value. A null item keeps the value.
+void read_wave_int(FreeReader& r, int& value, const std::string& what, bool start_list = true);
+void read_wave_real(FreeReader& r, float& value, const std::string& what, bool start_list = true);
+
+// n reals by one list read that starts at a new record into values[0..n-1]; returns the status
+// of the first read that failed (ok when all were read or kept).
+FreeRead read_wave_reals(FreeReader& r, float* values, int n);
+
+// Grid row j (ni values, i = 1..ni) into field(i, j) by one list read; stops naming the row.
+void read_wave_row(FreeReader& r, Array2<float>& field, int j, int ni, const std::string& what);
+
+// The first items of a text (a record read whole) in free format, for records whose later items
+// may be missing: reads up to n values into values[0..] and returns how many were read before the
+// first that failed or was missing.
+int parse_leading_ints_reals(const std::string& name, const std::string& text, const char* kinds,
+                             int* ints, float* reals);
+
+// Right-hand label helpers of the wave console lines: "label value".
+std::string wave_label(const std::string& label, int value);
+std::string wave_label(const std::string& label, float value);
+
+}  // namespace zan

@@ -1,0 +1,233 @@
+// The simulation file (names, directory rule, record 1) and the options file (both layouts,
+// resets, echo, station lists).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "base/free_reader.h"
+#include "wave/options_file.h"
+#include "wave/sim_file.h"
+#include "wave_fixture.h"
+
+namespace zan {
+namespace {
+
+using testing::capture_console;
+using testing::make_wave_model;
+using testing::TempDir;
+using testing::write_text_file;
+
+TEST(SimulationFile, WithoutOneEveryNameIsItsDefaultInTheWorkingDirectory) {
+    auto m = make_wave_model();
+    m->wave_grid.x0 = 7;
+    read_sim_file(*m, get_sim_file_name(m->run));
+    const WaveFileNames d;
+    EXPECT_EQ(m->wave_names.dep_file, "dep.in");
+    EXPECT_EQ(m->wave_names.opts_file, d.opts_file);
+    EXPECT_EQ(m->wave_names.h5_out_file, "zan_wave_out.h5");
+    EXPECT_EQ(m->wave_names.sim_file, "none");
+}
+
+TEST(SimulationFile, KeywordRecordsNameFilesInTheSimulationFilesDirectory) {
+    TempDir dir;
+    std::filesystem::create_directory("runs");
+    write_text_file("runs/a.sim", "ZANWAV  " + std::string(11, ' ') + "1000" +
+                                      std::string(10, ' ') + "250.5" + std::string(12, ' ') +
+                                      "30.\n"
+                                      "DEP   ../bath/dep1.in\n"
+                                      "DEPTH other.in   \n"
+                                      "SPEC    spectra/long name with blanks.in  \n"
+                                      "ETA   level.in\n"
+                                      "XYZ   ignored.in\n"
+                                      "DEP zzdep2.in\n");
+    auto m = make_wave_model();
+    m->run.sim_file = "runs/a.sim";
+    read_sim_file(*m, get_sim_file_name(m->run));
+    const WaveFileNames& n = m->wave_names;
+    // The last DEP record wins: "DEP zz" fills the keyword field, the name starts at column 7.
+    EXPECT_EQ(n.dep_file, "runs/dep2.in");
+    EXPECT_EQ(n.spec_file, "runs/long name with blanks.in");
+    EXPECT_EQ(n.eta_file, "runs/level.in");
+    EXPECT_EQ(n.opts_file, "runs/options.std");
+    EXPECT_EQ(n.selhts_file, "selhts.out");
+    EXPECT_FLOAT_EQ(m->wave_grid.x0, 0.01f);
+    EXPECT_FLOAT_EQ(m->wave_grid.y0, 250.5f);
+    EXPECT_FLOAT_EQ(m->wave_grid.azimuth, 30.0f);
+}
+
+TEST(SimulationFile, OtherModelKeywordsGiveOnlyThePlacementButStillMoveTheNames) {
+    TempDir dir;
+    std::filesystem::create_directory("b");
+    write_text_file("b/c.sim", "OTHER           12.5\nDEP   x.in\n");
+    auto m = make_wave_model();
+    m->run.sim_file = "b/c.sim";
+    read_sim_file(*m, get_sim_file_name(m->run));
+    EXPECT_EQ(m->wave_names.dep_file, "b/dep.in");
+    EXPECT_FLOAT_EQ(m->wave_grid.x0, 12.5f);
+}
+
+TEST(SimulationFile, ModelKeywordsThatStartTheFileRecords) {
+    TempDir dir;
+    for (const char* key : {"TORVEK", "KALBOX", "ZAN   "}) {
+        SCOPED_TRACE(key);
+        write_text_file("s.sim", std::string(key) + "\nDEPTH d.in\n");  // DEP matches DEPTH
+        auto m = make_wave_model();
+        m->run.sim_file = "s.sim";
+        read_sim_file(*m, get_sim_file_name(m->run));
+        EXPECT_EQ(m->wave_names.dep_file, "d.in");
+    }
+    write_text_file("s.sim", "TORVE\nDEP   d.in\n");
+    auto m = make_wave_model();
+    m->run.sim_file = "s.sim";
+    read_sim_file(*m, get_sim_file_name(m->run));
+    EXPECT_EQ(m->wave_names.dep_file, "dep.in");
+}
+
+TEST(SimulationFile, VanishedFileIsReportedAndTheDefaultsUsed) {
+    TempDir dir;
+    RunControl run;
+    run.sim_file = "gone.sim";
+    const std::string out = capture_console([&] { EXPECT_EQ(get_sim_file_name(run), "none"); });
+    EXPECT_EQ(out, "!ERROR - Simulation file \"gone.sim\" not found, use defaults.\n");
+}
+
+// Reads the options of a file holding `text`; returns the console.
+std::string read_options_text(Model& m, const std::string& text) {
+    write_text_file("options.std", text);
+    open_free_file(m.wave_files.options, "options.std");
+    return capture_console([&] { read_wave_options(m); });
+}
+
+TEST(OptionsFile, PositionalLineWithFewValuesKeepsTheRestAtTheirDefaults) {
+    TempDir dir;
+    auto m = make_wave_model();
+    read_options_text(*m, "1 0 0 2\n");
+    const WaveOptions& o = m->wave_options;
+    EXPECT_EQ(o.iprp, 1);
+    EXPECT_EQ(o.irs, 2);
+    EXPECT_EQ(o.kout, 0);
+    EXPECT_FLOAT_EQ(o.akap, 1.0f);
+    EXPECT_FLOAT_EQ(o.ark, 0.5f);
+    EXPECT_FLOAT_EQ(o.arkr, 0.3f);
+    EXPECT_EQ(o.iproc, 1);
+}
+
+TEST(OptionsFile, PositionalNullItemsKeepDefaultsAndTheIprocRuleNeedsTheWholeLine) {
+    TempDir dir;
+    struct Case {
+        const char* line;
+        int irs, iproc;
+    };
+    const Case cases[] = {
+        {"1 0 0 , 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 1 0 0", 0, 1},  // null irs; iproc 0 -> 1
+        {"1 0 0 2 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 1 0 7", 2, 7},  // isolv 1 keeps iproc
+        {"1 0 0 2 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 7", 2, 1},  // isolv 0 resets it
+        {"1 0 0 2 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0", 2, 1},    // short line: default 1
+        {"1 0 0 2 /", 2, 1},                                        // slash: rule applied
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto m = make_wave_model();
+        read_options_text(*m, std::string(c.line) + "\n");
+        EXPECT_EQ(m->wave_options.irs, c.irs);
+        EXPECT_EQ(m->wave_options.iproc, c.iproc);
+    }
+}
+
+TEST(OptionsFile, PositionalEchoShowsTheResetValues) {
+    TempDir dir;
+    auto m = make_wave_model();
+    const std::string out =
+        read_options_text(*m, "2 1 1 1 0 0 1 0 1 2 6.5 0.5 1.5 0.2 1 0 0 0 0 0\n");
+    EXPECT_EQ(out,
+              "*** diffraction coef akap > 4, reset to 4 ***\n"
+              "*** norm reflect index ark > 1, reset to 1 ***\n"
+              "iprp    icur    ibk     irs    kout     ibnd     iwet    ibf     iark    iarkr\n"
+              "  2       1       1       1       0       0       1       0       1       2     \n"
+              "\n"
+              "akap    bf      ark     arkr    iwvbk   nonln    igrav   isolv   ixmdf   iproc\n"
+              " 4.0000  0.0000  1.0000  0.2000   1       0       0       0       0       1     \n"
+              "\n");
+}
+
+TEST(OptionsFile, ResetsOfOutOfRangeValues) {
+    TempDir dir;
+    struct Case {
+        const char* line;
+        const char* message;
+        float bf;
+        int isolv, ibnd, iproc;
+    };
+    const Case cases[] = {
+        {"1 0 0 0 0 0 0 1 0 0 1.0 2.5 0.5 0.3 0 0 0 1 0 3",
+         "*** bottom friction coef bf > 1, reset to 1 ***", 1.0f, 1, 0, 3},
+        {"1 0 0 0 0 0 0 0 0 0 1.0 0.5 0.5 0.3 0 0 0 1 0 0", "", 0.0f, 1, 0, 1},
+        {"1 0 0 0 0 0 0 1 0 0 1.0 0.5 0.5 0.3 0 0 0 3 0 0",
+         "*** linear solver isolv not 0-2, reset to 0 ***", 0.5f, 0, 0, 1},
+        {"1 0 0 0 0 -2", "*** nested boundary ibnd < 0, reset to 1 ***", 0.0f, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto m = make_wave_model();
+        const std::string out = read_options_text(*m, std::string(c.line) + "\n");
+        if (*c.message) {
+            EXPECT_EQ(out.find(std::string(c.message) + "\n"), 0u) << out;
+        } else {
+            EXPECT_EQ(out.find("iprp"), 0u) << out;
+        }
+        EXPECT_FLOAT_EQ(m->wave_options.bf, c.bf);
+        EXPECT_EQ(m->wave_options.isolv, c.isolv);
+        EXPECT_EQ(m->wave_options.ibnd, c.ibnd);
+        EXPECT_EQ(m->wave_options.iproc, c.iproc);
+    }
+}
+
+TEST(OptionsFile, KeywordLayoutSetsNamedOptionsAndHandsTheFirstOtherLineToTheStations) {
+    TempDir dir;
+    write_text_file("dummy", "");
+    auto m = make_wave_model();
+    m->wave_grid.ni = 10;
+    m->wave_grid.nj = 8;
+    read_options_text(*m,
+                      "2 !irs\n"
+                      "\n"
+                      "   3   !iark  this line also names !ibf\n"
+                      "0.7  !ark\n"
+                      "0.25 !arkr\n"
+                      "1 !iarkr\n"
+                      "2 !kout\n"
+                      "1 !ibre\n"
+                      "5 6\n"
+                      "7 8 99\n"
+                      "1\n"
+                      "10 1\n");
+    const WaveOptions& o = m->wave_options;
+    EXPECT_EQ(o.irs, 2);
+    EXPECT_EQ(o.iark, 3);
+    EXPECT_EQ(o.ibf, 3);
+    EXPECT_EQ(o.iarkr, 1);
+    EXPECT_FLOAT_EQ(o.arkr, 0.25f);
+    EXPECT_FLOAT_EQ(o.ark, 0.7f);
+    EXPECT_EQ(o.ibk, 1);
+    EXPECT_EQ(o.kout, 2);
+    EXPECT_EQ(o.iproc, 1);
+    read_station_lists(*m);
+    EXPECT_EQ(m->wave_stations.station_ij(1, 1), 5);
+    EXPECT_EQ(m->wave_stations.station_ij(2, 2), 8);
+    EXPECT_EQ(m->wave_stations.nout, 1);
+    EXPECT_EQ(m->wave_stations.nest_i(1), 10);
+    EXPECT_TRUE(m->wave_files.nout_line_read);
+}
+
+TEST(OptionsFile, WithoutTheNoutLineThereIsNoNestingOutput) {
+    TempDir dir;
+    auto m = make_wave_model();
+    m->wave_grid.ni = m->wave_grid.nj = 5;
+    read_options_text(*m, "1 0 0 0 1\n2 3\n");
+    read_station_lists(*m);
+    EXPECT_EQ(m->wave_stations.nout, 0);
+    EXPECT_FALSE(m->wave_files.nout_line_read);
+}
+
+}  // namespace
+}  // namespace zan

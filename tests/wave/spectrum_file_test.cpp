@@ -1,0 +1,158 @@
+// The spectrum file, nest.dat and nest1.dat: header, case records, the end of the file, the
+// nesting cycle and the fall-back to the last record.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "base/free_format.h"
+#include "base/free_reader.h"
+#include "wave/spectrum_file.h"
+#include "wave/wave_arrays.h"
+#include "wave_fixture.h"
+
+namespace zan {
+namespace {
+
+using testing::capture_console;
+using testing::make_wave_model;
+using testing::read_text_file;
+using testing::TempDir;
+using testing::write_single_point_spectrum;
+using testing::write_text_file;
+
+// A multi-point file of `records` records of npts points; the case index of record r is r,
+// point p of a record has height p.
+std::string multi_point_text(int records, int npts) {
+    std::ostringstream s;
+    s << "3 2 " << npts << " 30.0\n0.1 0.2 0.3\n";
+    for (int r = 1; r <= records; ++r) {
+        for (int p = 1; p <= npts; ++p) {
+            s << r << " " << 2 * p << " 10.0 0.1 " << 0.5 * p << " 100.0 200.0 " << p << "\n";
+            s << r << " 1 2 3\n4 5\n";
+        }
+    }
+    return s.str();
+}
+
+std::unique_ptr<Model> spectrum_model(int ibnd, const std::string& spec_file = "spec.in") {
+    auto m = make_wave_model();
+    m->wave_options.ibnd = ibnd;
+    open_free_file(m->wave_files.spectrum, spec_file);
+    return m;
+}
+
+TEST(SpectrumFile, SinglePointFileRunsItsCompleteRecordsAndEndsAtTheNextHeader) {
+    TempDir dir;
+    write_single_point_spectrum("spec.in", 4, 3, 2);
+    auto m = spectrum_model(0);
+    read_spectrum_header(*m);
+    EXPECT_EQ(m->wave_input.nf_in, 4);
+    EXPECT_EQ(m->wave_input.nd, 3);
+    EXPECT_FLOAT_EQ(m->wave_input.freq_in(4), 0.2f);
+    for (int r = 1; r <= 2; ++r) {
+        ASSERT_EQ(read_case_header(*m), SpectrumRead::ok);
+        EXPECT_EQ(m->wave_case.case_index, r);
+        ASSERT_EQ(read_case_spectrum(*m), SpectrumRead::ok);
+        EXPECT_FLOAT_EQ(m->wave_input.spec_in(4, 3), 0.01f * r);
+    }
+    EXPECT_EQ(read_case_header(*m), SpectrumRead::end_of_file);
+}
+
+TEST(SpectrumFile, RecordCutInItsDensitiesEndsWithTheEndOfFileLine) {
+    TempDir dir;
+    write_text_file("spec.in", "3 2\n0.1 0.2 0.3\n1 0 0 0.1 0\n1 2 3\n");
+    auto m = spectrum_model(0);
+    read_spectrum_header(*m);
+    ASSERT_EQ(read_case_header(*m), SpectrumRead::ok);
+    const SpectrumRead s = read_case_spectrum(*m);
+    EXPECT_EQ(s, SpectrumRead::end_in_spectrum);
+    std::string console;
+    ZAN_EXPECT_EXIT_CONSOLE(end_wave_run(s), 0, console);
+    EXPECT_EQ(
+        console,
+        "end of file encountered reading boundary spectrum\n Press <RETURN> to continue...\n");
+    ZAN_EXPECT_EXIT_CONSOLE(end_wave_run(SpectrumRead::end_of_file), 0, console);
+    EXPECT_EQ(console, " Press <RETURN> to continue...\n");
+}
+
+TEST(SpectrumFile, MultiPointRecordCombinesItsPointHeaders) {
+    TempDir dir;
+    write_text_file("spec.in", multi_point_text(1, 2) + "");
+    auto m = spectrum_model(1);
+    read_spectrum_header(*m);
+    EXPECT_EQ(m->wave_input.npts, 2);
+    EXPECT_FLOAT_EQ(m->wave_input.spec_angle, 30.0f);
+    ASSERT_EQ(read_case_header(*m), SpectrumRead::ok);
+    EXPECT_FLOAT_EQ(m->wave_case.wind_speed, 2.0f);
+    EXPECT_FLOAT_EQ(m->wave_input.point_hs(1), 1.0f);
+    ASSERT_EQ(read_case_spectrum(*m), SpectrumRead::ok);
+    EXPECT_FLOAT_EQ(m->wave_input.spec_in(3, 2), 5.0f);
+    ASSERT_EQ(read_further_point(*m, 2, m->wave_input.point_spec), SpectrumRead::ok);
+    EXPECT_FLOAT_EQ(m->wave_case.wind_speed, 4.0f);  // the larger
+    EXPECT_FLOAT_EQ(m->wave_case.tide, 1.0f);        // the larger
+    EXPECT_FLOAT_EQ(m->wave_input.point_hs(2), 2.0f);
+    EXPECT_EQ(read_case_header(*m), SpectrumRead::end_of_file);
+}
+
+TEST(SpectrumFile, PointHeaderWithoutHeightReadsItAsZero) {
+    TempDir dir;
+    write_text_file("spec.in", "3 1 1 0\n0.1 0.2 0.3\n4 1 0 0.1 0 5 6\n1 2 3\n");
+    auto m = spectrum_model(2);
+    read_spectrum_header(*m);
+    m->wave_input.point_hs(1) = 9;
+    ASSERT_EQ(read_case_header(*m), SpectrumRead::ok);
+    EXPECT_EQ(m->wave_case.case_index, 4);
+    EXPECT_FLOAT_EQ(m->wave_input.point_y(1), 6.0f);
+    EXPECT_FLOAT_EQ(m->wave_input.point_hs(1), 0.0f);
+}
+
+TEST(NestFiles, CycleBeyondTheFileFallsBackToItsLastRecord) {
+    TempDir dir;
+    write_text_file("spec.in", "not read\n");
+    write_text_file("nest.dat", multi_point_text(3, 1));
+    write_text_file("nest1.dat", "5\n");
+    auto m = spectrum_model(1);
+    const std::string setup = capture_console([&] { read_spectrum_header(*m); });
+    EXPECT_EQ(setup,
+              " \n *** nest.dat FILE FOUND ***\n     Read new nested spectral input file\n \n"
+              " \n *** Please check Cycle Number ***\n     You are in Cycle 6\n"
+              "     Check Cycle Number is correct not!!\n *** Modify nest1.dat for correct cycle?\n"
+              " \n");
+    EXPECT_EQ(read_text_file("nest1.dat"), " 6\n");
+    EXPECT_TRUE(m->wave_files.spectrum_is_nest);
+    SpectrumRead s = SpectrumRead::end_of_file;
+    EXPECT_EQ(capture_console([&] { s = read_case_header(*m); }),
+              " \n *** Reset Input Spectrum to No. 3\n \n");
+    ASSERT_EQ(s, SpectrumRead::ok);
+    EXPECT_EQ(m->wave_case.case_index, 3);
+    ASSERT_EQ(read_case_spectrum(*m), SpectrumRead::ok);
+    EXPECT_FLOAT_EQ(m->wave_input.spec_in(1, 1), 3.0f);
+}
+
+TEST(NestFiles, CycleInsideTheFileSkipsWholeRecords) {
+    TempDir dir;
+    write_text_file("spec.in", multi_point_text(4, 2));
+    write_text_file("nest1.dat", "2\n");
+    auto m = spectrum_model(1);
+    EXPECT_EQ(capture_console([&] { read_spectrum_header(*m); }), "");  // no nest.dat: no lines
+    EXPECT_EQ(read_text_file("nest1.dat"), "2\n");                      // not rewritten
+    ASSERT_EQ(read_case_header(*m), SpectrumRead::ok);
+    EXPECT_EQ(m->wave_case.case_index, 3);
+}
+
+TEST(NestFiles, SteeringFirstCycleStartsAtRecordOne) {
+    TempDir dir;
+    write_text_file("nest.dat", multi_point_text(2, 1));
+    write_text_file("nest1.dat", "7\n");
+    write_text_file("spec.in", "");
+    auto m = spectrum_model(1);
+    m->wave_names.sim_file = "runs/1swsteer_bay.sim";
+    const std::string out = capture_console([&] { read_spectrum_header(*m); });
+    EXPECT_NE(out.find("*** Start Steering No.1 Cycle ***\n"), std::string::npos);
+    EXPECT_EQ(read_text_file("nest1.dat"), " 1\n");
+    ASSERT_EQ(read_case_header(*m), SpectrumRead::ok);
+    EXPECT_EQ(m->wave_case.case_index, 1);
+}
+
+}  // namespace
+}  // namespace zan

@@ -1,0 +1,44 @@
+// Small wave-model inputs written into the working directory of a test, and a fresh model.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "run/model.h"
+#include "support/temp_dir.h"
+
+namespace zan::testing {
+
+std::unique_ptr<Model> make_wave_model();
+
+// A depth file of ni x nj cells of size dx: header "ni nj dx<extra>", then rows top first.
+void write_depth_file(const std::string& name, int ni, int nj, float dx,
+                      const std::function<float(int, int)>& depth, const std::string& extra = "");
+
+// A single-point spectrum file of nf frequencies (0.05, 0.1, ...) and nd bins with the given
+// number of complete records (density 0.01 * record everywhere).
+void write_single_point_spectrum(const std::string& name, int nf, int nd, int records);
+
+// The three required files of a small set-up: options (one positional line plus `after`), a
+// 6 x 4 depth grid of 5 m cells, 3 m deep, and a single-point spectrum of 2 records.
+void write_minimal_wave_inputs(const std::string& options_line, const std::string& after = "");
+
+// Runs fn with standard output captured and returns what it wrote.
+std::string capture_console(const std::function<void()>& fn);
+
+}  // namespace zan::testing
+
+// Runs a statement that ends the program, with standard output sent to "console.txt" of the
+// working directory; checks the exit status, and leaves the console text in `console`.
+#define ZAN_EXPECT_EXIT_CONSOLE(statement, status, console)      \
+    do {                                                         \
+        EXPECT_EXIT(                                             \
+            {                                                    \
+                std::freopen("console.txt", "w", stdout);        \
+                statement;                                       \
+            },                                                   \
+            ::testing::ExitedWithCode(status), "");              \
+        console = ::zan::testing::read_text_file("console.txt"); \
+    } while (0)
