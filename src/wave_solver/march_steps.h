@@ -1,0 +1,42 @@
+// Per-column steps of the wave march that act on structures and reflection: transmission through
+// breakwaters, the wave set-up and run-up, bottom mounds ahead of the march, and the capture and
+// backward sweep of reflected energy. The march (sweep_wave_grid) calls them at their places in
+// the post-processing of each column.
+#pragma once
+
+#include "base/arrays.h"
+#include "run/model.h"
+
+namespace zan {
+
+// Working storage of one march, sized once by allocate_march_work (no allocation per column).
+struct MarchWork {
+    Array1<float> smooth_w;   // (999) per-row buffer W of the set-up and run-up smoothing (levels)
+    Array1<float> smooth_d;   // (999) per-row buffer D of the run-up (depths)
+    Array1<int> bwd_entry;    // (2000) backward-list entries found in one sweep column
+    Array1<int> bwd_row;      // (2000) their rows
+    Array1<float> bwd_coef;   // (2000) their coefficients
+    Array1<float> bwd_angle;  // (2000) their wall angles, degrees
+};
+
+void allocate_march_work(MarchWork& work);
+
+// Transmission of the marched spectrum through the breakwaters of types 3, 6 and 7 in working
+// column col (before the station spectra).
+void apply_column_structures(Model& m, int col);
+
+// Set-up of the mean level from the radiation-stress gradients and run-up on the beach for
+// working column col (irs >= 2, after the column's radiation stress), with the end rule at the
+// last column.
+void compute_column_setup_and_runup(Model& m, MarchWork& work, int col);
+
+// Bottom mounds in column col + 1, acting on its depths before it is solved.
+void apply_bottom_mounds(Model& m, int col);
+
+// The forward spectrum of column col at the backward-reflection cells (bwd_refl_on = 1).
+void capture_backward_reflection(Model& m, int col);
+
+// The backward reflection sweep after the forward march (bwd_refl_on = 1, n_refl_bwd > 0).
+void run_backward_reflection_sweep(Model& m, MarchWork& work, int n_deep_cols);
+
+}  // namespace zan
