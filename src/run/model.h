@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "coupling/coupling_maps.h"
 #include "coupling/wave_fields.h"
 #include "flow/boundary_lists.h"
 #include "flow/boundary_strings.h"
@@ -47,6 +48,7 @@ struct Model {
     LinearSystem sys;
     SolverWorkspace solver;  // diagonal, sparse matrix, factor and Krylov vectors
     WaveFieldsOnCells wave_cells;
+    CouplingMaps coupling;  // flow cells and wave nodes in one frame, with their weights
     WindForcing wind;
     BoundaryStrings bnd_strings;
     TimeSeriesLists time_series_lists;  // TIME_SERIES_1..4 as entries 1..4

@@ -1,0 +1,186 @@
+// Coupling geometry and interpolation weights, computed once at the coupled start.
+//
+// Placement: a flow cell centre (x, y) in the flow grid's own frame is turned by the flow grid's
+// angle into the common (world) frame, moved to the wave grid's origin and turned back by the wave
+// grid's azimuth:
+//     X = x cos af - y sin af + flow_origin_x - x0,   Y = x sin af + y cos af + flow_origin_y - y0
+//     xw = X cos aw + Y sin aw,                       yw = -X sin aw + Y cos aw
+// The wave nodes are the centres of the wave cells, in input orientation: node_x(1) = dx(1)/2 and
+// each further node half a width beyond the previous one, likewise along y.
+//
+// Weights: each wave node takes the active flow cell whose box (cell_dx by cell_dy along the
+// flow grid's axes) holds it, and inverse-distance weights over that cell and its face
+// neighbours; each flow cell takes the wave cell that serves it (inside, on a node, or in the
+// strips and corners outside the wave grid, where the values fade to 0 over five cell sizes).
+#include <cmath>
+#include <vector>
+
+#include "base/console.h"
+#include "base/free_format.h"
+#include "base/stop.h"
+#include "coupling/coupling_services.h"
+#include "coupling/grid_search.h"
+
+namespace zan {
+namespace {
+
+// The grids share no ground: the coupling would run without waves. Names both placements.
+[[noreturn]] void stop_on_grids_apart(const Model& m, const std::string& what) {
+    const WaveGrid& wg = m.wave_grid;
+    const CellGrid& g = m.grid;
+    stop_program(
+        {free_line("ERROR: The wave grid and the flow grid do not overlap: ", what),
+         free_line("      Wave grid: x0 = ", wg.x0, ", y0 = ", wg.y0, ", azimuth = ", wg.azimuth),
+         free_line("      Flow grid: origin = ", g.flow_origin_x, ", ", g.flow_origin_y,
+                   ", flow_angle = ", g.flow_angle)},
+        StopLog::console_and_log, StopWait::no_wait);
+}
+
+// Options of the first wave run that leave part of the coupling idle: say so once.
+void warn_on_idle_wave_options(const WaveOptions& o) {
+    if (o.ibk == 0 || o.ibk == 1) {
+        write_console_and_log(free_line("WARNING: Wave option ibk = ", o.ibk,
+                                        ": no wave energy dissipation reaches the flow model"));
+    }
+    if (o.icur == 0) {
+        write_console_and_log(free_line("WARNING: Wave option icur = ", o.icur,
+                                        ": the wave model does not use the flow model's currents"));
+    }
+}
+
+float distance(float ax, float ay, float bx, float by, float eps) {
+    const float dx = ax - bx;
+    const float dy = ay - by;
+    return std::sqrt(dx * dx + eps + dy * dy);
+}
+
+}  // namespace
+
+// Reads CellGrid (centres, placement), WaveGrid (sizes, widths, placement), the latest case's
+// imod and the wave options; creates WaveFieldsOnCells and CouplingMaps. Called once by the
+// coupled start, after the first wave run.
+void setup_wave_coupling(Model& m) {
+    const CellGrid& g = m.grid;
+    const WaveGrid& wg = m.wave_grid;
+    CouplingMaps& cm = m.coupling;
+    const int ncd = g.NCELLSD;
+
+    create_wave_fields_on_cells(m.wave_cells, ncd);
+    cm.cell_xw.resize(ncd, 0.0f);
+    cm.cell_yw.resize(ncd, 0.0f);
+    cm.cell_wave_ij.resize(ncd, 2, 0);
+    cm.cell_wave_w.resize(ncd, 4, 0.0f);
+
+    // The wave model leaves ni and nj exchanged after a case turned by a quarter: take the input
+    // orientation's counts either way.
+    const int imod = m.wave_case.imod;
+    if (imod == 1 || imod == 3) {
+        cm.wave_ni = wg.nj;
+        cm.wave_nj = wg.ni;
+    } else {
+        cm.wave_ni = wg.ni;
+        cm.wave_nj = wg.nj;
+    }
+    const int ni = cm.wave_ni;
+    const int nj = cm.wave_nj;
+    Array2<float>* node_fields[] = {&cm.node_x,      &cm.node_y,   &cm.node_u,     &cm.node_v,
+                                    &cm.node_eta,    &cm.work_fx,  &cm.work_fy,    &cm.work_height,
+                                    &cm.work_period, &cm.work_dir, &cm.work_break, &cm.work_diss};
+    for (Array2<float>* a : node_fields) a->resize(ni, nj, 0.0f);
+    cm.node_cell.resize(ni, nj, 0);
+    cm.node_cell_w.resize(ni, nj, kMaxFaces + 1, 0.0f);
+
+    // Node positions: cell centres of the wave grid, from its outer corner (x0, y0).
+    for (int j = 1; j <= nj; ++j) {
+        for (int i = 1; i <= ni; ++i) {
+            cm.node_x(i, j) =
+                i == 1 ? 0.5f * wg.dx_cells(1)
+                       : cm.node_x(i - 1, j) + 0.5f * (wg.dx_cells(i - 1) + wg.dx_cells(i));
+            cm.node_y(i, j) =
+                j == 1 ? 0.5f * wg.dy_cells(1)
+                       : cm.node_y(i, j - 1) + 0.5f * (wg.dy_cells(j - 1) + wg.dy_cells(j));
+        }
+    }
+
+    // Flow cell centres, ghost cells included, in the wave frame.
+    const float pi = m.settings.pi;
+    const float af = g.flow_angle * pi / 180.0f;
+    const float aw = wg.azimuth * pi / 180.0f;
+    const float caf = std::cos(af), saf = std::sin(af);
+    const float caw = std::cos(aw), saw = std::sin(aw);
+    for (int n = 1; n <= ncd; ++n) {
+        const float x = g.x(n);
+        const float y = g.y(n);
+        const float bx = x * caf - y * saf + g.flow_origin_x - wg.x0;
+        const float by = x * saf + y * caf + g.flow_origin_y - wg.y0;
+        cm.cell_xw(n) = bx * caw + by * saw;
+        cm.cell_yw(n) = -bx * saw + by * caw;
+    }
+    warn_on_idle_wave_options(m.wave_options);
+}
+
+// Reads CouplingMaps (positions), CellGrid (sizes, faces); writes node_cell and node_cell_w.
+// Called once by the coupled start after setup_wave_coupling.
+void compute_flow_to_wave_weights(Model& m) {
+    write_console({free_line(), free_line("Calculating flow-to-wave interpolation coefficients"),
+                   free_line()});
+    const CellGrid& g = m.grid;
+    CouplingMaps& cm = m.coupling;
+    const float eps = m.settings.eps;
+    const FrameTurn t = frame_turn(g.flow_angle, m.wave_grid.azimuth, m.settings.pi);
+    CellBuckets buckets;
+    build_cell_buckets(buckets, g, cm, t);
+
+    long long covered = 0;
+    for (int j = 1; j <= cm.wave_nj; ++j) {
+        for (int i = 1; i <= cm.wave_ni; ++i) {
+            for (int k = 0; k <= kMaxFaces; ++k) node_slot_weight(cm, i, j, k) = 0.0f;
+            const float xn = cm.node_x(i, j);
+            const float yn = cm.node_y(i, j);
+            const int n = find_cell_holding_point(buckets, g, cm, t, eps, xn, yn, nullptr);
+            cm.node_cell(i, j) = n;
+            if (n < 1) continue;
+            ++covered;
+            float sum = 1.0f / distance(xn, yn, cm.cell_xw(n), cm.cell_yw(n), eps);
+            node_slot_weight(cm, i, j, 0) = sum;
+            for (int k = 1; k <= g.ncface(n); ++k) {
+                const int nb = g.nbcell(n, k);
+                const float w = 1.0f / distance(xn, yn, cm.cell_xw(nb), cm.cell_yw(nb), eps);
+                node_slot_weight(cm, i, j, k) = w;
+                sum += w;
+            }
+            for (int k = 0; k <= g.ncface(n); ++k) node_slot_weight(cm, i, j, k) /= sum;
+        }
+    }
+    if (covered == 0 && cm.wave_ni > 0 && cm.wave_nj > 0) {
+        stop_on_grids_apart(m, "no wave node lies in an active flow cell");
+    }
+}
+
+// Reads CouplingMaps (positions), CellGrid (sizes, areas); writes cell_wave_ij and cell_wave_w.
+// Called once by the coupled start after compute_flow_to_wave_weights.
+void compute_wave_to_flow_weights(Model& m) {
+    write_console({free_line(), free_line("Calculating wave-to-flow interpolation coefficients"),
+                   free_line()});
+    const CellGrid& g = m.grid;
+    CouplingMaps& cm = m.coupling;
+    const float eps = m.settings.eps;
+    std::vector<float> node_xs(static_cast<size_t>(cm.wave_ni));
+    std::vector<float> node_ys(static_cast<size_t>(cm.wave_nj));
+    for (int i = 1; i <= cm.wave_ni; ++i) node_xs[static_cast<size_t>(i - 1)] = cm.node_x(i, 1);
+    for (int j = 1; j <= cm.wave_nj; ++j) node_ys[static_cast<size_t>(j - 1)] = cm.node_y(1, j);
+
+    long long served = 0;
+    for (int n = 1; n <= g.NCELLSD; ++n) {
+        const WaveCellMatch w = find_wave_cell(g, cm, node_xs, node_ys, n, eps, nullptr);
+        cm.cell_wave_ij(n, 1) = w.i;
+        cm.cell_wave_ij(n, 2) = w.j;
+        for (int k = 1; k <= 4; ++k) cm.cell_wave_w(n, k) = w.w[k - 1];
+        if (n <= g.NCELLS && w.w[0] + w.w[1] + w.w[2] + w.w[3] > 1.0e-3f) ++served;
+    }
+    if (served == 0 && g.NCELLS > 0) {
+        stop_on_grids_apart(m, "no active flow cell receives a wave value");
+    }
+}
+
+}  // namespace zan
