@@ -47,4 +47,9 @@ struct WaveFieldsOnCells {
     Array1<float> wavecur_speed;  // sqrt(u^2 + v^2 + c waveob^2), m/s, for the bed friction
 };
 
+// Creates every array of WaveFieldsOnCells for ncellsd cells with its start value: the periods
+// (wavet and its two copies) 1.0 s, everything else 0. Called by the coupling set-up and by the
+// sediment set-up of a run driven by constant waves.
+void create_wave_fields_on_cells(WaveFieldsOnCells& w, int ncellsd);
+
 }  // namespace zan
