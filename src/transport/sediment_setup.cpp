@@ -52,6 +52,7 @@ void size_sediment_arrays(Model& model) {
         sed.zb0(i) = model.grid.zb(i);
     }
     sed.Lt.resize(n, model.settings.adaptation_length_total);
+    for (Array1<float>* a : {&sed.phi_work, &sed.dzb_prev, &sed.zb_sweep}) a->resize(n, 0.0f);
 }
 
 // Step 4: the bed layers. Several classes: nlay layers (10 unless set), each of the card's
