@@ -1,0 +1,186 @@
+// Whole flow runs with sediment on small XMDF fixtures, against physics:
+//
+//   adaptation      clear water entering a uniform channel takes up sediment as
+//                   C = C* (1 - exp(-x / Lt)) with no bed change (MORPH_ACCEL_FACTOR 0)
+//   equilibrium     the same channel fed at capacity keeps its bed
+//   stopping rule   during the ramp all 15 iterations run with lines at 5, 10 and 15
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "flow/flow_model.h"
+#include "flow/flow_startup.h"
+#include "flow/time_loop.h"
+#include "run/model.h"
+#include "support/temp_dir.h"
+#include "support/xmdf_fixture.h"
+
+namespace zan {
+namespace {
+
+using testing::CellStringSpec;
+using testing::GridFileSpec;
+using testing::ParameterFileSpec;
+
+int file_cell(int ni, int i, int j) {
+    return (j - 1) * ni + i;
+}
+
+std::vector<int> column_cells(int ni, int nj, int i) {
+    std::vector<int> cells;
+    for (int j = 1; j <= nj; ++j) cells.push_back(file_cell(ni, i, j));
+    return cells;
+}
+
+// A channel of ni x nj square cells of dx on a bed slope, fed across its first column with q
+// (m3/s) and held at the level eta across its last.
+struct Channel {
+    GridFileSpec grid;
+    ParameterFileSpec params;
+};
+
+Channel sloping_channel(int ni, int nj, float dx, double slope, double q, float eta) {
+    Channel c;
+    c.grid = testing::make_uniform_grid(ni, nj, dx, dx, 1.0f, 0.025f);
+    for (int j = 1; j <= nj; ++j)
+        for (int i = 1; i <= ni; ++i)
+            c.grid.depths[static_cast<size_t>(file_cell(ni, i, j) - 1)] =
+                1.0f + static_cast<float>(slope * dx * (i - 0.5));
+    CellStringSpec in;
+    in.path = "Boundaries/River";
+    in.cells = column_cells(ni, nj, 1);
+    in.times = {0.0f, 48.0f};
+    in.flow = {static_cast<float>(q / nj), static_cast<float>(q / nj)};
+    CellStringSpec out;
+    out.path = "Boundaries/Level";
+    out.cells = column_cells(ni, nj, ni);
+    out.times = {0.0f, 48.0f};
+    out.water_level = {eta, eta};
+    c.params.strings = {in, out};
+    return c;
+}
+
+// Writes the files, starts the model and runs every step, calling after_step after each; the
+// console is captured and returned.
+std::string run_case(Model& m, const Channel& c, const std::string& cards,
+                     const std::function<void(Model&)>& after_step = {}) {
+    EXPECT_GE(testing::write_grid_file("grid.h5", c.grid), 0);
+    EXPECT_GE(testing::write_parameter_file("params.h5", c.params), 0);
+    testing::write_text_file("case.zancards",
+                             "GRID_FILE grid.h5\nPARAMS_FILE params.h5\n"
+                             "BATHYMETRY_DATASET grid.h5 \"Grid/Datasets/Depth\"\n"
+                             "GRID_CELL_TYPES \"Grid/PROPERTIES/CellTypes\"\n"
+                             "MANNINGS_N_DATASET grid.h5 \"Grid/Datasets/ManningN\"\n"
+                             "STARTING_JDATE 24001\n"
+                             "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"\n"
+                             "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n"
+                             "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2\n" +
+                                 cards);
+    m.run.run_mode = RunMode::flow_only;
+    m.run.card_mode = true;
+    m.run.card_file = "case.zancards";
+    static const bool no_input = std::freopen("/dev/null", "r", stdin) != nullptr;
+    (void)no_input;
+    ::testing::internal::CaptureStdout();
+    initialise_flow_model(m);
+    begin_time_loop(m.clock);
+    while (time_loop_continues(m.clock)) {
+        run_time_step(m);
+        if (after_step) after_step(m);
+    }
+    return ::testing::internal::GetCapturedStdout();
+}
+
+int cell_at(const Model& m, int i, int j) {
+    return m.grid.file_cell_map(file_cell(m.grid.ncoords_i, i, j));
+}
+
+// The channel at its normal depth of 1 m: 60 cells of 20 m, bed slope 2e-4, Manning 0.025.
+constexpr int kNi = 60, kNj = 5;
+constexpr float kDx = 20.0f;
+constexpr double kSlope = 2.0e-4;
+
+Channel normal_channel() {
+    const double un = std::sqrt(kSlope) / 0.025;  // 0.566 m/s at 1 m depth
+    const double q = un * 1.0 * kNj * kDx;
+    const float eta_out = static_cast<float>(1.0 - (1.0 + kSlope * kDx * (kNi + 0.5)));
+    return sloping_channel(kNi, kNj, kDx, kSlope, q, eta_out);
+}
+
+TEST(SedimentRuns, ClearWaterAdaptsToTheCapacityOverTheAdaptationLength) {
+    testing::TempDir dir;
+    Model m;
+    const float lt = 10.0f * kDx;  // ten cells per adaptation length
+    run_case(m, normal_channel(),
+             "HYDRO_TIMESTEP 20.0\nDURATION_RUN 1.5\nDURATION_RAMP 0.01\n"
+             "SEDIMENT_RIVER_BC CLEAR_WATER\nMORPH_ACCEL_FACTOR 0\nADAPTATION_LENGTH_TOTAL " +
+                 std::to_string(lt) + "\n");
+    // The inflow column is held clear; downstream of it the concentration grows towards C*.
+    double worst = 0, cstar_mid = 0;
+    for (int i = 2; i <= kNi - 2; ++i) {
+        const int c = cell_at(m, i, 3);
+        const double cstar = m.sed.Ctkstar(c, 1);
+        const double x = (i - 1) * kDx;
+        const double expected = cstar * (1.0 - std::exp(-x / lt));
+        worst = std::max(worst, std::fabs(m.sed.Ctk(c, 1) - expected) / cstar);
+        if (i == kNi / 2) cstar_mid = cstar;
+    }
+    EXPECT_GT(cstar_mid, 0.01);
+    EXPECT_LT(worst, 0.05);
+    EXPECT_EQ(m.sed.Ctk(cell_at(m, 1, 3), 1), 0.0f);
+    for (int c = 1; c <= m.grid.NCELLS; ++c) EXPECT_EQ(m.grid.zb(c), m.sed.zb0(c)) << c;
+}
+
+TEST(SedimentRuns, ChannelFedAtCapacityKeepsItsBed) {
+    testing::TempDir dir;
+    Model m;
+    double worst = 0;
+    run_case(m, normal_channel(), "HYDRO_TIMESTEP 20.0\nDURATION_RUN 1.5\nDURATION_RAMP 0.01\n",
+             [&](Model& model) {
+                 if (model.clock.time < 3600.0f) return;  // the flow and the load have settled
+                 for (int i = kNi / 3; i <= 2 * kNi / 3; ++i) {
+                     for (int j = 1; j <= kNj; ++j) {
+                         worst = std::max(
+                             worst,
+                             std::fabs(static_cast<double>(model.sed.dzb(cell_at(model, i, j)))));
+                     }
+                 }
+             });
+    EXPECT_LT(worst, 1e-6);
+    EXPECT_GT(m.sed.Ctk(cell_at(m, kNi / 2, 3), 1), 0.0f);
+}
+
+TEST(SedimentRuns, DuringTheRampEveryIterationRunsWithLinesAtFiveTenFifteen) {
+    testing::TempDir dir;
+    Model m;
+    // Two steps of 20 s, both within the ramp of 43 s.
+    const std::string console = run_case(
+        m, normal_channel(), "HYDRO_TIMESTEP 20.0\nDURATION_RUN 0.0112\nDURATION_RAMP 0.0005\n");
+    const std::string header = " Sediment: itersed    errCtk\n";
+    std::vector<std::string> steps;
+    for (size_t p = console.find(header); p != std::string::npos;) {
+        const size_t next = console.find(header, p + 1);
+        steps.push_back(console.substr(p, next == std::string::npos ? next : next - p));
+        p = next;
+    }
+    ASSERT_EQ(steps.size(), 2u) << console;
+    for (const std::string& step : steps) {
+        size_t lines = 0;
+        for (int it = 1; it <= 15; ++it) {
+            const std::string line = "\n     " + std::string(9 - std::to_string(it).size(), ' ') +
+                                     " " + std::to_string(it) + " ";
+            const bool shown = step.find(line) != std::string::npos;
+            EXPECT_EQ(shown, it % 5 == 0) << it << "\n" << step;
+            lines += shown ? 1 : 0;
+        }
+        EXPECT_EQ(lines, 3u);
+    }
+    for (int c = 1; c <= m.grid.NCELLS; ++c) EXPECT_EQ(m.grid.zb(c), m.sed.zb0(c));
+}
+
+}  // namespace
+}  // namespace zan
