@@ -4,6 +4,8 @@
 //                   C = C* (1 - exp(-x / Lt)) with no bed change (MORPH_ACCEL_FACTOR 0)
 //   equilibrium     the same channel fed at capacity keeps its bed
 //   stopping rule   during the ramp all 15 iterations run with lines at 5, 10 and 15
+//   mass            a closed basin stirred by wind and constant waves keeps its sediment, in the
+//                   water and in the bed, also over a hard-bottom patch and with avalanching
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -50,6 +52,7 @@ Channel sloping_channel(int ni, int nj, float dx, double slope, double q, float 
         for (int i = 1; i <= ni; ++i)
             c.grid.depths[static_cast<size_t>(file_cell(ni, i, j) - 1)] =
                 1.0f + static_cast<float>(slope * dx * (i - 0.5));
+    if (q == 0.0) return c;  // a closed basin
     CellStringSpec in;
     in.path = "Boundaries/River";
     in.cells = column_cells(ni, nj, 1);
@@ -70,15 +73,17 @@ std::string run_case(Model& m, const Channel& c, const std::string& cards,
                      const std::function<void(Model&)>& after_step = {}) {
     EXPECT_GE(testing::write_grid_file("grid.h5", c.grid), 0);
     EXPECT_GE(testing::write_parameter_file("params.h5", c.params), 0);
+    const std::string strings = c.params.strings.empty()
+                                    ? ""
+                                    : "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"\n"
+                                      "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n";
     testing::write_text_file("case.zancards",
                              "GRID_FILE grid.h5\nPARAMS_FILE params.h5\n"
                              "BATHYMETRY_DATASET grid.h5 \"Grid/Datasets/Depth\"\n"
                              "GRID_CELL_TYPES \"Grid/PROPERTIES/CellTypes\"\n"
                              "MANNINGS_N_DATASET grid.h5 \"Grid/Datasets/ManningN\"\n"
-                             "STARTING_JDATE 24001\n"
-                             "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"\n"
-                             "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n"
-                             "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2\n" +
+                             "STARTING_JDATE 24001\n" +
+                                 strings + "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2\n" +
                                  cards);
     m.run.run_mode = RunMode::flow_only;
     m.run.card_mode = true;
@@ -180,6 +185,83 @@ TEST(SedimentRuns, DuringTheRampEveryIterationRunsWithLinesAtFiveTenFifteen) {
         EXPECT_EQ(lines, 3u);
     }
     for (int c = 1; c <= m.grid.NCELLS; ++c) EXPECT_EQ(m.grid.zb(c), m.sed.zb0(c));
+}
+
+// Sediment in the water (h C / beta_t, as the unsteady term counts it) and in the bed, kg.
+double sediment_mass(const Model& m) {
+    const double bed = (1.0 - m.settings.sediment_porosity) * m.settings.sediment_density;
+    double mass = 0;
+    for (int i = 1; i <= m.grid.NCELLS; ++i) {
+        mass += static_cast<double>(m.grid.area(i)) *
+                (static_cast<double>(m.flow.h(i)) * m.sed.Ctk(i, 1) / m.sed_settings.beta_t +
+                 bed * (static_cast<double>(m.grid.zb(i)) - m.sed.zb0(i)));
+    }
+    return mass;
+}
+
+TEST(SedimentRuns, ClosedBasinStirredByWindAndWavesKeepsItsSediment) {
+    // 20 x 6 cells of 50 m, 1.5 m deep at the west end to 3.4 m at the east; a 15 m/s wind from
+    // the south-west and constant waves of 0.6 m, 4 s over one hour. The avalanching case has
+    // cells of 2 m and a mound 1.4 m high in one of them, whose sides (slope 0.7) slide.
+    const int ni = 20, nj = 6;
+    struct Case {
+        const char* what;
+        std::string cards;
+        bool hard;  // a hard-bottom patch 0.05 mm under the bed of the western half
+        float dx;   // m
+    };
+    const Case cases[] = {
+        {"plain", "", false, 50.0f},
+        {"hard bottom", "HARDBOTTOM_DATASET grid.h5 \"Grid/Datasets/HardBottom\"\n", true, 50.0f},
+        {"avalanching", "USE_AVALANCHING ON\n", false, 2.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir dir;
+        Channel basin = sloping_channel(ni, nj, c.dx, 2.0e-3 * 50.0f / c.dx, 0.0, 0.0f);
+        for (int k = 1; k <= ni * nj; ++k) basin.grid.depths[static_cast<size_t>(k - 1)] += 0.5f;
+        if (std::string(c.what) == "avalanching") {
+            basin.grid.depths[static_cast<size_t>(file_cell(ni, ni / 2, nj / 2) - 1)] -= 1.4f;
+        }
+        if (c.hard) {
+            std::vector<float> hard(static_cast<size_t>(ni * nj), -999.0f);
+            for (int j = 1; j <= nj; ++j)
+                for (int i = 1; i <= ni / 2; ++i) {
+                    const size_t k = static_cast<size_t>(file_cell(ni, i, j) - 1);
+                    hard[k] = basin.grid.depths[k] + 0.00005f;
+                }
+            basin.grid.extra_datasets.push_back({"Grid/Datasets/HardBottom", hard});
+        }
+        basin.params.wind_curves.push_back(
+            {"Wind/Curve", {0.0f, 24.0f}, {15.0f, 15.0f}, {225.0f, 225.0f}});
+        Model m;
+        double gross = 0;
+        run_case(m, basin,
+                 "HYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\nDURATION_RAMP 0.005\n"
+                 "WIND_INPUT_CURVE params.h5 \"Wind/Curve\"\nCALC_MORPH_DURING_RAMP ON\n"
+                 "CONSTANT_WAVE_HEIGHT 0.6\nCONSTANT_WAVE_PERIOD 4.0\n" +
+                     c.cards,
+                 [&](Model& model) {
+                     for (int i = 1; i <= model.grid.NCELLS; ++i) {
+                         gross += static_cast<double>(model.grid.area(i)) * model.sed.aws(i) *
+                                  std::fabs(model.sed.Ctkstar(i, 1) - model.sed.Ctk(i, 1)) *
+                                  model.clock.dtime;
+                     }
+                 });
+        const double mass = sediment_mass(m);
+        EXPECT_GT(gross, 0.0);
+        EXPECT_LT(std::fabs(mass), 1e-3 * gross) << "mass " << mass << " gross " << gross;
+        if (c.hard) {
+            int reached = 0;
+            for (int n = 1; n <= m.hard_bottom.nhard; ++n) {
+                const int cell = m.hard_bottom.hardcell(n);
+                const float zbhard = m.hard_bottom.zbhard_list(n);
+                EXPECT_GE(m.grid.zb(cell), zbhard - 0.001f) << cell;
+                if (m.grid.zb(cell) < zbhard + 1.0e-5f) ++reached;
+            }
+            EXPECT_GT(reached, 0);  // the erosion did reach the hard bottom
+        }
+    }
 }
 
 }  // namespace
