@@ -187,6 +187,39 @@ TEST(SedimentRuns, DuringTheRampEveryIterationRunsWithLinesAtFiveTenFifteen) {
     for (int c = 1; c <= m.grid.NCELLS; ++c) EXPECT_EQ(m.grid.zb(c), m.sed.zb0(c));
 }
 
+TEST(SedimentRuns, LargeConcentrationIsSummarisedOncePerStep) {
+    testing::TempDir dir;
+    Model m;
+    // A capacity scaled far up: the inflow and the channel carry more than 200 kg/m3.
+    const std::string console = run_case(m, normal_channel(),
+                                         "HYDRO_TIMESTEP 20.0\nDURATION_RUN 0.0112\n"
+                                         "DURATION_RAMP 0.0005\nSUSP_LOAD_SCALE_FACTOR 20000\n");
+    // At most one summary per step (between two step headers), and some step has one.
+    const std::string warning = "\n Warning: Large concentration ";
+    const std::string header = " Sediment: itersed    errCtk\n";
+    size_t warnings = 0;
+    for (size_t p = console.find(header); p != std::string::npos;) {
+        const size_t next = console.find(header, p + 1);
+        const std::string step = console.substr(p, next == std::string::npos ? next : next - p);
+        size_t n = 0;
+        for (size_t q = step.find(warning); q != std::string::npos; q = step.find(warning, q + 1))
+            ++n;
+        EXPECT_LE(n, 1u) << step;
+        warnings += n;
+        p = next;
+    }
+    EXPECT_GE(warnings, 1u) << console;
+    const size_t first = console.find(warning);
+    ASSERT_NE(first, std::string::npos);
+    const std::string after = console.substr(first + 1);
+    EXPECT_NE(after.find("\n i="), std::string::npos);
+    EXPECT_NE(after.find("\n Ctkstar(i,ks) "), std::string::npos);
+    EXPECT_EQ(after.find("\n Whgt(i) "), std::string::npos);  // no waves in this run
+    const std::string log = testing::read_text_file("ZAN_DIAG.TXT");
+    EXPECT_NE(log.find(" Warning: Large concentration "), std::string::npos);
+    EXPECT_NE(log.find(" uv(i) "), std::string::npos);
+}
+
 // Sediment in the water (h C / beta_t, as the unsteady term counts it) and in the bed, kg.
 double sediment_mass(const Model& m) {
     const double bed = (1.0 - m.settings.sediment_porosity) * m.settings.sediment_density;

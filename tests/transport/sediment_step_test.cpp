@@ -11,7 +11,9 @@
 #include "flow/boundary_lists.h"
 #include "run/card_file.h"
 #include "run/cell_connectivity.h"
+#include "run/grid_fixtures.h"
 #include "support/cell_grid_builders.h"
+#include "support/temp_dir.h"
 #include "transport/sediment_step.h"
 #include "transport/transport_services.h"
 #include "transport/transport_settings.h"
@@ -241,6 +243,94 @@ TEST(SedimentStepPieces, CellAtItsHardBottomFeedsNoLowerNeighbour) {
     EXPECT_EQ(m->sed.qbslope(3, 1), 0.0f);
     EXPECT_GT(m->sed.qbslope(2, 1), 0.0f);
     EXPECT_FLOAT_EQ(m->sed.qbslope(2, 1), -m->sed.qbslope(1, 1));
+}
+
+// A uniform state whose bed-slope term alone moves the bed: dz/dt = D laplace(z) with
+// D = slope_coefficient h uv (1 - rsk) C maf / ((1 - p) rhos) = 1 m2/s (C = C*, so no exchange).
+void set_bedslope_state(Model& m) {
+    const float h = 2.0f, uv = 0.5f, rsk = 0.5f;
+    const float c = 1.0f / (h * uv * (1.0f - rsk)) * (1.0f - 0.4f) * 2650.0f;  // D = 1 m2/s
+    for (int i = 1; i <= m.grid.NCELLSD; ++i) {
+        m.flow.h(i) = h;
+        m.flow.uv(i) = uv;
+        m.sed.rsk(i, 1) = rsk;
+        m.sed.Ctk(i, 1) = c;
+        m.sed.Ctkstar(i, 1) = c;
+        m.sed.aws(i) = 0.01f;
+    }
+}
+
+// Runs the bed-slope term alone for t seconds in steps of dt: the bed takes dzb at each step.
+void run_bedslope(Model& m, float t, float dt) {
+    m.clock.dtime = dt;
+    const int steps = static_cast<int>(std::lround(t / dt));
+    for (int n = 1; n <= steps; ++n) {
+        compute_bed_change(m, 1);
+        for (int i = 1; i <= m.grid.NCELLS; ++i) m.grid.zb(i) += m.sed.dzb(i);
+    }
+}
+
+double bed_volume(const Model& m) {
+    double v = 0;
+    for (int i = 1; i <= m.grid.NCELLS; ++i)
+        v += static_cast<double>(m.grid.area(i)) * m.grid.zb(i);
+    return v;
+}
+
+TEST(SedimentStepPieces, BedSlopeTermDiffusesAGaussianBumpAsTheHeatEquation) {
+    // A bump z = A0 exp(-r^2 / (2 s0^2)) keeps its volume and its peak falls as
+    // A0 s0^2 / (s0^2 + 2 D t); cells of 10 m and 5 m agree with that and with each other.
+    const double a0 = 1.0, s0 = 50.0, d = 1.0, t = s0 * s0 / (2 * d);  // peak halves
+    const double expected = a0 * s0 * s0 / (s0 * s0 + 2 * d * t);
+    std::vector<double> peaks;
+    for (const float dx : {10.0f, 5.0f}) {
+        SCOPED_TRACE(dx);
+        const int n = static_cast<int>(400.0f / dx);
+        auto m = uniform_model(n, n, dx, dx);
+        set_bedslope_state(*m);
+        for (int i = 1; i <= m->grid.NCELLSD; ++i) {
+            const double r2 = std::pow(m->grid.x(i) - 200.0, 2) + std::pow(m->grid.y(i) - 200.0, 2);
+            m->grid.zb(i) = static_cast<float>(a0 * std::exp(-r2 / (2 * s0 * s0)));
+        }
+        const double volume = bed_volume(*m);
+        run_bedslope(*m, static_cast<float>(t), 0.1f * dx * dx / static_cast<float>(d));
+        double peak = 0;
+        for (int i = 1; i <= m->grid.NCELLS; ++i) peak = std::max(peak, double{m->grid.zb(i)});
+        // The cell centres nearest the middle lie dx / 2 from it in x and y.
+        const double offset = std::exp(-0.5 * dx * dx / (2 * (s0 * s0 + 2 * d * t)));
+        EXPECT_NEAR(peak, expected * offset, 0.05 * expected);
+        EXPECT_NEAR(bed_volume(*m), volume, 1e-6 * volume);
+        peaks.push_back(peak / offset);
+    }
+    EXPECT_NEAR(peaks[0], peaks[1], 0.05 * expected);
+}
+
+TEST(SedimentStepPieces, BedSlopeTermKeepsTheVolumeOnUnequalColumns) {
+    testing::TempDir dir;
+    testing::GridFileSpec spec = testing::make_uniform_grid(8, 6, 10.0f, 10.0f, 2.0f, 0.02f);
+    spec.coords_i = {5.0f, 20.0f, 30.0f, 38.0f, 60.0f, 65.0f, 80.0f, 100.0f};
+    spec.coords_j = {10.0f, 25.0f, 30.0f, 50.0f, 55.0f, 70.0f};
+    auto m = std::make_unique<Model>();
+    set_card_defaults(*m);
+    set_sediment_defaults(*m);
+    testing::build_cartesian_grid(*m, spec);
+    finish_model(*m);
+    set_bedslope_state(*m);
+    for (int i = 1; i <= m->grid.NCELLS; ++i) {
+        m->grid.zb(i) = 0.5f * std::sin(0.07f * m->grid.x(i)) * std::cos(0.05f * m->grid.y(i));
+    }
+    double moved = 0;
+    const double volume = bed_volume(*m);
+    m->clock.dtime = 1.0f;
+    for (int n = 1; n <= 20; ++n) {
+        compute_bed_change(*m, 1);
+        for (int i = 1; i <= m->grid.NCELLS; ++i) {
+            m->grid.zb(i) += m->sed.dzb(i);
+            moved += std::fabs(static_cast<double>(m->grid.area(i)) * m->sed.dzb(i));
+        }
+    }
+    EXPECT_GT(moved, 1.0);
+    EXPECT_NEAR(bed_volume(*m), volume, 1e-6 * moved);
 }
 
 TEST(Avalanching, TwoCellExcessDecaysByAFifthPerSweep) {
