@@ -4,6 +4,8 @@
 //                   C = C* (1 - exp(-x / Lt)) with no bed change (MORPH_ACCEL_FACTOR 0)
 //   equilibrium     the same channel fed at capacity keeps its bed
 //   stopping rule   during the ramp all 15 iterations run with lines at 5, 10 and 15
+//   convergence     a still basin ends every step at its first iteration; a stirred one runs on
+//   large values    a concentration above 200 kg/m3 is summarised at most once per step
 //   mass            a closed basin stirred by wind and constant waves keeps its sediment, in the
 //                   water and in the bed, also over a hard-bottom patch and with avalanching
 #include <gtest/gtest.h>
@@ -185,6 +187,49 @@ TEST(SedimentRuns, DuringTheRampEveryIterationRunsWithLinesAtFiveTenFifteen) {
         EXPECT_EQ(lines, 3u);
     }
     for (int c = 1; c <= m.grid.NCELLS; ++c) EXPECT_EQ(m.grid.zb(c), m.sed.zb0(c));
+}
+
+// The iteration lines of every step of a console, one string of lines per step.
+std::vector<std::string> step_consoles(const std::string& console) {
+    const std::string header = " Sediment: itersed    errCtk\n";
+    std::vector<std::string> steps;
+    for (size_t p = console.find(header); p != std::string::npos;) {
+        const size_t next = console.find(header, p + 1);
+        steps.push_back(console.substr(p, next == std::string::npos ? next : next - p));
+        p = next;
+    }
+    return steps;
+}
+
+TEST(SedimentRuns, ConvergedStepEndsEarlyAndAChangingBedRunsOn) {
+    // Bed change from the first step (no ramp). In still water nothing moves: every step ends at
+    // its first iteration and writes no iteration line. Stirred by wind and waves the bed change
+    // moves from one iteration to the next: the step runs on past its fifth iteration.
+    const std::string five = "\n" + std::string(14, ' ') + "5 ";
+    for (const bool stirred : {false, true}) {
+        SCOPED_TRACE(stirred);
+        testing::TempDir dir;
+        Channel basin = sloping_channel(12, 6, 50.0f, 2.0e-3, 0.0, 0.0f);
+        basin.params.wind_curves.push_back(
+            {"Wind/Curve", {0.0f, 24.0f}, {15.0f, 15.0f}, {225.0f, 225.0f}});
+        Model m;
+        const std::string console = run_case(
+            m, basin,
+            "HYDRO_TIMESTEP 60.0\nDURATION_RUN 0.1\nDURATION_RAMP 0.0\n" +
+                std::string(stirred ? "WIND_INPUT_CURVE params.h5 \"Wind/Curve\"\n"
+                                      "CONSTANT_WAVE_HEIGHT 0.6\nCONSTANT_WAVE_PERIOD 4.0\n"
+                                    : ""));
+        const std::vector<std::string> steps = step_consoles(console);
+        ASSERT_EQ(steps.size(), 6u);
+        for (size_t n = 1; n < steps.size(); ++n) {
+            SCOPED_TRACE(n);
+            if (stirred) {
+                EXPECT_NE(steps[n].find(five), std::string::npos) << steps[n];
+            } else {
+                EXPECT_EQ(steps[n].find("\n     "), std::string::npos) << steps[n];
+            }
+        }
+    }
 }
 
 TEST(SedimentRuns, LargeConcentrationIsSummarisedOncePerStep) {
