@@ -9,6 +9,7 @@
 //   mass            a closed basin stirred by wind and constant waves keeps its sediment, in the
 //                   water and in the bed, also over a hard-bottom patch and with avalanching
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -263,6 +264,46 @@ TEST(SedimentRuns, LargeConcentrationIsSummarisedOncePerStep) {
     const std::string log = testing::read_text_file("ZAN_DIAG.TXT");
     EXPECT_NE(log.find(" Warning: Large concentration "), std::string::npos);
     EXPECT_NE(log.find(" uv(i) "), std::string::npos);
+}
+
+// In a death test's child: the channel run with the console on standard error.
+void run_channel_and_die(const std::string& cards) {
+    std::fflush(stdout);
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    static const bool no_input = std::freopen("/dev/null", "r", stdin) != nullptr;
+    (void)no_input;
+    Model m;
+    const Channel c = normal_channel();
+    EXPECT_GE(testing::write_grid_file("grid.h5", c.grid), 0);
+    EXPECT_GE(testing::write_parameter_file("params.h5", c.params), 0);
+    testing::write_text_file("case.zancards",
+                             "GRID_FILE grid.h5\nPARAMS_FILE params.h5\n"
+                             "BATHYMETRY_DATASET grid.h5 \"Grid/Datasets/Depth\"\n"
+                             "GRID_CELL_TYPES \"Grid/PROPERTIES/CellTypes\"\n"
+                             "MANNINGS_N_DATASET grid.h5 \"Grid/Datasets/ManningN\"\n"
+                             "STARTING_JDATE 24001\nHYDRO_TIMESTEP 20.0\nDURATION_RUN 0.0112\n"
+                             "CALC_SEDIMENT_TRANSPORT ON\n" +
+                                 cards);
+    m.run.run_mode = RunMode::flow_only;
+    m.run.card_mode = true;
+    m.run.card_file = "case.zancards";
+    initialise_flow_model(m);
+    begin_time_loop(m.clock);
+    run_time_step(m);
+}
+
+TEST(SedimentRunsDeathTest, SeveralClassesAndTracerStopAtTheirFirstStep) {
+    testing::TempDir dir;
+    ASSERT_GE(testing::write_scalar_dataset_file("tracer.h5",
+                                                 {"Tracer", std::vector<float>(kNi * kNj, 0.5f)}),
+              0);
+    EXPECT_EXIT(run_channel_and_die("MULTIPLE_GRAIN_SIZES 2 0.1 0.2\n"),
+                ::testing::ExitedWithCode(1),
+                "ERROR: Sediment transport of several size classes is not available in this build");
+    EXPECT_EXIT(
+        run_channel_and_die("CONSTANT_GRAIN_SIZE 0.2\nTRACER_BED_FRACTION tracer.h5 Tracer\n"),
+        ::testing::ExitedWithCode(1),
+        "ERROR: The tracer bed fraction is not available in this build");
 }
 
 // Sediment in the water (h C / beta_t, as the unsteady term counts it) and in the bed, kg.
