@@ -132,6 +132,7 @@ bool read_sediment_salinity_card(Model& model, CardRead& cr) {
         card_text(cr, s.d50_dataset);
     } else if (c == "HIDING_EXPOSURE_COEFFICIENT") {
         card_real(cr, s.hiding_exposure_coefficient);
+        cr.hiding_card_given = true;
     } else if (c == "TRANSPORT_CAPACITY") {
         read_transport_capacity_card(model, cr);
     } else if (c == "CONSTANT_GRAIN_SIZE") {
@@ -184,12 +185,15 @@ bool read_sediment_salinity_card(Model& model, CardRead& cr) {
     } else if (c == "CONSTANT_WAVE_HEIGHT") {
         card_real(cr, s.constant_wave_height);
         s.constant_waves = true;
+        if (cr.constant_wave_card.empty()) cr.constant_wave_card = c;
     } else if (c == "CONSTANT_WAVE_PERIOD") {
         card_real(cr, s.constant_wave_period);
         s.constant_waves = true;
+        if (cr.constant_wave_card.empty()) cr.constant_wave_card = c;
     } else if (c == "CONSTANT_WAVE_DIRECTION") {
         card_real(cr, s.constant_wave_direction);
         s.constant_waves = true;
+        if (cr.constant_wave_card.empty()) cr.constant_wave_card = c;
     } else if (c == "CALC_SALINITY") {
         if (card_word(cr, word)) s.calc_salinity = word_begins_on(word);
     } else if (c == "SALINITY_IC") {
@@ -231,6 +235,7 @@ void check_sediment_lists(Model& model, const CardRead& cr) {
                       free_line("      Please check card: " + g.card)},
                      StopLog::console_and_log, StopWait::wait_for_enter);
     }
+    check_sediment_values(model, cr);
 }
 
 }  // namespace zan

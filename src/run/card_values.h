@@ -20,6 +20,8 @@ struct CardRead {
     std::string sed_diam_card;             // card that created sed_diam (empty: none yet)
     std::string sed_frac_card;             // card that created sed_frac
     std::string sed_wfall_card;            // card that created sed_wfall
+    std::string constant_wave_card;        // first CONSTANT_WAVE_* card (empty: none)
+    bool hiding_card_given = false;        // a HIDING_EXPOSURE_COEFFICIENT card was read
     bool wind_curve_read = false;
     bool obs_block_read = false;
     bool params_file_given = false;
@@ -56,5 +58,8 @@ bool read_sediment_salinity_card(Model& model, CardRead& cr);
 void read_tidal_constituents(Model& model, CardRead& cr);
 // After the last card: every per-class sediment list given has nsed entries (sediment on).
 void check_sediment_lists(Model& model, const CardRead& cr);
+// After the list check: the sediment values the formulas divide by or take roots of, the
+// datasets the sediment set-up needs, and constant waves in a coupled run (sediment on).
+void check_sediment_values(Model& model, const CardRead& cr);
 
 }  // namespace zan

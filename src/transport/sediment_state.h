@@ -39,6 +39,13 @@ struct SedimentState {
     Array1<float> dstar;    // (class) dimensionless grain size
     Array1<float> thetacr;  // (class) critical Shields number
     Array1<float> taucr;    // (class) critical bed shear stress, Pa
+
+    // Work arrays of the step (NCELLSD each), sized by the set-up: the concentration of the class
+    // being solved, the bed change of the previous iteration, the bed at the start of an
+    // avalanching sweep.
+    Array1<float> phi_work;
+    Array1<float> dzb_prev;
+    Array1<float> zb_sweep;
 };
 
 // The hard bottom: an empty one has nhard 0, zbhard -999999.0 and ishard 0 on every cell.

@@ -2,6 +2,9 @@
 // bounds of the transport equations, set before the cards are read.
 #pragma once
 
+#include <array>
+#include <string>
+
 namespace zan {
 
 struct Model;
@@ -18,6 +21,9 @@ struct SedimentSettings {
     int nlay = 0;                // bed layers (1)
     bool lt_dataset_on = false;  // adaptation length from a dataset
     float dlay_min = 0;          // m, least thickness of the mixing layer (0.01)
+    float sgm1 = 0;              // submerged specific gravity (rhos - rho) / rho, set-up
+    // Label of each class, "01" to "10", appended to the per-class output dataset names.
+    std::array<std::string, 10> class_label{};
 };
 
 struct SalinitySettings {

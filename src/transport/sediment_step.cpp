@@ -1,0 +1,304 @@
+// One sediment step after the flow iterations: the suspended concentration of every size class
+// advanced by one implicit step of its depth-averaged transport equation with the exchange
+// towards its capacity, the bed change iterated with it, the total load, the bed update, and the
+// avalanching of slopes steeper than the angle of repose.
+//
+// Per step: constant waves give the orbital velocity; the hiding factors and the capacities
+// ctkpot, rsk (once); the exchange coefficient aws (once, it depends on the flow only). Then up to
+// maxitsed iterations: per class C* = ctkpot pbk (limited at hard-bottom cells), the face
+// diffusion vis rsk / Schmidt, the convection scheme, the unsteady and exchange terms, the dry and
+// boundary masking, the solve; then the bed change. The iterations end when neither the
+// concentration residual nor the bed change moves (errCtk <= tolctk, errzb <= tolzb); during the
+// ramp without bed change all maxitsed run.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/console.h"
+#include "base/fixed_format.h"
+#include "base/free_format.h"
+#include "base/stop.h"
+#include "flow/convection_schemes.h"
+#include "flow/solve_transport.h"
+#include "run/cell_gradient.h"
+#include "transport/sediment_step.h"
+#include "transport/transport_capacity.h"
+#include "transport/transport_services.h"
+
+namespace zan {
+namespace {
+
+// Concentration above which a cell is reported, kg/m3.
+constexpr float kLargeConcentration = 200.0f;
+
+// Copies class ks of Ctk (all cells) into the solve's work field, and back.
+void copy_class_to_work(Model& model, int ks) {
+    SedimentState& sed = model.sed;
+    const float* c = sed.Ctk.column(ks);
+    std::copy(c, c + sed.Ctk.extent1(), sed.phi_work.data());
+}
+
+// The concentration equation of class ks, assembled and solved; returns resid(4) of the solve.
+float solve_class(Model& model, int ks) {
+    const CellGrid& g = model.grid;
+    const RunSettings& s = model.settings;
+    FlowState& f = model.flow;
+    SedimentState& sed = model.sed;
+    for (int i = 1; i <= g.NCELLS; ++i) sed.Ctkstar(i, ks) = sed.ctkpot(i, ks) * sed.pbk(i, ks, 1);
+    limit_capacity_at_hard_bottom(model, ks);
+    for (int i = 1; i <= g.NCELLS; ++i) {
+        for (int k = 1; k <= g.ncface(i); ++k) {
+            f.difface(i, k) = f.visface(i, k) * sed.rsk(i, ks) / s.schmidt_number;
+        }
+    }
+    copy_class_to_work(model, ks);
+    switch (model.sys.ndsch) {
+        case AdvectionScheme::hybrid:
+            assemble_hybrid_coefficients(model);
+            break;
+        case AdvectionScheme::exponential:
+            assemble_exponential_coefficients(model);
+            break;
+        case AdvectionScheme::hlpa:
+            assemble_hlpa_coefficients(model, sed.phi_work);
+            break;
+    }
+    add_sediment_time_exchange_terms(model, ks);
+    mask_dry_sediment_coefficients(model, ks);
+    copy_class_to_work(model, ks);  // the masking has emptied the dry cells
+    solve_transport_equation(model, sed.phi_work, 4);
+    for (int i = 1; i <= g.NCELLS; ++i) sed.Ctk(i, ks) = std::max(sed.phi_work(i), 0.0f);
+    return model.sys.resid[4];
+}
+
+// The iteration line: 5 blanks, the iteration in 10 columns, the measures in E13.4.
+void write_iteration_line(int itersed, float err_ctk) {
+    write_console(fmt_x(5) + fmt_i(itersed, 10) + fmt_x(1) + fmt_e(err_ctk, 13, 4) + fmt_x(1));
+}
+
+// After the iterations: the largest concentration above 200 kg/m3, its cell and class and the
+// number of such cells, with the state of that cell (console and run log). The run goes on.
+void report_large_concentration(const Model& model) {
+    const SedimentState& sed = model.sed;
+    int count = 0, cell = 0, cls = 0;
+    float largest = kLargeConcentration;
+    for (int k = 1; k <= model.settings.nsed; ++k) {
+        for (int i = 1; i <= model.grid.NCELLS; ++i) {
+            if (!(sed.Ctk(i, k) > kLargeConcentration)) continue;
+            ++count;
+            if (sed.Ctk(i, k) > largest || cell == 0) {
+                largest = sed.Ctk(i, k);
+                cell = i;
+                cls = k;
+            }
+        }
+    }
+    if (count == 0) return;
+    write_console_and_log(free_line("Warning: Large concentration ", largest, " in cell ", cell,
+                                    " of class ", cls, "; cells above 200 kg/m3: ", count));
+    print_concentration_diagnostic(model, cell, cls);
+}
+
+}  // namespace
+
+// Reads constant_wave_height, constant_wave_period, h, grav, pi, eps. Writes waveob and waveh
+// of the active cells.
+void set_constant_wave_orbital_velocity(Model& model) {
+    const RunSettings& s = model.settings;
+    const FlowState& f = model.flow;
+    WaveFieldsOnCells& w = model.wave_cells;
+    const float H = s.constant_wave_height;
+    const float T = s.constant_wave_period;
+    const float l0 = 0.5f * s.grav * T * T / s.pi + s.eps;
+    for (int i = 1; i <= model.grid.NCELLS; ++i) {
+        const float h = f.h(i);
+        if (!(H > 0.0f) || !(h > 0.0f)) {
+            w.waveob(i) = 0.0f;
+            w.waveh(i) = 0.0f;
+            continue;
+        }
+        const float k0h = 2.0f * s.pi * h / l0;
+        const float kh =
+            std::min(k0h / std::pow(std::tanh(std::pow(k0h, 0.75f)), 0.66667f), 100.0f);
+        const float height = 0.78f * h < H ? h * 0.78f : H;
+        w.waveh(i) = height;
+        w.waveob(i) = s.pi * height / (T * std::sinh(kh));
+    }
+}
+
+// Reads transport_grain, single_size, d50, sed_diam, pbk, hiding_exposure_coefficient. Writes
+// hidfac of the active cells.
+void compute_hiding_factors(Model& model) {
+    const RunSettings& s = model.settings;
+    SedimentState& sed = model.sed;
+    const float e = s.hiding_exposure_coefficient;
+    if (!s.transport_grain && s.nsed == 1) return;
+    for (int k = 1; k <= s.nsed; ++k) {
+        const float dk = s.sed_diam(k);
+        for (int i = 1; i <= model.grid.NCELLS; ++i) {
+            if (s.transport_grain) {
+                const float x = std::pow(sed.d50(i) / dk, e);
+                sed.hidfac(i, k) = std::max(std::min(x, 3.0f), 0.3333f);
+                continue;
+            }
+            float num = 0.0f, den = 0.0f;
+            for (int j = 1; j <= s.nsed; ++j) {
+                const float dj = s.sed_diam(j);
+                const float p = sed.pbk(i, j, 1);
+                num += p * dj / (dk + dj);
+                den += p * dk / (dk + dj);
+            }
+            sed.hidfac(i, k) = std::pow(num / den, e);
+        }
+    }
+}
+
+// Reads wetflag, uv, h, Lt. Writes aws of the active cells.
+void compute_exchange_coefficients(Model& model) {
+    const FlowState& f = model.flow;
+    SedimentState& sed = model.sed;
+    for (int i = 1; i <= model.grid.NCELLS; ++i) {
+        sed.aws(i) = static_cast<float>(f.wetflag(i)) * f.uv(i) * f.h(i) / sed.Lt(i);
+    }
+}
+
+// Reads the hard bottom, zb1, Ctk, pbk, aws, dtime, morph_accel_factor, porosity, density.
+// Writes Ctkstar and ctkpot of the hard-bottom cells where the limit binds: the step may erode at
+// most the layer above the hard bottom, pbk (zb1 - zbhard) (1 - p) rhos per m2, and nothing at or
+// below it (then C* is at most the concentration the water already carries).
+void limit_capacity_at_hard_bottom(Model& model, int ks) {
+    const RunSettings& s = model.settings;
+    const HardBottom& hb = model.hard_bottom;
+    SedimentState& sed = model.sed;
+    const float bed = (1.0f - s.sediment_porosity) * s.sediment_density;
+    const float per_aws = s.morph_accel_factor * model.clock.dtime;
+    for (int n = 1; n <= hb.nhard; ++n) {
+        const int c = hb.hardcell(n);
+        const float p = sed.pbk(c, ks, 1);
+        const float layer = std::max(sed.zb1(c) - hb.zbhard_list(n), 0.0f);
+        const float limit = sed.Ctk(c, ks) + p * layer * bed / (per_aws * sed.aws(c) + s.eps);
+        if (limit < sed.Ctkstar(c, ks)) {
+            sed.Ctkstar(c, ks) = limit;
+            sed.ctkpot(c, ks) = limit / (p + s.eps);
+        }
+    }
+}
+
+// Reads Ctk, rsk, wetflag, u, v, h, vis, schmidt_number, sediment_density and the grid. Writes
+// Ct (kg/m3), rst, qx, qy (m2/s) of the active cells. The diffusive part of the load is the
+// depth-integrated flux -h D grad C, D = rsk vis / Schmidt, as the concentration equation has it.
+void compute_total_load(Model& model) {
+    const RunSettings& s = model.settings;
+    const FlowState& f = model.flow;
+    SedimentState& sed = model.sed;
+    const int n = model.grid.NCELLS;
+    for (int i = 1; i <= n; ++i) {
+        float ct = 0.0f, suspended = 0.0f;
+        for (int k = 1; k <= s.nsed; ++k) {
+            ct += sed.Ctk(i, k);
+            suspended += sed.Ctk(i, k) * sed.rsk(i, k);
+        }
+        sed.Ct(i) = ct;
+        sed.rst(i) = suspended / (ct + s.eps);
+        const float wet = static_cast<float>(f.wetflag(i));
+        sed.qx(i) = wet * f.u(i) * f.h(i) * ct;
+        sed.qy(i) = wet * f.v(i) * f.h(i) * ct;
+    }
+    for (int k = 1; k <= s.nsed; ++k) {
+        copy_class_to_work(model, k);
+        for (int i = 1; i <= n; ++i) {
+            float gx = 0.0f, gy = 0.0f;
+            cell_gradient(model, i, sed.phi_work, gx, gy);
+            const float d = sed.rsk(i, k) * f.vis(i) / s.schmidt_number *
+                            static_cast<float>(f.wetflag(i)) * f.h(i);
+            sed.qx(i) -= gx * d;
+            sed.qy(i) -= gy * d;
+        }
+    }
+    for (int i = 1; i <= n; ++i) {
+        sed.qx(i) /= s.sediment_density;
+        sed.qy(i) /= s.sediment_density;
+    }
+}
+
+// Reads the land, river, water-level and cross-shore lists and dzb. Writes zb and dzb of the
+// ghost cells behind their faces.
+void copy_bed_change_to_ghost_cells(Model& model) {
+    CellGrid& g = model.grid;
+    const BoundaryLists& bl = model.bnd_lists;
+    SedimentState& sed = model.sed;
+    auto copy_list = [&](int count, const Array1<int>& cell, const Array1<int>& face) {
+        for (int e = 1; e <= count; ++e) {
+            const int c = cell(e);
+            const int ghost = g.nbcell(c, face(e));
+            g.zb(ghost) += sed.dzb(c);
+            sed.dzb(ghost) = sed.dzb(c);
+        }
+    };
+    copy_list(bl.nland, bl.land_cell, bl.land_face);
+    copy_list(list_entries(bl.riv_ptr), bl.riv_cell, bl.riv_face);
+    copy_list(list_entries(bl.wse_ptr), bl.wse_cell, bl.wse_face);
+    copy_list(list_entries(bl.xsh_ptr), bl.xsh_cell, bl.xsh_face);
+}
+
+// Reads the state of cell i, class ks. Writes console lines and the same to the run log.
+void print_concentration_diagnostic(const Model& model, int i, int ks) {
+    const CellGrid& g = model.grid;
+    const SedimentState& sed = model.sed;
+    const FlowState& f = model.flow;
+    const WaveFieldsOnCells& w = model.wave_cells;
+    const int col = i <= g.cell_i.size() ? g.cell_i(i) : 0;
+    const int row = i <= g.cell_j.size() ? g.cell_j(i) : 0;
+    std::vector<std::string> lines = {free_line("i=", i, " ks=", ks, " col=", col, " row=", row),
+                                      free_line("Ctk1(i,ks) ", sed.Ctk1(i, ks)),
+                                      free_line("Ctkstar(i,ks) ", sed.Ctkstar(i, ks)),
+                                      free_line("aws(i)", sed.aws(i)),
+                                      free_line("su(i) ", model.sys.su(i)),
+                                      free_line("sp(i) ", model.sys.sp(i)),
+                                      free_line("h(i) ", f.h(i)),
+                                      free_line("uv(i) ", f.uv(i))};
+    if (model.run.waves_on) {
+        if (i <= w.waveh.size()) lines.push_back(free_line("Whgt(i) ", w.waveh(i)));
+        if (i <= w.waveob.size()) lines.push_back(free_line("Worb(i) ", w.waveob(i)));
+        if (i <= w.wavet.size()) lines.push_back(free_line("Wper(i) ", w.wavet(i)));
+    }
+    write_console_and_log(lines);
+}
+
+// Reads and writes the sediment state, the bed zb and the wave fields of constant waves; uses
+// the linear system. Called by the flow time loop once per step when sediment is on.
+void solve_sediment_step(Model& model) {
+    const RunSettings& s = model.settings;
+    const SedimentSettings& ss = model.sed_settings;
+    SedimentState& sed = model.sed;
+    if (!s.single_size || s.tracer_on) {
+        stop_program(free_line(s.tracer_on ? "ERROR: The tracer bed fraction is not available in "
+                                             "this build"
+                                           : "ERROR: Sediment transport of several size classes "
+                                             "is not available in this build"),
+                     StopLog::console_and_log, StopWait::no_wait);
+    }
+    if (s.constant_waves) set_constant_wave_orbital_velocity(model);
+    compute_hiding_factors(model);
+    compute_transport_capacity(model);
+    compute_exchange_coefficients(model);
+    write_console(free_line("Sediment: itersed    errCtk"));
+    const bool bed_changes = model.clock.ntime > model.clock.nramp || s.calc_morph_during_ramp;
+    sed.dzb_prev.fill(0.0f);
+    for (int itersed = 1; itersed <= ss.maxitsed; ++itersed) {
+        float err_ctk = 0.0f;
+        for (int ks = 1; ks <= s.nsed; ++ks) err_ctk = std::max(err_ctk, solve_class(model, ks));
+        if (itersed % 5 == 0) write_iteration_line(itersed, err_ctk);
+        if (!bed_changes) continue;
+        const float err_zb = compute_bed_change(model, itersed);
+        if (err_zb <= ss.tolzb && err_ctk <= ss.tolctk) break;
+    }
+    report_large_concentration(model);
+    compute_total_load(model);
+    for (int i = 1; i <= model.grid.NCELLS; ++i) model.grid.zb(i) = sed.zb1(i) + sed.dzb(i);
+    copy_bed_change_to_ghost_cells(model);
+    if (s.use_avalanching) apply_avalanching(model);
+}
+
+}  // namespace zan

@@ -1,0 +1,50 @@
+// The pieces of one sediment step (solve_sediment_step, transport_services.h), each on the
+// shared records: the waves and hiding of the step, the source terms of the concentration
+// equation, the bed change with its bed-slope flux, the total load, the ghost copy of the bed
+// change and avalanching.
+#pragma once
+
+#include "run/model.h"
+
+namespace zan {
+
+// Constant waves: the orbital velocity waveob (m/s) of every active cell from the constant
+// height (limited to 0.78 h) and period by linear theory, and that height in waveh.
+void set_constant_wave_orbital_velocity(Model& model);
+
+// hidfac of every active cell and class: with TRANSPORT_GRAIN_SIZE (d50 / d)^-0.7 limited to
+// 0.3333..3.0; one class without it keeps 1.0.
+void compute_hiding_factors(Model& model);
+
+// The bed-exchange coefficient aws = wetflag uv h / Lt (m/s) of every active cell.
+void compute_exchange_coefficients(Model& model);
+
+// Hard bottom: a hard-bottom cell can take up no more sediment of class ks than lies above its
+// hard bottom within the step, nor any when its bed is at or below it: limits Ctkstar there
+// (and ctkpot with it).
+void limit_capacity_at_hard_bottom(Model& model, int ks);
+
+// Unsteady term (h_old area / dtime / beta_t) and bed exchange (aws area) of class ks, added to
+// sp and su of every active cell.
+void add_sediment_time_exchange_terms(Model& model, int ks);
+
+// Bed-slope flux of every class: qbslope (kg/(m2 s)), the divergence of the down-slope bed load.
+void compute_bedslope_fluxes(Model& model);
+
+// Bed change of the iteration, single-layer form: dzbk, dzb (m). Returns the largest change of
+// dzb since the previous iteration (from 0 at the first iteration of a step).
+float compute_bed_change(Model& model, int itersed);
+
+// Ct, rst, qx, qy (m2/s) of every active cell: advective and diffusive load of all classes.
+void compute_total_load(Model& model);
+
+// The bed change of every boundary cell moves the bed of its ghost cell with it.
+void copy_bed_change_to_ghost_cells(Model& model);
+
+// The state of cell i and class ks on the console and in the run log.
+void print_concentration_diagnostic(const Model& model, int i, int ks);
+
+// Slopes steeper than the angle of repose slide until they are back under it (USE_AVALANCHING).
+void apply_avalanching(Model& model);
+
+}  // namespace zan
