@@ -115,6 +115,9 @@ int xmdf_write_vector_timestep(XmdfId dataset_id, double time, int count, int co
                                const float* values);
 
 // --- Reading --------------------------------------------------------------------------------
+// The two count calls fail with xmdf_error_size when the file does not store the values the
+// dataset claims (an extent without written data, or more than an int counts), so that a count
+// they report can size an array.
 
 // Number of values per time step of a dataset group (points; for a vector, points not
 // components).

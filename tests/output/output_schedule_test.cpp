@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "kit/xmdf.h"
 #include "output/output_schedule.h"
 #include "output/output_services.h"
 #include "output_test_model.h"
@@ -126,7 +127,9 @@ TEST(OutputSchedule, ColdStartRemovesOldSolutionAndHotStartFilesHotStartKeepsThe
         testing::TempDir dir;
         auto m = make_output_model();
         testing::write_text_file("case_sol.h5", "old");
-        testing::write_text_file("AUTO_HOTSTART.h5", "old");
+        XmdfId hot = xmdf_no_id;  // an HDF5 file: a file of another kind is never removed
+        ASSERT_GE(xmdf_create_file("AUTO_HOTSTART.h5", true, hot), 0);
+        xmdf_close_file(hot);
         m->settings.cold_start = cold;
         init_output_schedule(*m);
         EXPECT_EQ(std::filesystem::exists("case_sol.h5"), !cold);
