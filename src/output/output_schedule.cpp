@@ -64,7 +64,6 @@ void remove_hot_start_output(const Model& model) {
     std::error_code ec;
     if (name.empty() || !std::filesystem::exists(name, ec)) return;
     std::string reason;
-    if (!xmdf_is_hdf5_file(name)) reason = "it is not an HDF5 file";
     const std::pair<const char*, const std::string*> run_files[] = {
         {"card file", &model.run.card_file},
         {"grid file", &s.grid_file},
@@ -75,6 +74,7 @@ void remove_hot_start_output(const Model& model) {
         if (reason.empty() && !file->empty() && std::filesystem::equivalent(name, *file, ec))
             reason = std::string("it is the run's ") + what;
     }
+    if (reason.empty() && !xmdf_is_hdf5_file(name)) reason = "it is not an HDF5 file";
     if (reason.empty()) {
         std::filesystem::remove(name, ec);
         return;
