@@ -4,8 +4,10 @@
 
 #include <charconv>
 #include <climits>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "base/free_format.h"
 
@@ -181,6 +183,9 @@ FreeRead read_real(FreeReader& r, Real& value) {
 bool open_free_file(FreeReader& r, const std::string& path) {
     r = FreeReader{};
     r.file_name = path;
+    // A directory opens as a stream that reads as an empty file: it is not a file to read.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return false;
     auto file = std::make_unique<std::ifstream>(path);
     if (!file->is_open()) return false;
     r.in = std::move(file);

@@ -42,7 +42,7 @@ struct FreeReader {
     int error_line = 0;                // line of the last error (bad value or end of file)
 };
 
-// Opens a file by name for reading; false when it cannot be opened.
+// Opens a file by name for reading; false when it cannot be opened or is a directory.
 bool open_free_file(FreeReader& r, const std::string& path);
 // Reads from a text held in memory (lines separated by line ends); name is used in messages.
 void open_free_text(FreeReader& r, const std::string& name, const std::string& text);

@@ -8,6 +8,7 @@
 // into its y velocity. Once a kind is read, its grid-file numbers become cell ids.
 #include "flow/boundary_strings.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,12 @@ XmdfId open_subgroup(OpenString& s, const std::string& name) {
 
 int dataset_size(OpenString& s, XmdfId group, const std::string& where, const std::string& name) {
     int count = 0;
-    if (xmdf_get_property_size(group, name, count) < 0) {
+    const int status = xmdf_get_property_size(group, name, count);
+    if (status == xmdf_error_size) {
+        stop_on_string(s, "--The dataset (" + dataset_path(where, name) +
+                              ") claims more values than the file holds");
+    }
+    if (status < 0) {
         stop_on_string(s, "--The dataset (" + dataset_path(where, name) + ") does not exist");
     }
     return count;
@@ -89,18 +95,39 @@ void read_cells(OpenString& s, int& ncells, Array1<int>& cells) {
                                      ", outside the grid file's cells 1 to ", s.ncells_file));
         }
     }
+    // A cell listed twice would take its share of the string's boundary twice.
+    std::vector<bool> listed(static_cast<size_t>(s.ncells_file) + 1, false);
+    for (int j = 1; j <= ncells; ++j) {
+        if (listed[static_cast<size_t>(cells(j))]) {
+            stop_on_string(s, free_line("--The cell string (", s.path, ") lists the cell ",
+                                        cells(j), " twice"));
+        }
+        listed[static_cast<size_t>(cells(j))] = true;
+    }
 }
 
-// A series dataset of exactly ntimes values.
-void read_series(OpenString& s, XmdfId group, const std::string& where, const std::string& name,
-                 int ntimes, float* values) {
+// A series dataset must hold exactly ntimes values.
+void check_series_length(OpenString& s, XmdfId group, const std::string& where,
+                         const std::string& name, int ntimes) {
     const int count = dataset_size(s, group, where, name);
     if (count != ntimes) {
         stop_on_string(s, free_line("--The dataset (", dataset_path(where, name), ") holds ", count,
                                     " values, but \"Times\" holds ", ntimes));
     }
+}
+
+// A series dataset of exactly ntimes finite values.
+void read_series(OpenString& s, XmdfId group, const std::string& where, const std::string& name,
+                 int ntimes, float* values) {
+    check_series_length(s, group, where, name, ntimes);
     if (xmdf_read_float_property(group, name, ntimes, values) < 0) {
         stop_on_string(s, "--The dataset (" + dataset_path(where, name) + ") cannot be read");
+    }
+    for (int t = 1; t <= ntimes; ++t) {
+        if (!std::isfinite(values[t - 1])) {
+            stop_on_string(s, free_line("--The dataset (", dataset_path(where, name), ") holds ",
+                                        values[t - 1], " at entry ", t));
+        }
     }
 }
 
@@ -144,6 +171,11 @@ MultiLevelString read_multi_level_string(const Model& model, const std::string& 
     read_times(s, b.bs_ntimes, b.bs_times);
     const XmdfId wse = open_subgroup(s, "WSE");
     const std::string wse_path = dataset_path(s.path, "WSE");
+    // Every cell's series is in the file before the cells x times array is sized from the counts.
+    for (int j = 1; j <= b.bs_ncells; ++j) {
+        check_series_length(s, wse, wse_path, "WaterLevel_" + std::to_string(b.bs_cells(j)),
+                            b.bs_ntimes);
+    }
     b.bs_levels.resize(b.bs_ncells, b.bs_ntimes, 0.0f);
     std::vector<float> row(static_cast<size_t>(b.bs_ntimes));
     for (int j = 1; j <= b.bs_ncells; ++j) {
@@ -164,6 +196,15 @@ MultiVelocityString read_multi_velocity_string(const Model& model, const std::st
     const char* names[5] = {"Left", "Right", "Top", "Bottom", "WSE"};
     XmdfId sub[5];
     for (int q = 0; q < 5; ++q) sub[q] = open_subgroup(s, names[q]);
+    // Every cell's series are in the file before the cells x times array is sized from the
+    // counts.
+    for (int j = 1; j <= b.bs_ncells; ++j) {
+        const std::string number = std::to_string(b.bs_cells(j));
+        for (int q = 0; q < 5; ++q) {
+            check_series_length(s, sub[q], dataset_path(s.path, names[q]),
+                                (q < 4 ? "Velocity_" : "WaterLevel_") + number, b.bs_ntimes);
+        }
+    }
     b.bs_flows.resize(b.bs_ncells, b.bs_ntimes, 3, 0.0f);
     const size_t nt = static_cast<size_t>(b.bs_ntimes);
     std::vector<float> series(5 * nt);

@@ -43,6 +43,16 @@ void read_curve_property(Model& model, XmdfId group, XmdfId file, const char* na
         xmdf_close_file(file);
         stop_wind_curve(std::string("Cannot read \"") + name + "\" of the wind curve", model);
     }
+    // A speed that is not a number would be taken as calm, a direction or time as nothing.
+    for (int i = 1; i <= count; ++i) {
+        if (!std::isfinite(values[i - 1])) {
+            xmdf_close_file(file);
+            stop_wind_curve(
+                free_line("The wind curve's \"", name, "\" holds ", values[i - 1], " at entry ", i)
+                    .substr(1),
+                model);
+        }
+    }
 }
 
 // Difference b - a of two angles (radians) brought into [-pi, pi): the shorter way round.

@@ -45,6 +45,17 @@ inline constexpr int xmdf_error_exists = -8;    // a create call found something
 // Null value of every output dataset, recorded as "nullvalue" in its PROPERTIES group.
 inline constexpr float xmdf_null_value = -999.0f;
 
+// --- Library --------------------------------------------------------------------------------
+
+// Starts HDF5 for the run, before any other kit call, without the exit handler the library would
+// register otherwise. Every kit file is closed after its use; a file whose close failed (a flush
+// that found the disk full) stays half-closed inside HDF5, and closing it again at exit would
+// crash the program instead of letting it report the failure and stop.
+void xmdf_start_library();
+
+// True when the file exists and is an HDF5 file (whether or not it is an XMDF file).
+bool xmdf_is_hdf5_file(const std::string& name);
+
 // --- Files ----------------------------------------------------------------------------------
 
 // Opens an existing XMDF file, read-only or read-write. Fails (negative) when the file is missing,
@@ -104,6 +115,9 @@ int xmdf_write_vector_timestep(XmdfId dataset_id, double time, int count, int co
                                const float* values);
 
 // --- Reading --------------------------------------------------------------------------------
+// The two count calls fail with xmdf_error_size when the file does not store the values the
+// dataset claims (an extent without written data, or more than an int counts), so that a count
+// they report can size an array.
 
 // Number of values per time step of a dataset group (points; for a vector, points not
 // components).

@@ -47,6 +47,15 @@ bool write_file_signature(hid_t file) {
 
 }  // namespace
 
+void xmdf_start_library() {
+    H5dont_atexit();
+    H5open();
+}
+
+bool xmdf_is_hdf5_file(const std::string& name) {
+    return run_quietly([&] { return !name.empty() && H5Fis_hdf5(name.c_str()) > 0 ? 1 : 0; }) == 1;
+}
+
 int xmdf_open_file(const std::string& name, bool read_only, XmdfId& file_id) {
     file_id = xmdf_no_id;
     return run_quietly([&] {

@@ -83,7 +83,11 @@ bool read_one_string(hid_t ftype, hid_t space, Read read, std::string& value) {
         H5Tis_variable_str(ftype) != 0 || H5Sget_simple_extent_npoints(space) != 1) {
         return false;
     }
+    // The kit's strings are names and signatures; a size beyond any of them is a damaged file,
+    // not a buffer to allocate.
+    constexpr size_t kLongestString = 65536;
     const size_t n = H5Tget_size(ftype);
+    if (n == 0 || n > kLongestString) return false;
     const hid_t mtype = string_type(n + 1);
     if (mtype < 0) return false;
     std::vector<char> buffer(n + 1, '\0');

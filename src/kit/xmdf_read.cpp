@@ -2,8 +2,13 @@
 // scalar datasets (row `step` of the dataset group's "Values", time x point).
 //
 // Every count is checked against what the file holds, so a dataset shorter or longer than the
-// caller's array, or a step beyond the last, is a negative status and never a partial read.
+// caller's array, or a step beyond the last, is a negative status and never a partial read. A
+// count is only reported when the file stores the values it claims: an extent without written
+// data (a small file claiming millions of values) is a size error, so that no reader sizes an
+// array from a count the file cannot back.
 #include <hdf5.h>
+
+#include <climits>
 
 #include "kit/xmdf.h"
 #include "kit/xmdf_hdf5.h"
@@ -51,6 +56,31 @@ bool get_shape(hid_t ds, DatasetShape& shape) {
     return ok;
 }
 
+// Largest factor by which the deflate filter shrinks the bytes it stores (about 1032:1).
+constexpr double kMaxDeflateRatio = 1032.0;
+
+// True when the file stores the dataset's `points` values: its raw storage holds them all, or,
+// with a filter, holds them shrunk at most kMaxDeflateRatio times.
+bool stores_values(hid_t ds, hssize_t points) {
+    if (points <= 0) return points == 0;
+    const hid_t t = H5Dget_type(ds);
+    if (t < 0) return false;
+    const size_t size = H5Tget_size(t);
+    H5Tclose(t);
+    const hid_t dcpl = H5Dget_create_plist(ds);
+    if (dcpl < 0) return false;
+    const int filters = H5Pget_nfilters(dcpl);
+    H5Pclose(dcpl);
+    const double stored = static_cast<double>(H5Dget_storage_size(ds));
+    const double needed = static_cast<double>(points) * static_cast<double>(size);
+    return filters > 0 ? stored * kMaxDeflateRatio >= needed : stored >= needed;
+}
+
+// A count the kit can report: within an int and stored in the file.
+bool countable(hid_t ds, hssize_t points) {
+    return points <= static_cast<hssize_t>(INT_MAX) && stores_values(ds, points);
+}
+
 // True when the dataset holds numbers (integers or reals) that HDF5 converts on reading.
 bool holds_numbers(hid_t ds) {
     const hid_t t = H5Dget_type(ds);
@@ -89,8 +119,10 @@ int xmdf_get_property_size(XmdfId group_id, const std::string& name, int& count)
         if (ds < 0) return xmdf_error_missing;
         DatasetShape shape;
         const bool ok = get_shape(ds, shape);
+        const bool stored = ok && countable(ds, shape.points);
         H5Dclose(ds);
         if (!ok) return xmdf_error_hdf5;
+        if (!stored) return xmdf_error_size;
         count = static_cast<int>(shape.points);
         return xmdf_ok;
     });
@@ -113,8 +145,11 @@ int xmdf_get_value_count(XmdfId dataset_id, int& count) {
         if (ds < 0) return xmdf_error_missing;
         DatasetShape shape;
         const bool ok = get_shape(ds, shape) && (shape.rank == 2 || shape.rank == 3);
+        const bool stored =
+            ok && countable(ds, shape.points) && shape.dims[1] <= static_cast<hsize_t>(INT_MAX);
         H5Dclose(ds);
         if (!ok) return xmdf_error_hdf5;
+        if (!stored) return xmdf_error_size;
         count = static_cast<int>(shape.dims[1]);
         return xmdf_ok;
     });

@@ -4,8 +4,10 @@
 // concentration wetflag * Ct * rst (kg/m3) and the total-load transport qx, qy (m2/s); with
 // salinity the salinity. An observation cell that is not an active cell reads -999.
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "base/console.h"
 #include "base/fixed_format.h"
@@ -17,6 +19,7 @@ namespace zan {
 namespace {
 
 constexpr int kPerLine = 255;  // ids or values per line
+constexpr std::uintmax_t kNoRowStart = UINTMAX_MAX;
 constexpr const char* kSuffix[kObsFiles + 1] = {"",          "_u.txt",  "_v.txt",  "_eta.txt",
                                                 "_Csus.txt", "_qx.txt", "_qy.txt", "_sal.txt"};
 
@@ -31,6 +34,11 @@ bool obs_file_used(const Model& model, int n) {
                  StopWait::no_wait);
 }
 
+[[noreturn]] void stop_on_obs_write(const std::string& file) {
+    stop_program(" ERROR: COULD NOT WRITE OBSERVATION FILE - " + file, StopLog::console_and_log,
+                 StopWait::no_wait);
+}
+
 void write_obs_header(const Model& model, const std::string& file) {
     std::ofstream out(file, std::ios::trunc);
     if (!out) stop_on_obs_file(file);
@@ -41,6 +49,18 @@ void write_obs_header(const Model& model, const std::string& file) {
         out << fmt_i(s.obs_cells(j), 10);
     }
     out << '\n';
+    out.close();
+    if (out.fail()) stop_on_obs_write(file);
+}
+
+// A row that could not be written whole (a full disk) is cut off again, so that the file keeps
+// its earlier rows, complete; then the run stops naming the file.
+[[noreturn]] void stop_on_obs_row(std::ofstream& out, const std::string& file,
+                                  std::uintmax_t row_start) {
+    out.close();
+    std::error_code ec;
+    if (row_start != kNoRowStart) std::filesystem::resize_file(file, row_start, ec);
+    stop_on_obs_write(file);
 }
 
 // Value of quantity n at the flow cell c (c >= 1).
@@ -111,6 +131,9 @@ void write_obs_timeseries(Model& model) {
     for (int n = 1; n <= kObsFiles; ++n) {
         const std::string& name = model.obs_series.obs_files[static_cast<size_t>(n)];
         if (name.empty()) continue;
+        std::error_code ec;
+        std::uintmax_t row_start = std::filesystem::file_size(name, ec);
+        if (ec) row_start = kNoRowStart;  // not a regular file: nothing to cut back
         std::ofstream out(name, std::ios::app);
         if (!out) stop_on_obs_file(name);
         out << ' ' << fmt_f(t_h, 10, 4);
@@ -120,6 +143,8 @@ void write_obs_timeseries(Model& model) {
             out << ' ' << (c > 0 ? fmt_f(obs_value(model, n, c), 8, 4) : fmt_f(-999.0, 8, 3));
         }
         out << '\n';
+        out.close();
+        if (out.fail()) stop_on_obs_row(out, name, row_start);
     }
 }
 

@@ -10,10 +10,14 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <utility>
 
 #include "base/console.h"
 #include "base/fixed_format.h"
+#include "base/free_format.h"
+#include "kit/xmdf.h"
 
 namespace zan {
 
@@ -49,6 +53,38 @@ void init_output_group(OutputGroup& group, const TimeSeriesLists& lists, float s
         ++group.group_next;
 }
 
+namespace {
+
+// The hot-start output file of an earlier run, removed on a cold start only when it is an HDF5
+// file and none of this run's inputs or outputs: a card that names the grid file, or any file
+// that is not a hot-start file, must not delete it. A file that is kept is named in a warning.
+void remove_hot_start_output(const Model& model) {
+    const RunSettings& s = model.settings;
+    const std::string& name = s.hot_start_output_file;
+    std::error_code ec;
+    if (name.empty() || !std::filesystem::exists(name, ec)) return;
+    std::string reason;
+    const std::pair<const char*, const std::string*> run_files[] = {
+        {"card file", &model.run.card_file},
+        {"grid file", &s.grid_file},
+        {"telescoping grid file", &s.telescoping_file},
+        {"parameter file", &s.params_file},
+        {"solution file", &s.sol_file}};
+    for (const auto& [what, file] : run_files) {
+        if (reason.empty() && !file->empty() && std::filesystem::equivalent(name, *file, ec))
+            reason = std::string("it is the run's ") + what;
+    }
+    if (reason.empty() && !xmdf_is_hdf5_file(name)) reason = "it is not an HDF5 file";
+    if (reason.empty()) {
+        std::filesystem::remove(name, ec);
+        return;
+    }
+    write_console_and_log(
+        free_line("WARNING: The HOT_START_OUTPUT_FILE " + name + " is kept: " + reason));
+}
+
+}  // namespace
+
 void init_output_schedule(Model& model) {
     static constexpr std::array<const char*, kOutputGroups + 1> names = {
         "", "WSE", "VEL", "EDDY", "SED", "MORPH", "SALT", "WAVE", "WIND"};
@@ -71,7 +107,7 @@ void init_output_schedule(Model& model) {
     if (s.cold_start) {
         std::error_code ec;  // a file that does not exist is not an error
         if (!s.sol_file.empty()) std::filesystem::remove(s.sol_file, ec);
-        if (!s.hot_start_output_file.empty()) std::filesystem::remove(s.hot_start_output_file, ec);
+        remove_hot_start_output(model);
     }
 }
 

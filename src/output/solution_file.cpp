@@ -8,8 +8,14 @@
 // change, a dry one. Every step opens and closes the file; a dataset is created on first use.
 #include "output/solution_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "base/console.h"
 #include "base/stop.h"
@@ -19,18 +25,48 @@
 namespace zan {
 namespace {
 
-// A failed write of the solution file: the continue line on the console, the reason in the run
-// log, and the run stops.
-[[noreturn]] void stop_on_solution_file(const std::string& log_line) {
-    append_run_log(log_line);
+// A failed write of the solution file: the reason on the console first, then in the run log,
+// the continue line, and the run stops. The callers close every HDF5 object of the step before.
+[[noreturn]] void stop_on_solution_file(const std::vector<std::string>& reason) {
+    write_console(reason);
+    append_run_log(reason);
     stop_program(" Press <RETURN> to continue...", StopLog::console_only, StopWait::no_wait);
 }
 
-XmdfId open_solution_file(const Model& model) {
+std::string in_solution_file(const Model& model) {
+    return "       IN SOLUTION FILE - " + model.settings.sol_file;
+}
+
+// Room the next step may take in the file beyond its values: new chunks of the times and ranges,
+// chunk-index nodes, and on the first step the dataset group with its attributes and properties.
+constexpr long long kStepMetadataRoom = 32768;
+
+// True when an existing file can grow by `bytes`: the room is claimed at its end and given back
+// at once. A step is appended only when its room exists, so a full disk stops the run before
+// HDF5 has touched the file, which then keeps every step written before, readable. A file that
+// does not exist yet has no steps to keep; a file system that cannot claim room ahead is trusted.
+bool file_has_room(const std::string& name, long long bytes) {
+    const int fd = ::open(name.c_str(), O_WRONLY);
+    if (fd < 0) return true;
+    struct stat st {};
+    bool room = true;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const int err = ::posix_fallocate(fd, st.st_size, static_cast<off_t>(bytes));
+        if (err == ENOSPC || err == EFBIG || err == EDQUOT) room = false;
+        if (::ftruncate(fd, st.st_size) != 0) room = false;
+    }
+    ::close(fd);
+    return room;
+}
+
+XmdfId open_solution_file(const Model& model, const std::string& path, long long step_bytes) {
     const std::string& name = model.settings.sol_file;
+    if (!file_has_room(name, step_bytes + kStepMetadataRoom))
+        stop_on_solution_file({"ERROR: COULD NOT WRITE DATASET - " + path,
+                               "       NO ROOM ON THE DISK FOR SOLUTION FILE - " + name});
     XmdfId file_id = xmdf_no_id;
     if (xmdf_open_file(name, false, file_id) < 0 && xmdf_create_file(name, false, file_id) < 1)
-        stop_on_solution_file("ERROR: COULD NOT OPEN OR CREATE SOLUTION FILE - " + name);
+        stop_on_solution_file({"ERROR: COULD NOT OPEN OR CREATE SOLUTION FILE - " + name});
     return file_id;
 }
 
@@ -56,15 +92,21 @@ void write_output_step(Model& model, double t_h, const std::string& label, const
     if (kind == DatasetKind::vector) gather_file_values(model, all_cells, y, buf.data() + 1, 2);
 
     const std::string path = label + "/" + name;
-    const XmdfId file_id = open_solution_file(model);
+    const long long step_bytes = 4LL * n * per_point;
+    const XmdfId file_id = open_solution_file(model, path, step_bytes);
     XmdfId dataset_id = xmdf_no_id;
     open_or_create_output_dataset(model, file_id, path, kind, dataset_id);
     const int status = kind == DatasetKind::vector
                            ? xmdf_write_vector_timestep(dataset_id, t_h, n, 2, buf.data())
                            : xmdf_write_scalar_timestep(dataset_id, t_h, n, buf.data());
-    xmdf_close_group(dataset_id);
-    xmdf_close_file(file_id);
-    if (status < 0) stop_on_solution_file("ERROR: COULD NOT WRITE DATASET - " + path);
+    const int group_closed = xmdf_close_group(dataset_id);
+    const int file_closed = xmdf_close_file(file_id);
+    if (status < 0 || group_closed < 0)
+        stop_on_solution_file(
+            {"ERROR: COULD NOT WRITE DATASET - " + path, in_solution_file(model)});
+    if (file_closed < 0)
+        stop_on_solution_file({"ERROR: COULD NOT CLOSE SOLUTION FILE - " + model.settings.sol_file,
+                               "       AFTER WRITING DATASET - " + path});
 }
 
 }  // namespace
@@ -84,7 +126,8 @@ void open_or_create_output_dataset(const Model& model, XmdfId file_id, const std
             : xmdf_create_vector_dataset(file_id, path, "none", "Hours", 0, dataset_id);
     if (created < 1) {
         xmdf_close_file(file_id);
-        stop_on_solution_file("ERROR: COULD NOT CREATE DATASET - " + path);
+        stop_on_solution_file(
+            {"ERROR: COULD NOT CREATE DATASET - " + path, in_solution_file(model)});
     }
     bool ok = xmdf_write_reference_time(dataset_id, model.settings.start_julian) >= 0;
     XmdfId props = xmdf_no_id;
@@ -92,7 +135,7 @@ void open_or_create_output_dataset(const Model& model, XmdfId file_id, const std
     if (ok) {
         const float null_value = xmdf_null_value;
         ok = xmdf_write_float_property(props, "nullvalue", 1, &null_value, -1) >= 0;
-        xmdf_close_group(props);
+        ok = xmdf_close_group(props) >= 0 && ok;
     }
     if (kind == DatasetKind::scalar) {
         ok = ok && xmdf_write_dataset_location(dataset_id, 0) >= 0;
@@ -102,7 +145,8 @@ void open_or_create_output_dataset(const Model& model, XmdfId file_id, const std
     }
     if (!ok) {
         xmdf_close_file(file_id);
-        stop_on_solution_file("ERROR: COULD NOT WRITE DATASET ATTRIBUTES - " + path);
+        stop_on_solution_file(
+            {"ERROR: COULD NOT WRITE DATASET ATTRIBUTES - " + path, in_solution_file(model)});
     }
 }
 

@@ -7,6 +7,7 @@
 #include "output/super_files.h"
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -46,6 +47,32 @@ constexpr const char* kEnd = "ENDDS";
                  StopWait::no_wait);
 }
 
+[[noreturn]] void stop_on_super_write(const std::string& file) {
+    stop_program(" ERROR: COULD NOT WRITE SUPER DATASET FILE - " + file, StopLog::console_and_log,
+                 StopWait::no_wait);
+}
+
+// Closes a written SUPER file; a write that failed on the way (a full disk) or at the close
+// stops the run naming the file.
+void close_super_file(std::ofstream& out, const std::string& file) {
+    out.close();
+    if (out.fail()) stop_on_super_write(file);
+}
+
+// A step that could not be written whole is taken off again: the ".dat" file is cut back to the
+// end of the step before and closed with "ENDDS", so that every earlier step stays readable.
+[[noreturn]] void stop_on_super_step(std::ofstream& out, const std::string& dat,
+                                     std::uintmax_t step_start) {
+    out.close();
+    std::error_code ec;
+    std::filesystem::resize_file(dat, step_start, ec);
+    if (!ec) {
+        std::ofstream end(dat, std::ios::app);
+        end << kEnd << '\n';
+    }
+    stop_on_super_write(dat);
+}
+
 void create_super_dataset(const Model& model, const SuperDataset& d) {
     write_super_sup_file(model, d.name);
     write_super_xy_file(model, d.object_id, d.name);
@@ -55,6 +82,7 @@ void create_super_dataset(const Model& model, const SuperDataset& d) {
         if (!out) stop_on_super_file(dat);
         out << "DATASET\n"
             << "OBJTYPE \"scat2d\"\n";
+        close_super_file(out, dat);
     }
     if (d.kind == SuperKind::scalar) {
         write_super_scalar_header(model, d.object_id, d.name);
@@ -78,14 +106,17 @@ void append_super_header(const Model& model, const char* begin, int object_id,
         << "RT_JULIAN " << fmt_f(model.settings.start_julian, 15, 3) << '\n'
         << "TIMEUNITS hours\n"
         << kEnd << '\n';
+    close_super_file(out, dat);
 }
 
 // Opens the ".dat" file positioned at its end with the closing "ENDDS" line taken off; the step
-// block written next ends with it again. Stops the run when the file is missing.
-std::ofstream open_super_step(const std::string& dat) {
+// block written next, from step_start on, ends with it again. Stops the run when the file is
+// missing.
+std::ofstream open_super_step(const std::string& dat, std::uintmax_t& step_start) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(dat, ec);
     if (ec) stop_on_super_file(dat);
+    step_start = size;
     const std::string tail = std::string(kEnd) + "\n";
     if (size >= tail.size()) {
         std::ifstream in(dat, std::ios::binary);
@@ -93,7 +124,10 @@ std::ofstream open_super_step(const std::string& dat) {
         std::string last(tail.size(), '\0');
         in.read(last.data(), static_cast<std::streamsize>(last.size()));
         in.close();
-        if (last == tail) std::filesystem::resize_file(dat, size - tail.size(), ec);
+        if (last == tail) {
+            std::filesystem::resize_file(dat, size - tail.size(), ec);
+            step_start = size - tail.size();
+        }
         if (ec) stop_on_super_file(dat);
     }
     std::ofstream out(dat, std::ios::app);
@@ -119,6 +153,7 @@ void write_super_sup_file(const Model& model, const std::string& name) {
     out << "SUPER\n"
         << "SCAT2D\t\"" << super_file_name(model, name, ".xy") << "\"\n"
         << "DATA    \"" << super_file_name(model, name, ".dat") << "\"\n";
+    close_super_file(out, sup);
 }
 
 void write_super_xy_file(const Model& model, int object_id, const std::string& name) {
@@ -140,8 +175,10 @@ void write_super_xy_file(const Model& model, int object_id, const std::string& n
         const float xw = s.grid_origin_x + g.x(i) * ca - g.y(i) * sa;
         const float yw = s.grid_origin_y + g.x(i) * sa + g.y(i) * ca;
         out << fmt_i(i, 8) << ' ' << fmt_f(xw, 16, 4) << ' ' << fmt_f(yw, 16, 4) << '\n';
+        if (!out) stop_on_super_write(xy);
     }
     out << "TRIANGLES 0\n";
+    close_super_file(out, xy);
 }
 
 void write_super_scalar_header(const Model& model, int object_id, const std::string& name) {
@@ -153,18 +190,25 @@ void write_super_vector_header(const Model& model, int object_id, const std::str
 }
 
 void append_super_scalar_step(Model& model, const Array1<float>& values, const std::string& name) {
-    std::ofstream out = open_super_step(super_file_name(model, name, ".dat"));
+    const std::string dat = super_file_name(model, name, ".dat");
+    std::uintmax_t step_start = 0;
+    std::ofstream out = open_super_step(dat, step_start);
     out << super_step_line(model) << '\n';
     for (int i = 1; i <= model.grid.NCELLS; ++i) {
         const float v = values(i);
         out << (std::isfinite(v) ? fmt_f(v, 12, 6) : fmt_a("-999.", 8)) << '\n';
+        if (!out) stop_on_super_step(out, dat, step_start);
     }
     out << kEnd << '\n';
+    out.close();
+    if (out.fail()) stop_on_super_step(out, dat, step_start);
 }
 
 void append_super_vector_step(Model& model, const Array1<float>& x, const Array1<float>& y,
                               const std::string& name) {
-    std::ofstream out = open_super_step(super_file_name(model, name, ".dat"));
+    const std::string dat = super_file_name(model, name, ".dat");
+    std::uintmax_t step_start = 0;
+    std::ofstream out = open_super_step(dat, step_start);
     out << super_step_line(model) << '\n';
     for (int i = 1; i <= model.grid.NCELLS; ++i) {
         if (std::isfinite(x(i)) && std::isfinite(y(i))) {
@@ -172,8 +216,11 @@ void append_super_vector_step(Model& model, const Array1<float>& x, const Array1
         } else {
             out << fmt_a("-999.", 8) << fmt_a("-999.", 8) << '\n';
         }
+        if (!out) stop_on_super_step(out, dat, step_start);
     }
     out << kEnd << '\n';
+    out.close();
+    if (out.fail()) stop_on_super_step(out, dat, step_start);
 }
 
 void init_super_datasets(Model& model) {

@@ -4,9 +4,12 @@
 // (m), bed zb (m), bed shear stress taub (Pa), eddy viscosity vis (m2/s), wet flag; with salinity
 // sal; in a coupled run the wave forcing, height, period, orbital velocity, direction and
 // dissipation.
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <type_traits>
 
 #include "base/free_format.h"
@@ -17,6 +20,11 @@ namespace zan {
 namespace {
 
 constexpr int kValuesPerLine = 10;  // a block record is continued on further lines
+
+[[noreturn]] void stop_on_tecplot_write(const std::string& file) {
+    stop_program(" ERROR: COULD NOT WRITE TECPLOT FILE - " + file, StopLog::console_and_log,
+                 StopWait::no_wait);
+}
 
 // One block: NCELLSD values as free-format lines of at most kValuesPerLine values.
 template <typename T>
@@ -44,7 +52,8 @@ void write_header(std::ostream& out, const Model& model, const char* wave_names)
     if (model.run.run_mode == RunMode::coupled) out << free_line(wave_names) << '\n';
 }
 
-void write_blocks(std::ostream& out, Model& model) {
+// Writes every block; false as soon as the stream has failed (a full disk).
+bool write_blocks(std::ostream& out, Model& model) {
     const CellGrid& g = model.grid;
     const FlowState& f = model.flow;
     const int n = g.NCELLSD;
@@ -52,16 +61,12 @@ void write_blocks(std::ostream& out, Model& model) {
     if (zs.size() != n) zs.resize(n);
     for (int i = 1; i <= n; ++i) zs(i) = f.p(i) / model.settings.grav;
 
-    write_block(out, g.x, n);
-    write_block(out, g.y, n);
-    write_block(out, f.u, n);
-    write_block(out, f.v, n);
-    write_block(out, f.uv, n);
-    write_block(out, f.h, n);
-    write_block(out, zs, n);
-    write_block(out, g.zb, n);
-    write_block(out, f.taub, n);
-    write_block(out, f.vis, n);
+    const Array1<float>* blocks[] = {&g.x, &g.y, &f.u,  &f.v,    &f.uv,
+                                     &f.h, &zs,  &g.zb, &f.taub, &f.vis};
+    for (const Array1<float>* a : blocks) {
+        write_block(out, *a, n);
+        if (!out) return false;
+    }
     write_block(out, f.wetflag, n);
     if (model.settings.calc_salinity) write_block(out, model.salinity.sal, n);
     if (model.run.run_mode == RunMode::coupled) {
@@ -70,6 +75,7 @@ void write_blocks(std::ostream& out, Model& model) {
              {&w.wavestrx, &w.wavestry, &w.waveh, &w.wavet, &w.waveob, &w.waveangle, &w.wavediss})
             write_block(out, *a, n);
     }
+    return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -86,7 +92,9 @@ void write_tecplot_snapshot(Model& model) {
                  ",\"wavestrx\",\"wavestry\", \"waveh\",\"wavet\",\"waveob\",\"waveangle\","
                  "\"wavediss\"");
     out << free_line("zone f=block,") << '\n' << free_line("i =", model.grid.NCELLSD) << '\n';
-    write_blocks(out, model);
+    const bool written = write_blocks(out, model);
+    out.close();
+    if (!written || out.fail()) stop_on_tecplot_write(name);
 }
 
 // Appends the header, a zone named by its time in hours and the blocks to his_file, which is
@@ -101,6 +109,9 @@ void append_tecplot_history(Model& model, HistoryZone zone) {
                          StopLog::console_and_log, StopWait::no_wait);
         h.opened = true;
     }
+    // A zone that cannot be written whole (a full disk) is cut off again, so that the history
+    // keeps its earlier zones, complete.
+    const std::streampos zone_start = h.his.tellp();
     const OutputWork& w = model.output_work;
     const float time =
         zone == HistoryZone::end_of_run && w.has_step_time ? w.last_step_time : model.clock.time;
@@ -110,8 +121,16 @@ void append_tecplot_history(Model& model, HistoryZone zone) {
                  "\"wavediss\"");
     h.his << free_line("zone t=\"", t_h, "\",    f=block,") << '\n'
           << free_line("i =", model.grid.NCELLSD) << '\n';
-    write_blocks(h.his, model);
+    const bool written = write_blocks(h.his, model);
     h.his.flush();
+    if (!written || !h.his) {
+        h.his.close();
+        std::error_code ec;
+        if (zone_start >= 0)
+            std::filesystem::resize_file(model.settings.his_file,
+                                         static_cast<std::uintmax_t>(zone_start), ec);
+        stop_on_tecplot_write(model.settings.his_file);
+    }
 }
 
 }  // namespace zan

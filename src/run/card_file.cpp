@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "base/console.h"
 #include "base/free_format.h"
@@ -139,6 +141,19 @@ void derive_card_settings(Model& model, const CardRead& cr) {
         write_console_and_log(lines);
         wait_for_enter();
     }
+    // No outer iteration would solve nothing and leave still water whatever drives it.
+    if (clock.maxit < 1) {
+        stop_on_card(
+            free_line("ERROR: The number of outer iterations must be at least 1: ", clock.maxit)
+                .substr(1),
+            "MAX_SOLVER_ITER");
+    }
+    if (!(std::fabs(s.average_latitude) <= 90.0f)) {
+        stop_on_card(
+            free_line("ERROR: The latitude must lie within -90 to 90 degrees: ", s.average_latitude)
+                .substr(1),
+            "AVERAGE_LATITUDE");
+    }
     clock.stime = 0.0f;
     clock.ntimet = step_count(s.duration_run * 3600.0f, clock.dtime, "DURATION_RUN");
     clock.nramp = step_count(s.duration_ramp * 86400.0f, clock.dtime, "DURATION_RAMP");
@@ -225,6 +240,12 @@ void read_card_file(Model& model) {
     s.debug_mode = false;
 
     CardRead cr;
+    std::error_code ec;
+    if (std::filesystem::is_directory(model.run.card_file, ec)) {
+        stop_program(free_line("ERROR: Cannot read the card file " + model.run.card_file +
+                               ": it is a directory"),
+                     StopLog::console_and_log, StopWait::no_wait);
+    }
     if (!open_free_file(cr.file, model.run.card_file)) {
         stop_program(free_line("ERROR: Cannot open the card file " + model.run.card_file),
                      StopLog::console_and_log, StopWait::no_wait);

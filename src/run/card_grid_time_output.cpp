@@ -171,9 +171,8 @@ bool read_grid_time_output_card(Model& model, CardRead& cr) {
         card_real(cr, s.grid_origin_y);
         echo(free_line("GRID_ORIGIN_Y ", s.grid_origin_y));
     } else if (c == "CELL_LATITUDES") {
-        std::string path;
-        read_path_card(cr, path);
-        echo(free_line("CELL_LATITUDES ", path));
+        read_path_card(cr, s.cell_latitudes);
+        echo(free_line("CELL_LATITUDES ", s.cell_latitudes));
     } else if (c == "AVERAGE_LATITUDE") {
         card_real(cr, s.average_latitude);
         echo(free_line("AVERAGE_LATITUDE ", s.average_latitude, " degrees"));

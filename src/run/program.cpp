@@ -11,6 +11,7 @@
 
 #include "base/stop.h"
 #include "flow/flow_model.h"
+#include "kit/xmdf.h"
 #include "run/command_line.h"
 #include "run/model.h"
 #include "run/run_log.h"
@@ -26,6 +27,7 @@ void set_flush_to_zero() {
 
 void run_program(int argc, char** argv) {
     set_flush_to_zero();
+    xmdf_start_library();
     auto model = std::make_unique<Model>();
     for (int k = 1; k < argc; ++k) model->args.emplace_back(argv[k]);
 

@@ -65,6 +65,7 @@ struct RunSettings {
     float grid_origin_x = 0;         // m, GRID_ORIGIN_X
     float grid_origin_y = 0;         // m, GRID_ORIGIN_Y
     float average_latitude = 0;      // degrees, AVERAGE_LATITUDE
+    std::string cell_latitudes;      // CELL_LATITUDES: dataset path, range-checked, not used
     float hmin = 0;                  // m, DRYING_DEPTH (0.02)
     std::string simulation_label;    // SIMULATION_LABEL: group path of the solution datasets
 

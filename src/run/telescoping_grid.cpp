@@ -16,7 +16,10 @@
 #include "run/telescoping_grid.h"
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <type_traits>
 #include <vector>
 
@@ -26,6 +29,7 @@
 #include "base/free_reader.h"
 #include "base/stop.h"
 #include "base/trim_blanks.h"
+#include "flow/face_directions.h"
 #include "run/model.h"
 #include "run/xmdf_grid.h"
 #include "wave/wave_model.h"
@@ -85,8 +89,18 @@ void read_grid_file(const std::string& file_name, RunSettings& s, int& ncells_fi
                                ncells_file, " cell records"),
                      StopLog::console_only, StopWait::no_wait);
     }
+    // Every record starts on a line of its own: it takes at least one character and a line end,
+    // so a count beyond half the file's size cannot be meant (and must not size the records).
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(file_name, ec);
+    if (!ec && static_cast<std::uintmax_t>(ncells_file) > (bytes + 1) / 2) {
+        stop_program(free_line("ERROR: The telescoping grid file " + file_name + " gives ",
+                               ncells_file, " cell records, more than its ",
+                               static_cast<long long>(bytes), " bytes can hold"),
+                     StopLog::console_only, StopWait::no_wait);
+    }
 
-    records.reserve(static_cast<size_t>(ncells_file));
+    if (!ec) records.reserve(static_cast<size_t>(ncells_file));
     for (int k = 1; k <= ncells_file; ++k) {
         const std::string what = "cell record " + free_int(k);
         CellRecord c;
@@ -119,6 +133,47 @@ void read_grid_file(const std::string& file_name, RunSettings& s, int& ncells_fi
     close_free_reader(r);
 }
 
+// The neighbour entries of the active records must describe one grid: no record names itself or
+// one neighbour twice, and an active neighbour named on a side names the record back on the
+// opposite side (a large cell's two neighbours each name it on their side facing it).
+void check_neighbour_links(const std::string& file_name, const std::vector<CellRecord>& records) {
+    static constexpr const char* side_name[5] = {"", "north", "east", "south", "west"};
+    auto record = [&](int k) -> const CellRecord& { return records[static_cast<size_t>(k - 1)]; };
+    auto active = [&](int k) { return record(k).depth != kInactiveDepth; };
+    const std::string in_file = " of the telescoping grid file " + file_name;
+    const int nrec = static_cast<int>(records.size());
+    for (int k = 1; k <= nrec; ++k) {
+        if (!active(k)) continue;
+        const CellRecord& r = record(k);
+        for (int q = 0; q < 8; ++q) {
+            const int e = r.nb[q];
+            if (e == 0) continue;
+            if (e == k) {
+                stop_program(free_line("ERROR: Cell record ", k, in_file + " names itself as its ",
+                                       side_name[q / 2 + 1], " neighbour"),
+                             StopLog::console_only, StopWait::no_wait);
+            }
+            for (int p = 0; p < q; ++p) {
+                if (r.nb[p] == e) {
+                    stop_program(free_line("ERROR: Cell record ", k,
+                                           in_file + " names the neighbour ", e, " twice"),
+                                 StopLog::console_only, StopWait::no_wait);
+                }
+            }
+            if (!active(e)) continue;
+            const int side = q / 2 + 1;
+            const int back = kOppositeSide[static_cast<size_t>(side)];
+            const CellRecord& n = record(e);
+            if (n.nb[2 * (back - 1)] != k && n.nb[2 * (back - 1) + 1] != k) {
+                stop_program(free_line("ERROR: Cell record ", k, in_file + " names the neighbour ",
+                                       e, " on its ", side_name[side], " side, but record ", e,
+                                       " does not name ", k, " on its ", side_name[back], " side"),
+                             StopLog::console_only, StopWait::no_wait);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void read_telescoping_grid(Model& model) {
@@ -129,6 +184,7 @@ void read_telescoping_grid(Model& model) {
     int nrec = 0;
     std::vector<CellRecord> rec;
     read_grid_file(file_name, s, nrec, rec);
+    check_neighbour_links(file_name, rec);
     auto record = [&](int k) -> const CellRecord& { return rec[static_cast<size_t>(k - 1)]; };
 
     // The coupling works in the frame the file gives: its origin and its angle.
@@ -143,6 +199,11 @@ void read_telescoping_grid(Model& model) {
         if (record(k).depth != kInactiveDepth) g.file_cell_map(k) = ++n;
     }
     g.NCELLS = n;
+    if (n == 0) {
+        stop_program(free_line("ERROR: The telescoping grid file " + file_name +
+                               " has no active cell: every record has the depth -999"),
+                     StopLog::console_only, StopWait::no_wait);
+    }
 
     // An entry leads to an active cell when it names an active record.
     auto active_entry = [&](int e) { return e > 0 && g.file_cell_map(e) > 0; };

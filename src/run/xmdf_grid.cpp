@@ -13,6 +13,7 @@
 //            ghost (slot 3)        its own slot on the opposite side links back to n
 #include "run/xmdf_grid.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,11 @@ void check_edges_increase(XmdfId file, const std::string& file_name, const std::
                           const std::string& name, const Array1<float>& edges) {
     for (int k = 1; k <= edges.size(); ++k) {
         const float before = k == 1 ? 0.0f : edges(k - 1);
+        if (!std::isfinite(edges(k))) {
+            stop_on_grid_file(file, file_name,
+                              "--The cell edges (" + dataset_path(group_path, name) + ") hold " +
+                                  free_real(edges(k)) + " at entry " + free_int(k));
+        }
         if (!(edges(k) > before)) {
             stop_on_grid_file(file, file_name,
                               "--The cell edges (" + dataset_path(group_path, name) +
@@ -77,15 +83,81 @@ void read_first_step(XmdfId file, const std::string& file_name, XmdfId dataset,
                       "--The " + card + " path (" + path + ") has no time step to read");
 }
 
-// Gets the size of a property array; stops when it does not exist.
+// Gets the size of a property array; stops when it does not exist, claims more values than the
+// file holds, or is empty.
 int property_size(XmdfId file, const std::string& file_name, XmdfId group,
                   const std::string& group_path, const std::string& name) {
     int count = 0;
-    if (xmdf_get_property_size(group, name, count) < 0) {
+    const int status = xmdf_get_property_size(group, name, count);
+    const std::string path = dataset_path(group_path, name);
+    if (status == xmdf_error_size) {
         stop_on_grid_file(file, file_name,
-                          "--The dataset (" + dataset_path(group_path, name) + ") does not exist");
+                          "--The dataset (" + path + ") claims more values than the file holds");
     }
+    if (status < 0)
+        stop_on_grid_file(file, file_name, "--The dataset (" + path + ") does not exist");
+    if (count < 1) stop_on_grid_file(file, file_name, "--The dataset (" + path + ") is empty");
     return count;
+}
+
+// Checks, before anything is sized from the grid, that a scalar dataset group holds one value per
+// grid-file cell; stops naming the card and the path otherwise.
+void check_value_count(XmdfId file, const std::string& file_name, XmdfId dataset,
+                       const std::string& card, const std::string& path, int ncells) {
+    int count = 0;
+    const int status = xmdf_get_value_count(dataset, count);
+    if (status == xmdf_error_size) {
+        stop_on_grid_file(
+            file, file_name,
+            "--The " + card + " path (" + path + ") claims more values than the file holds");
+    }
+    if (status < 0) {
+        stop_on_grid_file(file, file_name,
+                          "--The " + card + " path (" + path + ") has no time step to read");
+    }
+    if (count != ncells) {
+        stop_on_grid_file(file, file_name,
+                          free_line("--The ", card, " path (", path, ") holds ", count, " values, ",
+                                    ncells, " expected"));
+    }
+}
+
+// A value of an active cell that is not a finite number stops the run naming the dataset and the
+// grid-file cell.
+void check_finite_values(XmdfId file, const std::string& file_name, const std::string& card,
+                         const std::string& path, const Array1<float>& values,
+                         const Array1<int>& celltypes) {
+    for (int k = 1; k <= values.size(); ++k) {
+        if (celltypes(k) > 0 && !std::isfinite(values(k))) {
+            stop_on_grid_file(file, file_name,
+                              free_line("--The ", card, " path (", path, ") holds ", values(k),
+                                        " at the grid cell ", k));
+        }
+    }
+}
+
+// The latitudes that CELL_LATITUDES names (the Coriolis parameter comes from AVERAGE_LATITUDE):
+// time step 1 of a scalar dataset of the grid file, one value per grid-file cell, each active
+// cell's a latitude within -90 to 90 degrees.
+void check_cell_latitudes(XmdfId file, const std::string& file_name, const std::string& path,
+                          const Array1<int>& celltypes) {
+    if (path.empty()) return;
+    const std::string card = "CELL_LATITUDES";
+    XmdfId dataset = xmdf_no_id;
+    if (xmdf_open_group(file, path, dataset) < 0) {
+        stop_on_grid_file(file, file_name, "--The " + card + " path (" + path + ") does not exist");
+    }
+    check_value_count(file, file_name, dataset, card, path, celltypes.size());
+    Array1<float> latitude(celltypes.size(), 0.0f);
+    read_first_step(file, file_name, dataset, card, path, latitude);
+    for (int k = 1; k <= latitude.size(); ++k) {
+        if (celltypes(k) > 0 && !(std::fabs(latitude(k)) <= 90.0f)) {
+            stop_on_grid_file(
+                file, file_name,
+                free_line("--The ", card, " path (", path, ") holds the latitude ", latitude(k),
+                          " at the grid cell ", k, ", outside -90 to 90 degrees"));
+        }
+    }
 }
 
 }  // namespace
@@ -170,9 +242,14 @@ void read_xmdf_grid(Model& model) {
     if (static_cast<long long>(g.ncells_file) !=
         static_cast<long long>(g.ncoords_i) * static_cast<long long>(g.ncoords_j)) {
         xmdf_close_file(file);
-        stop_program("MAPPING ERROR: Grid structure is not understood by this code",
+        stop_program({"MAPPING ERROR: Grid structure is not understood by this code",
+                      free_line("--The dataset (", dataset_path(types_group, "CellTypes"), ") of ",
+                                file_name, " holds ", g.ncells_file, " values, ", g.ncoords_i,
+                                " x ", g.ncoords_j, " expected")},
                      StopLog::console_only, StopWait::no_wait);
     }
+    check_value_count(file, file_name, depth_id, "BATHYMETRY_DATASET", bathy_path, g.ncells_file);
+    check_value_count(file, file_name, mann_id, "MANNINGS_N_DATASET", mann_path, g.ncells_file);
 
     w.celltypes.resize(g.ncells_file, 0);
     w.coords_i.resize(g.ncoords_i, 0.0f);
@@ -192,6 +269,10 @@ void read_xmdf_grid(Model& model) {
             file, file_name,
             "--The dataset (" + dataset_path(types_group, "CellTypes") + ") cannot be read");
     }
+    check_finite_values(file, file_name, "BATHYMETRY_DATASET", bathy_path, w.file_depth,
+                        w.celltypes);
+    check_finite_values(file, file_name, "MANNINGS_N_DATASET", mann_path, w.file_mann, w.celltypes);
+    check_cell_latitudes(file, file_name, trim_trailing_blanks(s.cell_latitudes), w.celltypes);
     xmdf_close_file(file);
 
     // Active cells, then one ghost for every side of an active cell without an active neighbour.
@@ -211,6 +292,12 @@ void read_xmdf_grid(Model& model) {
             if (!active(i, j - 1)) ++nghost;
             if (!active(i - 1, j)) ++nghost;
         }
+    }
+    // A grid without an active cell has nothing to compute.
+    if (ncells == 0) {
+        stop_on_grid_file(xmdf_no_id, file_name,
+                          "--The GRID_CELL_TYPES path (" + types_path +
+                              ") marks no cell active: the grid has no ocean cells");
     }
     g.NCELLS = ncells;
     g.NCELLSD = ncells + nghost;

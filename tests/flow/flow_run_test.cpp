@@ -73,8 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
     Lengths, StillBasin,
     ::testing::Values(RunCase{"six steps, no ramp", "DURATION_RUN 0.1\nDURATION_RAMP 0.0\n", 6},
                       RunCase{"ramp longer than the run",
-                              "DURATION_RUN 0.05\nDURATION_RAMP 0.00625\n", 9},
-                      RunCase{"no outer iterations", "DURATION_RUN 0.05\nMAX_SOLVER_ITER 0\n", 3}));
+                              "DURATION_RUN 0.05\nDURATION_RAMP 0.00625\n", 9}));
 
 // A water-level string along the west edge whose level rises by 0.36 m per hour.
 TEST(FlowRun, BoundaryLevelIsTakenAtTheTimeOfTheStepAndFillsTheBasin) {

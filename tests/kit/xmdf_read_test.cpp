@@ -177,6 +177,47 @@ TEST(XmdfRead, MissingInputsGiveNegativeStatusesAndPrintNothing) {
     EXPECT_EQ(err, "");
 }
 
+// One-dimensional 32-bit integer dataset of count values at name under the root, chunked; with
+// write, every value 0 and the chunks deflated at level 9, otherwise nothing stored.
+void write_claimed_array(const std::string& file, const char* name, hsize_t count, bool write) {
+    XmdfId f = xmdf_no_id;
+    ASSERT_GE(xmdf_create_file(file, true, f), 0);
+    const hsize_t chunk = 1 << 16;
+    const hid_t space = H5Screate_simple(1, &count, nullptr);
+    const hid_t dcpl = H5Pcreate(H5P_DATASET_CREATE);
+    H5Pset_chunk(dcpl, 1, &chunk);
+    if (write) H5Pset_deflate(dcpl, 9);
+    const hid_t ds = H5Dcreate2(f, name, H5T_STD_I32LE, space, H5P_DEFAULT, dcpl, H5P_DEFAULT);
+    ASSERT_GE(ds, 0);
+    if (write) {
+        const std::vector<int> zeros(count, 0);
+        ASSERT_GE(H5Dwrite(ds, H5T_NATIVE_INT, H5S_ALL, H5S_ALL, H5P_DEFAULT, zeros.data()), 0);
+    }
+    H5Dclose(ds);
+    H5Pclose(dcpl);
+    H5Sclose(space);
+    xmdf_close_file(f);
+}
+
+// A count is only reported when the file stores the values: a dataset whose extent claims values
+// it never stored is a size error, while values that deflate shrinks a thousandfold still count.
+TEST(XmdfRead, CountOfValuesTheFileDoesNotStoreIsASizeError) {
+    TempDir dir;
+    int count = -1;
+    XmdfId file = xmdf_no_id;
+    write_claimed_array("claimed.h5", "CellTypes", 1600000000ULL, false);
+    ASSERT_EQ(xmdf_open_file("claimed.h5", true, file), xmdf_ok);
+    EXPECT_EQ(xmdf_get_property_size(file, "CellTypes", count), xmdf_error_size);
+    EXPECT_EQ(count, -1);
+    xmdf_close_file(file);
+
+    write_claimed_array("deflated.h5", "CellTypes", 4000000ULL, true);
+    ASSERT_EQ(xmdf_open_file("deflated.h5", true, file), xmdf_ok);
+    EXPECT_EQ(xmdf_get_property_size(file, "CellTypes", count), xmdf_ok);
+    EXPECT_EQ(count, 4000000);
+    xmdf_close_file(file);
+}
+
 TEST(XmdfRead, HdfFileWithoutTheXmdfSignatureIsRefused) {
     TempDir dir;
     // Plain HDF5 files: one without "File Type", one whose "File Type" names another format.

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "kit/xmdf.h"
 #include "output/output_schedule.h"
 #include "output/output_services.h"
 #include "output_test_model.h"
@@ -126,7 +127,9 @@ TEST(OutputSchedule, ColdStartRemovesOldSolutionAndHotStartFilesHotStartKeepsThe
         testing::TempDir dir;
         auto m = make_output_model();
         testing::write_text_file("case_sol.h5", "old");
-        testing::write_text_file("AUTO_HOTSTART.h5", "old");
+        XmdfId hot = xmdf_no_id;  // an HDF5 file: a file of another kind is never removed
+        ASSERT_GE(xmdf_create_file("AUTO_HOTSTART.h5", true, hot), 0);
+        xmdf_close_file(hot);
         m->settings.cold_start = cold;
         init_output_schedule(*m);
         EXPECT_EQ(std::filesystem::exists("case_sol.h5"), !cold);
@@ -136,6 +139,58 @@ TEST(OutputSchedule, ColdStartRemovesOldSolutionAndHotStartFilesHotStartKeepsThe
     auto m = make_output_model();
     init_output_schedule(*m);
     SUCCEED();
+}
+
+// On a cold start the hot-start output file is removed only when it is an HDF5 file and none of
+// the run's own inputs and outputs; a file that is kept is named on the console and in the log.
+TEST(OutputSchedule, HotStartOutputFileIsRemovedOnlyWhenItIsAnOldHdf5File) {
+    struct Case {
+        const char* what;
+        const char* name;  // HOT_START_OUTPUT_FILE
+        bool removed;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"an HDF5 file of an earlier run", "old_hot.h5", true, ""},
+        {"the grid file", "grid.h5", false, "it is the run's grid file"},
+        {"the grid file by another path", "./sub/../grid.h5", false, "it is the run's grid file"},
+        {"the parameter file", "params.h5", false, "it is the run's parameter file"},
+        {"the card file", "case.zancards", false, "it is the run's card file"},
+        {"a text file", "notes.txt", false, "it is not an HDF5 file"},
+        {"a directory", "sub", false, "it is not an HDF5 file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir dir;
+        auto m = make_output_model();
+        m->settings.cold_start = true;
+        m->settings.grid_file = "grid.h5";
+        m->settings.params_file = "params.h5";
+        m->run.card_file = "case.zancards";
+        m->settings.hot_start_output_file = c.name;
+        std::filesystem::create_directory("sub");
+        for (const char* h5 : {"old_hot.h5", "grid.h5", "params.h5"}) {
+            XmdfId f = xmdf_no_id;
+            ASSERT_GE(xmdf_create_file(h5, true, f), 0);
+            xmdf_close_file(f);
+        }
+        testing::write_text_file("case.zancards", "HYDRO_TIMESTEP 60.0\n");
+        testing::write_text_file("notes.txt", "notes\n");
+        ::testing::internal::CaptureStdout();
+        init_output_schedule(*m);
+        const std::string console = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::filesystem::exists(c.name), !c.removed);
+        for (const std::string& text : {console, testing::read_text_file("ZAN_DIAG.TXT")}) {
+            if (c.removed) {
+                EXPECT_EQ(text.find("HOT_START_OUTPUT_FILE"), std::string::npos);
+            } else {
+                EXPECT_NE(text.find(std::string(" WARNING: The HOT_START_OUTPUT_FILE ") + c.name +
+                                    " is kept: " + c.reason),
+                          std::string::npos)
+                    << text;
+            }
+        }
+    }
 }
 
 TEST(OutputSchedule, BannerIsPrintedOncePerCall) {
