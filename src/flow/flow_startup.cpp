@@ -19,6 +19,7 @@
 #include "flow/wet_dry.h"
 #include "output/output_services.h"
 #include "run/card_file.h"
+#include "run/card_values.h"
 #include "run/cell_connectivity.h"
 #include "run/legacy_case_files.h"
 #include "run/model.h"
@@ -34,6 +35,12 @@ namespace {
 // The card-mode input, in order.
 void read_card_mode_input(Model& model) {
     read_card_file(model);
+    // No saved state is read: a run from one would start from rest at time 0 and append a second
+    // history to the earlier outputs, so it stops here, before any output file is touched.
+    if (!model.settings.cold_start) {
+        stop_on_card("ERROR: A start from a saved state is not available in this build",
+                     "INITIAL_STARTUP_FILE");
+    }
     if (model.settings.telescoping) {
         read_telescoping_grid(model);  // creates the per-cell arrays itself
     } else {
