@@ -17,6 +17,7 @@
 #include "flow/sparse_matrix.h"
 #include "flow/time_loop.h"
 #include "flow/wet_dry.h"
+#include "flow/wind.h"
 #include "output/output_services.h"
 #include "run/card_file.h"
 #include "run/card_values.h"
@@ -42,7 +43,13 @@ void read_card_mode_input(Model& model) {
                      "INITIAL_STARTUP_FILE");
     }
     if (model.settings.telescoping) {
+        // The grid file's angle, counter-clockwise, replaces the card's clockwise GRID_ANGLE,
+        // with which the wind curve was turned when it was read.
+        const float card_angle = model.settings.grid_angle;
         read_telescoping_grid(model);  // creates the per-cell arrays itself
+        if (model.settings.wind_curve_on) {
+            turn_wind_curve(model, model.settings.grid_angle + card_angle);
+        }
     } else {
         read_xmdf_grid(model);
         allocate_cell_arrays(model.grid, model.flow, model.sys, model.wave_cells);
