@@ -62,6 +62,7 @@ void read_card_mode_input(Model& model) {
     const RunSettings& rs = model.settings;
     if (rs.ascii_input_files) write_legacy_case_files(model);
     if (rs.calc_sediment) init_sediment(model);
+    report_joint_cell_output(model);
     init_output_schedule(model);
     if (rs.global_super_files) init_super_datasets(model);
     open_obs_timeseries_files(model);
