@@ -126,6 +126,7 @@ void prepare_flow_state(Model& model) {
     model.wave_cells.wavestrx.fill(0.0f);
     model.wave_cells.wavestry.fill(0.0f);
     cold_start_flow(model);
+    start_held_water(model);
     if (model.run.card_mode && rs.calc_salinity) init_salinity(model);
     if (model.run.run_mode == RunMode::coupled) start_wave_coupling(model);
     compute_eddy_viscosity(model);

@@ -245,8 +245,14 @@ void add_mass_imbalance_source(Model& model) {
         }
         const float wet = static_cast<float>(f.wetflag(i));
         const float c = wet * g.area(i) / gdt;
+        // A cell that wets this step held the water h_held, not the depth of the level it was
+        // given from its wet neighbours while dry: the rest has to come through its faces.
+        float p_start = f.p_old(i);
+        if (f.wetflag(i) == 1 && f.wetflag_old(i) == 0) {
+            p_start = model.settings.grav * (g.zb(i) + f.h_held(i));
+        }
         sys.sp(i) = -c;
-        sys.su(i) = -(net * wet + (f.p(i) - f.p_old(i)) * c);
+        sys.su(i) = -(net * wet + (f.p(i) - p_start) * c);
     }
 }
 
