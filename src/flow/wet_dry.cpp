@@ -279,7 +279,9 @@ void limit_outflow_to_held_water(Model& model) {
                 f.p(n) -= rs.grav * dq * dt / g.area(n);
                 f.h(n) = std::max(rs.hmin, f.p(n) / rs.grav - g.zb(n));
             }
-            f.p(i) = r < 1.0f ? level_on_bed(model, i) : f.p(i) + rs.grav * out * dt / g.area(i);
+            // With every outflow cut, continuity would leave the cell at least as deep as it
+            // started; a remaining deficit is the solver's residual, and the cell ends empty.
+            f.p(i) = level_on_bed(model, i);
             f.h(i) = std::max(rs.hmin, f.p(i) / rs.grav - g.zb(i));
             cut = true;
         }

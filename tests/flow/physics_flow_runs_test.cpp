@@ -377,9 +377,8 @@ TEST(FlowPhysics, RiverInflowIsConservedInAClosedBasin) {
 TEST(FlowPhysics, RiverFloodingABeachKeepsItsVolume) {
     // A river into a basin whose bed rises eastward from 2 m deep to 0.4 m above the datum:
     // the rising water floods a column of the beach. Water counted as the depth above the bed
-    // of the wet cells. A dry cell stores nothing in the continuity equation, so the water a
-    // cell holds when it wets is not drawn from its neighbours: the balance is looser than in
-    // a basin that stays wet (0.6 % over here, against 1e-7 without flooding), and 1 % holds.
+    // of the wet cells (no cell dries here). A cell that wets starts from the water it held, so
+    // what it holds afterwards came through its faces: the balance holds to 0.1 %.
     testing::TempDir dir;
     const int ni = 12, nj = 8;
     GridFileSpec grid = testing::make_uniform_grid(ni, nj, 20.0f, 20.0f, 2.0f, 0.025f);
@@ -415,8 +414,119 @@ TEST(FlowPhysics, RiverFloodingABeachKeepsItsVolume) {
     report("beach_wet_cells_end", wet);
     EXPECT_EQ(wet0, 80);
     EXPECT_GT(wet, wet0);
-    EXPECT_NEAR(volume, inflow, 0.01 * inflow) << "volume " << volume << " inflow " << inflow;
+    EXPECT_NEAR(volume, inflow, 0.001 * inflow) << "volume " << volume << " inflow " << inflow;
 }
+
+// Water held per active cell, kept as the model keeps it from its public state: the depth at
+// the end of the cell's last wet step (nothing passes the faces of a dry cell), and at the start
+// the depth of the initial level above the bed.
+struct HeldWater {
+    std::vector<double> depth;  // per cell, m
+    void start(const Model& m) {
+        depth.assign(static_cast<size_t>(m.grid.NCELLS) + 1, 0.0);
+        for (int c = 1; c <= m.grid.NCELLS; ++c)
+            depth[static_cast<size_t>(c)] = std::max(0.0, -static_cast<double>(m.grid.zb(c)));
+    }
+    void after_step(const Model& m) {
+        for (int c = 1; c <= m.grid.NCELLS; ++c)
+            if (m.flow.wetflag(c) == 1)
+                depth[static_cast<size_t>(c)] =
+                    static_cast<double>(m.flow.zs(c)) - static_cast<double>(m.grid.zb(c));
+    }
+    double volume(const Model& m) const {
+        double v = 0;
+        for (int c = 1; c <= m.grid.NCELLS; ++c)
+            v += m.grid.area(c) * depth[static_cast<size_t>(c)];
+        return v;
+    }
+};
+
+struct TidalBeach {
+    const char* what;
+    double manning;
+    double amplitude;  // m
+    double period_h;   // hours
+};
+
+class TidalBeachRun : public ::testing::TestWithParam<TidalBeach> {};
+
+TEST_P(TidalBeachRun, VolumeFollowsTheBoundaryInflowAndNoWetCellFallsBelowItsBed) {
+    // A 1:1000 beach, 1 m deep at the offshore (west) end where the level follows the tide, dry
+    // above the shoreline at 1 km; four tidal cycles flood and dry a 500 m wide strip.
+    const TidalBeach tb = GetParam();
+    testing::TempDir dir;
+    const int ni = 75, nj = 3;
+    const float dx = 20.0f;
+    GridFileSpec grid =
+        testing::make_uniform_grid(ni, nj, dx, dx, 1.0f, static_cast<float>(tb.manning));
+    for (int j = 1; j <= nj; ++j)
+        for (int i = 1; i <= ni; ++i)
+            grid.depths[static_cast<size_t>(file_cell(ni, i, j) - 1)] =
+                static_cast<float>(1.0 - 1.0e-3 * dx * (i - 0.5));
+    CellStringSpec tide;
+    tide.path = "Boundaries/Tide";
+    tide.cells = column_cells(ni, nj, 1);
+    const double omega = 2.0 * M_PI / tb.period_h;
+    for (int k = 0; k <= 400; ++k) {
+        const double t = 0.025 * k * tb.period_h;  // hours
+        tide.times.push_back(static_cast<float>(t));
+        tide.water_level.push_back(static_cast<float>(tb.amplitude * std::sin(omega * t)));
+    }
+    ParameterFileSpec params;
+    params.strings = {tide};
+    const double run_hours = 4.0 * tb.period_h;
+
+    HeldWater held;
+    double inflow = 0, last_end = 0, vmin = 1e30, vmax = -1e30, v0 = 0, worst_depth = 0;
+    int wettings = 0, below_bed = 0;
+    std::vector<int> wet_before;
+    Model m;
+    run_case(m, grid, params,
+             "HYDRO_TIMESTEP 30.0\nDURATION_RUN " + std::to_string(run_hours) +
+                 "\nDURATION_RAMP 0.0\nHDRIVER_CELLSTRING params.h5 \"Boundaries/Tide\"\n",
+             [&](Model& mm) {
+                 if (held.depth.empty()) {
+                     held.start(mm);
+                     v0 = held.volume(mm);
+                     wet_before.assign(static_cast<size_t>(mm.grid.NCELLS) + 1, 0);
+                 }
+                 // The clock has moved on: the step just computed ended at time - dtime.
+                 const double end = mm.clock.time - mm.clock.dtime;
+                 for (int j = 1; j <= nj; ++j)
+                     inflow += mm.flow.flux(cell_at(mm, 1, j), 4) * (end - last_end);
+                 last_end = end;
+                 held.after_step(mm);
+                 const double v = held.volume(mm);
+                 vmin = std::min(vmin, v);
+                 vmax = std::max(vmax, v);
+                 for (int c = 1; c <= mm.grid.NCELLS; ++c) {
+                     const int wet = mm.flow.wetflag(c);
+                     wettings += wet == 1 && wet_before[static_cast<size_t>(c)] == 0;
+                     wet_before[static_cast<size_t>(c)] = wet;
+                     if (wet != 1) continue;
+                     const double d = static_cast<double>(mm.flow.zs(c)) - mm.grid.zb(c);
+                     worst_depth = std::min(worst_depth, d);
+                     below_bed += d < 0.0;
+                 }
+             });
+    const double prism = vmax - vmin;
+    const double change = held.volume(m) - v0;
+    report("beach_prism", prism);
+    report("beach_volume_change", change);
+    report("beach_inflow", inflow);
+    report("beach_balance_over_prism", (change - inflow) / prism);
+    report("beach_lowest_wet_depth", worst_depth);
+    EXPECT_GT(wettings, 50) << "the strip must flood and dry";
+    EXPECT_GT(prism, 0.8 * 2.0 * tb.amplitude * 500.0 * nj * dx);
+    EXPECT_NEAR(change, inflow, 1.0e-3 * prism)
+        << tb.what << ": volume change " << change << " inflow " << inflow << " prism " << prism;
+    EXPECT_EQ(below_bed, 0) << tb.what << ": lowest wet depth " << worst_depth;
+}
+
+INSTANTIATE_TEST_SUITE_P(Friction, TidalBeachRun,
+                         ::testing::Values(TidalBeach{"frictionless, 0.25 m, 1 h", 0.0, 0.25, 1.0},
+                                           TidalBeach{"nearly frictionless, 0.25 m, 2 h", 0.005,
+                                                      0.25, 2.0}));
 
 class CoriolisChannel : public ::testing::TestWithParam<float> {};
 
