@@ -14,6 +14,7 @@
 #include <complex>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "flow/flow_startup.h"
 #include "flow/time_loop.h"
 #include "run/model.h"
+#include "support/cell_grid_builders.h"
 #include "support/temp_dir.h"
 #include "support/xmdf_fixture.h"
 
@@ -73,12 +75,10 @@ std::string case_cards(const std::string& extra) {
            extra;
 }
 
-// Writes the files, starts the model and runs every step, calling after_step after each.
-void run_case(Model& m, const GridFileSpec& grid, const ParameterFileSpec& params,
-              const std::string& cards, const std::function<void(Model&)>& after_step = {}) {
-    ASSERT_GE(testing::write_grid_file("grid.h5", grid), 0);
-    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
-    testing::write_text_file("case.zancards", case_cards(cards));
+// Writes the card file, starts the model and runs every step, calling after_step after each.
+void run_cards(Model& m, const std::string& cards,
+               const std::function<void(Model&)>& after_step = {}) {
+    testing::write_text_file("case.zancards", cards);
     m.run.run_mode = RunMode::flow_only;
     m.run.card_mode = true;
     m.run.card_file = "case.zancards";
@@ -92,6 +92,14 @@ void run_case(Model& m, const GridFileSpec& grid, const ParameterFileSpec& param
         if (after_step) after_step(m);
     }
     ::testing::internal::GetCapturedStdout();
+}
+
+// Writes the grid and parameter files, then runs the case's cards after those of every case.
+void run_case(Model& m, const GridFileSpec& grid, const ParameterFileSpec& params,
+              const std::string& cards, const std::function<void(Model&)>& after_step = {}) {
+    ASSERT_GE(testing::write_grid_file("grid.h5", grid), 0);
+    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
+    run_cards(m, case_cards(cards), after_step);
 }
 
 // Active cell of column i, row j of a fully active ni-column grid.
@@ -416,6 +424,220 @@ TEST(FlowPhysics, RiverFloodingABeachKeepsItsVolume) {
     EXPECT_GT(wet, wet0);
     EXPECT_NEAR(volume, inflow, 0.001 * inflow) << "volume " << volume << " inflow " << inflow;
 }
+
+// Edges of cells of size d, with the cells first..last (1-based) of half that size: a band of
+// narrow columns or rows inside a grid of equal cells.
+std::vector<float> edges_with_band(int n, float d, int first, int last) {
+    std::vector<float> e;
+    float x = 0.0f;
+    for (int k = 1; k <= n; ++k) {
+        x += k >= first && k <= last ? 0.5f * d : d;
+        e.push_back(x);
+    }
+    return e;
+}
+
+// Worst relative difference from `expected(a, b)` of the surface slopes between the centres of
+// every pair of neighbouring cells a, b along x (along_x) or y, of a fully active grid.
+double worst_pair_slope_error(const Model& m, bool along_x,
+                              const std::function<double(int, int)>& expected) {
+    const int ni = m.grid.ncoords_i, nj = m.grid.ncoords_j;
+    double worst = 0;
+    for (int j = 1; j <= nj - (along_x ? 0 : 1); ++j) {
+        for (int i = 1; i <= ni - (along_x ? 1 : 0); ++i) {
+            const int a = cell_at(m, i, j);
+            const int b = along_x ? cell_at(m, i + 1, j) : cell_at(m, i, j + 1);
+            const double dist = along_x ? m.grid.x(b) - m.grid.x(a) : m.grid.y(b) - m.grid.y(a);
+            const double slope = (static_cast<double>(m.flow.zs(b)) - m.flow.zs(a)) / dist;
+            const double e = expected(a, b);
+            worst = std::max(worst, std::fabs(slope - e) / std::fabs(e));
+        }
+    }
+    return worst;
+}
+
+TEST(FlowPhysics, WindSetupSlopeHoldsAcrossBandsOfNarrowColumnsAndRows) {
+    // A closed basin 2 m deep, 1 km x 700 m, with a band of half-width columns and one of
+    // half-height rows, under a 10 m/s wind from the south-west. At rest the surface is the
+    // plane whose slopes balance the stress: d(eta)/dx = wstressx / (g h), likewise along y,
+    // between every two neighbouring centres, across the changes of cell size too.
+    testing::TempDir dir;
+    const int ni = 24, nj = 16;
+    GridFileSpec grid = testing::make_uniform_grid(ni, nj, 50.0f, 50.0f, 2.0f, 0.025f);
+    grid.coords_i = edges_with_band(ni, 50.0f, 9, 14);
+    grid.coords_j = edges_with_band(nj, 50.0f, 6, 9);
+    ParameterFileSpec params;
+    params.wind_curves.push_back({"Wind/Curve", {0.0f, 24.0f}, {10.0f, 10.0f}, {225.0f, 225.0f}});
+    Model m;
+    run_case(m, grid, params,
+             "HYDRO_TIMESTEP 60.0\nDURATION_RUN 4.0\nDURATION_RAMP 0.03\n"
+             "WIND_INPUT_CURVE params.h5 \"Wind/Curve\"\n");
+    const double tx = m.flow.wstressx(1), ty = m.flow.wstressy(1);
+    ASSERT_GT(tx, 1.0e-4);
+    ASSERT_NEAR(ty, tx, 1.0e-3 * tx);
+    auto h_of = [&](int a, int b) { return 0.5 * (m.flow.h(a) + m.flow.h(b)); };
+    const double worst_x =
+        worst_pair_slope_error(m, true, [&](int a, int b) { return tx / (kGrav * h_of(a, b)); });
+    const double worst_y =
+        worst_pair_slope_error(m, false, [&](int a, int b) { return ty / (kGrav * h_of(a, b)); });
+    report("banded_setup_worst_slope_error_x", worst_x);
+    report("banded_setup_worst_slope_error_y", worst_y);
+    EXPECT_LT(worst_x, 0.02);
+    EXPECT_LT(worst_y, 0.02);
+}
+
+TEST(FlowPhysics, ManningChannelLevelSlopeHoldsAcrossBandsOfNarrowColumnsAndRows) {
+    // The sloping channel of the test above with a band of half-width columns across the
+    // channel and a band of half-height rows along it: in uniform flow the level falls with
+    // the bed between every two neighbouring centres.
+    testing::TempDir dir;
+    const int ni = 60, nj = 6;
+    const float dx = 20.0f;
+    const double slope = 2.0e-4, n = 0.025, hn = 1.0;
+    const double un = std::pow(hn, 2.0 / 3.0) * std::sqrt(slope) / n;
+    GridFileSpec grid = testing::make_uniform_grid(ni, nj, dx, dx, 1.0f, static_cast<float>(n));
+    grid.coords_i = edges_with_band(ni, dx, 26, 35);
+    grid.coords_j = edges_with_band(nj, dx, 3, 4);
+    const double width = grid.coords_j.back();
+    const double length = grid.coords_i.back();
+    for (int j = 1; j <= nj; ++j)
+        for (int i = 1; i <= ni; ++i) {
+            const double xc = 0.5 * (grid.coords_i[static_cast<size_t>(i - 1)] +
+                                     (i > 1 ? grid.coords_i[static_cast<size_t>(i - 2)] : 0.0f));
+            grid.depths[static_cast<size_t>(file_cell(ni, i, j) - 1)] =
+                static_cast<float>(1.0 + slope * xc);
+        }
+    const double q = un * hn * width;
+    // The level string holds the normal depth at the centre of the ghost cell behind the
+    // outflow face, a cell width beyond the last centre.
+    const double x_ghost = length + 0.5 * dx;
+    const float eta_out = static_cast<float>(hn - (1.0 + slope * x_ghost));
+    ParameterFileSpec params = through_channel_strings(ni, nj, q, eta_out, 24.0f);
+    params.strings[0].flow.clear();
+    params.strings[0].flow = {static_cast<float>(q / nj), static_cast<float>(q / nj)};
+    Model m;
+    run_case(m, grid, params,
+             "HYDRO_TIMESTEP 20.0\nDURATION_RUN 1.5\nDURATION_RAMP 0.01\n"
+             "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"\n"
+             "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n");
+    // Away from the two ends, where the inflow and the held level set their own slopes.
+    double worst = 0;
+    for (int j = 1; j <= nj; ++j) {
+        for (int i = 10; i < ni - 5; ++i) {
+            const int a = cell_at(m, i, j), b = cell_at(m, i + 1, j);
+            const double s_level =
+                -(static_cast<double>(m.flow.zs(b)) - m.flow.zs(a)) / (m.grid.x(b) - m.grid.x(a));
+            worst = std::max(worst, std::fabs(s_level - slope) / slope);
+        }
+    }
+    report("banded_channel_worst_slope_error", worst);
+    EXPECT_LT(worst, 0.02);
+}
+
+TEST(FlowPhysics, WindSetupOnATelescopingGridHoldsAcrossABandOfRefinedCells) {
+    // A closed basin 2 m deep, 1.2 km x 400 m of 100 m cells with a band of 50 m cells across
+    // it, under a 10 m/s wind from the west: at rest the level rises along x by wstressx / (g h)
+    // between every two neighbouring columns of centres, across the changes of cell size too.
+    testing::TempDir dir;
+    std::vector<std::pair<int, int>> refined;
+    for (int i = 5; i <= 8; ++i)
+        for (int j = 1; j <= 4; ++j) refined.emplace_back(i, j);
+    testing::write_text_file(
+        "grid.tel", testing::telescoping_grid_file_text(12, 4, 50.0f, refined,
+                                                        [](float, float) { return 2.0f; }));
+    ParameterFileSpec params;
+    params.wind_curves.push_back({"Wind/Curve", {0.0f, 24.0f}, {10.0f, 10.0f}, {270.0f, 270.0f}});
+    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
+    Model m;
+    run_cards(m,
+              "TELESCOPING grid.tel\nPARAMS_FILE params.h5\nSTARTING_JDATE 24001\n"
+              "HYDRO_TIMESTEP 60.0\nDURATION_RUN 4.0\nDURATION_RAMP 0.03\n"
+              "WIND_INPUT_CURVE params.h5 \"Wind/Curve\"\n");
+    ASSERT_GT(m.grid.njoint, 0);
+    const double tau = m.flow.wstressx(1);
+    ASSERT_GT(tau, 1.0e-4);
+    // Mean level and depth of every column of centres (x of the centres in whole metres).
+    struct Column {
+        double z = 0, h = 0;
+        int n = 0;
+    };
+    std::map<int, Column> columns;
+    for (int c = 1; c <= m.grid.NCELLS; ++c) {
+        Column& col = columns[static_cast<int>(std::lround(m.grid.x(c)))];
+        col.z += m.flow.zs(c);
+        col.h += m.flow.h(c);
+        col.n += 1;
+    }
+    ASSERT_EQ(columns.size(), 16u);
+    double worst = 0;
+    for (auto b = std::next(columns.begin()); b != columns.end(); ++b) {
+        const auto a = std::prev(b);
+        const double za = a->second.z / a->second.n, zb = b->second.z / b->second.n;
+        const double h = 0.5 * (a->second.h / a->second.n + b->second.h / b->second.n);
+        const double slope = (zb - za) / (b->first - a->first);
+        const double expected = tau / (kGrav * h);
+        worst = std::max(worst, std::fabs(slope - expected) / expected);
+        EXPECT_NEAR(slope, expected, 0.02 * expected)
+            << "between x = " << a->first << " and " << b->first;
+    }
+    report("telescoping_setup_worst_slope_error", worst);
+}
+
+struct RotatedGrid {
+    const char* what;
+    bool telescoping;
+    float angle;      // GRID_ANGLE card, or the telescoping file's angle
+    bool angle_card;  // a telescoping run that also gives GRID_ANGLE with the file's angle
+};
+
+class RotatedGridWind : public ::testing::TestWithParam<RotatedGrid> {};
+
+TEST_P(RotatedGridWind, WindFromTheNorthPushesSouthInTheWorld) {
+    // The stress of the grid frame turned back into the world frame, as the SUPER points are:
+    // X = x cos a - y sin a, Y = x sin a + y cos a with the grid's final angle a.
+    const RotatedGrid rg = GetParam();
+    testing::TempDir dir;
+    ParameterFileSpec params;
+    params.wind_curves.push_back({"Wind/Curve", {0.0f, 24.0f}, {10.0f, 10.0f}, {0.0f, 0.0f}});
+    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
+    std::string cards =
+        "PARAMS_FILE params.h5\nSTARTING_JDATE 24001\n"
+        "HYDRO_TIMESTEP 60.0\nDURATION_RUN 0.0166667\nDURATION_RAMP 0.0\n";
+    const std::string angle = std::to_string(rg.angle);
+    if (rg.telescoping) {
+        testing::write_text_file(
+            "grid.tel", testing::telescoping_grid_file_text(
+                            4, 4, 50.0f, {{2, 2}}, [](float, float) { return 2.0f; }, rg.angle,
+                            1000.0f, 2000.0f));
+        cards = "TELESCOPING grid.tel\n" + cards;
+        if (rg.angle_card) cards = "GRID_ANGLE " + angle + "\n" + cards;
+    } else {
+        ASSERT_GE(testing::write_grid_file(
+                      "grid.h5", testing::make_uniform_grid(8, 8, 50.0f, 50.0f, 2.0f, 0.025f)),
+                  0);
+        cards = case_cards("GRID_ANGLE " + angle + "\nGRID_ORIGIN_X 1000.0\n" + cards);
+    }
+    Model m;
+    run_cards(m, cards + "WIND_INPUT_CURVE params.h5 \"Wind/Curve\"\n");
+    const double a = m.settings.grid_angle * M_PI / 180.0;
+    const double cd = std::pow(0.4 / (14.56 - 2.0 * std::log(10.0)), 2);
+    const double tau = 0.0012 * cd * 100.0;
+    for (int c = 1; c <= m.grid.NCELLS; ++c) {
+        const double sx = m.flow.wstressx(c), sy = m.flow.wstressy(c);
+        EXPECT_NEAR(sx * std::cos(a) - sy * std::sin(a), 0.0, 1e-4 * tau) << rg.what;
+        EXPECT_NEAR(sx * std::sin(a) + sy * std::cos(a), -tau, 1e-4 * tau) << rg.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, RotatedGridWind,
+    ::testing::Values(RotatedGrid{"Cartesian, GRID_ANGLE 0", false, 0.0f, false},
+                      RotatedGrid{"Cartesian, GRID_ANGLE 90", false, 90.0f, false},
+                      RotatedGrid{"Cartesian, GRID_ANGLE 30", false, 30.0f, false},
+                      RotatedGrid{"telescoping, file angle 0", true, 0.0f, false},
+                      RotatedGrid{"telescoping, file angle 90", true, 90.0f, false},
+                      RotatedGrid{"telescoping, file angle 30", true, 30.0f, false},
+                      RotatedGrid{"telescoping, file angle and GRID_ANGLE 90", true, 90.0f, true}));
 
 // Water held per active cell, kept as the model keeps it from its public state: the depth at
 // the end of the cell's last wet step (nothing passes the faces of a dry cell), and at the start
