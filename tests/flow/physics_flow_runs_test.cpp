@@ -639,6 +639,37 @@ INSTANTIATE_TEST_SUITE_P(
                       RotatedGrid{"telescoping, file angle 30", true, 30.0f, false},
                       RotatedGrid{"telescoping, file angle and GRID_ANGLE 90", true, 90.0f, true}));
 
+TEST(FlowPhysics, MultipleLevelStringFromCornerToCornerLeavesTheCornerWallsClosed) {
+    // A basin filled through a multiple water-level string up its whole west edge, the level
+    // rising 0.2 m in an hour: the corner cells' south and north faces are walls, so all the
+    // water enters through the west faces.
+    testing::TempDir dir;
+    const int ni = 10, nj = 6;
+    GridFileSpec grid = testing::make_uniform_grid(ni, nj, 50.0f, 50.0f, 2.0f, 0.025f);
+    CellStringSpec west;
+    west.path = "Boundaries/West";
+    west.cells = column_cells(ni, nj, 1);
+    west.times = {0.0f, 1.0f, 24.0f};
+    for (size_t j = 0; j < west.cells.size(); ++j) west.wse_per_cell.push_back({0.0f, 0.2f, 0.2f});
+    ParameterFileSpec params;
+    params.strings = {west};
+    double corner = 0, through_west = 0;
+    Model m;
+    run_case(m, grid, params,
+             "HYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\nDURATION_RAMP 0.0\n"
+             "MULTI_HDRIVER_CELLSTRING params.h5 \"Boundaries/West\"\n",
+             [&](Model& mm) {
+                 corner += std::fabs(mm.flow.flux(cell_at(mm, 1, 1), 3)) +
+                           std::fabs(mm.flow.flux(cell_at(mm, 1, nj), 1));
+                 for (int j = 1; j <= nj; ++j) through_west += mm.flow.flux(cell_at(mm, 1, j), 4);
+             });
+    report("corner_wall_flux_sum", corner);
+    report("west_face_flux_sum", through_west);
+    EXPECT_GT(through_west, 1.0);
+    EXPECT_EQ(corner, 0.0);
+    EXPECT_EQ(m.bnd_lists.nwse, nj);
+}
+
 // Water held per active cell, kept as the model keeps it from its public state: the depth at
 // the end of the cell's last wet step (nothing passes the faces of a dry cell), and at the start
 // the depth of the initial level above the bed.
