@@ -93,23 +93,40 @@ std::vector<int> cells_of(const Array1<int>& cells, int n) {
     return v;
 }
 
-// Entries of one WSE string by the end-cell rule; an end cell takes only those sides of its
-// inner neighbour on which it has a ghost face itself.
-void add_end_cell_rule(const CellGrid& g, const std::vector<int>& cells, EntryList& list) {
+// Entries of cell j (0-based) of a string by the end-cell rule; an end cell takes only those
+// sides of its inner neighbour on which it has a ghost face itself.
+void add_end_cell_entries(const CellGrid& g, const std::vector<int>& cells, int j,
+                          EntryList& list) {
     const int n = static_cast<int>(cells.size());
-    for (int j = 0; j < n; ++j) {
-        const int c = cells[static_cast<size_t>(j)];
-        int from = c;
-        if (n > 1 && j == 0) from = cells[1];
-        if (n > 1 && j == n - 1) from = cells[static_cast<size_t>(n - 2)];
-        for (int k = 1; k <= g.ncface(from); ++k) {
-            if (g.nbcell(from, k) <= g.NCELLS) continue;
-            const int side = g.face_side(from, k);
-            if (side < 1 || side > 4) continue;
-            if (from == c || has_ghost_face(g, c, side)) list.add(c, side);
-        }
+    const int c = cells[static_cast<size_t>(j)];
+    int from = c;
+    if (n > 1 && j == 0) from = cells[1];
+    if (n > 1 && j == n - 1) from = cells[static_cast<size_t>(n - 2)];
+    for (int k = 1; k <= g.ncface(from); ++k) {
+        if (g.nbcell(from, k) <= g.NCELLS) continue;
+        const int side = g.face_side(from, k);
+        if (side < 1 || side > 4) continue;
+        if (from == c || has_ghost_face(g, c, side)) list.add(c, side);
     }
+}
+
+// Entries of one WSE string by the end-cell rule.
+void add_end_cell_rule(const CellGrid& g, const std::vector<int>& cells, EntryList& list) {
+    for (int j = 0; j < static_cast<int>(cells.size()); ++j)
+        add_end_cell_entries(g, cells, j, list);
     list.end_string();
+}
+
+// A multiple string: every cell is a WSE string of its own (kind 3 or 4), with the entries the
+// end-cell rule gives it within the whole string, so that a string starting in a corner leaves
+// the corner's other ghost face to the land list.
+void add_cell_strings(const CellGrid& g, const std::vector<int>& cells, int kind, int& w,
+                      BoundarySeries& series, EntryList& list) {
+    for (int j = 0; j < static_cast<int>(cells.size()); ++j) {
+        series.wse_type(++w) = kind;
+        add_end_cell_entries(g, cells, j, list);
+        list.end_string();
+    }
 }
 
 void copy_entries(const EntryList& list, Array1<int>& cell, Array1<int>& face, Array1<int>& side,
@@ -215,10 +232,7 @@ void build_wse_lists(Model& model, TakenFaces& taken) {
         for (const MultiLevelString& s : bs.multih_rec) {
             const std::vector<int> cells = cells_of(s.bs_cells, s.bs_ncells);
             check_string_cells(g, "Multiple water-level", ++k, cells);
-            for (int c : cells) {
-                series.wse_type(++w) = 4;
-                add_end_cell_rule(g, {c}, list);
-            }
+            add_cell_strings(g, cells, 4, w, series, list);
         }
     }
     if (bs.has_multiv) {
@@ -226,10 +240,7 @@ void build_wse_lists(Model& model, TakenFaces& taken) {
         for (const MultiVelocityString& s : bs.multiv_rec) {
             const std::vector<int> cells = cells_of(s.bs_cells, s.bs_ncells);
             check_string_cells(g, "Multiple velocity", ++k, cells);
-            for (int c : cells) {
-                series.wse_type(++w) = 3;
-                add_end_cell_rule(g, {c}, list);
-            }
+            add_cell_strings(g, cells, 3, w, series, list);
         }
     }
     b.wse_ptr = list.ptr;

@@ -78,6 +78,7 @@ bool run_outer_iterations(Model& model) {
 void finish_time_step(Model& model) {
     FlowState& f = model.flow;
     const RunSettings& rs = model.settings;
+    limit_outflow_to_held_water(model);
     compute_cell_velocities(model);
     for (int i = 1; i <= model.grid.NCELLSD; ++i) f.zs(i) = f.p(i) / rs.grav;
     if (rs.calc_sediment) solve_sediment_step(model);

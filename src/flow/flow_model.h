@@ -20,8 +20,8 @@ void run_time_step(Model& model);
 // largest residual of an iteration exceeds 100 times that of the first.
 bool run_outer_iterations(Model& model);
 
-// After the iterations: cell velocities, zs := p/grav, sediment and salinity steps, output, new
-// level becomes old, clock advances.
+// After the iterations: outflow limited to the water a cell holds, cell velocities, zs := p/grav,
+// sediment and salinity steps, output, new level becomes old, clock advances.
 void finish_time_step(Model& model);
 
 // Face coefficients of the convection scheme chosen by ADVECTION_SCHEME for the field phi.

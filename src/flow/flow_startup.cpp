@@ -17,8 +17,10 @@
 #include "flow/sparse_matrix.h"
 #include "flow/time_loop.h"
 #include "flow/wet_dry.h"
+#include "flow/wind.h"
 #include "output/output_services.h"
 #include "run/card_file.h"
+#include "run/card_values.h"
 #include "run/cell_connectivity.h"
 #include "run/legacy_case_files.h"
 #include "run/model.h"
@@ -34,8 +36,20 @@ namespace {
 // The card-mode input, in order.
 void read_card_mode_input(Model& model) {
     read_card_file(model);
+    // No saved state is read: a run from one would start from rest at time 0 and append a second
+    // history to the earlier outputs, so it stops here, before any output file is touched.
+    if (!model.settings.cold_start) {
+        stop_on_card("ERROR: A start from a saved state is not available in this build",
+                     "INITIAL_STARTUP_FILE");
+    }
     if (model.settings.telescoping) {
+        // The grid file's angle, counter-clockwise, replaces the card's clockwise GRID_ANGLE,
+        // with which the wind curve was turned when it was read.
+        const float card_angle = model.settings.grid_angle;
         read_telescoping_grid(model);  // creates the per-cell arrays itself
+        if (model.settings.wind_curve_on) {
+            turn_wind_curve(model, model.settings.grid_angle + card_angle);
+        }
     } else {
         read_xmdf_grid(model);
         allocate_cell_arrays(model.grid, model.flow, model.sys, model.wave_cells);
@@ -48,6 +62,7 @@ void read_card_mode_input(Model& model) {
     const RunSettings& rs = model.settings;
     if (rs.ascii_input_files) write_legacy_case_files(model);
     if (rs.calc_sediment) init_sediment(model);
+    report_joint_cell_output(model);
     init_output_schedule(model);
     if (rs.global_super_files) init_super_datasets(model);
     open_obs_timeseries_files(model);
@@ -111,6 +126,7 @@ void prepare_flow_state(Model& model) {
     model.wave_cells.wavestrx.fill(0.0f);
     model.wave_cells.wavestry.fill(0.0f);
     cold_start_flow(model);
+    start_held_water(model);
     if (model.run.card_mode && rs.calc_salinity) init_salinity(model);
     if (model.run.run_mode == RunMode::coupled) start_wave_coupling(model);
     compute_eddy_viscosity(model);

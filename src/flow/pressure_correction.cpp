@@ -4,8 +4,14 @@
 // cells' velocities with their own pressure force put back (q + d h g), and the pressure force
 // across the face itself is added,
 //   flux = s hf [ fx (q + d h g)(o) + (1 - fx)(q + d h g)(m) + D s hf (p(o) - p(m)) ],
-// with D the face value of 1/ap of the momentum equations, s the face length and hf the face
-// depth. The face coefficient of pp is hf s B, B = D s hf / (1 - sum acoef/ap) (SIMPLEC).
+// with s the face length, hf the face depth and D the conductance of the face. 1/ap of the
+// momentum equations falls as 1/area, so it is taken per unit area (d area) and spread over the
+// face's own control volume, s times the normal distance dn between the two centres:
+//   D = [fx d(o) area(o) + (1 - fx) d(m) area(m)] / (s dn).
+// On equal cells area = s dn and D is the interpolated 1/ap; between cells of areas a and b the
+// interpolated 1/ap would conduct (a^2 + b^2)/(2ab) times too much and flatten the surface slope
+// across the change of size. The face coefficient of pp is hf s B, B = D s hf / (1 - sum
+// acoef/ap) (SIMPLEC).
 //
 // Boundaries: pp is not corrected across dry, land and river faces; water-level (WSE) faces hold
 // the level of their string, cross-shore faces in a run with a Coriolis parameter hold the
@@ -30,11 +36,17 @@ constexpr float kCoriolisThreshold = 1.0e-6f;
 
 // The arrays of one face direction: south faces carry v, west faces u.
 struct FaceView {
-    const Array1<float>& d;  // 1/ap of the momentum equation
-    const Array1<float>& s;  // sum acoef / ap
-    const Array1<float>& q;  // velocity
-    const Array1<float>& g;  // pressure force of the cell
+    const Array1<float>& d;     // 1/ap of the momentum equation
+    const Array1<float>& s;     // sum acoef / ap
+    const Array1<float>& q;     // velocity
+    const Array1<float>& g;     // pressure force of the cell
+    const Array1<float>& size;  // cell size normal to the face
 };
+
+// Ratio of the area of cell c to the control volume s * dn of its face: 1 on equal cells.
+inline float face_area_ratio(const CellGrid& g, int c, float s, float dn) {
+    return g.area(c) / (s * dn);
+}
 
 // Assembles face slot k of cell m (its south or west face) and writes the result into the
 // neighbour's slot of the same face.
@@ -48,7 +60,9 @@ void assemble_face(Model& model, const FaceView& fv, int m, int k) {
     const float hf = f.hface(m, k);
     const float s = g.ds(m, k);
 
-    const float d_face = fx * fv.d(o) + (1.0f - fx) * fv.d(m);
+    const float dn = 0.5f * (fv.size(o) + fv.size(m));
+    const float d_face = fx * fv.d(o) * face_area_ratio(g, o, s, dn) +
+                         (1.0f - fx) * fv.d(m) * face_area_ratio(g, m, s, dn);
     const float den = 1.0f + eps - fx * fv.s(o) - (1.0f - fx) * fv.s(m);
     const float b = d_face * s * hf / den;
     const float a = hf * s * b;
@@ -200,8 +214,8 @@ void hold_cross_shore_profiles(Model& model) {
 void assemble_pressure_correction(Model& model) {
     const CellGrid& g = model.grid;
     const FlowState& f = model.flow;
-    const FaceView south{f.dapv, f.dsumv, f.v, f.pgrad_v};
-    const FaceView west{f.dapu, f.dsumu, f.u, f.pgrad_u};
+    const FaceView south{f.dapv, f.dsumv, f.v, f.pgrad_v, g.cell_dy};
+    const FaceView west{f.dapu, f.dsumu, f.u, f.pgrad_u, g.cell_dx};
 
     for (int n = 1; n <= g.nsimple; ++n) {
         const int m = g.simple_cells(n);
@@ -231,8 +245,14 @@ void add_mass_imbalance_source(Model& model) {
         }
         const float wet = static_cast<float>(f.wetflag(i));
         const float c = wet * g.area(i) / gdt;
+        // A cell that wets this step held the water h_held, not the depth of the level it was
+        // given from its wet neighbours while dry: the rest has to come through its faces.
+        float p_start = f.p_old(i);
+        if (f.wetflag(i) == 1 && f.wetflag_old(i) == 0) {
+            p_start = model.settings.grav * (g.zb(i) + f.h_held(i));
+        }
         sys.sp(i) = -c;
-        sys.su(i) = -(net * wet + (f.p(i) - f.p_old(i)) * c);
+        sys.su(i) = -(net * wet + (f.p(i) - p_start) * c);
     }
 }
 

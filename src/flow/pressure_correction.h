@@ -17,7 +17,9 @@ struct Model;
 void assemble_pressure_correction(Model& model);
 
 // Storage term and mass imbalance of every active cell: sp = -wetflag area / (grav dtime),
-// su = -(outflow wetflag + (p - p_old) wetflag area / (grav dtime)). Reads flux, p, p_old.
+// su = -(outflow wetflag + (p - p_old) wetflag area / (grav dtime)); a cell that wets this step
+// starts from the water it held, p_old := grav (zb + h_held). Reads flux, p, p_old, wetflag,
+// wetflag_old, h_held.
 void add_mass_imbalance_source(Model& model);
 
 // Dry cells (pp follows the mean of the neighbours), no correction across dry, land and river

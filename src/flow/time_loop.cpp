@@ -93,6 +93,7 @@ void copy_sediment(Array1<float>& zb_dst, const Array1<float>& zb_src, Array2<fl
 
 void copy_new_to_old_level(Model& model) {
     FlowState& f = model.flow;
+    record_held_water(model);
     copy_cells(f.h_old, f.h);
     f.pp.fill(0.0f);
     copy_cells(f.p_old, f.p);

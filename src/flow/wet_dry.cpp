@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/face_directions.h"
 #include "run/model.h"
 
 namespace zan {
@@ -214,6 +215,78 @@ void update_wet_dry(Model& model) {
 
     // 7. Distance to the nearest dry cell for the mixing-length model.
     if (rs.turbul == TurbulenceModel::mixing_length) compute_dry_distance(model);
+}
+
+void record_held_water(Model& model) {
+    const CellGrid& g = model.grid;
+    FlowState& f = model.flow;
+    const float grav = model.settings.grav;
+    for (int c = 1; c <= g.NCELLS; ++c) {
+        if (f.wetflag(c) == 1) f.h_held(c) = f.p(c) / grav - g.zb(c);
+    }
+}
+
+void start_held_water(Model& model) {
+    const CellGrid& g = model.grid;
+    FlowState& f = model.flow;
+    const float grav = model.settings.grav;
+    for (int c = 1; c <= g.NCELLS; ++c) f.h_held(c) = std::max(0.0f, f.p(c) / grav - g.zb(c));
+}
+
+namespace {
+
+// Level p of cell c on its bed, raised by the smallest steps needed for p/grav - zb >= 0.
+float level_on_bed(const Model& model, int c) {
+    const float grav = model.settings.grav;
+    const float zb = model.grid.zb(c);
+    float p = grav * zb;
+    while (p / grav - zb < 0.0f) p = std::nextafter(p, 1.0e30f);
+    return p;
+}
+
+}  // namespace
+
+void limit_outflow_to_held_water(Model& model) {
+    const CellGrid& g = model.grid;
+    FlowState& f = model.flow;
+    const RunSettings& rs = model.settings;
+    const float dt = model.clock.dtime;
+    for (int pass = 1; pass <= 10; ++pass) {
+        bool cut = false;
+        for (int i = 1; i <= g.NCELLS; ++i) {
+            if (f.wetflag(i) != 1) continue;
+            const float depth = f.p(i) / rs.grav - g.zb(i);
+            if (!(depth < 0.0f)) continue;
+            float out = 0.0f;
+            for (int k = 1; k <= g.ncface(i); ++k) {
+                const float q =
+                    kSideSign[static_cast<size_t>(side_index(g.face_side(i, k)))] * f.flux(i, k);
+                if (q > 0.0f) out += q;
+            }
+            if (!(out > 0.0f)) continue;
+            // Fraction of every outgoing flux that the cell does not hold.
+            const float r = std::min(1.0f, -depth * g.area(i) / (dt * out));
+            for (int k = 1; k <= g.ncface(i); ++k) {
+                const float sign = kSideSign[static_cast<size_t>(side_index(g.face_side(i, k)))];
+                const float q = sign * f.flux(i, k);
+                if (!(q > 0.0f)) continue;
+                const float dq = r * q;
+                f.flux(i, k) -= sign * dq;
+                const int n = g.nbcell(i, k);
+                if (n < 1 || n > g.NCELLS) continue;  // a boundary: the water leaves the grid
+                const int back = g.idjface(i, k);
+                if (back >= 1) f.flux(n, back) = f.flux(i, k);
+                f.p(n) -= rs.grav * dq * dt / g.area(n);
+                f.h(n) = std::max(rs.hmin, f.p(n) / rs.grav - g.zb(n));
+            }
+            // With every outflow cut, continuity would leave the cell at least as deep as it
+            // started; a remaining deficit is the solver's residual, and the cell ends empty.
+            f.p(i) = level_on_bed(model, i);
+            f.h(i) = std::max(rs.hmin, f.p(i) / rs.grav - g.zb(i));
+            cut = true;
+        }
+        if (!cut) break;
+    }
 }
 
 }  // namespace zan

@@ -32,6 +32,24 @@ struct DryCellSearch {
 // Callers: the start-up, every time step, and the restore after a time-step reduction.
 void update_wet_dry(Model& model);
 
+// h_held of every cell wet in the step just computed := its depth p/grav - zb (dry cells keep
+// theirs: no water passes their faces). Called at the end of every step, before the new level
+// becomes the old.
+void record_held_water(Model& model);
+
+// Water a cell holds at the start of the run, max(0, p/grav - zb), for every active cell. Called
+// by the start-up once the initial level is set.
+void start_held_water(Model& model);
+
+// Where a wet cell would end the step below its bed (the face depth toward a deeper neighbour
+// lets a shallow cell give more than it holds), its outflow is cut, each outgoing face in
+// proportion, so that the cell ends empty: depth 0, the level on its bed. The water not given
+// is taken back from the active cells that would have received it (their levels fall by it),
+// so the volume stays balanced; the passes repeat while a cut empties a further cell. Cells
+// that end the step at or above their bed are not touched. Reads and writes flux, p, h; reads
+// wetflag, the grid, grav, hmin, dtime. Called by the time loop after the outer iterations.
+void limit_outflow_to_held_water(Model& model);
+
 // dist_dry(c) of every active cell: min over dry cells j != c (ghosts included) of
 // |x_c - x_j| - 0.5 min(dx_j, dy_j), 1.0e9 when there is none. Called by update_wet_dry.
 void compute_dry_distance(Model& model);

@@ -135,6 +135,12 @@ void read_wind_curve(Model& model, const std::string& card_record) {
     }
 }
 
+void turn_wind_curve(Model& model, float degrees) {
+    WindForcing& w = model.wind;
+    const float turn = degrees * model.settings.pi / 180.0f;
+    for (int i = 1; i <= w.wcurve_n; ++i) w.wcurve(i, 2) = w.wcurve(i, 2) + turn;
+}
+
 void apply_wind_curve(Model& model) {
     WindForcing& w = model.wind;
     const RunSettings& s = model.settings;

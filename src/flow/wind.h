@@ -33,6 +33,12 @@ struct WindForcing {
 // card.
 void read_wind_curve(Model& model, const std::string& card_record);
 
+// Turns the stress directions of the curve by `degrees` (clockwise from +y in the grid frame).
+// The curve is read in the frame of a Cartesian grid turned clockwise by the card's GRID_ANGLE; a
+// telescoping grid is turned counter-clockwise by the angle of its own file instead, so the
+// start-up turns its curve on by that angle plus the card's. Writes wcurve(:, 2).
+void turn_wind_curve(Model& model, float degrees);
+
 // Wind stress of the curve at the current model time on every active cell. The speed is
 // interpolated linearly in time (extended linearly beyond the curve's ends), the direction along
 // the shorter arc between the two curve directions; a curve of one time is a constant wind. Drag

@@ -1,9 +1,9 @@
 // Flow output entry points called by the flow start-up and the time loop.
 //
-// Start-up (card mode), in this order: init_output_schedule; init_super_datasets when
-// global_super_files; open_obs_timeseries_files; init_global_statistics when stat_on. At the end
-// of the start-up: write_tecplot_snapshot when global_tecplot_files, write_global_output,
-// append_super_flow_steps when global_super_files.
+// Start-up (card mode), in this order: report_joint_cell_output; init_output_schedule;
+// init_super_datasets when global_super_files; open_obs_timeseries_files; init_global_statistics
+// when stat_on. At the end of the start-up: write_tecplot_snapshot when global_tecplot_files,
+// write_global_output, append_super_flow_steps when global_super_files.
 // After every step: write_tecplot_snapshot and, when ntime is even, append_tecplot_history (both
 // when global_tecplot_files); write_global_output; write_obs_timeseries when elev_obs_on;
 // append_super_flow_steps when global_super_files; accumulate_global_statistics when stat_on.
@@ -29,7 +29,10 @@ void init_global_statistics(Model& model);     // per-cell statistics arrays set
 void write_tecplot_snapshot(Model& model);     // rewrites the Tecplot snapshot file
 // One zone appended to the Tecplot history file (opened at the first call).
 void append_tecplot_history(Model& model, HistoryZone zone = HistoryZone::after_step);
-void write_global_output(Model& model);      // solution datasets of every group that is due
+void write_global_output(Model& model);  // solution datasets of every group that is due
+// On a grid with joint cells: one notice (console and run log) that the solution file holds no
+// water level, current or eddy viscosity datasets and where those results are written instead.
+void report_joint_cell_output(const Model& model);
 void write_obs_timeseries(Model& model);     // one line per series file at sampling times
 void append_super_flow_steps(Model& model);  // current step of the flow SUPER datasets
 void accumulate_global_statistics(Model& model);

@@ -253,6 +253,15 @@ void write_wave_group(Model& model, double t_h, const std::string& label) {
 
 }  // namespace
 
+void report_joint_cell_output(const Model& model) {
+    if (model.grid.nsimple == model.grid.NCELLS) return;  // as write_global_output tells them
+    write_console_and_log(
+        {" NOTE: The grid has cells with more than one face on a side: the solution file holds no",
+         "       water level, current or eddy viscosity datasets for it. These results are written",
+         "       to the SUPER files (GLOBAL_SUPER_FILES ON), the Tecplot files",
+         "       (GLOBAL_TECPLOT_FILES ON) and the observation files (ELEV_OBS_CELLS_BEGIN)."});
+}
+
 // Writes the datasets of every group whose listed time has come (groups 1, 2, 3, 4, 5, 7, 8 in
 // this order; group 6 writes nothing, salinity goes with group 4), one banner per call, and
 // their SUPER steps with global_super_files. Remembers the model time as that of the last step.

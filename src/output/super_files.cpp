@@ -146,13 +146,18 @@ std::string super_file_name(const Model& model, const std::string& name, const s
     return model.run.case_name + "_" + name + ext;
 }
 
+// The ".xy" and ".dat" files lie beside the ".sup" file, so it names them by their last path
+// component: a case name with a directory part would otherwise repeat it.
 void write_super_sup_file(const Model& model, const std::string& name) {
     const std::string sup = super_file_name(model, name, ".sup");
     std::ofstream out(sup, std::ios::trunc);
     if (!out) stop_on_super_file(sup);
+    auto beside = [&](const char* ext) {
+        return std::filesystem::path(super_file_name(model, name, ext)).filename().string();
+    };
     out << "SUPER\n"
-        << "SCAT2D\t\"" << super_file_name(model, name, ".xy") << "\"\n"
-        << "DATA    \"" << super_file_name(model, name, ".dat") << "\"\n";
+        << "SCAT2D\t\"" << beside(".xy") << "\"\n"
+        << "DATA    \"" << beside(".dat") << "\"\n";
     close_super_file(out, sup);
 }
 

@@ -123,6 +123,24 @@ void check_tidal_input(BoundaryStrings& b) {
     }
 }
 
+// Warnings for card values that the run cannot use as given: a Manning dataset with a telescoping
+// grid (which carries one Manning n for every cell) and a v-equation under-relaxation that
+// differs from the u equation's (the start-up uses the u factor for both). Console and run log.
+void warn_unused_settings(const Model& model) {
+    const RunSettings& s = model.settings;
+    if (s.telescoping && !s.mannings_n_dataset.empty()) {
+        write_console_and_log(
+            {free_line("WARNING: MANNINGS_N_DATASET is not read with a telescoping grid"),
+             free_line("         The grid's Manning n of 0.025 is used in every cell")});
+    }
+    const auto& relax = model.sys.relax;
+    if (relax[3] != relax[2]) {
+        write_console_and_log({free_line("WARNING: RELAX_COEF gives the v equation ", relax[3],
+                                         " and the u equation ", relax[2]),
+                               free_line("         The u factor is used for both")});
+    }
+}
+
 // Reads: the cards as read. Writes: FlowClock stime, ntimet, nramp; LinearSystem nsweep;
 // fcoriolis; the start date; the boundary flags. Called by read_card_file after the last card.
 void derive_card_settings(Model& model, const CardRead& cr) {
@@ -170,6 +188,7 @@ void derive_card_settings(Model& model, const CardRead& cr) {
     b.has_qdriver = b.nqdriver >= 1;
     if (s.debug_mode) s.ascii_input_files = true;
     check_sediment_lists(model, cr);
+    warn_unused_settings(model);
 }
 
 }  // namespace

@@ -130,6 +130,7 @@ bool read_flow_boundary_card(Model& model, CardRead& cr) {
     BoundaryStrings& b = model.bnd_strings;
     const std::string& c = cr.card;
     if (c == "ANEMOMETER_HEIGHT") {
+        if (cr.wind_curve_read) stop_after_wind_curve(c);
         card_real(cr, s.anemometer_height);
         echo(free_line("Anemometer Height ", s.anemometer_height, " m"));
     } else if (c == "TURBULENCE_MODEL") {

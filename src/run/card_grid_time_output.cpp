@@ -162,6 +162,7 @@ bool read_grid_time_output_card(Model& model, CardRead& cr) {
         read_path_card(cr, s.hardbottom_dataset);
         echo(free_line("Hardbottom dataset ", s.hardbottom_dataset));
     } else if (c == "GRID_ANGLE") {
+        if (cr.wind_curve_read) stop_after_wind_curve(c);
         card_real(cr, s.grid_angle);
         echo(free_line("GRID_ANGLE ", s.grid_angle, " degrees"));
     } else if (c == "GRID_ORIGIN_X") {

@@ -77,4 +77,10 @@ void stop_on_card(const std::string& message, const std::string& card) {
                  StopLog::console_and_log, StopWait::no_wait);
 }
 
+void stop_after_wind_curve(const std::string& card) {
+    stop_on_card("ERROR: " + card + " must stand before WIND_INPUT_CURVE, which uses it when it " +
+                     "reads the curve",
+                 card + " and WIND_INPUT_CURVE");
+}
+
 }  // namespace zan

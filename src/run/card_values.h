@@ -49,6 +49,10 @@ bool word_begins_on(const std::string& word);
 // (console and run log).
 [[noreturn]] void stop_on_card(const std::string& message, const std::string& card);
 
+// Stops the run when a card that the wind curve's reading uses (GRID_ANGLE, ANEMOMETER_HEIGHT)
+// comes after WIND_INPUT_CURVE, naming both cards.
+[[noreturn]] void stop_after_wind_curve(const std::string& card);
+
 // The card families; each returns false when the current card is not one of its keywords.
 bool read_grid_time_output_card(Model& model, CardRead& cr);
 bool read_flow_boundary_card(Model& model, CardRead& cr);

@@ -23,9 +23,9 @@ void create_arrays(CellGrid& g, FlowState& f, LinearSystem& sys, WaveFieldsOnCel
         a->resize(n, kMaxFaces, 0.0f);
 
     for (Array1<float>* a :
-         {&f.zs,    &f.uv,    &f.pp,    &f.p,        &f.u,        &f.v,    &f.h,    &f.p_old,
-          &f.u_old, &f.v_old, &f.h_old, &f.pgrad_u,  &f.pgrad_v,  &f.dapu, &f.dapv, &f.dsumu,
-          &f.dsumv, &f.cb,    &f.vis,   &f.wstressx, &f.wstressy, &f.taub, &f.ustar})
+         {&f.zs,    &f.uv,    &f.pp,    &f.p,        &f.u,        &f.v,    &f.h,     &f.p_old,
+          &f.u_old, &f.v_old, &f.h_old, &f.pgrad_u,  &f.pgrad_v,  &f.dapu, &f.dapv,  &f.dsumu,
+          &f.dsumv, &f.cb,    &f.vis,   &f.wstressx, &f.wstressy, &f.taub, &f.ustar, &f.h_held})
         a->resize(n, 0.0f);
     for (Array2<float>* a : {&f.flux, &f.visface, &f.difface, &f.hface, &f.wallfric})
         a->resize(n, kMaxFaces, 0.0f);

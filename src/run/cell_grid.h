@@ -77,6 +77,10 @@ struct FlowState {
     Array1<int> iwet2dry;    // 1 for a wet cell with two or more dry neighbours
     Array1<float> wetfac;    // factor of terms at faces next to dry cells and boundaries
     Array1<float> dist_dry;  // distance to the nearest dry cell, m
+    // Water a cell holds, m: its depth at the end of its last wet step (at the start for a cell
+    // never wet, 0 where the level lies below the bed). Nothing flows through a dry cell's faces,
+    // so this is what it holds while dry and what its continuity starts from when it wets.
+    Array1<float> h_held;
 };
 
 // Creates every per-cell and per-face array of the flow model with extent NCELLSD (a negative

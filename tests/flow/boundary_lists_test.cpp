@@ -142,16 +142,44 @@ TEST(BoundaryLists, WseStringsAreNumberedByKindWithACellStringPerMultipleCell) {
     ASSERT_EQ(b.nwse, 7);
     const int kinds[] = {1, 2, 4, 4, 4, 3, 3};
     for (int w = 1; w <= 7; ++w) EXPECT_EQ(m.bnd_series.wse_type(w), kinds[w - 1]);
-    // A one-cell string's cell stands in for its neighbour: the corner cells 15 and 5 get both
-    // of their ghost faces.
+    // Each cell of a multiple string takes the entries of the end-cell rule within its string:
+    // the corner cells 15 and 5 claim only the side their string runs along, and their east
+    // ghost faces stay land.
     EXPECT_EQ(wse_entries(b, 3), (Entries{{13, 1}}));
-    EXPECT_EQ(wse_entries(b, 5), (Entries{{15, 1}, {15, 2}}));
-    EXPECT_EQ(wse_entries(b, 7), (Entries{{5, 2}, {5, 3}}));
+    EXPECT_EQ(wse_entries(b, 4), (Entries{{14, 1}}));
+    EXPECT_EQ(wse_entries(b, 5), (Entries{{15, 1}}));
+    EXPECT_EQ(wse_entries(b, 6), (Entries{{4, 3}}));
+    EXPECT_EQ(wse_entries(b, 7), (Entries{{5, 3}}));
+    const Entries land = {{1, 4}, {5, 2}, {6, 4}, {10, 2}, {11, 4}, {15, 2}};
+    EXPECT_EQ(entries(b.land_cell, b.land_side, 1, b.nland), land);
     EXPECT_EQ(wse_entries(b, 2), (Entries{{1, 3}, {2, 3}, {3, 3}}));
     for (int w = 1; w <= 7; ++w) {
         EXPECT_FLOAT_EQ(m.bnd_series.wse_eta(w), 0);
         EXPECT_FLOAT_EQ(m.bnd_series.wsecell_u(w), 0);
         EXPECT_FLOAT_EQ(m.bnd_series.wsecell_v(w), 0);
+    }
+}
+
+TEST(BoundaryLists, OneCellMultipleStringInACornerTakesBothGhostFaces) {
+    // A string of one cell has no inner neighbour: the cell stands in for it.
+    for (bool velocity : {false, true}) {
+        TempDir dir;
+        Model m;
+        grid_3x3(m);
+        BoundaryStrings& bs = m.bnd_strings;
+        if (velocity) {
+            bs.multiv_rec.push_back(multi_string_of<MultiVelocityString>({9}));
+            bs.nmultiv = 1;
+            bs.has_multiv = true;
+        } else {
+            bs.multih_rec.push_back(multi_string_of<MultiLevelString>({9}));
+            bs.nmultih = 1;
+            bs.has_multih = true;
+        }
+        testing::connect_without_strings(m);
+        ASSERT_EQ(m.bnd_lists.nwse, 1);
+        EXPECT_EQ(m.bnd_series.wse_type(1), velocity ? 3 : 4);
+        EXPECT_EQ(wse_entries(m.bnd_lists, 1), (Entries{{9, 1}, {9, 2}}));
     }
 }
 

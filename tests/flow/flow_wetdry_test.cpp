@@ -202,5 +202,73 @@ TEST(WetDry, NoDryCellAnywhereGivesLargeDistance) {
     for (int c = 1; c <= m.grid.NCELLS; ++c) EXPECT_EQ(m.flow.dist_dry(c), 1.0e9f);
 }
 
+// A shallow cell that gives more than it holds: cell (2, 2) of a 4 x 4 basin 10 m x 10 m ends
+// the step 1 cm below its bed, its outflow of 0.02 m3/s through the east face and 0.01 m3/s
+// through the north face over 60 s; it also receives 0.005 m3/s from the west.
+struct OverdrawnCell {
+    Model m;
+    int c = 0, east = 0, north = 0, west = 0;
+    OverdrawnCell() {
+        make_basin(m, 4, 4);
+        m.clock.dtime = 60.0f;
+        update_wet_dry(m);
+        c = cell_id(m, 2, 2);
+        east = cell_id(m, 3, 2);
+        north = cell_id(m, 2, 3);
+        west = cell_id(m, 1, 2);
+        m.grid.zb(c) = 0.0f;
+        m.flow.p(c) = m.settings.grav * -0.01f;
+        set_face(c, 2, east, 4, 0.02f);
+        set_face(c, 1, north, 3, 0.01f);
+        set_face(west, 2, c, 4, 0.005f);
+    }
+    void set_face(int a, int ka, int b, int kb, float q) {
+        m.flow.flux(a, ka) = q;
+        m.flow.flux(b, kb) = q;
+    }
+    double volume() const {
+        double v = 0;
+        for (int i = 1; i <= m.grid.NCELLS; ++i)
+            v += m.grid.area(i) * (m.flow.p(i) / m.settings.grav - m.grid.zb(i));
+        return v;
+    }
+};
+
+TEST(WetDry, OutflowBeyondWhatACellHoldsIsCutAndTakenBackFromItsReceivers) {
+    OverdrawnCell o;
+    const double v0 = o.volume();
+    const float p_east = o.m.flow.p(o.east), p_north = o.m.flow.p(o.north);
+    limit_outflow_to_held_water(o.m);
+    const FlowState& f = o.m.flow;
+    // The 1 m3 the cell lacks is 1/1.8 of its outflow over the step: each outgoing face keeps
+    // 0.8/1.8 of its flux, the inflow from the west is untouched.
+    const float keep = 0.8f / 1.8f;
+    EXPECT_NEAR(f.flux(o.c, 2), 0.02f * keep, 1e-7f);
+    EXPECT_NEAR(f.flux(o.c, 1), 0.01f * keep, 1e-7f);
+    EXPECT_EQ(f.flux(o.east, 4), f.flux(o.c, 2));
+    EXPECT_EQ(f.flux(o.north, 3), f.flux(o.c, 1));
+    EXPECT_EQ(f.flux(o.c, 4), 0.005f);
+    // The cell ends on its bed; the receivers give back what they did not get.
+    EXPECT_GE(f.p(o.c) / o.m.settings.grav - o.m.grid.zb(o.c), 0.0f);
+    EXPECT_NEAR(f.p(o.c) / o.m.settings.grav, 0.0f, 1e-6f);
+    const float g = o.m.settings.grav;
+    EXPECT_NEAR((p_east - f.p(o.east)) / g * 100.0f, 0.02f * (1.0f - keep) * 60.0f, 1e-5f);
+    EXPECT_NEAR((p_north - f.p(o.north)) / g * 100.0f, 0.01f * (1.0f - keep) * 60.0f, 1e-5f);
+    EXPECT_NEAR(o.volume(), v0, 1e-3);  // moved, not made: the receivers hold 1 m3 less
+}
+
+TEST(WetDry, CellsAtOrAboveTheirBedKeepTheirFluxesAndLevels) {
+    for (float depth : {0.0f, 0.001f}) {
+        SCOPED_TRACE(depth);
+        OverdrawnCell o;
+        o.m.flow.p(o.c) = o.m.settings.grav * depth;
+        const Array1<float> p = o.m.flow.p;
+        const Array2<float> flux = o.m.flow.flux;
+        limit_outflow_to_held_water(o.m);
+        EXPECT_EQ(o.m.flow.p.store, p.store);
+        EXPECT_EQ(o.m.flow.flux.store, flux.store);
+    }
+}
+
 }  // namespace
 }  // namespace zan

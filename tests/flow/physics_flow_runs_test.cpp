@@ -14,6 +14,7 @@
 #include <complex>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "flow/flow_startup.h"
 #include "flow/time_loop.h"
 #include "run/model.h"
+#include "support/cell_grid_builders.h"
 #include "support/temp_dir.h"
 #include "support/xmdf_fixture.h"
 
@@ -73,12 +75,10 @@ std::string case_cards(const std::string& extra) {
            extra;
 }
 
-// Writes the files, starts the model and runs every step, calling after_step after each.
-void run_case(Model& m, const GridFileSpec& grid, const ParameterFileSpec& params,
-              const std::string& cards, const std::function<void(Model&)>& after_step = {}) {
-    ASSERT_GE(testing::write_grid_file("grid.h5", grid), 0);
-    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
-    testing::write_text_file("case.zancards", case_cards(cards));
+// Writes the card file, starts the model and runs every step, calling after_step after each.
+void run_cards(Model& m, const std::string& cards,
+               const std::function<void(Model&)>& after_step = {}) {
+    testing::write_text_file("case.zancards", cards);
     m.run.run_mode = RunMode::flow_only;
     m.run.card_mode = true;
     m.run.card_file = "case.zancards";
@@ -92,6 +92,14 @@ void run_case(Model& m, const GridFileSpec& grid, const ParameterFileSpec& param
         if (after_step) after_step(m);
     }
     ::testing::internal::GetCapturedStdout();
+}
+
+// Writes the grid and parameter files, then runs the case's cards after those of every case.
+void run_case(Model& m, const GridFileSpec& grid, const ParameterFileSpec& params,
+              const std::string& cards, const std::function<void(Model&)>& after_step = {}) {
+    ASSERT_GE(testing::write_grid_file("grid.h5", grid), 0);
+    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
+    run_cards(m, case_cards(cards), after_step);
 }
 
 // Active cell of column i, row j of a fully active ni-column grid.
@@ -377,9 +385,8 @@ TEST(FlowPhysics, RiverInflowIsConservedInAClosedBasin) {
 TEST(FlowPhysics, RiverFloodingABeachKeepsItsVolume) {
     // A river into a basin whose bed rises eastward from 2 m deep to 0.4 m above the datum:
     // the rising water floods a column of the beach. Water counted as the depth above the bed
-    // of the wet cells. A dry cell stores nothing in the continuity equation, so the water a
-    // cell holds when it wets is not drawn from its neighbours: the balance is looser than in
-    // a basin that stays wet (0.6 % over here, against 1e-7 without flooding), and 1 % holds.
+    // of the wet cells (no cell dries here). A cell that wets starts from the water it held, so
+    // what it holds afterwards came through its faces: the balance holds to 0.1 %.
     testing::TempDir dir;
     const int ni = 12, nj = 8;
     GridFileSpec grid = testing::make_uniform_grid(ni, nj, 20.0f, 20.0f, 2.0f, 0.025f);
@@ -415,8 +422,364 @@ TEST(FlowPhysics, RiverFloodingABeachKeepsItsVolume) {
     report("beach_wet_cells_end", wet);
     EXPECT_EQ(wet0, 80);
     EXPECT_GT(wet, wet0);
-    EXPECT_NEAR(volume, inflow, 0.01 * inflow) << "volume " << volume << " inflow " << inflow;
+    EXPECT_NEAR(volume, inflow, 0.001 * inflow) << "volume " << volume << " inflow " << inflow;
 }
+
+// Edges of cells of size d, with the cells first..last (1-based) of half that size: a band of
+// narrow columns or rows inside a grid of equal cells.
+std::vector<float> edges_with_band(int n, float d, int first, int last) {
+    std::vector<float> e;
+    float x = 0.0f;
+    for (int k = 1; k <= n; ++k) {
+        x += k >= first && k <= last ? 0.5f * d : d;
+        e.push_back(x);
+    }
+    return e;
+}
+
+// Worst relative difference from `expected(a, b)` of the surface slopes between the centres of
+// every pair of neighbouring cells a, b along x (along_x) or y, of a fully active grid.
+double worst_pair_slope_error(const Model& m, bool along_x,
+                              const std::function<double(int, int)>& expected) {
+    const int ni = m.grid.ncoords_i, nj = m.grid.ncoords_j;
+    double worst = 0;
+    for (int j = 1; j <= nj - (along_x ? 0 : 1); ++j) {
+        for (int i = 1; i <= ni - (along_x ? 1 : 0); ++i) {
+            const int a = cell_at(m, i, j);
+            const int b = along_x ? cell_at(m, i + 1, j) : cell_at(m, i, j + 1);
+            const double dist = along_x ? m.grid.x(b) - m.grid.x(a) : m.grid.y(b) - m.grid.y(a);
+            const double slope = (static_cast<double>(m.flow.zs(b)) - m.flow.zs(a)) / dist;
+            const double e = expected(a, b);
+            worst = std::max(worst, std::fabs(slope - e) / std::fabs(e));
+        }
+    }
+    return worst;
+}
+
+TEST(FlowPhysics, WindSetupSlopeHoldsAcrossBandsOfNarrowColumnsAndRows) {
+    // A closed basin 2 m deep, 1 km x 700 m, with a band of half-width columns and one of
+    // half-height rows, under a 10 m/s wind from the south-west. At rest the surface is the
+    // plane whose slopes balance the stress: d(eta)/dx = wstressx / (g h), likewise along y,
+    // between every two neighbouring centres, across the changes of cell size too.
+    testing::TempDir dir;
+    const int ni = 24, nj = 16;
+    GridFileSpec grid = testing::make_uniform_grid(ni, nj, 50.0f, 50.0f, 2.0f, 0.025f);
+    grid.coords_i = edges_with_band(ni, 50.0f, 9, 14);
+    grid.coords_j = edges_with_band(nj, 50.0f, 6, 9);
+    ParameterFileSpec params;
+    params.wind_curves.push_back({"Wind/Curve", {0.0f, 24.0f}, {10.0f, 10.0f}, {225.0f, 225.0f}});
+    Model m;
+    run_case(m, grid, params,
+             "HYDRO_TIMESTEP 60.0\nDURATION_RUN 4.0\nDURATION_RAMP 0.03\n"
+             "WIND_INPUT_CURVE params.h5 \"Wind/Curve\"\n");
+    const double tx = m.flow.wstressx(1), ty = m.flow.wstressy(1);
+    ASSERT_GT(tx, 1.0e-4);
+    ASSERT_NEAR(ty, tx, 1.0e-3 * tx);
+    auto h_of = [&](int a, int b) { return 0.5 * (m.flow.h(a) + m.flow.h(b)); };
+    const double worst_x =
+        worst_pair_slope_error(m, true, [&](int a, int b) { return tx / (kGrav * h_of(a, b)); });
+    const double worst_y =
+        worst_pair_slope_error(m, false, [&](int a, int b) { return ty / (kGrav * h_of(a, b)); });
+    report("banded_setup_worst_slope_error_x", worst_x);
+    report("banded_setup_worst_slope_error_y", worst_y);
+    EXPECT_LT(worst_x, 0.02);
+    EXPECT_LT(worst_y, 0.02);
+}
+
+TEST(FlowPhysics, ManningChannelLevelSlopeHoldsAcrossBandsOfNarrowColumnsAndRows) {
+    // The sloping channel of the test above with a band of half-width columns across the
+    // channel and a band of half-height rows along it: in uniform flow the level falls with
+    // the bed between every two neighbouring centres.
+    testing::TempDir dir;
+    const int ni = 60, nj = 6;
+    const float dx = 20.0f;
+    const double slope = 2.0e-4, n = 0.025, hn = 1.0;
+    const double un = std::pow(hn, 2.0 / 3.0) * std::sqrt(slope) / n;
+    GridFileSpec grid = testing::make_uniform_grid(ni, nj, dx, dx, 1.0f, static_cast<float>(n));
+    grid.coords_i = edges_with_band(ni, dx, 26, 35);
+    grid.coords_j = edges_with_band(nj, dx, 3, 4);
+    const double width = grid.coords_j.back();
+    const double length = grid.coords_i.back();
+    for (int j = 1; j <= nj; ++j)
+        for (int i = 1; i <= ni; ++i) {
+            const double xc = 0.5 * (grid.coords_i[static_cast<size_t>(i - 1)] +
+                                     (i > 1 ? grid.coords_i[static_cast<size_t>(i - 2)] : 0.0f));
+            grid.depths[static_cast<size_t>(file_cell(ni, i, j) - 1)] =
+                static_cast<float>(1.0 + slope * xc);
+        }
+    const double q = un * hn * width;
+    // The level string holds the normal depth at the centre of the ghost cell behind the
+    // outflow face, a cell width beyond the last centre.
+    const double x_ghost = length + 0.5 * dx;
+    const float eta_out = static_cast<float>(hn - (1.0 + slope * x_ghost));
+    ParameterFileSpec params = through_channel_strings(ni, nj, q, eta_out, 24.0f);
+    params.strings[0].flow.clear();
+    params.strings[0].flow = {static_cast<float>(q / nj), static_cast<float>(q / nj)};
+    Model m;
+    run_case(m, grid, params,
+             "HYDRO_TIMESTEP 20.0\nDURATION_RUN 1.5\nDURATION_RAMP 0.01\n"
+             "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"\n"
+             "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n");
+    // Away from the two ends, where the inflow and the held level set their own slopes.
+    double worst = 0;
+    for (int j = 1; j <= nj; ++j) {
+        for (int i = 10; i < ni - 5; ++i) {
+            const int a = cell_at(m, i, j), b = cell_at(m, i + 1, j);
+            const double s_level =
+                -(static_cast<double>(m.flow.zs(b)) - m.flow.zs(a)) / (m.grid.x(b) - m.grid.x(a));
+            worst = std::max(worst, std::fabs(s_level - slope) / slope);
+        }
+    }
+    report("banded_channel_worst_slope_error", worst);
+    EXPECT_LT(worst, 0.02);
+}
+
+TEST(FlowPhysics, WindSetupOnATelescopingGridHoldsAcrossABandOfRefinedCells) {
+    // A closed basin 2 m deep, 1.2 km x 400 m of 100 m cells with a band of 50 m cells across
+    // it, under a 10 m/s wind from the west: at rest the level rises along x by wstressx / (g h)
+    // between every two neighbouring columns of centres, across the changes of cell size too.
+    testing::TempDir dir;
+    std::vector<std::pair<int, int>> refined;
+    for (int i = 5; i <= 8; ++i)
+        for (int j = 1; j <= 4; ++j) refined.emplace_back(i, j);
+    testing::write_text_file(
+        "grid.tel", testing::telescoping_grid_file_text(12, 4, 50.0f, refined,
+                                                        [](float, float) { return 2.0f; }));
+    ParameterFileSpec params;
+    params.wind_curves.push_back({"Wind/Curve", {0.0f, 24.0f}, {10.0f, 10.0f}, {270.0f, 270.0f}});
+    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
+    Model m;
+    run_cards(m,
+              "TELESCOPING grid.tel\nPARAMS_FILE params.h5\nSTARTING_JDATE 24001\n"
+              "HYDRO_TIMESTEP 60.0\nDURATION_RUN 4.0\nDURATION_RAMP 0.03\n"
+              "WIND_INPUT_CURVE params.h5 \"Wind/Curve\"\n");
+    ASSERT_GT(m.grid.njoint, 0);
+    const double tau = m.flow.wstressx(1);
+    ASSERT_GT(tau, 1.0e-4);
+    // Mean level and depth of every column of centres (x of the centres in whole metres).
+    struct Column {
+        double z = 0, h = 0;
+        int n = 0;
+    };
+    std::map<int, Column> columns;
+    for (int c = 1; c <= m.grid.NCELLS; ++c) {
+        Column& col = columns[static_cast<int>(std::lround(m.grid.x(c)))];
+        col.z += m.flow.zs(c);
+        col.h += m.flow.h(c);
+        col.n += 1;
+    }
+    ASSERT_EQ(columns.size(), 16u);
+    double worst = 0;
+    for (auto b = std::next(columns.begin()); b != columns.end(); ++b) {
+        const auto a = std::prev(b);
+        const double za = a->second.z / a->second.n, zb = b->second.z / b->second.n;
+        const double h = 0.5 * (a->second.h / a->second.n + b->second.h / b->second.n);
+        const double slope = (zb - za) / (b->first - a->first);
+        const double expected = tau / (kGrav * h);
+        worst = std::max(worst, std::fabs(slope - expected) / expected);
+        EXPECT_NEAR(slope, expected, 0.02 * expected)
+            << "between x = " << a->first << " and " << b->first;
+    }
+    report("telescoping_setup_worst_slope_error", worst);
+}
+
+struct RotatedGrid {
+    const char* what;
+    bool telescoping;
+    float angle;      // GRID_ANGLE card, or the telescoping file's angle
+    bool angle_card;  // a telescoping run that also gives GRID_ANGLE with the file's angle
+};
+
+class RotatedGridWind : public ::testing::TestWithParam<RotatedGrid> {};
+
+TEST_P(RotatedGridWind, WindFromTheNorthPushesSouthInTheWorld) {
+    // The stress of the grid frame turned back into the world frame, as the SUPER points are:
+    // X = x cos a - y sin a, Y = x sin a + y cos a with the grid's final angle a.
+    const RotatedGrid rg = GetParam();
+    testing::TempDir dir;
+    ParameterFileSpec params;
+    params.wind_curves.push_back({"Wind/Curve", {0.0f, 24.0f}, {10.0f, 10.0f}, {0.0f, 0.0f}});
+    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
+    std::string cards =
+        "PARAMS_FILE params.h5\nSTARTING_JDATE 24001\n"
+        "HYDRO_TIMESTEP 60.0\nDURATION_RUN 0.0166667\nDURATION_RAMP 0.0\n";
+    const std::string angle = std::to_string(rg.angle);
+    if (rg.telescoping) {
+        testing::write_text_file(
+            "grid.tel", testing::telescoping_grid_file_text(
+                            4, 4, 50.0f, {{2, 2}}, [](float, float) { return 2.0f; }, rg.angle,
+                            1000.0f, 2000.0f));
+        cards = "TELESCOPING grid.tel\n" + cards;
+        if (rg.angle_card) cards = "GRID_ANGLE " + angle + "\n" + cards;
+    } else {
+        ASSERT_GE(testing::write_grid_file(
+                      "grid.h5", testing::make_uniform_grid(8, 8, 50.0f, 50.0f, 2.0f, 0.025f)),
+                  0);
+        cards = case_cards("GRID_ANGLE " + angle + "\nGRID_ORIGIN_X 1000.0\n" + cards);
+    }
+    Model m;
+    run_cards(m, cards + "WIND_INPUT_CURVE params.h5 \"Wind/Curve\"\n");
+    const double a = m.settings.grid_angle * M_PI / 180.0;
+    const double cd = std::pow(0.4 / (14.56 - 2.0 * std::log(10.0)), 2);
+    const double tau = 0.0012 * cd * 100.0;
+    for (int c = 1; c <= m.grid.NCELLS; ++c) {
+        const double sx = m.flow.wstressx(c), sy = m.flow.wstressy(c);
+        EXPECT_NEAR(sx * std::cos(a) - sy * std::sin(a), 0.0, 1e-4 * tau) << rg.what;
+        EXPECT_NEAR(sx * std::sin(a) + sy * std::cos(a), -tau, 1e-4 * tau) << rg.what;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, RotatedGridWind,
+    ::testing::Values(RotatedGrid{"Cartesian, GRID_ANGLE 0", false, 0.0f, false},
+                      RotatedGrid{"Cartesian, GRID_ANGLE 90", false, 90.0f, false},
+                      RotatedGrid{"Cartesian, GRID_ANGLE 30", false, 30.0f, false},
+                      RotatedGrid{"telescoping, file angle 0", true, 0.0f, false},
+                      RotatedGrid{"telescoping, file angle 90", true, 90.0f, false},
+                      RotatedGrid{"telescoping, file angle 30", true, 30.0f, false},
+                      RotatedGrid{"telescoping, file angle and GRID_ANGLE 90", true, 90.0f, true}));
+
+TEST(FlowPhysics, MultipleLevelStringFromCornerToCornerLeavesTheCornerWallsClosed) {
+    // A basin filled through a multiple water-level string up its whole west edge, the level
+    // rising 0.2 m in an hour: the corner cells' south and north faces are walls, so all the
+    // water enters through the west faces.
+    testing::TempDir dir;
+    const int ni = 10, nj = 6;
+    GridFileSpec grid = testing::make_uniform_grid(ni, nj, 50.0f, 50.0f, 2.0f, 0.025f);
+    CellStringSpec west;
+    west.path = "Boundaries/West";
+    west.cells = column_cells(ni, nj, 1);
+    west.times = {0.0f, 1.0f, 24.0f};
+    for (size_t j = 0; j < west.cells.size(); ++j) west.wse_per_cell.push_back({0.0f, 0.2f, 0.2f});
+    ParameterFileSpec params;
+    params.strings = {west};
+    double corner = 0, through_west = 0;
+    Model m;
+    run_case(m, grid, params,
+             "HYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\nDURATION_RAMP 0.0\n"
+             "MULTI_HDRIVER_CELLSTRING params.h5 \"Boundaries/West\"\n",
+             [&](Model& mm) {
+                 corner += std::fabs(mm.flow.flux(cell_at(mm, 1, 1), 3)) +
+                           std::fabs(mm.flow.flux(cell_at(mm, 1, nj), 1));
+                 for (int j = 1; j <= nj; ++j) through_west += mm.flow.flux(cell_at(mm, 1, j), 4);
+             });
+    report("corner_wall_flux_sum", corner);
+    report("west_face_flux_sum", through_west);
+    EXPECT_GT(through_west, 1.0);
+    EXPECT_EQ(corner, 0.0);
+    EXPECT_EQ(m.bnd_lists.nwse, nj);
+}
+
+// Water held per active cell, kept as the model keeps it from its public state: the depth at
+// the end of the cell's last wet step (nothing passes the faces of a dry cell), and at the start
+// the depth of the initial level above the bed.
+struct HeldWater {
+    std::vector<double> depth;  // per cell, m
+    void start(const Model& m) {
+        depth.assign(static_cast<size_t>(m.grid.NCELLS) + 1, 0.0);
+        for (int c = 1; c <= m.grid.NCELLS; ++c)
+            depth[static_cast<size_t>(c)] = std::max(0.0, -static_cast<double>(m.grid.zb(c)));
+    }
+    void after_step(const Model& m) {
+        for (int c = 1; c <= m.grid.NCELLS; ++c)
+            if (m.flow.wetflag(c) == 1)
+                depth[static_cast<size_t>(c)] =
+                    static_cast<double>(m.flow.zs(c)) - static_cast<double>(m.grid.zb(c));
+    }
+    double volume(const Model& m) const {
+        double v = 0;
+        for (int c = 1; c <= m.grid.NCELLS; ++c)
+            v += m.grid.area(c) * depth[static_cast<size_t>(c)];
+        return v;
+    }
+};
+
+struct TidalBeach {
+    const char* what;
+    double manning;
+    double amplitude;  // m
+    double period_h;   // hours
+};
+
+class TidalBeachRun : public ::testing::TestWithParam<TidalBeach> {};
+
+TEST_P(TidalBeachRun, VolumeFollowsTheBoundaryInflowAndNoWetCellFallsBelowItsBed) {
+    // A 1:1000 beach, 1 m deep at the offshore (west) end where the level follows the tide, dry
+    // above the shoreline at 1 km; four tidal cycles flood and dry a 500 m wide strip.
+    const TidalBeach tb = GetParam();
+    testing::TempDir dir;
+    const int ni = 75, nj = 3;
+    const float dx = 20.0f;
+    GridFileSpec grid =
+        testing::make_uniform_grid(ni, nj, dx, dx, 1.0f, static_cast<float>(tb.manning));
+    for (int j = 1; j <= nj; ++j)
+        for (int i = 1; i <= ni; ++i)
+            grid.depths[static_cast<size_t>(file_cell(ni, i, j) - 1)] =
+                static_cast<float>(1.0 - 1.0e-3 * dx * (i - 0.5));
+    CellStringSpec tide;
+    tide.path = "Boundaries/Tide";
+    tide.cells = column_cells(ni, nj, 1);
+    const double omega = 2.0 * M_PI / tb.period_h;
+    for (int k = 0; k <= 400; ++k) {
+        const double t = 0.025 * k * tb.period_h;  // hours
+        tide.times.push_back(static_cast<float>(t));
+        tide.water_level.push_back(static_cast<float>(tb.amplitude * std::sin(omega * t)));
+    }
+    ParameterFileSpec params;
+    params.strings = {tide};
+    const double run_hours = 4.0 * tb.period_h;
+
+    HeldWater held;
+    double inflow = 0, last_end = 0, vmin = 1e30, vmax = -1e30, v0 = 0, worst_depth = 0;
+    int wettings = 0, below_bed = 0;
+    std::vector<int> wet_before;
+    Model m;
+    run_case(m, grid, params,
+             "HYDRO_TIMESTEP 30.0\nDURATION_RUN " + std::to_string(run_hours) +
+                 "\nDURATION_RAMP 0.0\nHDRIVER_CELLSTRING params.h5 \"Boundaries/Tide\"\n",
+             [&](Model& mm) {
+                 if (held.depth.empty()) {
+                     held.start(mm);
+                     v0 = held.volume(mm);
+                     wet_before.assign(static_cast<size_t>(mm.grid.NCELLS) + 1, 0);
+                 }
+                 // The clock has moved on: the step just computed ended at time - dtime.
+                 const double end = mm.clock.time - mm.clock.dtime;
+                 for (int j = 1; j <= nj; ++j)
+                     inflow += mm.flow.flux(cell_at(mm, 1, j), 4) * (end - last_end);
+                 last_end = end;
+                 held.after_step(mm);
+                 const double v = held.volume(mm);
+                 vmin = std::min(vmin, v);
+                 vmax = std::max(vmax, v);
+                 for (int c = 1; c <= mm.grid.NCELLS; ++c) {
+                     const int wet = mm.flow.wetflag(c);
+                     wettings += wet == 1 && wet_before[static_cast<size_t>(c)] == 0;
+                     wet_before[static_cast<size_t>(c)] = wet;
+                     if (wet != 1) continue;
+                     const double d = static_cast<double>(mm.flow.zs(c)) - mm.grid.zb(c);
+                     worst_depth = std::min(worst_depth, d);
+                     below_bed += d < 0.0;
+                 }
+             });
+    const double prism = vmax - vmin;
+    const double change = held.volume(m) - v0;
+    report("beach_prism", prism);
+    report("beach_volume_change", change);
+    report("beach_inflow", inflow);
+    report("beach_balance_over_prism", (change - inflow) / prism);
+    report("beach_lowest_wet_depth", worst_depth);
+    EXPECT_GT(wettings, 50) << "the strip must flood and dry";
+    EXPECT_GT(prism, 0.8 * 2.0 * tb.amplitude * 500.0 * nj * dx);
+    EXPECT_NEAR(change, inflow, 1.0e-3 * prism)
+        << tb.what << ": volume change " << change << " inflow " << inflow << " prism " << prism;
+    EXPECT_EQ(below_bed, 0) << tb.what << ": lowest wet depth " << worst_depth;
+}
+
+INSTANTIATE_TEST_SUITE_P(Friction, TidalBeachRun,
+                         ::testing::Values(TidalBeach{"frictionless, 0.25 m, 1 h", 0.0, 0.25, 1.0},
+                                           TidalBeach{"nearly frictionless, 0.25 m, 2 h", 0.005,
+                                                      0.25, 2.0}));
 
 class CoriolisChannel : public ::testing::TestWithParam<float> {};
 

@@ -72,6 +72,27 @@ TEST(PressureCorrection, MassImbalanceIsStorageChangePlusOutflow) {
     EXPECT_EQ(m.sys.su(2), 0.0f);
 }
 
+TEST(PressureCorrection, CellThatWetsStartsFromTheWaterItHeld) {
+    // Cell 2 was dry and holds 1 cm of water; it was given the level of its wet neighbours
+    // (p_old) while dry. In the step in which it wets, its storage change is counted from the
+    // water it held; a cell that was wet before counts from p_old.
+    for (int was_wet : {0, 1}) {
+        SCOPED_TRACE(was_wet);
+        Model m;
+        build_still_basin(m, 3, 1, 10.0f, 10.0f, 2.0f);
+        m.grid.zb(2) = 0.3f;
+        m.flow.h_held(2) = 0.01f;
+        m.flow.wetflag_old(2) = was_wet;
+        m.flow.p(2) = 9.81f * 0.33f;
+        m.flow.p_old(2) = 9.81f * 0.36f;
+        add_mass_imbalance_source(m);
+        const float c = 100.0f / (9.81f * 60.0f);
+        const float p_start = was_wet ? m.flow.p_old(2) : 9.81f * (0.3f + 0.01f);
+        EXPECT_FLOAT_EQ(m.sys.sp(2), -c);
+        EXPECT_FLOAT_EQ(m.sys.su(2), -(m.flow.p(2) - p_start) * c);
+    }
+}
+
 TEST(PressureCorrection, FaceToADryCellCarriesNoFluxOrCorrection) {
     // 3 x 1 cells of 10 m (x) by 20 m (y), cells 2 and 3 dry. Cell 2 has a wet neighbour, so its
     // weights are the neighbours' wet flags (1 west, 0 east), not ds / dist_nb = 2; cell 3 has

@@ -139,20 +139,40 @@ TEST(FlowRunOutput, TextOutputsFollowTheirSteps) {
     EXPECT_EQ(count_of(read_text_file("basin.dat"), " zone f=block,"), 1u);
 }
 
-TEST(FlowRunOutput, RunWithStartupFileExtendsTheDatasetsOfTheEarlierRun) {
+TEST(FlowRunOutput, RunFromASavedStateStopsBeforeAnyOutputIsTouched) {
+    // No saved state is read in this build: a start from one would begin at rest at time 0 and
+    // append a second history (times 0, 0.6, 0, 0.6) to the earlier outputs.
     testing::TempDir dir;
     write_basin_inputs();
     const std::string cards = base_cards() +
                               "DURATION_RUN 0.6\n"
                               "TIME_SERIES_1 2 0.0 0.6\n"
-                              "WSE_OUT_TIMES_LIST 1\n";
-    const int status = run_zan(cards);
-    ASSERT_EQ(status, 0) << read_text_file("console.txt");
-    ASSERT_EQ(testing::read_times(kSol, "Simulation/Water_Elevation").size(), 2u);
-    ASSERT_EQ(run_zan(cards + "INITIAL_STARTUP_FILE basin_sol.h5\n"), 0)
-        << read_text_file("console.txt");
-    EXPECT_EQ(testing::read_times(kSol, "Simulation/Water_Elevation").size(), 4u);
-    ASSERT_EQ(run_zan(cards), 0);  // a cold start again: the old file is removed first
+                              "WSE_OUT_TIMES_LIST 1\n"
+                              "GLOBAL_SUPER_FILES ON\n"
+                              "ELEV_OBS_CELLS_BEGIN\n13\nELEV_OBS_CELLS_END\n";
+    ASSERT_EQ(run_zan(cards), 0) << read_text_file("console.txt");
+    const std::vector<std::string> outputs = {kSol, "basin_elev.dat", "basin_eta.txt"};
+    std::vector<std::string> before;
+    for (const std::string& f : outputs) before.push_back(read_text_file(f));
+    for (const char* name : {"basin_sol.h5", "no_such_state.h5"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove("ZAN_DIAG.TXT");
+        EXPECT_EQ(run_zan(cards + "INITIAL_STARTUP_FILE " + name + "\n"), 1);
+        const std::string console = read_text_file("console.txt");
+        EXPECT_NE(console.find("A start from a saved state is not available in this build"),
+                  std::string::npos)
+            << console;
+        EXPECT_NE(console.find("Please check card: INITIAL_STARTUP_FILE"), std::string::npos);
+        const std::string log = read_text_file("ZAN_DIAG.TXT");
+        EXPECT_NE(log.find("A start from a saved state is not available in this build"),
+                  std::string::npos);
+        EXPECT_NE(log.find("Please check card: INITIAL_STARTUP_FILE"), std::string::npos);
+        for (size_t k = 0; k < outputs.size(); ++k) {
+            EXPECT_EQ(read_text_file(outputs[k]), before[k]) << outputs[k];
+        }
+    }
+    // DEFAULT and NONE are cold starts: the run goes on and replaces the old outputs.
+    ASSERT_EQ(run_zan(cards + "INITIAL_STARTUP_FILE NONE\n"), 0);
     EXPECT_EQ(testing::read_times(kSol, "Simulation/Water_Elevation").size(), 2u);
 }
 

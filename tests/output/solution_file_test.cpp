@@ -178,6 +178,26 @@ TEST(SolutionFile, GridWithJointCellsWritesNoFlowDatasets) {
     EXPECT_FALSE(std::filesystem::exists(kFile));
 }
 
+TEST(SolutionFile, GridWithJointCellsSaysWhereTheFlowResultsGo) {
+    for (bool joint : {false, true}) {
+        SCOPED_TRACE(joint);
+        testing::TempDir dir;
+        auto m = model_with_inactive_cell();
+        if (joint) m->grid.nsimple = m->grid.NCELLS - 1;
+        ::testing::internal::CaptureStdout();
+        report_joint_cell_output(*m);
+        const std::string console = ::testing::internal::GetCapturedStdout();
+        const std::string log = testing::read_text_file("ZAN_DIAG.TXT");
+        for (const std::string& text : {console, log}) {
+            EXPECT_EQ(text.find("the solution file holds no") != std::string::npos, joint) << text;
+            EXPECT_EQ(
+                text.find("water level, current or eddy viscosity datasets") != std::string::npos,
+                joint);
+            EXPECT_EQ(text.find("SUPER files (GLOBAL_SUPER_FILES ON)") != std::string::npos, joint);
+        }
+    }
+}
+
 TEST(SolutionFile, HotStartExtendsTheDatasetsOfTheEarlierRun) {
     testing::TempDir dir;
     {

@@ -123,6 +123,20 @@ TEST(SuperFiles, LongCaseNameIsKeptWhole) {
     EXPECT_TRUE(std::filesystem::exists(m->run.case_name + "_vel.dat"));
 }
 
+TEST(SuperFiles, SupFileNamesItsFilesBesideIt) {
+    // A case name with a directory part: the three files lie in that directory, and the ".sup"
+    // file names the other two by their own names, which is where a reader looks for them.
+    testing::TempDir dir;
+    auto m = small_model();
+    std::filesystem::create_directories("runs/v1.2");
+    m->run.case_name = "runs/v1.2/bay";
+    init_super_datasets(*m);
+    EXPECT_TRUE(std::filesystem::exists("runs/v1.2/bay_elev.xy"));
+    EXPECT_TRUE(std::filesystem::exists("runs/v1.2/bay_elev.dat"));
+    EXPECT_EQ(read_text_file("runs/v1.2/bay_elev.sup"),
+              "SUPER\nSCAT2D\t\"bay_elev.xy\"\nDATA    \"bay_elev.dat\"\n");
+}
+
 TEST(SuperFilesDeathTest, DataFileThatHasGoneStopsTheRun) {
     testing::TempDir dir;
     auto m = small_model();

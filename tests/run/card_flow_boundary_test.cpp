@@ -179,5 +179,27 @@ TEST(WindCurveCardDeathTest, CurveBeforeTheParameterFileOrTwiceStops) {
                 ::testing::ExitedWithCode(1), "WIND_INPUT_CURVE can be given only once");
 }
 
+TEST(WindCurveCardDeathTest, CardsTheCurveIsReadWithStopWhenTheyComeAfterIt) {
+    // The curve is corrected to 10 m and turned into the grid frame when it is read.
+    TempDir dir;
+    zan::testing::write_wind_parameter_file("mp.h5", "W");
+    for (const char* card : {"GRID_ANGLE 30.0", "ANEMOMETER_HEIGHT 5.0"}) {
+        SCOPED_TRACE(card);
+        const std::string name = std::string(card).substr(0, std::string(card).find(' '));
+        EXPECT_EXIT(read_cards_and_die(
+                        kBaseCards + "PARAMS_FILE mp.h5\nWIND_INPUT_CURVE mp.h5 W\n" + card + "\n"),
+                    ::testing::ExitedWithCode(1),
+                    name + " must stand before WIND_INPUT_CURVE.*\n.*Please check card: " + name +
+                        " and WIND_INPUT_CURVE");
+        EXPECT_NE(read_text_file(kRunLogName)
+                      .find("Please check card: " + name + " and WIND_INPUT_CURVE"),
+                  std::string::npos);
+        // Before the curve, both are read as usual.
+        const auto r =
+            read_cards(kBaseCards + card + "\nPARAMS_FILE mp.h5\nWIND_INPUT_CURVE mp.h5 W\n");
+        EXPECT_TRUE(r.model->settings.wind_curve_on);
+    }
+}
+
 }  // namespace
 }  // namespace zan

@@ -234,6 +234,45 @@ TEST(CardReader, SmallTimeStepWarnsWaitsAndRunsWithThatStep) {
               "\n WARNING: Extremely small time step for implicit scheme\n");
 }
 
+TEST(CardReader, ValuesTheRunCannotUseAsGivenAreWarnedAbout) {
+    // A telescoping grid carries one Manning n for all its cells; the start-up gives the v
+    // equation the under-relaxation of the u equation.
+    const std::string manning = " WARNING: MANNINGS_N_DATASET is not read with a telescoping grid";
+    const std::string relax =
+        " WARNING: RELAX_COEF gives the v equation 0.6 and the u equation 0.7";
+    struct Case {
+        const char* cards;
+        std::string warning;  // "" for none
+    };
+    const Case cases[] = {
+        {"TELESCOPING bay.tel\nMANNINGS_N_DATASET g.h5 'Bay/n'\n", manning},
+        {"MANNINGS_N_DATASET g.h5 'Bay/n'\nTELESCOPING bay.tel\n", manning},
+        {"MANNINGS_N_DATASET g.h5 'Bay/n'\n", ""},
+        {"TELESCOPING bay.tel\n", ""},
+        {"RELAX_COEF 0.7 0.6 0.5\n", relax},
+        {"RELAX_COEF 0.7 0.7 0.5\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cards);
+        TempDir dir;
+        const auto r = read_cards(kBaseCards + c.cards);
+        const std::string log = read_text_file(kRunLogName);
+        if (c.warning.empty()) {
+            EXPECT_EQ(r.console.find("WARNING"), std::string::npos) << r.console;
+            EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
+            continue;
+        }
+        EXPECT_TRUE(has_line(r.console, c.warning)) << r.console;
+        EXPECT_TRUE(has_line(log, c.warning)) << log;
+    }
+    TempDir dir;
+    const auto r = read_cards(kBaseCards + "TELESCOPING bay.tel\nMANNINGS_N_DATASET g.h5 n\n");
+    EXPECT_TRUE(
+        has_line(r.console, "          The grid's Manning n of 0.025 is used in every cell"));
+    const auto v = read_cards(kBaseCards + "RELAX_COEF 0.7 0.6 0.5\n");
+    EXPECT_TRUE(has_line(v.console, "          The u factor is used for both"));
+}
+
 TEST(CardReaderDeathTest, MissingZeroOrNegativeTimeStepStopsNamingTheCard) {
     TempDir dir;
     const char* cases[] = {"", "HYDRO_TIMESTEP 0.0\n", "HYDRO_TIMESTEP -60.0\n"};

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace zan::testing {
@@ -180,8 +181,12 @@ void build_uniform_grid(Model& m, int nx, int ny, float dx, float dy) {
     g.ncoords_j = ny;
 }
 
-void build_telescoping_grid(Model& m, int nxc, int nyc, float d,
-                            const std::vector<std::pair<int, int>>& refined) {
+namespace {
+
+// The cells of the two-level layout, coarse row by coarse row, a refined coarse cell as its
+// south-west, south-east, north-west and north-east quarters.
+std::vector<Rect> two_level_cells(int nxc, int nyc,
+                                  const std::vector<std::pair<int, int>>& refined) {
     auto is_refined = [&](int i, int j) {
         for (const auto& r : refined)
             if (r.first == i && r.second == j) return true;
@@ -201,6 +206,50 @@ void build_telescoping_grid(Model& m, int nxc, int nyc, float d,
             }
         }
     }
+    return cells;
+}
+
+}  // namespace
+
+std::string telescoping_grid_file_text(int nxc, int nyc, float d,
+                                       const std::vector<std::pair<int, int>>& refined,
+                                       const std::function<float(float, float)>& depth, float angle,
+                                       float x0, float y0) {
+    const std::vector<Rect> cells = two_level_cells(nxc, nyc, refined);
+    const int n = static_cast<int>(cells.size());
+    const double a = angle * 3.14159265358979 / 180.0;
+    char line[512];
+    std::snprintf(line, sizeof line, "telescoping test grid\n%.6f %.6f %.6f %d\n", angle, x0, y0,
+                  n);
+    std::string text = line;
+    for (int c = 1; c <= n; ++c) {
+        const Rect& r = cells[static_cast<size_t>(c - 1)];
+        const double xc = (r.x0 + 0.5 * r.w) * d, yc = (r.y0 + 0.5 * r.h) * d;
+        std::snprintf(line, sizeof line, "%d %.6f %.6f %.6f %.6f", c,
+                      x0 + xc * std::cos(a) - yc * std::sin(a),
+                      y0 + xc * std::sin(a) + yc * std::cos(a), r.w * d, r.h * d);
+        text += line;
+        for (int side = 1; side <= 4; ++side) {
+            std::vector<std::pair<int, int>> on_side;  // (along, cell)
+            for (int b = 1; b <= n; ++b) {
+                int along = 0;
+                if (b != c && shared_length(r, cells[static_cast<size_t>(b - 1)], side, &along) > 0)
+                    on_side.emplace_back(along, b);
+            }
+            std::sort(on_side.begin(), on_side.end());
+            for (size_t e = 0; e < 2; ++e)
+                text += " " + std::to_string(e < on_side.size() ? on_side[e].second : 0);
+        }
+        std::snprintf(line, sizeof line, " %.6f\n",
+                      depth(static_cast<float>(xc), static_cast<float>(yc)));
+        text += line;
+    }
+    return text;
+}
+
+void build_telescoping_grid(Model& m, int nxc, int nyc, float d,
+                            const std::vector<std::pair<int, int>>& refined) {
+    const std::vector<Rect> cells = two_level_cells(nxc, nyc, refined);
     const int n = static_cast<int>(cells.size());
     std::vector<std::vector<Face>> faces(static_cast<size_t>(n));
     for (int c = 1; c <= n; ++c) {

@@ -3,6 +3,8 @@
 // and joint cell lists, then the per-cell arrays through allocate_cell_arrays.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,5 +28,14 @@ void build_uniform_grid(Model& model, int nx, int ny, float dx, float dy);
 // or six faces (a joint cell); a cell with one face per side in side order is simple.
 void build_telescoping_grid(Model& model, int nxc, int nyc, float d,
                             const std::vector<std::pair<int, int>>& refined);
+
+// The text of a telescoping grid file of the same layout, in the same cell order: one record per
+// cell with its centre in world coordinates (the grid frame turned counter-clockwise by `angle`
+// degrees about the origin x0, y0), its size, its neighbours per side in increasing coordinate
+// and the depth(x, y) (m, positive down) at its centre in the grid frame.
+std::string telescoping_grid_file_text(int nxc, int nyc, float d,
+                                       const std::vector<std::pair<int, int>>& refined,
+                                       const std::function<float(float, float)>& depth,
+                                       float angle = 0.0f, float x0 = 0.0f, float y0 = 0.0f);
 
 }  // namespace zan::testing
