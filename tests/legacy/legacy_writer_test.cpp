@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/console.h"
@@ -139,6 +140,54 @@ TEST(LegacyWriter, ValuesThatDoNotFitTheirFieldAreWrittenWhole) {
     EXPECT_EQ(flp[7], " 1440        !nramp, Ramp period, iterations");
     EXPECT_EQ(read_text_file("basin.flp").find('*'), std::string::npos);
     EXPECT_EQ(read_text_file("basin.geo").find('*'), std::string::npos);
+}
+
+TEST(LegacyWriter, RunWithoutRiversWritesTheirCountsAlone) {
+    testing::TempDir dir;
+    write_card_inputs();
+    std::string text = cards("DURATION_RAMP 0.0\nDURATION_RUN 0.01\n");
+    text.erase(text.find("QDRIVER"),
+               text.find('\n', text.find("QDRIVER")) + 1 - text.find("QDRIVER"));
+    ASSERT_EQ(run_card_case(text), 0) << read_text_file("card_console.txt");
+    EXPECT_EQ(read_text_file("basin.riv"), " 0\n 0\n");
+    const std::string bnd = read_text_file("basin.bnd");
+    EXPECT_EQ(bnd.substr(0, 6), "   11\n");  // the west faces are land now
+    EXPECT_NE(bnd.find("\n\n    0\n\n    1\n     3\n"), std::string::npos) << bnd;
+}
+
+TEST(LegacyWriter, OnlyTheWaterLevelStringsAreSavedNotTheTide) {
+    testing::TempDir dir;
+    testing::GridFileSpec grid = testing::make_uniform_grid(4, 3, 100.0f, 100.0f, 2.0f, 0.025f);
+    ASSERT_GE(testing::write_grid_file("grid.h5", grid), 0);
+    testing::ParameterFileSpec params;
+    for (const auto& [path, cells] :
+         {std::pair<std::string, std::vector<int>>{"Bnd/East", {4, 8, 12}},
+          {"Bnd/West", {1, 5, 9}},
+          {"Bnd/South", {2, 3}}}) {
+        testing::CellStringSpec str;
+        str.path = path;
+        str.cells = cells;
+        str.times = {0.0f, 1.0f};
+        str.water_level = {0.0f, 0.0f};
+        params.strings.push_back(str);
+    }
+    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
+    std::string text = cards(
+        "DURATION_RAMP 0.0\nDURATION_RUN 0.01\n"
+        "HDRIVER_CELLSTRING params.h5 \"Bnd/West\"\n"
+        "TIDAL_CELLSTRING params.h5 \"Bnd/South\"\n"
+        "TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_M2 0.05 0.0\n"
+        "TIDAL_CONSTITUENTS_END\n");
+    text.erase(text.find("QDRIVER"),
+               text.find('\n', text.find("QDRIVER")) + 1 - text.find("QDRIVER"));
+    for (const char* from : {"Boundaries/East"}) text.replace(text.find(from), 15, "Bnd/East");
+    ASSERT_EQ(run_card_case(text), 0) << read_text_file("card_console.txt");
+    const std::string bnd = read_text_file("basin.bnd");
+    EXPECT_NE(bnd.find("\n\n    2\n     3\n     6\n"), std::string::npos) << bnd;
+    const std::string wse = read_text_file("basin.wse");
+    EXPECT_EQ(wse.substr(0, 6), " 2\n 4\n") << wse;
+    EXPECT_NE(wse.find("\n  2\n    2   1\n"), std::string::npos) << wse;
+    EXPECT_EQ(wse.find("\n  3\n"), std::string::npos) << wse;
 }
 
 TEST(LegacyWriterDeath, FileThatCannotBeCreatedStopsTheRun) {
