@@ -9,6 +9,7 @@
 #include "flow/legacy_boundary_values.h"
 #include "flow/pressure_correction.h"
 #include "flow/station_wind.h"
+#include "flow/velocity_boundaries.h"
 #include "legacy_case.h"
 #include "support/temp_dir.h"
 
@@ -107,6 +108,29 @@ TEST(LegacySeries, BlockLevelIsHeldAtItsCellsGhosts) {
         const int ghost = g.nbcell(b.wse_cell(e), b.wse_face(e));
         EXPECT_NEAR(model.flow.p(ghost) + model.flow.pp(ghost), grav * held[e - 1], 1e-5f) << e;
     }
+}
+
+TEST(LegacySeries, BlockVelocityOfEachEntryReachesTheMomentumEquation) {
+    testing::TempDir dir;
+    copy_pair();
+    testing::write_case_file("pair", "bnd", kTwoLevelStrings);
+    testing::write_case_file("pair", "wse", kBlocks);
+    Model model;
+    testing::read_case(model, "pair\n");
+    prepare_flow_state(model);
+    model.clock.time = 0.0f;
+    update_wse_boundaries_case(model);
+    // Entry 3 is the east face of cell 2: an inflow velocity there (u < 0) is fixed in the u
+    // equation of cell 2 through the face coefficient, whatever entry 2 of the string holds.
+    auto su_of_cell_2 = [&](float u3) {
+        model.bnd_series.wsecell_u(3) = u3;
+        model.sys.acoef.fill(1.0f);
+        model.sys.su.fill(0.0f);
+        model.sys.sp.fill(0.0f);
+        apply_u_boundary_conditions(model);
+        return model.sys.su(2);
+    };
+    EXPECT_FLOAT_EQ(su_of_cell_2(-1.0f) - su_of_cell_2(0.0f), -1.0f);
 }
 
 TEST(LegacySeries, CellBlocksOnlyOnTheLastStringAndComplete) {
