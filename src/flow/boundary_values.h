@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/arrays.h"
+#include "base/free_reader.h"
 
 namespace zan {
 
@@ -28,6 +29,20 @@ struct BoundarySeries {
     Array1<float> wse_eta;      // (nwse) level of each WSE string now, m (ramped)
     Array1<float> wsecell_u;    // (nwse) x velocity of kind-3 strings now, m/s (ramped)
     Array1<float> wsecell_v;    // (nwse) y velocity of kind-3 strings now, m/s (ramped)
+
+    // Legacy case mode: a last water-level string of kind 3 carries blocks of per-entry levels
+    // and velocities in time; wsecell_eta/u/v then hold one value per water-level entry.
+    bool wsecell_per_entry = false;  // wsecell_u/v (and wsecell_eta) indexed by entry
+    float wsecell_tbound = 0;        // read from the file, not used
+    float wsecell_tfirst = 0;        // s, time of the first block
+    float wsecell_told = 0;          // s, time of the older block
+    float wsecell_tnew = 0;          // s, time of the newer block
+    bool wsecell_have_new = false;   // the newer block holds a block read after the older one
+    bool wsecell_at_end = false;     // the water-level file holds no further block
+    Array1<float> wsecell_eta;       // (entries) level now, m
+    Array1<float> wsecell_eta_old, wsecell_u_old, wsecell_v_old;  // (entries) older block
+    Array1<float> wsecell_eta_new, wsecell_u_new, wsecell_v_new;  // (entries) newer block
+    FreeReader wse_blocks;  // the water-level file, left open after the first block
 };
 
 struct Model;

@@ -14,10 +14,12 @@
 #include "flow/eddy_viscosity.h"
 #include "flow/face_fluxes.h"
 #include "flow/flow_startup.h"
+#include "flow/legacy_boundary_values.h"
 #include "flow/momentum.h"
 #include "flow/pressure_correction.h"
 #include "flow/river_inflow.h"
 #include "flow/solve_transport.h"
+#include "flow/station_wind.h"
 #include "flow/time_loop.h"
 #include "flow/velocity_boundaries.h"
 #include "flow/wet_dry.h"
@@ -102,8 +104,14 @@ void run_time_step(Model& model) {
     for (;;) {  // a time-step reduction recomputes the step from here, with the same ramp
         if (model.run.run_mode == RunMode::coupled) run_steering_step(model);
         if (c.nprint > 0 && c.ntime % c.nprint == 0) write_console({"", step_line(c)});
-        interpolate_river_discharge(model);
-        update_wse_boundaries(model);
+        if (model.run.card_mode) {
+            interpolate_river_discharge(model);
+            update_wse_boundaries(model);
+        } else {
+            interpolate_river_discharge_case(model);
+            update_wse_boundaries_case(model);
+        }
+        if (model.settings.mwindefct) interpolate_station_wind(model);
         if (model.settings.wind_curve_on) apply_wind_curve(model);
         update_wet_dry(model);
         model.sys.resmax = 10000.0f;

@@ -5,6 +5,7 @@
 #include "flow/flow_startup.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "base/free_format.h"
 #include "base/stop.h"
@@ -14,7 +15,9 @@
 #include "flow/boundary_values.h"
 #include "flow/eddy_viscosity.h"
 #include "flow/face_fluxes.h"
+#include "flow/legacy_case_startup.h"
 #include "flow/sparse_matrix.h"
+#include "flow/station_wind.h"
 #include "flow/time_loop.h"
 #include "flow/wet_dry.h"
 #include "flow/wind.h"
@@ -121,6 +124,10 @@ void prepare_flow_state(Model& model) {
     f.wallfric.fill(0.0002f);
     sys.relax[3] = sys.relax[2];
     model.clock.time = model.clock.stime;
+    if (rs.mwindefct) {
+        allocate_station_wind(model);
+        read_wind_stations(model);
+    }
     f.wstressx.fill(0.0f);
     f.wstressy.fill(0.0f);
     model.wave_cells.wavestrx.fill(0.0f);
@@ -138,12 +145,11 @@ void prepare_flow_state(Model& model) {
 }
 
 void initialise_flow_model(Model& model) {
-    if (!model.run.card_mode) {
-        stop_program(free_line("ERROR: The legacy case mode (a run without a card file) is not "
-                               "available in this build"),
-                     StopLog::console_and_log, StopWait::no_wait);
+    if (model.run.card_mode) {
+        read_card_mode_input(model);
+    } else {
+        read_legacy_case_input(model, std::cin);
     }
-    read_card_mode_input(model);
     prepare_flow_state(model);
 }
 

@@ -266,7 +266,10 @@ void apply_pressure_correction_boundaries(Model& model) {
     for (int k = 1; k <= b.nwse; ++k) {
         for (int e = b.wse_ptr[static_cast<size_t>(k - 1)] + 1;
              e <= b.wse_ptr[static_cast<size_t>(k)]; ++e) {
-            hold_level(model, b.wse_cell(e), b.wse_face(e), bs.wse_eta(k));
+            // A legacy string of per-entry blocks holds each entry at its own level.
+            const bool per_entry = bs.wsecell_per_entry && bs.wse_type(k) == 3;
+            hold_level(model, b.wse_cell(e), b.wse_face(e),
+                       per_entry ? bs.wsecell_eta(e) : bs.wse_eta(k));
         }
     }
     if (std::fabs(model.settings.fcoriolis) <= kCoriolisThreshold) {

@@ -195,9 +195,11 @@ void apply_velocity_boundary_conditions(Model& m, Component comp) {
             const int s = g.face_side(c, fs);
             const float sref = static_cast<float>(s - bv.inflow_ref);
             if (prescribed) {
+                // A legacy string of per-entry blocks gives each entry its own velocity.
+                const float wv = m.bnd_series.wsecell_per_entry ? bv.wsecell(e) : bv.wsecell(k);
                 bv.vel(gh) = 0.5f * bv.vel(gh) + 0.5f * bv.vel(c) * f.h(c) / f.h(gh);
-                if (fixable_side(s, bv.parity) && sref * bv.wsecell(k) >= 0.0f) {
-                    sys.su(c) += bv.wsecell(k) * sys.acoef(c, fs);
+                if (fixable_side(s, bv.parity) && sref * wv >= 0.0f) {
+                    sys.su(c) += wv * sys.acoef(c, fs);
                     sys.sp(c) -= sys.acoef(c, fs);
                 }
             } else {

@@ -21,6 +21,18 @@ struct WindForcing {
     // frame, radians, measured clockwise from +y (stress along x is sin, along y cos)
     Array2<float> wcurve;
     int wcurve_i = 1;  // bracket: the curve is interpolated between wcurve_i and wcurve_i + 1
+
+    // Wind stations of the legacy case mode (INPUT/<stem>.win).
+    float wcoef1 = 0, wcoef2 = 0;    // their product over densit is the station stress factor
+    int nwsta = 0;                   // stations
+    int nwrec = 0;                   // declared records of all stations
+    Array1<float> wsta_x, wsta_y;    // (nwsta) station positions, m, grid frame
+    Array1<int> wsta_last;           // (nwsta) index of each station's last record
+    Array1<float> wrec_time;         // (nwrec) s
+    Array1<float> wrec_wx, wrec_wy;  // (nwrec) wind components, m/s
+    Array2<float> wsta_wt;           // (NCELLS, nwsta) inverse-distance weights, sum 1 per cell
+    Array1<float> wsta_wx, wsta_wy;  // (nwsta) each station's wind now, m/s
+    Array1<float> wind_x, wind_y;    // (NCELLS) station wind on the cells now, m/s
 };
 
 // Reads the WIND_INPUT_CURVE card from the full text of its record (the keyword, a file name that

@@ -52,6 +52,14 @@ struct RunSettings {
     std::string his_file;      // <case>.his
     std::string tec_dat_file;  // <case>.dat
 
+    // Legacy case files (INPUT/<stem>.geo ...), named from the case name at the console.
+    std::string geo_file;  // grid
+    std::string bnd_file;  // boundary lists
+    std::string riv_file;  // river series
+    std::string wse_file;  // water-level series
+    std::string flp_file;  // parameters
+    bool mstar = false;    // start flag of the parameter file (1 hot start); not acted on
+
     // Model files and grid placement.
     std::string grid_file;           // GRID_FILE: XMDF grid file
     std::string telescoping_file;    // TELESCOPING: telescoping grid file

@@ -1,6 +1,11 @@
 // Flow start-up: the state at the start time after the common part of the start-up, the cold
-// start, and the legacy case mode that this build does not provide.
+// start, and the legacy case mode's first question.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
 
 #include "flow/flow_fixture.h"
 #include "flow/flow_startup.h"
@@ -116,12 +121,19 @@ TEST(FlowStartup, ColdStartKeepsTheLevelAndStopsTheWater) {
     EXPECT_EQ(m.clock.time, 3600.0f);
 }
 
-TEST(FlowStartupDeath, LegacyCaseModeStopsWithAMessage) {
+TEST(FlowStartupDeath, LegacyCaseModeAsksForACaseNameAndStopsWithoutOne) {
     testing::TempDir dir;
     Model m;
     m.run.card_mode = false;
-    EXPECT_EXIT(initialise_flow_model(m), ::testing::ExitedWithCode(1), "");
-    EXPECT_NE(testing::read_text_file("ZAN_DIAG.TXT").find("legacy case mode"), std::string::npos);
+    EXPECT_EXIT(
+        {
+            if (!std::freopen("/dev/null", "r", stdin)) std::abort();
+            std::cout.flush();
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            initialise_flow_model(m);
+        },
+        ::testing::ExitedWithCode(1),
+        "Key in case name \\(up to 12 characters\\)\n ERROR: No case name was given");
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+// Station wind of the legacy case mode: wind stations with their own series of wind components,
+// spread over the cells with fixed inverse-distance weights and turned into a kinematic surface
+// stress f |W| W with the constant factor f = wcoef1 * wcoef2 / densit, without ramp.
+//
+// INPUT/<stem>.win:  wcoef1 wcoef2 / nwsta nwrec / nwsta lines x y (m) /
+//                    per station: a title line, the station number and its record count m,
+//                    m records of time (s), wind x, wind y (m/s) in increasing time
+#pragma once
+
+namespace zan {
+
+struct Model;
+
+// Creates wind_x, wind_y with NCELLS elements. Called by the start-up when mwindefct is set.
+void allocate_station_wind(Model& model);
+
+// Reads INPUT/<stem>.win into WindForcing and computes wsta_wt(c, s) = g(s) / sum g with
+// g = 1 / (distance + eps) for every active cell. A station number that differs from its
+// position is shown ("Wrong sequence of wind st. in *.win", with the line) and the run goes on.
+// Stops on a missing file, an unreadable record, fewer than one station, record counts above
+// nwrec, a station without records and record times that do not increase. Reads case_name, x,
+// y, eps. Called once by the start-up after allocate_station_wind.
+void read_wind_stations(Model& model);
+
+// Wind of each station at the current time (its first record before, its last after its series,
+// linear in between), the weighted wind of every active cell in wind_x, wind_y and the stress
+// wstressx, wstressy (m2/s2) of cells 1..NCELLS. Reads time, densit. Called by the time loop at
+// every step when mwindefct is set.
+void interpolate_station_wind(Model& model);
+
+}  // namespace zan

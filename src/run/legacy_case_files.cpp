@@ -1,0 +1,223 @@
+// Legacy case-file writer: a card-mode model saved as the five legacy case files, so that the same
+// grid, boundary lists, boundary series and main settings run in the legacy case mode.
+//
+//   <case>.geo  counts; per cell (ghosts too) a cell line and a size line; face lines of the
+//               active cells; an empty line; the grid frame
+//   <case>.bnd  land, river, water-level (the water-level strings only) and cross-shore lists
+//   <case>.riv  per river string its direction, exponent and discharge series of the whole string
+//   <case>.wse  per water-level string its level series
+//   <case>.flp  the sixteen parameter lines with their comments
+//
+// Values go in fixed columns wherever the field's text reads back to the same value; otherwise in
+// the shortest free form, so that a file always reads back what the run used (no asterisks).
+#include "run/legacy_case_files.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "base/fixed_format.h"
+#include "base/free_format.h"
+#include "base/stop.h"
+#include "run/model.h"
+
+namespace zan {
+
+namespace {
+
+// Integer in a field of w characters, or its free form after a blank when it does not fit.
+std::string int_field(long long v, int w) {
+    const std::string s = fmt_i(v, w);
+    return s.find('*') == std::string::npos ? s : " " + free_int(v);
+}
+
+// Real in Fw.d where that text reads back to the same single-precision value, else its free
+// form after a blank.
+std::string real_field(float v, int w, int d) {
+    const std::string s = fmt_f(v, w, d);
+    if (s.find('*') == std::string::npos && std::strtof(s.c_str(), nullptr) == v) return s;
+    return " " + free_real(v);
+}
+
+// The free form of a real, after one blank.
+std::string free_field(float v) {
+    return " " + free_real(v);
+}
+
+std::string blanks(int n) {
+    return std::string(static_cast<size_t>(n), ' ');
+}
+
+void open_case_output(std::ofstream& out, const std::string& name) {
+    out.open(name, std::ios::trunc);
+    if (!out) {
+        stop_program(free_line("ERROR: Cannot create the legacy case file " + name),
+                     StopLog::console_and_log, StopWait::no_wait);
+    }
+}
+
+void close_case_output(std::ofstream& out, const std::string& name) {
+    out.close();
+    if (out.fail()) {
+        stop_program(free_line("ERROR: Cannot write the legacy case file " + name),
+                     StopLog::console_and_log, StopWait::no_wait);
+    }
+}
+
+void write_grid_file(const Model& model, std::ofstream& out) {
+    const CellGrid& g = model.grid;
+    const RunSettings& s = model.settings;
+    out << int_field(g.NCELLS, 12) << ' ' << int_field(g.NCELLSD, 12) << '\n';
+    for (int j = 1; j <= g.NCELLSD; ++j) {
+        out << int_field(j, 7) << ' ' << real_field(g.x(j), 14, 4) << ' '
+            << real_field(g.y(j), 14, 4) << ' ' << real_field(0.0f, 8, 3) << ' '
+            << real_field(g.zb(j), 8, 3) << ' ' << real_field(g.cmann(j), 6, 3) << '\n';
+        out << real_field(g.cell_dx(j), 9, 3) << ' ' << real_field(g.cell_dy(j), 9, 3) << ' '
+            << int_field(g.ncface(j), 3) << '\n';
+    }
+    for (int j = 1; j <= g.NCELLS; ++j) {
+        for (int k = 1; k <= g.ncface(j); ++k) {
+            out << int_field(j, 8) << ' ' << int_field(g.nbcell(j, k), 8) << ' '
+                << int_field(g.face_side(j, k), 3) << '\n';
+        }
+    }
+    out << '\n';
+    out << real_field(s.grid_origin_x, 13, 4) << ' ' << real_field(s.grid_origin_y, 13, 4) << ' '
+        << real_field(s.grid_angle, 10, 4) << '\n';
+}
+
+void write_entries(std::ofstream& out, int first, int last, const Array1<int>& cell,
+                   const Array1<int>& side) {
+    for (int e = first; e <= last; ++e)
+        out << int_field(cell(e), 8) << int_field(side(e), 4) << '\n';
+}
+
+// Count, end indices of strings 1..n and their entries.
+void write_string_section(std::ofstream& out, int n, const std::vector<int>& ptr,
+                          const Array1<int>& cell, const Array1<int>& side) {
+    out << int_field(n, 5) << '\n';
+    for (int k = 1; k <= n; ++k) out << int_field(ptr[static_cast<size_t>(k)], 6) << '\n';
+    if (n >= 1) write_entries(out, 1, ptr[static_cast<size_t>(n)], cell, side);
+}
+
+void write_boundary_file(const Model& model, std::ofstream& out) {
+    const BoundaryLists& b = model.bnd_lists;
+    out << int_field(b.nland, 5) << '\n';
+    write_entries(out, 1, b.nland, b.land_cell, b.land_side);
+    out << '\n';
+    write_string_section(out, b.nriver, b.riv_ptr, b.riv_cell, b.riv_side);
+    out << '\n';
+    // Only the water-level strings, numbered first among the WSE strings, have a flat series.
+    write_string_section(out, model.bnd_strings.nhdriver, b.wse_ptr, b.wse_cell, b.wse_side);
+    out << '\n';
+    write_string_section(out, b.nxsh, b.xsh_ptr, b.xsh_cell, b.xsh_side);
+}
+
+// The legacy mode takes a river value as the discharge of the whole string: the per-cell value
+// of the card mode times the string's number of cells.
+void write_river_file(const Model& model, std::ofstream& out) {
+    const BoundaryLists& b = model.bnd_lists;
+    const BoundarySeries& ser = model.bnd_series;
+    const int nriver = b.nriver;
+    out << free_line(nriver) << '\n' << free_line(nriver >= 1 ? ser.nrivq : 0) << '\n';
+    for (int k = 1; k <= nriver; ++k) {
+        const size_t kk = static_cast<size_t>(k);
+        const int n = ser.rivq_ptr[kk] - ser.rivq_ptr[kk - 1];
+        const float ncells = static_cast<float>(model.bnd_strings.qdriver_rec[kk - 1].bs_ncells);
+        out << '\n'
+            << free_line(k) << '\n'
+            << free_line(n, ser.riv_angle(k), ser.riv_expo(k)) << '\n';
+        for (int e = ser.rivq_ptr[kk - 1] + 1; e <= ser.rivq_ptr[kk]; ++e) {
+            out << free_line(ser.rivq_time(e) / 3600.0f, ser.rivq_val(e) * ncells) << '\n';
+        }
+    }
+}
+
+void write_level_file(const Model& model, std::ofstream& out) {
+    const BoundarySeries& ser = model.bnd_series;
+    const int n_strings = model.bnd_strings.nhdriver;
+    out << free_line(n_strings) << '\n' << free_line(n_strings >= 1 ? ser.nwsel : 0) << '\n';
+    for (int k = 1; k <= n_strings; ++k) {
+        const size_t kk = static_cast<size_t>(k);
+        const int n = ser.wsel_ptr[kk] - ser.wsel_ptr[kk - 1];
+        out << '\n'
+            << int_field(k, 3) << '\n'
+            << int_field(n, 5) << ' ' << int_field(ser.wse_type(k), 3) << '\n';
+        for (int e = ser.wsel_ptr[kk - 1] + 1; e <= ser.wsel_ptr[kk]; ++e) {
+            out << real_field(ser.wsel_time(e) / 3600.0f, 10, 4) << ' '
+                << real_field(ser.wsel_val(e), 10, 4) << '\n';
+        }
+    }
+}
+
+void write_parameter_file(const Model& model, std::ofstream& out) {
+    const RunSettings& s = model.settings;
+    const FlowClock& c = model.clock;
+    const LinearSystem& sys = model.sys;
+    out << int_field(0, 2) << blanks(12) << "!0-mstar, toggle, 0-cold start, 1-hot start\n";
+    out << int_field(static_cast<int>(s.turbul), 2) << blanks(12)
+        << "!turbul, toggle, 1-Falconer, 2-Parabolic Model, 3-Subgrid Model\n";
+    // The coefficient line that the reader expects for the model: none for 0 and 5.
+    switch (s.turbul) {
+        case TurbulenceModel::falconer:
+        case TurbulenceModel::parabolic:
+            out << real_field(s.cvisbot, 4, 2) << blanks(10)
+                << "!cvisbot, Turbulence model coefficient\n";
+            break;
+        case TurbulenceModel::subgrid_wu:
+        case TurbulenceModel::mixing_length:
+            out << real_field(s.eddy_viscosity_horiz, 4, 2) << blanks(10)
+                << "!cvisbot, Turbulence model coefficient\n";
+            break;
+        case TurbulenceModel::constant:
+        case TurbulenceModel::subgrid:
+            break;
+    }
+    out << int_field(c.maxit, 4) << blanks(8) << "!maxit, Maximum number of iterations, integer\n";
+    out << real_field(c.dtime, 8, 1) << blanks(6) << "!dtime, Hydro time step, seconds\n";
+    out << real_field(c.stime, 8, 1) << blanks(6) << "!stime, Starting time, seconds\n";
+    out << int_field(c.ntimet, 5) << blanks(8) << "!ntimet, Number of time steps, integer\n";
+    out << int_field(c.nramp, 3) << blanks(8) << "!nramp, Ramp period, iterations\n";
+    out << real_field(sys.relax[2], 3, 1) << ',' << real_field(sys.relax[3], 3, 1) << ','
+        << real_field(sys.relax[8], 3, 1) << ',' << "!Relaxation coefficients for u, v, and p\n";
+    out << int_field(static_cast<int>(sys.nsolv), 3) << blanks(8)
+        << "!nsolv, Solver, 1-Gauss-Seidel, 2-GS with SOR, 3-BiCGSTAB, 4-GMRES\n";
+    out << int_field(static_cast<int>(sys.ndsch), 3) << blanks(8)
+        << "!ndsch, Convection scheme, 1-hybrid,  2-exponential, 3-hlpa\n";
+    out << real_field(s.densit, 6, 1) << ',' << real_field(s.viscos, 8, 6) << ','
+        << free_real(s.grav) << ',' << free_real(s.elog) << ',' << free_real(s.cappa)
+        << "    !densit,viscos,grav,elog,cappa, Parameters\n";
+    out << real_field(s.fcoriolis, 12, 8) << blanks(3) << "!fcoriolis,  Corriolis Coefficient\n";
+    out << real_field(s.hmin, 4, 2) << blanks(8) << "!hmin, Minimum water depth, m\n";
+    out << int_field(s.mwindefct ? 1 : 0, 3) << blanks(14) << "!mwindefct, Include wind effects\n";
+    out << free_field(s.eddy_viscosity_wave) << blanks(14)
+        << "!viscosity coef due to wave breaking\n";
+}
+
+// Creates the file, writes it through `write`, closes it; a failure stops the run naming it.
+template <typename Write>
+void write_case_file(const Model& model, const std::string& name, Write write) {
+    std::ofstream out;
+    open_case_output(out, name);
+    write(model, out);
+    close_case_output(out, name);
+}
+
+}  // namespace
+
+void write_legacy_case_files(Model& model) {
+    RunSettings& s = model.settings;
+    const std::string& stem = model.run.case_name;
+    s.geo_file = stem + ".geo";
+    s.bnd_file = stem + ".bnd";
+    s.riv_file = stem + ".riv";
+    s.wse_file = stem + ".wse";
+    s.flp_file = stem + ".flp";
+    write_case_file(model, s.geo_file, write_grid_file);
+    write_case_file(model, s.bnd_file, write_boundary_file);
+    write_case_file(model, s.riv_file, write_river_file);
+    write_case_file(model, s.wse_file, write_level_file);
+    write_case_file(model, s.flp_file, write_parameter_file);
+}
+
+}  // namespace zan

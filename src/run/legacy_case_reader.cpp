@@ -1,0 +1,81 @@
+// Reading helpers shared by the legacy case-file readers (grid, boundary lists, parameters,
+// river and water-level series, wind stations).
+#include "run/legacy_case_reader.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "base/free_format.h"
+#include "base/stop.h"
+
+namespace zan {
+
+namespace {
+
+std::string place_of(const FreeReader& r) {
+    return free_line("       File " + r.file_name + ", line ", r.line);
+}
+
+template <typename T>
+void read_value(FreeReader& r, T& value, const std::string& what) {
+    FreeRead status;
+    if constexpr (std::is_same_v<T, int>) {
+        status = read_free_int(r, value);
+    } else {
+        status = read_free_real(r, value);
+    }
+    if (status == FreeRead::end_of_file || status == FreeRead::bad_value) {
+        stop_program(free_read_error_lines(r, status, what), StopLog::console_only,
+                     StopWait::no_wait);
+    }
+}
+
+}  // namespace
+
+void open_case_file(FreeReader& r, const std::string& name) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec) || !open_free_file(r, name)) {
+        stop_program(free_line("ERROR: " + name + " does not exist"), StopLog::console_only,
+                     StopWait::no_wait);
+    }
+}
+
+void read_case_int(FreeReader& r, int& value, const std::string& what) {
+    read_value(r, value, what);
+}
+
+void read_case_real(FreeReader& r, float& value, const std::string& what) {
+    read_value(r, value, what);
+}
+
+void read_case_record(FreeReader& r, int& a, const std::string& what) {
+    start_free_list(r);
+    read_value(r, a, what);
+}
+
+void read_case_record(FreeReader& r, float& a, const std::string& what) {
+    start_free_list(r);
+    read_value(r, a, what);
+}
+
+void skip_case_line(FreeReader& r, const std::string& what) {
+    std::string text;
+    const FreeRead status = read_free_record(r, text);
+    if (status != FreeRead::ok) {
+        stop_program(free_read_error_lines(r, status, what), StopLog::console_only,
+                     StopWait::no_wait);
+    }
+}
+
+void stop_on_case_value(const FreeReader& r, const std::string& what, const std::string& value,
+                        const std::string& rule) {
+    stop_program({free_line("ERROR: " + what + " " + value + " " + rule), place_of(r)},
+                 StopLog::console_only, StopWait::no_wait);
+}
+
+void stop_on_case_lines(const FreeReader& r, std::vector<std::string> lines) {
+    lines.push_back(place_of(r));
+    stop_program(lines, StopLog::console_only, StopWait::no_wait);
+}
+
+}  // namespace zan

@@ -1,0 +1,248 @@
+// Legacy grid file (.geo) and boundary-list file (.bnd).
+//
+// The grid file lists every cell, ghosts included, with its centre (m, grid frame), starting water
+// level (m, stored as p = grav * level), bed elevation (m, up), Manning n, sizes and face count,
+// then the face list (neighbour, side) of each active cell, and in a coupled run a separator line
+// and the grid frame (origin x, y, angle) used by the coupling. The boundary-list file holds the
+// land, river, water-level and cross-shore lists as cells and sides, the last three grouped into
+// strings by cumulative end indices:
+//
+//    nland / entries | sep | nriver / riv_ptr(1..n) / entries | sep | nwse ... | sep | nxsh ...
+//
+// Every face leads to a cell (ghosts stand across the open faces); boundary entries lie on a side
+// where their cell has a face, and river, water-level and cross-shore entries on a face to a ghost.
+#include <string>
+
+#include "base/free_format.h"
+#include "run/legacy_case_input.h"
+#include "run/legacy_case_reader.h"
+#include "run/model.h"
+
+namespace zan {
+
+namespace {
+
+std::string num(int v) {
+    return free_int(v);
+}
+
+// Last face slot of cell c on side s, 0 when the cell has none (the slot that the connectivity
+// gives a boundary entry).
+int last_slot_on_side(const CellGrid& g, int c, int s) {
+    int slot = 0;
+    for (int k = 1; k <= g.ncface(c); ++k) {
+        if (g.face_side(c, k) == s) slot = k;
+    }
+    return slot;
+}
+
+// A cell with exactly one face on each side keeps its faces in side order N, E, S, W, so that
+// slot k is side k as on a Cartesian grid.
+void put_faces_in_side_order(CellGrid& g, int c) {
+    if (g.ncface(c) != 4) return;
+    int by_side[5] = {0, 0, 0, 0, 0};
+    int per_side[5] = {0, 0, 0, 0, 0};
+    for (int k = 1; k <= 4; ++k) {
+        by_side[g.face_side(c, k)] = g.nbcell(c, k);
+        ++per_side[g.face_side(c, k)];
+    }
+    if (per_side[1] != 1 || per_side[2] != 1 || per_side[3] != 1 || per_side[4] != 1) return;
+    for (int side = 1; side <= 4; ++side) {
+        g.nbcell(c, side) = by_side[side];
+        g.face_side(c, side) = side;
+    }
+}
+
+void read_grid_counts(FreeReader& r, CellGrid& g) {
+    const std::string what = "the cell counts";
+    int ncells = 0;
+    int ncellsd = 0;
+    read_case_record(r, ncells, what);
+    read_case_int(r, ncellsd, what);
+    if (ncells < 1) stop_on_case_value(r, "The number of active cells", num(ncells), "is below 1");
+    if (ncellsd < ncells) {
+        stop_on_case_value(r, "The number of all cells", num(ncellsd),
+                           "is below the number of active cells " + num(ncells));
+    }
+    g.NCELLS = ncells;
+    g.NCELLSD = ncellsd;
+}
+
+void read_cells(FreeReader& r, Model& model) {
+    CellGrid& g = model.grid;
+    const float grav = model.settings.grav;
+    for (int j = 1; j <= g.NCELLSD; ++j) {
+        const std::string what = "the line of cell " + num(j);
+        int id = 0;
+        float level = 0.0f;
+        read_case_record(r, id, what);
+        read_case_real(r, g.x(j), what);
+        read_case_real(r, g.y(j), what);
+        read_case_real(r, level, what);
+        read_case_real(r, g.zb(j), what);
+        read_case_real(r, g.cmann(j), what);
+        model.flow.p(j) = grav * level;
+
+        const std::string size = "the size line of cell " + num(j);
+        int nf = 0;
+        read_case_record(r, g.cell_dx(j), size);
+        read_case_real(r, g.cell_dy(j), size);
+        read_case_int(r, nf, size);
+        if (!(g.cell_dx(j) > 0.0f && g.cell_dy(j) > 0.0f)) {
+            stop_on_case_value(r, "The size of cell " + num(j),
+                               free_real(g.cell_dx(j)) + " " + free_real(g.cell_dy(j)),
+                               "is not a positive width and height");
+        }
+        if (j <= g.NCELLS) {
+            if (nf < 1 || nf > kMaxFaces) {
+                stop_on_case_value(r, "The face count of cell " + num(j), num(nf),
+                                   "is outside 1 to " + num(kMaxFaces));
+            }
+            g.ncface(j) = nf;
+        } else {
+            g.ncface(j) = 0;  // a ghost has no faces of its own; its count is not used
+        }
+    }
+}
+
+void read_faces(FreeReader& r, CellGrid& g) {
+    for (int j = 1; j <= g.NCELLS; ++j) {
+        for (int k = 1; k <= g.ncface(j); ++k) {
+            const std::string what = "face " + num(k) + " of cell " + num(j);
+            int id = 0;
+            read_case_record(r, id, what);
+            read_case_int(r, g.nbcell(j, k), what);
+            read_case_int(r, g.face_side(j, k), what);
+            const int nb = g.nbcell(j, k);
+            if (nb < 1 || nb > g.NCELLSD || nb == j) {
+                stop_on_case_value(r, "The neighbour of " + what, num(nb),
+                                   "is not another cell of 1 to " + num(g.NCELLSD));
+            }
+            const int side = g.face_side(j, k);
+            if (side < 1 || side > 4) {
+                stop_on_case_value(r, "The side of " + what, num(side), "is outside 1 to 4");
+            }
+        }
+        put_faces_in_side_order(g, j);
+    }
+}
+
+// Kinds of boundary entry: a land entry needs a face on its side, the others a face to a ghost.
+enum class EntryKind { land, open };
+
+void read_entry(FreeReader& r, const CellGrid& g, const std::string& list, int e, EntryKind kind,
+                int& cell, int& side) {
+    const std::string what = list + " entry " + num(e);
+    read_case_record(r, cell, what);
+    read_case_int(r, side, what);
+    if (cell < 1 || cell > g.NCELLS) {
+        stop_on_case_value(r, "The cell of " + what, num(cell),
+                           "is not an active cell of 1 to " + num(g.NCELLS));
+    }
+    if (side < 1 || side > 4) {
+        stop_on_case_value(r, "The side of " + what, num(side), "is outside 1 to 4");
+    }
+    const int slot = last_slot_on_side(g, cell, side);
+    if (slot == 0) {
+        stop_on_case_value(r, "The side of " + what, num(side),
+                           "is not a side with a face of cell " + num(cell));
+    }
+    if (kind == EntryKind::open && g.nbcell(cell, slot) <= g.NCELLS) {
+        stop_on_case_value(r, "The side of " + what, num(side),
+                           "is not a side where cell " + num(cell) + " has a ghost cell");
+    }
+}
+
+// The count of a section: "land entries", "river strings", ...
+int read_count(FreeReader& r, const std::string& items) {
+    int n = 0;
+    read_case_record(r, n, "the number of " + items);
+    if (n < 0) stop_on_case_value(r, "The number of " + items, num(n), "is below 0");
+    return n;
+}
+
+// One string section: count, end indices, entries. Returns the count.
+int read_string_section(FreeReader& r, const CellGrid& g, const std::string& list,
+                        std::vector<int>& ptr, Array1<int>& cell, Array1<int>& face,
+                        Array1<int>& side) {
+    const int n = read_count(r, list + " strings");
+    ptr.assign(static_cast<size_t>(n) + 1, 0);
+    for (int k = 1; k <= n; ++k) {
+        const std::string what = "the end index of " + list + " string " + num(k);
+        int end = 0;
+        read_case_record(r, end, what);
+        const int before = ptr[static_cast<size_t>(k - 1)];
+        if (end < before) {
+            stop_on_case_value(r, "The end index of " + list + " string " + num(k), num(end),
+                               "is below the one before it, " + num(before));
+        }
+        ptr[static_cast<size_t>(k)] = end;
+    }
+    const int entries = ptr.back();
+    cell.resize(entries, 0);
+    face.resize(entries, 0);
+    side.resize(entries, 0);
+    for (int e = 1; e <= entries; ++e) read_entry(r, g, list, e, EntryKind::open, cell(e), side(e));
+    return n;
+}
+
+void read_boundary_lists(Model& model) {
+    const RunSettings& s = model.settings;
+    const CellGrid& g = model.grid;
+    BoundaryLists& b = model.bnd_lists;
+    b = BoundaryLists{};
+    FreeReader r;
+    open_case_file(r, s.bnd_file);
+
+    b.nland = read_count(r, "land entries");
+    b.land_cell.resize(b.nland, 0);
+    b.land_face.resize(b.nland, 0);
+    b.land_side.resize(b.nland, 0);
+    for (int e = 1; e <= b.nland; ++e) {
+        read_entry(r, g, "land", e, EntryKind::land, b.land_cell(e), b.land_side(e));
+    }
+    skip_case_line(r, "the separator before the river strings");
+    b.nriver = read_string_section(r, g, "river", b.riv_ptr, b.riv_cell, b.riv_face, b.riv_side);
+    skip_case_line(r, "the separator before the water-level strings");
+    b.nwse =
+        read_string_section(r, g, "water-level", b.wse_ptr, b.wse_cell, b.wse_face, b.wse_side);
+    skip_case_line(r, "the separator before the cross-shore strings");
+    b.nxsh =
+        read_string_section(r, g, "cross-shore", b.xsh_ptr, b.xsh_cell, b.xsh_face, b.xsh_side);
+    const int nxsh_entries = list_entries(b.xsh_ptr);
+    b.xsh_wse.resize(b.nxsh, 0);
+    b.xsh_wse_entry.resize(b.nxsh, 0);
+    b.xsh_eta.resize(nxsh_entries, 0.0f);
+    b.xsh_u.resize(nxsh_entries, 0.0f);
+    b.xsh_v.resize(nxsh_entries, 0.0f);
+    close_free_reader(r);
+}
+
+}  // namespace
+
+void read_cell_counts(Model& model) {
+    FreeReader r;
+    open_case_file(r, model.settings.geo_file);
+    read_grid_counts(r, model.grid);
+    close_free_reader(r);
+}
+
+void read_geo_and_bnd_files(Model& model) {
+    CellGrid& g = model.grid;
+    FreeReader r;
+    open_case_file(r, model.settings.geo_file);
+    read_grid_counts(r, g);
+    read_cells(r, model);
+    read_faces(r, g);
+    if (model.run.run_mode == RunMode::coupled) {
+        skip_case_line(r, "the separator before the grid frame");
+        const std::string what = "the grid frame";
+        read_case_record(r, g.flow_origin_x, what);
+        read_case_real(r, g.flow_origin_y, what);
+        read_case_real(r, g.flow_angle, what);
+    }
+    close_free_reader(r);
+    read_boundary_lists(model);
+}
+
+}  // namespace zan

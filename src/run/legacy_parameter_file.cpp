@@ -1,0 +1,152 @@
+// Legacy parameter file (.flp): one record per line, the values first and a comment after them.
+//
+//   1 start flag        5 dtime (s)      9 relax u, v, p      13 fcoriolis (1/s)
+//   2 turbulence model  6 stime (s)     10 solver             14 drying depth (m)
+//   3 its coefficient   7 ntimet        11 scheme             15 wind switch 0/1
+//     (models 1 to 4)   8 nramp         12 densit, viscos,    16 wave-breaking viscosity
+//   4 maxit                                grav, elog, cappa      coefficient (coupled runs)
+//
+// The values go over the card defaults into the fields that the cards fill in card mode.
+#include <string>
+
+#include "base/free_format.h"
+#include "run/legacy_case_input.h"
+#include "run/legacy_case_reader.h"
+#include "run/model.h"
+
+namespace zan {
+
+namespace {
+
+std::string line_no(int k) {
+    return "line " + free_int(k) + " of the parameter file";
+}
+
+void set_solver_sweeps(LinearSystem& sys) {
+    int first = 10;
+    switch (sys.nsolv) {
+        case MatrixSolver::gauss_seidel:
+            first = 80;
+            break;
+        case MatrixSolver::sor:
+            first = 40;
+            break;
+        case MatrixSolver::bicgstab:
+            first = 60;
+            break;
+        case MatrixSolver::gmres:
+            first = 10;
+            break;
+    }
+    sys.nsweep[1] = first;
+    sys.nsweep[2] = 5;
+    sys.nsweep[3] = 5;
+}
+
+}  // namespace
+
+void read_flp_file(Model& model) {
+    RunSettings& s = model.settings;
+    FlowClock& c = model.clock;
+    LinearSystem& sys = model.sys;
+    FreeReader r;
+    open_case_file(r, s.flp_file);
+
+    int mstar = 0;
+    read_case_record(r, mstar, "the start flag (" + line_no(1) + ")");
+    if (mstar == 0) s.mstar = false;
+    if (mstar == 1) s.mstar = true;
+    s.simplec = 1.0f;
+
+    int turbul = 0;
+    read_case_record(r, turbul, "the turbulence model (" + line_no(2) + ")");
+    if (turbul < 0 || turbul > 5) {
+        stop_on_case_value(r, "The turbulence model", free_int(turbul), "is outside 0 to 5");
+    }
+    s.turbul = static_cast<TurbulenceModel>(turbul);
+    switch (s.turbul) {
+        case TurbulenceModel::falconer:
+        case TurbulenceModel::parabolic:
+            read_case_record(r, s.cvisbot, "the turbulence-model coefficient (" + line_no(3) + ")");
+            break;
+        case TurbulenceModel::subgrid_wu:
+        case TurbulenceModel::mixing_length:
+            read_case_record(r, s.eddy_viscosity_horiz,
+                             "the turbulence-model coefficient (" + line_no(3) + ")");
+            s.cvisbot = 0.0667f;
+            break;
+        case TurbulenceModel::constant:
+        case TurbulenceModel::subgrid:
+            break;
+    }
+    s.tiny = 1.0e-20f;
+
+    read_case_record(r, c.maxit, "the maximum number of iterations");
+    c.nprint = 1;
+    c.nresprint = 20;
+    read_case_record(r, c.dtime, "the time step");
+    if (!(c.dtime > 0.0f)) {
+        stop_on_case_value(r, "The time step", free_real(c.dtime), "is not above 0 s");
+    }
+    read_case_record(r, c.stime, "the start time");
+    read_case_record(r, c.ntimet, "the number of time steps");
+    if (c.ntimet < 0) {
+        stop_on_case_value(r, "The number of time steps", free_int(c.ntimet), "is below 0");
+    }
+    read_case_record(r, c.nramp, "the ramp length");
+    if (c.nramp < 0) stop_on_case_value(r, "The ramp length", free_int(c.nramp), "is below 0");
+    sys.relax[1] = 1.0f;
+    sys.relax[10] = 0.6f;
+    const std::string relax = "the relaxation factors";
+    read_case_record(r, sys.relax[2], relax);
+    read_case_real(r, sys.relax[3], relax);
+    read_case_real(r, sys.relax[8], relax);
+
+    int nsolv = 0;
+    read_case_record(r, nsolv, "the solver");
+    if (nsolv < 1 || nsolv > 4) {
+        stop_on_case_value(r, "The solver", free_int(nsolv), "is outside 1 to 4");
+    }
+    sys.nsolv = static_cast<MatrixSolver>(nsolv);
+    set_solver_sweeps(sys);
+    int ndsch = 0;
+    read_case_record(r, ndsch, "the convection scheme");
+    if (ndsch < 1 || ndsch > 3) {
+        stop_on_case_value(r, "The convection scheme", free_int(ndsch), "is outside 1 to 3");
+    }
+    sys.ndsch = static_cast<AdvectionScheme>(ndsch);
+
+    const std::string consts = "the physical constants";
+    read_case_record(r, s.densit, consts);
+    read_case_real(r, s.viscos, consts);
+    read_case_real(r, s.grav, consts);
+    read_case_real(r, s.elog, consts);
+    read_case_real(r, s.cappa, consts);
+    if (!(s.densit > 0.0f)) {
+        stop_on_case_value(r, "The water density", free_real(s.densit), "is not above 0");
+    }
+    if (!(s.grav > 0.0f)) stop_on_case_value(r, "The gravity", free_real(s.grav), "is not above 0");
+    model.flow.vis.fill(s.viscos);
+
+    read_case_record(r, s.fcoriolis, "the Coriolis parameter");
+    s.eps = 1.0e-15f;
+    read_case_record(r, s.hmin, "the minimum depth");
+    if (!(s.hmin > 0.0f)) {
+        stop_on_case_value(r, "The minimum depth", free_real(s.hmin), "is not above 0 m");
+    }
+    int wind = 0;
+    read_case_record(r, wind, "the wind switch");
+    if (wind != 0 && wind != 1) {
+        stop_on_case_lines(
+            r, {free_line("Wind control number only 0 or 1 allowed"), free_line("Check file *.fwp"),
+                free_line("ERROR: The wind switch ", wind, " is not 0 or 1")});
+    }
+    s.mwindefct = wind == 1;
+    if (model.run.run_mode == RunMode::coupled) {
+        read_case_record(r, s.eddy_viscosity_wave, "the wave-breaking viscosity coefficient");
+    }
+    close_free_reader(r);
+    s.pi = 3.14159f;
+}
+
+}  // namespace zan
