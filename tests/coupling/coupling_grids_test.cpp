@@ -12,6 +12,8 @@
 #include "run/card_file.h"
 #include "support/cell_grid_builders.h"
 #include "support/temp_dir.h"
+#include "wave/field_files.h"
+#include "wave/water_level_file.h"
 #include "wave/wave_arrays.h"
 
 namespace zan {
@@ -422,6 +424,44 @@ TEST(CouplingDeathTest, GridsThatDoNotOverlapStopNamingBothPlacements) {
               std::string::npos);
     EXPECT_NE(log.find("Wave grid: x0 = 0.0, y0 = 0.0, azimuth = 0.0"), std::string::npos);
     EXPECT_NE(log.find("Flow grid: origin = 5000.0, 5000.0, flow_angle = 0.0"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zan
+
+namespace zan {
+namespace {
+
+TEST(CouplingTransfer, WaveModelReadsBackTheFlowFieldsItIsHanded) {
+    testing::TempDir dir;
+    Model m;
+    build_coupled_model(m, 6, 5, 10, 2, 3, 20, 5, 4, 10, 0, 0, 0);
+    m.wave_names.curr_file = dir.file("current.in");
+    m.wave_names.eta_file = dir.file("eta.in");
+    couple(m);
+    for (int n = 1; n <= m.grid.NCELLSD; ++n) {
+        m.flow.u(n) = 0.01f * n;
+        m.flow.v(n) = -0.02f * n;
+        m.flow.p(n) = 9.81f * (0.1f + 0.001f * n);
+    }
+    m.steering.tide_mean_now = 0.05f;
+    m.steering.tide_mean_next = 0.25f;
+    transfer_flow_to_waves(m);
+
+    // The wave model's own readers, as a coupled call reads them.
+    allocate_wave_arrays(m, 5, 4);
+    m.wave_options.icur = 1;
+    m.wave_case.imod = 0;
+    read_case_current(m, RunMode::coupled);
+    EXPECT_TRUE(read_case_water_level(m, RunMode::coupled));
+    const CouplingMaps& cm = m.coupling;
+    for (int j = 1; j <= 4; ++j) {
+        for (int i = 1; i <= 5; ++i) {
+            EXPECT_EQ(m.wave_grid.u_work(i, j), cm.node_u(i, j)) << i << "," << j;
+            EXPECT_EQ(m.wave_grid.v_work(i, j), cm.node_v(i, j)) << i << "," << j;
+            EXPECT_EQ(m.wave_results.wave_setup(i, j), cm.node_eta(i, j)) << i << "," << j;
+        }
+    }
 }
 
 }  // namespace
