@@ -432,9 +432,14 @@ TEST(SedimentRuns, ThreeClassesInAStirredClosedBasinKeepEachClass) {
         }
         EXPECT_LT(std::fabs(total), 1e-3 * total_gross);
         expect_sound_layers(m);
+        int reached = 0;
         for (int n = 1; n <= m.hard_bottom.nhard; ++n) {
             const int c = m.hard_bottom.hardcell(n);
             EXPECT_GE(m.grid.zb(c), m.hard_bottom.zbhard_list(n) - 0.001f) << c;
+            if (m.grid.zb(c) < m.hard_bottom.zbhard_list(n) + 1.0e-5f) ++reached;
+        }
+        if (hard) {
+            EXPECT_GT(reached, 0);  // the erosion did reach the hard bottom
         }
     }
 }
