@@ -396,7 +396,7 @@ TEST(SedimentRuns, ThreeClassesInAStirredClosedBasinKeepEachClass) {
         testing::TempDir dir;
         Model m;
         std::vector<double> bed_change, gross(3, 0.0);
-        run_case(
+        const std::string console = run_case(
             m, stirred_basin(ni, nj, hard),
             kStirred + "DURATION_RUN 1.0\n" +
                 (hard ? "HARDBOTTOM_DATASET grid.h5 \"Grid/Datasets/HardBottom\"\n" : ""),
@@ -414,6 +414,14 @@ TEST(SedimentRuns, ThreeClassesInAStirredClosedBasinKeepEachClass) {
                     }
             },
             "MULTIPLE_GRAIN_SIZES 3 0.1 0.3 1.0\n");
+        // Several classes report the bed and fraction measures with the concentration residual.
+        EXPECT_NE(console.find("Sediment: itersed    errCtk    errzb    errpb"), std::string::npos);
+        EXPECT_NE(console.find("              5 "), std::string::npos);
+        const size_t line = console.find("              5 ");
+        if (line != std::string::npos) {
+            const std::string text = console.substr(line, console.find('\n', line) - line);
+            EXPECT_EQ(text.size(), 5u + 10u + 1u + 3u * 14u) << text;
+        }
         const double bed = (1.0 - m.settings.sediment_porosity) * m.settings.sediment_density;
         double total = 0, total_gross = 0;
         for (int k = 1; k <= 3; ++k) {
