@@ -79,10 +79,14 @@ namespace {
 
 void copy_sediment(Array1<float>& zb_dst, const Array1<float>& zb_src, Array2<float>& ctk_dst,
                    const Array2<float>& ctk_src, Array3<float>& pbk_dst,
-                   const Array3<float>& pbk_src) {
+                   const Array3<float>& pbk_src, Array2<float>& dlay_dst,
+                   const Array2<float>& dlay_src) {
     copy_cells(zb_dst, zb_src);
     if (ctk_dst.size() == ctk_src.size()) {
         std::copy(ctk_src.data(), ctk_src.data() + ctk_src.size(), ctk_dst.data());
+    }
+    if (dlay_dst.size() == dlay_src.size()) {
+        std::copy(dlay_src.data(), dlay_src.data() + dlay_src.size(), dlay_dst.data());
     }
     if (pbk_dst.size() == pbk_src.size()) {
         std::copy(pbk_src.data(), pbk_src.data() + pbk_src.size(), pbk_dst.data());
@@ -101,7 +105,7 @@ void copy_new_to_old_level(Model& model) {
     copy_cells(f.u_old, f.u);
     if (model.settings.calc_sediment) {
         SedimentState& s = model.sed;
-        copy_sediment(s.zb1, model.grid.zb, s.Ctk1, s.Ctk, s.pbk1, s.pbk);
+        copy_sediment(s.zb1, model.grid.zb, s.Ctk1, s.Ctk, s.pbk1, s.pbk, s.dlay1, s.dlay);
     }
     if (model.settings.calc_salinity) copy_cells(model.salinity.sal1, model.salinity.sal);
     copy_cells(f.wetflag_old, f.wetflag);
@@ -116,7 +120,7 @@ void restore_old_level(Model& model) {
     copy_cells(f.v, f.v_old);
     if (model.settings.calc_sediment) {
         SedimentState& s = model.sed;
-        copy_sediment(model.grid.zb, s.zb1, s.Ctk, s.Ctk1, s.pbk, s.pbk1);
+        copy_sediment(model.grid.zb, s.zb1, s.Ctk, s.Ctk1, s.pbk, s.pbk1, s.dlay, s.dlay1);
     }
     if (model.settings.calc_salinity) copy_cells(model.salinity.sal, model.salinity.sal1);
     update_wet_dry(model);

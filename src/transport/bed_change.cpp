@@ -101,24 +101,33 @@ void compute_bedslope_fluxes(Model& model) {
     }
 }
 
-// Reads Ctk, Ctkstar, aws, qbslope, pbk, wetflag, dtime, morph_accel_factor, porosity and
-// density. Writes dzbk, dzb and the previous-iteration copy. Called by the sediment step after
-// the classes of an iteration are solved, when the bed changes in this step.
-float compute_bed_change(Model& model, int /*itersed*/) {
+// Reads Ctk, Ctkstar, ctkpot, aws, qbslope, pbk, pbk1, dlay1, d50, wetflag, dtime,
+// morph_accel_factor, porosity, density and the hard bottom. Writes dzbk, dzb, the
+// previous-iteration copy, and in the mixing-layer form zb and lay_exchange. Called by the
+// sediment step after the classes of an iteration are solved, when the bed changes in this step.
+float compute_bed_change(Model& model, int itersed) {
     const RunSettings& s = model.settings;
     const FlowState& fl = model.flow;
     SedimentState& sed = model.sed;
     if (s.use_bedslope) compute_bedslope_fluxes(model);
-    const float factor = s.morph_accel_factor * model.clock.dtime / (1.0f - s.sediment_porosity) /
-                         s.sediment_density;
     const int n = model.grid.NCELLS;
-    for (int i = 1; i <= n; ++i) sed.dzb(i) = 0.0f;
-    for (int k = 1; k <= s.nsed; ++k) {
-        for (int i = 1; i <= n; ++i) {
-            sed.dzbk(i, k) = static_cast<float>(fl.wetflag(i)) * factor *
-                             ((sed.Ctk(i, k) - sed.Ctkstar(i, k)) * sed.aws(i) +
-                              sed.qbslope(i, k) * sed.pbk(i, k, 1));
-            sed.dzb(i) += sed.dzbk(i, k);
+    if (!s.single_size && itersed >= model.sed_settings.maxitsed / 6) {
+        compute_mixing_layer_bed_change(model);
+    } else {
+        const float factor = s.morph_accel_factor * model.clock.dtime /
+                             (1.0f - s.sediment_porosity) / s.sediment_density;
+        // With one class the slope term carries the class's share of the bed; with several the
+        // concentration of each class already carries it.
+        const bool share = s.single_size;
+        for (int i = 1; i <= n; ++i) sed.dzb(i) = 0.0f;
+        for (int k = 1; k <= s.nsed; ++k) {
+            for (int i = 1; i <= n; ++i) {
+                const float slope =
+                    share ? sed.qbslope(i, k) * sed.pbk(i, k, 1) : sed.qbslope(i, k);
+                sed.dzbk(i, k) = static_cast<float>(fl.wetflag(i)) * factor *
+                                 ((sed.Ctk(i, k) - sed.Ctkstar(i, k)) * sed.aws(i) + slope);
+                sed.dzb(i) += sed.dzbk(i, k);
+            }
         }
     }
     float change = 0.0f;
@@ -127,6 +136,92 @@ float compute_bed_change(Model& model, int /*itersed*/) {
         sed.dzb_prev(i) = sed.dzb(i);
     }
     return change;
+}
+
+float mixing_layer_thickness(const Model& model, int i) {
+    const float d50 = model.sed.d50(i);
+    const WaveFieldsOnCells& w = model.wave_cells;
+    float ripple = 1000.0f * d50 / 7.0f;
+    if (model.run.waves_on && i <= w.waveob.size() && i <= w.wavet.size()) {
+        ripple = std::max(0.22f * w.waveob(i) * w.wavet(i) / (2.0f * model.settings.pi), ripple);
+    }
+    return std::max(std::max(0.5f * ripple, 2.0f * d50), model.sed_settings.dlay_min);
+}
+
+// The class balance of one cell over the step, with the new top-layer fraction
+//   f1_k = (dzbk + G_k m + B_k) / D,  m = D - d0 - dzb,  B_k = pbk1(k, 1) d0,  G_k = pbk1(k, L),
+// where L is the layer the mixing layer exchanges with (2 when its base moves down, m > 0):
+//   C dzbk = dt (w (c_k - P_k f1_k) + q_k),   C = (1 - p) rhos,  dt = maf dtime.
+// Solved for dzbk with N_k = dt w P_k + C D, and summed over the classes for dzb:
+//   dzb = sum_k dt ((c D - P (B + G (D - d0))) w + q D) / N_k / (1 - sum_k G dt w P / N_k).
+// Each term of the sum in the denominator is below G_k, so it stays above 0. With one class
+// (G = 1, B = d0) this is the single-layer dzb = dt (w (c - P) + q) / C.
+void compute_mixing_layer_bed_change(Model& model) {
+    const RunSettings& s = model.settings;
+    const FlowState& fl = model.flow;
+    const HardBottom& hb = model.hard_bottom;
+    SedimentState& sed = model.sed;
+    CellGrid& g = model.grid;
+    const float bed = (1.0f - s.sediment_porosity) * s.sediment_density;
+    const float dt = s.morph_accel_factor * model.clock.dtime;
+    const float eps = s.eps;
+    const int nsed = s.nsed;
+    // A bed of one layer (one class) is the same mixture all the way down.
+    const int layers = sed.pbk1.extent3();
+    for (int i = 1; i <= g.NCELLS; ++i) {
+        if (fl.wetflag(i) == 0) {
+            sed.dzb(i) = 0.0f;
+            for (int k = 1; k <= nsed; ++k) sed.dzbk(i, k) = 0.0f;
+            continue;
+        }
+        const float d0 = sed.dlay1(i, 1);
+        const float d = mixing_layer_thickness(model, i);
+        const float w = sed.aws(i);
+        auto total = [&](int lay) {
+            float num = 0.0f, taken = 0.0f;
+            for (int k = 1; k <= nsed; ++k) {
+                const float p = sed.ctkpot(i, k);
+                const float b = sed.pbk1(i, k, 1) * d0;
+                const float gk = sed.pbk1(i, k, std::min(lay, layers));
+                const float nk = dt * w * p + bed * d + eps;
+                num += ((sed.Ctk(i, k) * d - (b + (d - d0) * gk) * p) * w + sed.qbslope(i, k) * d) *
+                       dt / nk;
+                taken += gk * dt * w * p / nk;
+            }
+            return num / std::max(1.0f - taken, eps);
+        };
+        int lay = sed.lay_exchange(i) != 0 ? sed.lay_exchange(i) : (d0 >= d ? 1 : 2);
+        float dzb = total(lay);
+        if ((d - d0 - dzb > 0.0f) != (lay == 2)) {
+            lay = 3 - lay;
+            dzb = total(lay);
+        }
+        sed.lay_exchange(i) = lay;
+        sed.dzb(i) = dzb;
+        for (int k = 1; k <= nsed; ++k) {
+            const float p = sed.ctkpot(i, k);
+            const float nk = dt * w * p + bed * d + eps;
+            const float b = sed.pbk1(i, k, 1) * d0;
+            sed.dzbk(i, k) = ((sed.Ctk(i, k) * d -
+                               p * (b + sed.pbk1(i, k, std::min(lay, layers)) * (d - d0 - dzb))) *
+                                  w +
+                              sed.qbslope(i, k) * d) *
+                             dt / nk;
+        }
+    }
+    for (int i = 1; i <= g.NCELLS; ++i) g.zb(i) = sed.zb1(i) + sed.dzb(i);
+    // Backstop at the hard bottom: erosion stops at it (no erosion at all where the bed started
+    // at or below it), and the class changes shrink in proportion.
+    for (int m = 1; m <= hb.nhard; ++m) {
+        const int c = hb.hardcell(m);
+        const float zh = hb.zbhard_list(m);
+        if (zh < g.zb(c) || !(sed.dzb(c) < 0.0f)) continue;
+        const float limited = std::max(sed.dzb(c), std::min(zh - sed.zb1(c), 0.0f));
+        const float scale = limited / sed.dzb(c);
+        for (int k = 1; k <= nsed; ++k) sed.dzbk(c, k) *= scale;
+        sed.dzb(c) = limited;
+        g.zb(c) = sed.zb1(c) + limited;
+    }
 }
 
 }  // namespace zan

@@ -12,6 +12,7 @@
 //   ws = nu / d (sqrt(10.36^2 + 1.049 D*^3) - 10.36)
 // or by Wu and Wang (shape factor 0.7: M = 53.5 e^-0.455, N = 5.65 e^-1.75, n = 1.33)
 //   ws = M nu / (N d) (sqrt(1/4 + (4/3 N / M^2 D*^3)^(1/n)) - 1/2)^n.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -22,6 +23,7 @@
 #include "base/trim_blanks.h"
 #include "coupling/wave_fields.h"
 #include "transport/sediment_setup.h"
+#include "transport/sediment_step.h"
 #include "transport/transport_services.h"
 
 namespace zan {
@@ -53,11 +55,12 @@ void size_sediment_arrays(Model& model) {
     }
     sed.Lt.resize(n, model.settings.adaptation_length_total);
     for (Array1<float>* a : {&sed.phi_work, &sed.dzb_prev, &sed.zb_sweep}) a->resize(n, 0.0f);
+    sed.lay_exchange.resize(n, 0);
 }
 
 // Step 4: the bed layers. Several classes: nlay layers (10 unless set), each of the card's
-// fractions or of equal shares; the layer thicknesses are sized here and filled by the bed
-// composition of the step. One class: one layer of that class alone.
+// fractions or of equal shares; the layer thicknesses are sized here and set once the median
+// diameter is known (set_layer_thicknesses). One class: one layer of that class alone.
 void set_bed_layers(Model& model) {
     const RunSettings& s = model.settings;
     SedimentSettings& ss = model.sed_settings;
@@ -168,6 +171,22 @@ void set_bed_diameter(Model& model) {
     }
 }
 
+// Step 4 with several classes, once d50 is known: the mixing layer D of the initial bed, the
+// layers below it down to the last taken as one layer 2 of (nlay - 1) D, but no deeper than the
+// hard bottom; below layer 2 lies the initial mixture.
+void set_layer_thicknesses(Model& model) {
+    SedimentState& sed = model.sed;
+    const HardBottom& hb = model.hard_bottom;
+    const float below = static_cast<float>(model.sed_settings.nlay - 1);
+    for (int i = 1; i <= model.grid.NCELLS; ++i) {
+        const float d = mixing_layer_thickness(model, i);
+        const float above_hard = std::max(model.grid.zb(i) - hb.zbhard(i) - d, 0.0f);
+        sed.dlay(i, 1) = d;
+        sed.dlay(i, 2) = std::min(below * d, above_hard);
+    }
+    sed.dlay1 = sed.dlay;
+}
+
 }  // namespace
 
 float median_bed_diameter(const Array3<float>& pbk, int i, const Array1<float>& sed_diam, int nsed,
@@ -220,6 +239,7 @@ void init_sediment(Model& model) {
         model.sed.pbk1 = model.sed.pbk;
     }
     if (s.transport_grain) read_d50_dataset(model);
+    if (!s.single_size) set_layer_thicknesses(model);
 }
 
 }  // namespace zan

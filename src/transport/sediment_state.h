@@ -4,8 +4,8 @@
 // Per-cell arrays cover cells 1..NCELLSD (ghost cells included); the class index k runs 1..nsed,
 // the layer index 1..nlay (layer 1 is the mixing layer). Concentrations kg/m3, transport rates
 // m2/s, bed levels and changes m (positive up). The sediment set-up sizes every array once and
-// gives it its start value (listed per field); the flow time loop copies Ctk, pbk and zb into
-// Ctk1, pbk1 and zb1 at the end of every step and back after a time-step reduction.
+// gives it its start value (listed per field); the flow time loop copies Ctk, pbk, dlay and zb
+// into Ctk1, pbk1, dlay1 and zb1 at the end of every step and back after a time-step reduction.
 #pragma once
 
 #include "base/arrays.h"
@@ -35,7 +35,7 @@ struct SedimentState {
     Array3<float> pbk;      // (cell, class, layer) share of each class in each bed layer
     Array3<float> pbk1;     // (cell, class, layer) pbk at the start of the step (pbk)
     Array2<float> dlay;     // (cell, layer) bed layer thickness, m (several classes only)
-    Array2<float> dlay1;    // (cell, layer) dlay at the start of the step (0.001)
+    Array2<float> dlay1;    // (cell, layer) dlay at the start of the step (dlay)
     Array1<float> dstar;    // (class) dimensionless grain size
     Array1<float> thetacr;  // (class) critical Shields number
     Array1<float> taucr;    // (class) critical bed shear stress, Pa
@@ -46,6 +46,9 @@ struct SedimentState {
     Array1<float> phi_work;
     Array1<float> dzb_prev;
     Array1<float> zb_sweep;
+    // The layer (1 or 2) that exchanges with the mixing layer in the last mixing-layer bed
+    // change of each cell, 0 before the first: the guess of the next iteration.
+    Array1<int> lay_exchange;
 };
 
 // The hard bottom: an empty one has nhard 0, zbhard -999999.0 and ishard 0 on every cell.

@@ -12,13 +12,13 @@
 // ramp without bed change all maxitsed run.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "base/console.h"
 #include "base/fixed_format.h"
 #include "base/free_format.h"
-#include "base/stop.h"
 #include "flow/convection_schemes.h"
 #include "flow/solve_transport.h"
 #include "run/cell_gradient.h"
@@ -73,8 +73,10 @@ float solve_class(Model& model, int ks) {
 }
 
 // The iteration line: 5 blanks, the iteration in 10 columns, the measures in E13.4.
-void write_iteration_line(int itersed, float err_ctk) {
-    write_console(fmt_x(5) + fmt_i(itersed, 10) + fmt_x(1) + fmt_e(err_ctk, 13, 4) + fmt_x(1));
+void write_iteration_line(int itersed, std::initializer_list<float> errors) {
+    std::string line = fmt_x(5) + fmt_i(itersed, 10) + fmt_x(1);
+    for (const float e : errors) line += fmt_e(e, 13, 4) + fmt_x(1);
+    write_console(line);
 }
 
 // After the iterations: the largest concentration above 200 kg/m3, its cell and class and the
@@ -149,7 +151,8 @@ void compute_hiding_factors(Model& model) {
                 num += p * dj / (dk + dj);
                 den += p * dk / (dk + dj);
             }
-            sed.hidfac(i, k) = std::pow(num / den, e);
+            // A cell whose top layer holds nothing hides nothing.
+            sed.hidfac(i, k) = den > 0.0f ? std::pow(num / den, e) : 1.0f;
         }
     }
 }
@@ -272,32 +275,45 @@ void solve_sediment_step(Model& model) {
     const RunSettings& s = model.settings;
     const SedimentSettings& ss = model.sed_settings;
     SedimentState& sed = model.sed;
-    if (!s.single_size || s.tracer_on) {
-        stop_program(free_line(s.tracer_on ? "ERROR: The tracer bed fraction is not available in "
-                                             "this build"
-                                           : "ERROR: Sediment transport of several size classes "
-                                             "is not available in this build"),
-                     StopLog::console_and_log, StopWait::no_wait);
-    }
     if (s.constant_waves) set_constant_wave_orbital_velocity(model);
     compute_hiding_factors(model);
     compute_transport_capacity(model);
     compute_exchange_coefficients(model);
-    write_console(free_line("Sediment: itersed    errCtk"));
+    const bool several = s.nsed > 1;
+    write_console(free_line(several ? "Sediment: itersed    errCtk    errzb    errpb"
+                                    : "Sediment: itersed    errCtk"));
     const bool bed_changes = model.clock.ntime > model.clock.nramp || s.calc_morph_during_ramp;
     sed.dzb_prev.fill(0.0f);
     for (int itersed = 1; itersed <= ss.maxitsed; ++itersed) {
         float err_ctk = 0.0f;
         for (int ks = 1; ks <= s.nsed; ++ks) err_ctk = std::max(err_ctk, solve_class(model, ks));
-        if (itersed % 5 == 0) write_iteration_line(itersed, err_ctk);
-        if (!bed_changes) continue;
+        if (!bed_changes) {
+            if (itersed % 5 == 0) write_iteration_line(itersed, {err_ctk});
+            continue;
+        }
         const float err_zb = compute_bed_change(model, itersed);
+        const float err_pb = s.single_size ? 0.0f : update_bed_composition(model);
+        if (itersed % 5 == 0) {
+            if (several) {
+                write_iteration_line(itersed, {err_ctk, err_zb, err_pb});
+            } else {
+                write_iteration_line(itersed, {err_ctk});
+            }
+        }
         if (err_zb <= ss.tolzb && err_ctk <= ss.tolctk) break;
     }
     report_large_concentration(model);
     compute_total_load(model);
-    for (int i = 1; i <= model.grid.NCELLS; ++i) model.grid.zb(i) = sed.zb1(i) + sed.dzb(i);
-    copy_bed_change_to_ghost_cells(model);
+    if (s.tracer_on) {
+        // The bed keeps what the iterations left (with one class, its start); the top-layer
+        // fractions follow the exchange.
+        update_tracer_fractions(model);
+    } else {
+        for (int i = 1; i <= model.grid.NCELLS; ++i) model.grid.zb(i) = sed.zb1(i) + sed.dzb(i);
+    }
+    if (!s.single_size) top_up_bed_layers(model);
+    // A tracer of one class moves no bed, neither in the active nor in the ghost cells.
+    if (!(s.tracer_on && s.single_size)) copy_bed_change_to_ghost_cells(model);
     if (s.use_avalanching) apply_avalanching(model);
 }
 

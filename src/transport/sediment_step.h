@@ -13,7 +13,8 @@ namespace zan {
 void set_constant_wave_orbital_velocity(Model& model);
 
 // hidfac of every active cell and class: with TRANSPORT_GRAIN_SIZE (d50 / d)^-0.7 limited to
-// 0.3333..3.0; one class without it keeps 1.0.
+// 0.3333..3.0; several classes without it from the top-layer fractions (1.0 where they are all
+// 0); one class without it keeps 1.0.
 void compute_hiding_factors(Model& model);
 
 // The bed-exchange coefficient aws = wetflag uv h / Lt (m/s) of every active cell.
@@ -31,9 +32,31 @@ void add_sediment_time_exchange_terms(Model& model, int ks);
 // Bed-slope flux of every class: qbslope (kg/(m2 s)), the divergence of the down-slope bed load.
 void compute_bedslope_fluxes(Model& model);
 
-// Bed change of the iteration, single-layer form: dzbk, dzb (m). Returns the largest change of
-// dzb since the previous iteration (from 0 at the first iteration of a step).
+// Bed change of the iteration: dzbk, dzb (m). One class, and the first iteration of several,
+// take the single-layer form; several classes then the mixing-layer form, which also moves zb and
+// holds it at the hard bottom. Returns the largest change of dzb since the previous iteration
+// (from 0 at the first iteration of a step).
 float compute_bed_change(Model& model, int itersed);
+
+// The mixing-layer form of the bed change on every active cell (any number of classes): dzbk,
+// dzb, zb, and the exchange layer of each cell in lay_exchange.
+void compute_mixing_layer_bed_change(Model& model);
+
+// Thickness of the mixing layer of cell i, m: half the larger of the wave ripple height (with
+// waves) and the current ripple height 1000 d50 / 7, at least 2 d50 and at least dlay_min.
+float mixing_layer_thickness(const Model& model, int i);
+
+// Several classes: the top-layer fractions, the thickness and fractions of layer 2, d50 and
+// ksgrain after the bed change of the iteration. Returns the largest change of a top-layer
+// fraction from the previous iteration.
+float update_bed_composition(Model& model);
+
+// End of a step with several classes: a layer 2 thinner than the mixing layer is topped up to it
+// with the initial mixture where bed remains above the hard bottom.
+void top_up_bed_layers(Model& model);
+
+// Tracer mode: the top-layer fraction of every class follows the exchange of the step.
+void update_tracer_fractions(Model& model);
 
 // Ct, rst, qx, qy (m2/s) of every active cell: advective and diffusive load of all classes.
 void compute_total_load(Model& model);

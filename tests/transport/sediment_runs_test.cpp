@@ -7,7 +7,10 @@
 //   convergence     a still basin ends every step at its first iteration; a stirred one runs on
 //   large values    a concentration above 200 kg/m3 is summarised at most once per step
 //   mass            a closed basin stirred by wind and constant waves keeps its sediment, in the
-//                   water and in the bed, also over a hard-bottom patch and with avalanching
+//                   water and in the bed, also over a hard-bottom patch and with avalanching;
+//                   with three size classes it keeps each class; a tracer keeps its share
+//   bed layers      a mixed bed under clear water coarsens at its surface, its fractions and
+//                   layers stay sound, and a time-step reduction gives back layers and fractions
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -23,6 +26,7 @@
 #include "run/model.h"
 #include "support/temp_dir.h"
 #include "support/xmdf_fixture.h"
+#include "transport/transport_services.h"
 
 namespace zan {
 namespace {
@@ -73,7 +77,8 @@ Channel sloping_channel(int ni, int nj, float dx, double slope, double q, float 
 // Writes the files, starts the model and runs every step, calling after_step after each; the
 // console is captured and returned.
 std::string run_case(Model& m, const Channel& c, const std::string& cards,
-                     const std::function<void(Model&)>& after_step = {}) {
+                     const std::function<void(Model&)>& after_step = {},
+                     const std::string& grain = "CONSTANT_GRAIN_SIZE 0.2\n") {
     EXPECT_GE(testing::write_grid_file("grid.h5", c.grid), 0);
     EXPECT_GE(testing::write_parameter_file("params.h5", c.params), 0);
     const std::string strings = c.params.strings.empty()
@@ -86,8 +91,7 @@ std::string run_case(Model& m, const Channel& c, const std::string& cards,
                              "GRID_CELL_TYPES \"Grid/PROPERTIES/CellTypes\"\n"
                              "MANNINGS_N_DATASET grid.h5 \"Grid/Datasets/ManningN\"\n"
                              "STARTING_JDATE 24001\n" +
-                                 strings + "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2\n" +
-                                 cards);
+                                 strings + "CALC_SEDIMENT_TRANSPORT ON\n" + grain + cards);
     m.run.run_mode = RunMode::flow_only;
     m.run.card_mode = true;
     m.run.card_file = "case.zancards";
@@ -267,45 +271,6 @@ TEST(SedimentRuns, LargeConcentrationIsSummarisedOncePerStep) {
 }
 
 // In a death test's child: the channel run with the console on standard error.
-void run_channel_and_die(const std::string& cards) {
-    std::fflush(stdout);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    static const bool no_input = std::freopen("/dev/null", "r", stdin) != nullptr;
-    (void)no_input;
-    Model m;
-    const Channel c = normal_channel();
-    EXPECT_GE(testing::write_grid_file("grid.h5", c.grid), 0);
-    EXPECT_GE(testing::write_parameter_file("params.h5", c.params), 0);
-    testing::write_text_file("case.zancards",
-                             "GRID_FILE grid.h5\nPARAMS_FILE params.h5\n"
-                             "BATHYMETRY_DATASET grid.h5 \"Grid/Datasets/Depth\"\n"
-                             "GRID_CELL_TYPES \"Grid/PROPERTIES/CellTypes\"\n"
-                             "MANNINGS_N_DATASET grid.h5 \"Grid/Datasets/ManningN\"\n"
-                             "STARTING_JDATE 24001\nHYDRO_TIMESTEP 20.0\nDURATION_RUN 0.0112\n"
-                             "CALC_SEDIMENT_TRANSPORT ON\n" +
-                                 cards);
-    m.run.run_mode = RunMode::flow_only;
-    m.run.card_mode = true;
-    m.run.card_file = "case.zancards";
-    initialise_flow_model(m);
-    begin_time_loop(m.clock);
-    run_time_step(m);
-}
-
-TEST(SedimentRunsDeathTest, SeveralClassesAndTracerStopAtTheirFirstStep) {
-    testing::TempDir dir;
-    ASSERT_GE(testing::write_scalar_dataset_file("tracer.h5",
-                                                 {"Tracer", std::vector<float>(kNi * kNj, 0.5f)}),
-              0);
-    EXPECT_EXIT(run_channel_and_die("MULTIPLE_GRAIN_SIZES 2 0.1 0.2\n"),
-                ::testing::ExitedWithCode(1),
-                "ERROR: Sediment transport of several size classes is not available in this build");
-    EXPECT_EXIT(
-        run_channel_and_die("CONSTANT_GRAIN_SIZE 0.2\nTRACER_BED_FRACTION tracer.h5 Tracer\n"),
-        ::testing::ExitedWithCode(1),
-        "ERROR: The tracer bed fraction is not available in this build");
-}
-
 // Sediment in the water (h C / beta_t, as the unsteady term counts it) and in the bed, kg.
 double sediment_mass(const Model& m) {
     const double bed = (1.0 - m.settings.sediment_porosity) * m.settings.sediment_density;
@@ -380,6 +345,186 @@ TEST(SedimentRuns, ClosedBasinStirredByWindAndWavesKeepsItsSediment) {
             }
             EXPECT_GT(reached, 0);  // the erosion did reach the hard bottom
         }
+    }
+}
+
+// A closed basin of ni x nj cells of 50 m, 2 m deep at the west end to 3.9 m at the east, with
+// a hard-bottom patch 0.05 mm under the bed of the western half when asked.
+Channel stirred_basin(int ni, int nj, bool hard) {
+    Channel basin = sloping_channel(ni, nj, 50.0f, 2.0e-3, 0.0, 0.0f);
+    for (int k = 1; k <= ni * nj; ++k) basin.grid.depths[static_cast<size_t>(k - 1)] += 0.5f;
+    if (hard) {
+        std::vector<float> zh(static_cast<size_t>(ni * nj), -999.0f);
+        for (int j = 1; j <= nj; ++j)
+            for (int i = 1; i <= ni / 2; ++i) {
+                const size_t k = static_cast<size_t>(file_cell(ni, i, j) - 1);
+                zh[k] = basin.grid.depths[k] + 0.00005f;
+            }
+        basin.grid.extra_datasets.push_back({"Grid/Datasets/HardBottom", zh});
+    }
+    basin.params.wind_curves.push_back(
+        {"Wind/Curve", {0.0f, 24.0f}, {15.0f, 15.0f}, {225.0f, 225.0f}});
+    return basin;
+}
+
+const std::string kStirred =
+    "HYDRO_TIMESTEP 60.0\nDURATION_RAMP 0.005\nWIND_INPUT_CURVE params.h5 \"Wind/Curve\"\n"
+    "CALC_MORPH_DURING_RAMP ON\nCONSTANT_WAVE_HEIGHT 0.6\nCONSTANT_WAVE_PERIOD 4.0\n";
+
+// Every fraction in 0..1, each of the two upper layers summing to 1, no layer below 0, all finite.
+void expect_sound_layers(const Model& m) {
+    const int nsed = m.settings.nsed;
+    for (int i = 1; i <= m.grid.NCELLS; ++i) {
+        ASSERT_TRUE(std::isfinite(m.grid.zb(i))) << i;
+        for (int l = 1; l <= 2; ++l) {
+            ASSERT_TRUE(std::isfinite(m.sed.dlay(i, l)) && m.sed.dlay(i, l) >= 0.0f) << i;
+            float sum = 0.0f;
+            for (int k = 1; k <= nsed; ++k) {
+                const float p = m.sed.pbk(i, k, l);
+                ASSERT_TRUE(std::isfinite(p) && p >= 0.0f && p <= 1.0f) << i << " " << k;
+                sum += p;
+            }
+            ASSERT_NEAR(sum, 1.0f, 1e-5f) << "cell " << i << " layer " << l;
+        }
+    }
+}
+
+TEST(SedimentRuns, ThreeClassesInAStirredClosedBasinKeepEachClass) {
+    const int ni = 20, nj = 6;
+    for (const bool hard : {false, true}) {
+        SCOPED_TRACE(hard ? "hard bottom" : "plain");
+        testing::TempDir dir;
+        Model m;
+        std::vector<double> bed_change, gross(3, 0.0);
+        const std::string console = run_case(
+            m, stirred_basin(ni, nj, hard),
+            kStirred + "DURATION_RUN 1.0\n" +
+                (hard ? "HARDBOTTOM_DATASET grid.h5 \"Grid/Datasets/HardBottom\"\n" : ""),
+            [&](Model& model) {
+                const int n = model.grid.NCELLS;
+                if (bed_change.empty()) bed_change.assign(static_cast<size_t>(3 * n), 0.0);
+                for (int k = 1; k <= 3; ++k)
+                    for (int i = 1; i <= n; ++i) {
+                        bed_change[static_cast<size_t>((k - 1) * n + i - 1)] +=
+                            model.sed.dzbk(i, k);
+                        gross[static_cast<size_t>(k - 1)] +=
+                            static_cast<double>(model.grid.area(i)) * model.sed.aws(i) *
+                            std::fabs(model.sed.Ctkstar(i, k) - model.sed.Ctk(i, k)) *
+                            model.clock.dtime;
+                    }
+            },
+            "MULTIPLE_GRAIN_SIZES 3 0.1 0.3 1.0\n");
+        // Several classes report the bed and fraction measures with the concentration residual.
+        EXPECT_NE(console.find("Sediment: itersed    errCtk    errzb    errpb"), std::string::npos);
+        EXPECT_NE(console.find("              5 "), std::string::npos);
+        const size_t line = console.find("              5 ");
+        if (line != std::string::npos) {
+            const std::string text = console.substr(line, console.find('\n', line) - line);
+            EXPECT_EQ(text.size(), 5u + 10u + 1u + 3u * 14u) << text;
+        }
+        const double bed = (1.0 - m.settings.sediment_porosity) * m.settings.sediment_density;
+        double total = 0, total_gross = 0;
+        for (int k = 1; k <= 3; ++k) {
+            double mass = 0;
+            for (int i = 1; i <= m.grid.NCELLS; ++i) {
+                mass +=
+                    static_cast<double>(m.grid.area(i)) *
+                    (static_cast<double>(m.flow.h(i)) * m.sed.Ctk(i, k) / m.sed_settings.beta_t +
+                     bed * bed_change[static_cast<size_t>((k - 1) * m.grid.NCELLS + i - 1)]);
+            }
+            const double g = gross[static_cast<size_t>(k - 1)];
+            EXPECT_GT(g, 0.0) << k;
+            EXPECT_LT(std::fabs(mass), 1e-3 * g) << "class " << k << " mass " << mass;
+            total += mass;
+            total_gross += g;
+        }
+        EXPECT_LT(std::fabs(total), 1e-3 * total_gross);
+        expect_sound_layers(m);
+        int reached = 0;
+        for (int n = 1; n <= m.hard_bottom.nhard; ++n) {
+            const int c = m.hard_bottom.hardcell(n);
+            EXPECT_GE(m.grid.zb(c), m.hard_bottom.zbhard_list(n) - 0.001f) << c;
+            if (m.grid.zb(c) < m.hard_bottom.zbhard_list(n) + 1.0e-5f) ++reached;
+        }
+        if (hard) {
+            EXPECT_GT(reached, 0);  // the erosion did reach the hard bottom
+        }
+    }
+}
+
+TEST(SedimentRuns, MixedBedUnderClearWaterCoarsensAndAReductionGivesBackItsLayers) {
+    // Clear water enters the channel at its normal depth over a bed of half 0.1 mm, half 1 mm:
+    // the fine class leaves first and the surface coarsens near the inlet.
+    testing::TempDir dir;
+    Model m;
+    float d50_start = 0.0f;
+    run_case(
+        m, normal_channel(), "HYDRO_TIMESTEP 20.0\nDURATION_RUN 0.5\nDURATION_RAMP 0.01\n",
+        [&](Model& model) {
+            if (d50_start == 0.0f) d50_start = model.sed.d50(cell_at(model, 2, 3));
+        },
+        "MULTIPLE_GRAIN_SIZES 2 0.1 1.0\n");
+    expect_sound_layers(m);
+    const int inlet = cell_at(m, 2, 3);
+    EXPECT_LT(m.grid.zb(inlet), m.sed.zb0(inlet));
+    EXPECT_GT(m.sed.d50(inlet), d50_start);
+    EXPECT_LT(m.sed.pbk(inlet, 1, 1), 0.5f);
+
+    // One more sediment step moves layers and fractions; a time-step reduction restores them.
+    const Array3<float> pbk = m.sed.pbk1;
+    const Array2<float> dlay = m.sed.dlay1;
+    ::testing::internal::CaptureStdout();
+    solve_sediment_step(m);
+    ::testing::internal::GetCapturedStdout();
+    bool moved = false;
+    for (int i = 1; i <= m.grid.NCELLS; ++i) moved = moved || m.sed.pbk(i, 1, 1) != pbk(i, 1, 1);
+    EXPECT_TRUE(moved);
+    restore_old_level(m);
+    for (int i = 1; i <= m.grid.NCELLSD; ++i) {
+        for (int l = 1; l <= m.sed_settings.nlay; ++l) {
+            ASSERT_EQ(m.sed.dlay(i, l), dlay(i, l)) << i;
+            for (int k = 1; k <= 2; ++k) ASSERT_EQ(m.sed.pbk(i, k, l), pbk(i, k, l)) << i;
+        }
+    }
+}
+
+TEST(SedimentRuns, TracerOfOneClassKeepsItsShareAndMovesNoBed) {
+    const int ni = 20, nj = 6;
+    testing::TempDir dir;
+    ASSERT_GE(testing::write_scalar_dataset_file(
+                  "tracer.h5", {"Tracer", std::vector<float>(static_cast<size_t>(ni * nj), 0.5f)}),
+              0);
+    Model m;
+    double gross = 0;
+    std::vector<float> zb_start;
+    run_case(m, stirred_basin(ni, nj, false),
+             kStirred + "DURATION_RUN 0.25\nTRACER_BED_FRACTION tracer.h5 Tracer\n",
+             [&](Model& model) {
+                 if (zb_start.empty()) {
+                     for (int i = 1; i <= model.grid.NCELLSD; ++i)
+                         zb_start.push_back(model.sed.zb0(i));
+                 }
+                 for (int i = 1; i <= model.grid.NCELLS; ++i) {
+                     gross += static_cast<double>(model.grid.area(i)) * model.sed.aws(i) *
+                              std::fabs(model.sed.Ctkstar(i, 1) - model.sed.Ctk(i, 1)) *
+                              model.clock.dtime;
+                 }
+             });
+    const double bed = (1.0 - m.settings.sediment_porosity) * m.settings.sediment_density;
+    const double dmix = 2.0 * m.settings.sed_diam(1);
+    double mass = 0;
+    for (int i = 1; i <= m.grid.NCELLS; ++i) {
+        const float p = m.sed.pbk(i, 1, 1);
+        EXPECT_GT(p, 0.0f) << i;  // no clamp bound
+        EXPECT_LT(p, 1.0f) << i;
+        mass += static_cast<double>(m.grid.area(i)) *
+                (static_cast<double>(m.flow.h(i)) * m.sed.Ctk(i, 1) / m.sed_settings.beta_t +
+                 bed * dmix * (p - 0.5));
+    }
+    EXPECT_GT(gross, 0.0);
+    EXPECT_LT(std::fabs(mass), 1e-3 * gross) << "mass " << mass << " gross " << gross;
+    for (int i = 1; i <= m.grid.NCELLSD; ++i) {
+        EXPECT_EQ(m.grid.zb(i), zb_start[static_cast<size_t>(i - 1)]) << i;
     }
 }
 

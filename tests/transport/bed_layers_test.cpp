@@ -1,0 +1,167 @@
+// Several size classes on hand-filled states: hiding factors against hand values, the
+// mixing-layer bed change of one class against the single-layer form, and the bed composition
+// update keeping each class's volume and the fractions of each layer in 0..1 summing to 1.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "coupling/wave_fields.h"
+#include "flow/boundary_lists.h"
+#include "run/card_file.h"
+#include "run/cell_connectivity.h"
+#include "support/cell_grid_builders.h"
+#include "transport/sediment_step.h"
+#include "transport/transport_services.h"
+#include "transport/transport_settings.h"
+
+namespace zan {
+namespace {
+
+// A still basin of nx x 1 cells 2 m deep, every ghost a land face, with the classes of diam (m).
+std::unique_ptr<Model> classes_model(int nx, const std::vector<float>& diam) {
+    auto m = std::make_unique<Model>();
+    set_card_defaults(*m);
+    set_sediment_defaults(*m);
+    testing::build_uniform_grid(*m, nx, 1, 10.0f, 10.0f);
+    build_boundary_lists(*m);
+    build_cell_connectivity(*m);
+    RunSettings& s = m->settings;
+    s.calc_sediment = true;
+    s.nsed = static_cast<int>(diam.size());
+    s.single_size = s.nsed == 1;
+    s.sed_diam.resize(s.nsed, 0.0f);
+    for (int k = 1; k <= s.nsed; ++k) s.sed_diam(k) = diam[static_cast<size_t>(k - 1)];
+    init_sediment(*m);
+    for (int i = 1; i <= m->grid.NCELLSD; ++i) {
+        m->flow.h(i) = 2.0f;
+        m->flow.wetflag(i) = i <= m->grid.NCELLS ? 1 : 0;
+    }
+    m->clock.dtime = 60.0f;
+    return m;
+}
+
+TEST(BedLayers, HidingFactorsOfTwoAndThreeClassesAgainstHandValues) {
+    struct Case {
+        std::vector<float> diam;  // m
+        std::vector<float> frac;  // top layer
+        int k;
+        double ratio;  // sum p_j d_j / (d_k + d_j) over sum p_j d_k / (d_k + d_j), by hand
+    };
+    const Case cases[] = {
+        {{0.0001f, 0.0003f}, {0.5f, 0.5f}, 1, 0.625 / 0.375},
+        {{0.0001f, 0.0003f}, {0.5f, 0.5f}, 2, 0.375 / 0.625},
+        {{0.0001f, 0.0003f, 0.001f}, {0.2f, 0.3f, 0.5f}, 2, 38.0 / 27.0},
+        {{0.0001f, 0.0003f, 0.001f}, {0.0f, 0.0f, 0.0f}, 2, 1.0},  // an empty top layer
+    };
+    for (const Case& c : cases) {
+        auto m = classes_model(2, c.diam);
+        m->settings.hiding_exposure_coefficient = -0.7f;
+        for (int k = 1; k <= m->settings.nsed; ++k)
+            for (int i = 1; i <= 2; ++i) m->sed.pbk(i, k, 1) = c.frac[static_cast<size_t>(k - 1)];
+        compute_hiding_factors(*m);
+        EXPECT_NEAR(m->sed.hidfac(1, c.k), std::pow(c.ratio, -0.7), 1e-5) << c.k;
+    }
+}
+
+TEST(BedLayers, SetUpGivesAMixingLayerAndALayerBelowItOfTheRestOfTheTenLayers) {
+    auto m = classes_model(2, {0.0001f, 0.0003f, 0.001f});
+    const float d50 = m->sed.d50(1);
+    const float d = std::max(0.5f * 1000.0f * d50 / 7.0f, 0.01f);
+    EXPECT_FLOAT_EQ(m->sed.dlay(1, 1), d);
+    EXPECT_FLOAT_EQ(m->sed.dlay(1, 2), 9.0f * d);
+    EXPECT_EQ(m->sed.dlay1(1, 2), m->sed.dlay(1, 2));
+}
+
+// One class carried through the mixing-layer form gives the single-layer bed change, with and
+// without waves, eroding and depositing.
+TEST(BedLayers, OneClassThroughTheMixingLayerFormGivesTheSingleLayerChange) {
+    for (const bool waves : {false, true}) {
+        for (const float c : {0.02f, 0.6f}) {
+            SCOPED_TRACE(::testing::Message() << "waves " << waves << " C " << c);
+            auto m = classes_model(3, {0.0002f});
+            SedimentState& sed = m->sed;
+            const int n = m->grid.NCELLSD;
+            sed.dlay.resize(n, 2, 0.0f);
+            for (int i = 1; i <= n; ++i) {
+                sed.dlay(i, 1) = 0.01f;
+                sed.dlay(i, 2) = 0.09f;
+            }
+            sed.dlay1 = sed.dlay;
+            if (waves) {
+                m->run.waves_on = true;
+                create_wave_fields_on_cells(m->wave_cells, n);
+                m->wave_cells.waveob.fill(0.4f);
+                m->wave_cells.wavet.fill(6.0f);
+            }
+            m->settings.use_bedslope = false;
+            for (int i = 1; i <= 3; ++i) {
+                sed.Ctk(i, 1) = c;
+                sed.ctkpot(i, 1) = 0.3f;
+                sed.Ctkstar(i, 1) = 0.3f;
+                sed.aws(i) = 0.002f * static_cast<float>(i);
+            }
+            compute_bed_change(*m, 1);
+            std::vector<float> single;
+            for (int i = 1; i <= 3; ++i) single.push_back(sed.dzb(i));
+            compute_mixing_layer_bed_change(*m);
+            for (int i = 1; i <= 3; ++i) {
+                EXPECT_NE(single[static_cast<size_t>(i - 1)], 0.0f);
+                EXPECT_NEAR(sed.dzb(i), single[static_cast<size_t>(i - 1)],
+                            1e-5f * std::fabs(single[static_cast<size_t>(i - 1)]))
+                    << i;
+                EXPECT_FLOAT_EQ(sed.dzbk(i, 1), sed.dzb(i));
+            }
+        }
+    }
+}
+
+// Three classes, each cell its own exchange: the class changes sum to the bed change, the
+// fractions stay in 0..1 and sum to 1, no layer is thinner than 0; clear water winnows the fine
+// class, a fine load fines the surface.
+TEST(BedLayers, MixingLayerChangeKeepsEachClassAndTheFractionsSound) {
+    auto m = classes_model(4, {0.0001f, 0.0003f, 0.001f});
+    SedimentState& sed = m->sed;
+    m->settings.use_bedslope = false;
+    const float conc[4][3] = {
+        {0.0f, 0.0f, 0.0f}, {2.0f, 0.5f, 0.1f}, {0.05f, 0.8f, 0.0f}, {20.0f, 0.0f, 0.0f}};
+    for (int i = 1; i <= 4; ++i) {
+        sed.aws(i) = 0.004f;
+        for (int k = 1; k <= 3; ++k) {
+            sed.Ctk(i, k) = conc[i - 1][k - 1];
+            sed.ctkpot(i, k) = 0.9f / static_cast<float>(k);
+            sed.Ctkstar(i, k) = sed.ctkpot(i, k) * sed.pbk(i, k, 1);
+        }
+    }
+    for (int iter = 2; iter <= 6; ++iter) {
+        compute_bed_change(*m, iter);
+        update_bed_composition(*m);
+    }
+    for (int i = 1; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        float sum_dzbk = 0.0f;
+        for (int k = 1; k <= 3; ++k) sum_dzbk += sed.dzbk(i, k);
+        EXPECT_NEAR(sum_dzbk, sed.dzb(i), 1e-6f);
+        EXPECT_GE(sed.dlay(i, 2), 0.0f);
+        for (int l = 1; l <= 2; ++l) {
+            float sum = 0.0f;
+            for (int k = 1; k <= 3; ++k) {
+                EXPECT_GE(sed.pbk(i, k, l), 0.0f);
+                EXPECT_LE(sed.pbk(i, k, l), 1.0f);
+                sum += sed.pbk(i, k, l);
+            }
+            EXPECT_NEAR(sum, 1.0f, 1e-5f) << "layer " << l;
+        }
+    }
+    // Clear water over a mixed bed erodes; the fine class leaves first.
+    EXPECT_LT(sed.dzbk(1, 1), sed.dzbk(1, 3));
+    EXPECT_LT(sed.pbk(1, 1, 1), sed.pbk1(1, 1, 1));
+    // A fine load deposits and fines the surface.
+    EXPECT_GT(sed.dzb(4), 0.0f);
+    EXPECT_GT(sed.pbk(4, 1, 1), sed.pbk1(4, 1, 1));
+    EXPECT_LT(sed.d50(4), sed.d50(1));
+}
+
+}  // namespace
+}  // namespace zan
