@@ -137,8 +137,9 @@ void classify_case_cells(Model& m) {
     classify_working_cells(m);
 }
 
-// One case from the top of the loop.
-void run_one_case(Model& m, RunMode run_mode, int steer_cycle) {
+}  // namespace
+
+bool start_wave_case(Model& m, RunMode run_mode, int steer_cycle) {
     WaveCase& c = m.wave_case;
     WaveGrid& g = m.wave_grid;
     const WaveOptions& o = m.wave_options;
@@ -172,31 +173,39 @@ void run_one_case(Model& m, RunMode run_mode, int steer_cycle) {
     cap_case_spectrum(m);
     if (c.wind_speed < 0.1f && g.calm_hs_limit > c.hs_input) {
         write_calm_case(m);
-        return;
+        return false;
     }
+    return true;
+}
 
+void prepare_wave_case(Model& m, RunMode run_mode) {
     choose_wind_corner(m);
     build_working_grid(m);
     apply_case_friction(m, read_case_friction(m));
     read_case_mud(m);
-    if (o.icur >= 1) read_case_current(m, run_mode);
+    if (m.wave_options.icur >= 1) read_case_current(m, run_mode);
     apply_current_rules(m);
     classify_case_cells(m);
     finish_case_spectrum(m);
-
-    WaveColumnRecords rec = column_records(m);
-    init_boundary_column(rec);
-    sweep_wave_grid(m, c.n_deep_cols);
-    if (o.ibk == 2) compute_flux_dissipation(m.wave_grid, m.wave_solver_fields, m.wave_results);
-    if (o.irs >= 1) compute_wave_forcing(m.wave_grid, m.wave_case, m.wave_results);
-    write_wave_outputs(m);
 }
 
-}  // namespace
+MarchReport compute_wave_case(Model& m) {
+    const WaveOptions& o = m.wave_options;
+    WaveColumnRecords rec = column_records(m);
+    init_boundary_column(rec);
+    const MarchReport report = sweep_wave_grid(m, m.wave_case.n_deep_cols);
+    if (o.ibk == 2) compute_flux_dissipation(m.wave_grid, m.wave_solver_fields, m.wave_results);
+    if (o.irs >= 1) compute_wave_forcing(m.wave_grid, m.wave_case, m.wave_results);
+    return report;
+}
 
 void run_wave_cases(Model& m, RunMode run_mode, int steer_cycle) {
     while (true) {
-        run_one_case(m, run_mode, steer_cycle);
+        if (start_wave_case(m, run_mode, steer_cycle)) {
+            prepare_wave_case(m, run_mode);
+            compute_wave_case(m);
+            write_wave_outputs(m);
+        }
         if (run_mode == RunMode::coupled) return;
     }
 }

@@ -301,7 +301,8 @@ int count_next_step(Model& m, int c) {
 
 }  // namespace
 
-void sweep_wave_grid(Model& m, int n_deep_cols) {
+MarchReport sweep_wave_grid(Model& m, int n_deep_cols) {
+    MarchReport report;
     MarchWork march;
     allocate_march_work(march);
     ColumnResultWork work;
@@ -315,6 +316,7 @@ void sweep_wave_grid(Model& m, int n_deep_cols) {
     int c = 1, n = 1;
     while (true) {
         solve_wave_column(rec, c, n_deep_cols);
+        ++report.solved_columns;
         if (n == 1) cap_solved_heights(m, c);
         fill_blocked_rows(m, c);
         mend_edge_row(m);
@@ -322,6 +324,7 @@ void sweep_wave_grid(Model& m, int n_deep_cols) {
         for (int col = c - n + 1; col <= c; ++col) {
             if (n > 1) advance_merged_column(m);
             post_process_column(m, march, work, col);
+            ++report.processed_columns;
         }
         keep_upstream_column(m);
         if (c >= ni) break;
@@ -331,6 +334,7 @@ void sweep_wave_grid(Model& m, int n_deep_cols) {
     }
     if (m.wave_case.bwd_refl_on == 1 && m.wave_reflection.n_refl_bwd != 0)
         run_backward_reflection_sweep(m, march, n_deep_cols);
+    return report;
 }
 
 }  // namespace zan

@@ -12,12 +12,18 @@
 
 namespace zan {
 
+// What one march did: the columns solved (march steps) and the columns post-processed.
+struct MarchReport {
+    int solved_columns = 0;
+    int processed_columns = 0;
+};
+
 // Reads the case (working grid, cell codes, lists, spectrum bins) and the boundary column that
 // init_boundary_column left in ecol, ecol_prev, erow_prev, hs_row, dir_row and march_width.
 // Writes hs_fwd, hs_refl, dir_refl, break_index, wave_period, wave_dir, wave_setup, sxx, sxy,
 // syy, dissipation, eflux_x, eflux_y, station_spec and the per-row running values. Console:
 // "Column " and "Average wave height = " for every post-processed column. Called by the case
 // loop once per computed case.
-void sweep_wave_grid(Model& m, int n_deep_cols);
+MarchReport sweep_wave_grid(Model& m, int n_deep_cols);
 
 }  // namespace zan
