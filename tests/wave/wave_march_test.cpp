@@ -9,7 +9,10 @@
 #include <string>
 
 #include "base/free_format.h"
+#include "wave/case_loop.h"
 #include "wave/wave_model.h"
+#include "wave/wave_outputs.h"
+#include "wave/wave_setup.h"
 #include "wave_fixture.h"
 
 namespace zan {
@@ -207,6 +210,44 @@ TEST(WaveMarch, SurfZoneDissipationMatchesTheFallOfEnergyFlux) {
         ++n_checked;
     }
     EXPECT_GT(n_checked, 5);
+}
+
+// How many columns the march solves: deep columns (at least 10 m) merge into steps of at most
+// 250 m, at most 10 columns with wind; strong wind marches the first 19 columns one by one and
+// then takes two-column steps over 20 to 30 m.
+TEST(WaveMarch, DeepColumnsMergeWithinTheStepLimits) {
+    const struct {
+        const char* what;
+        int ni;
+        float dx, depth, wind;
+        int solved;
+    } cases[] = {
+        {"shallow shelf: every column", 20, 10, 5, 0, 20},
+        {"deep shelf of 100 m cells: two per step (250 m)", 21, 100, 15, 0, 11},
+        {"a column wider than 250 m alone", 10, 300, 15, 0, 10},
+        {"deep shelf of 20 m cells: twelve per step", 25, 20, 15, 0, 3},
+        {"with wind at most ten per step", 25, 20, 15, 5, 4},
+        {"strong wind over 25 m: single, then two-column steps", 30, 20, 25, 12, 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        Record r;
+        r.wind = c.wind;
+        write_case("2 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1", c.ni, 7, c.dx,
+                   [&](int, int) { return c.depth; }, {r});
+        auto m = make_wave_model();
+        MarchReport report;
+        capture_console([&] {
+            set_up_wave_model(*m, RunMode::coupled);
+            ASSERT_TRUE(start_wave_case(*m, RunMode::coupled, 1));
+            prepare_wave_case(*m, RunMode::coupled);
+            report = compute_wave_case(*m);
+        });
+        EXPECT_EQ(report.solved_columns, c.solved);
+        EXPECT_EQ(report.processed_columns, c.ni);
+        for (int i = 1; i <= c.ni; ++i) EXPECT_GT(m->wave_solver_fields.hs_fwd(i, 4), 0.0f) << i;
+    }
 }
 
 // The case loop across records and calls.
