@@ -310,6 +310,40 @@ TEST(WaveCaseLoop, LaterCasesKeepTheSetUpDepthRules) {
     }
 }
 
+TEST(WaveCaseLoop, CoupledCallReadsAWaterLevelFileWrittenAfterTheFirstCall) {
+    TempDir dir;
+    write_case(kCaseOptions, 6, 4, 10, [](int, int) { return 5.0f; }, {{}, {}});
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    EXPECT_FLOAT_EQ(m->wave_grid.depth_in(3, 2), 5.0f);
+    std::string eta = "cur\n0\n";
+    for (int n = 0; n < 24; ++n) eta += "0.5 ";
+    write_text_file("eta.in", eta + "\n");
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 2); });
+    EXPECT_FLOAT_EQ(m->wave_grid.depth_in(3, 2), 5.5f);
+}
+
+TEST(WaveCaseLoopDeathTest, NestedInputComputesOneCaseAndEndsNormally) {
+    TempDir dir;
+    write_case("1 0 0 0 0 1 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1", 6, 4, 10,
+               [](int, int) { return 5.0f; }, {{}});
+    std::string nest = "3 35 1 0.0\n0.09 0.1 0.11\n";
+    for (int r = 1; r <= 2; ++r) {
+        nest += std::to_string(r) + " 0.0 0.0 0.1 0.0 0.0 0.0\n";
+        for (int n = 0; n < 3 * kBins; ++n) nest += n == kBins + 17 ? "15.0 " : "0.0 ";
+        nest += "\n";
+    }
+    write_text_file("nest.dat", nest);
+    auto m = make_wave_model();
+    std::string console;
+    ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::wave_only, 1), 0, console);
+    EXPECT_NE(console.find(" inside time loop, itms = 1\n"), std::string::npos);
+    EXPECT_NE(console.find(" \n inside time loop, itms = 2\n \n Press <RETURN> to continue...\n"),
+              std::string::npos)
+        << console;
+    EXPECT_EQ(count_of(read_text_file("wavfld"), "\n 1\n"), 1u);
+}
+
 TEST(WaveCaseLoop, CalmCaseClearsTheFieldsOfTheCaseBefore) {
     TempDir dir;
     Record calm;
