@@ -344,6 +344,20 @@ TEST(WaveCaseLoopDeathTest, NestedInputComputesOneCaseAndEndsNormally) {
     EXPECT_EQ(count_of(read_text_file("wavfld"), "\n 1\n"), 1u);
 }
 
+TEST(WaveCaseLoopDeathTest, DepthRowThatNoLongerReadsStopsTheNextCase) {
+    TempDir dir;
+    write_case(kCaseOptions, 6, 4, 10, [](int, int) { return 5.0f; }, {{}, {}});
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    write_text_file("dep.in", "6 4 10.0\n5 5 5 5 5 5\n5 5 x 5 5 5\n");
+    std::string console;
+    ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::coupled, 2), 1, console);
+    EXPECT_NE(console.find(" ERROR: Cannot read depth row 3: \"x\" is not a real number\n"),
+              std::string::npos)
+        << console;
+    EXPECT_NE(console.find("File dep.in"), std::string::npos) << console;
+}
+
 TEST(WaveCaseLoop, CalmCaseClearsTheFieldsOfTheCaseBefore) {
     TempDir dir;
     Record calm;
