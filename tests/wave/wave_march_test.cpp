@@ -358,6 +358,23 @@ TEST(WaveCaseLoopDeathTest, DepthRowThatNoLongerReadsStopsTheNextCase) {
     EXPECT_NE(console.find("File dep.in"), std::string::npos) << console;
 }
 
+TEST(WaveCaseLoop, SecondCoupledCallBuildsTheFirstCallsWindSeaList) {
+    TempDir dir;
+    Record sea;
+    sea.hs = 0;
+    sea.wind = 8;
+    write_case("2 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1", 8, 5, 10,
+               plane_beach(6, 0.05f, 10), {sea, sea});
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    const int nf1 = m->wave_bins.nf;
+    const float last1 = m->wave_bins.freq(nf1);
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 2); });
+    EXPECT_EQ(m->wave_bins.nf, nf1);
+    EXPECT_EQ(m->wave_bins.freq(m->wave_bins.nf), last1);
+    EXPECT_GT(m->wave_solver_fields.hs_fwd(4, 3), 0.0f);
+}
+
 TEST(WaveCaseLoop, CalmCaseClearsTheFieldsOfTheCaseBefore) {
     TempDir dir;
     Record calm;
