@@ -152,6 +152,22 @@ TEST(WaveMarch, RefractionAtThirtyDegreesFollowsSnell) {
     }
 }
 
+TEST(WaveMarch, DiffractionBehindABreakwaterDecaysIntoTheShadow) {
+    TempDir dir;
+    // A land breakwater across rows 1..20 of column 10 in 8 m of water.
+    write_case(kSwellOptions, 40, 41, 10,
+               [](int i, int j) { return i == 10 && j <= 20 ? -1.0f : 8.0f; }, {Record{}});
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+    for (int i = 15; i <= 40; i += 5) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(hs(i, 20), 0.0f);              // energy has spread round the tip
+        EXPECT_LT(hs(i, 20), 0.9f * hs(i, 35));  // yet the shadow is sheltered
+        for (int j = 20; j >= 3; --j) EXPECT_LE(hs(i, j - 1), hs(i, j)) << "row " << j;
+    }
+}
+
 // A 1 m swell breaking on a 1:50 beach that rises above the water.
 // (The writer lifts the working depth of shallow cells to the water level it writes, so the
 // checks take the depth of the file.)
