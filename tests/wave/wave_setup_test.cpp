@@ -96,10 +96,28 @@ TEST(WaveModelDeathTest, LaterCoupledCallSkipsTheSetUp) {
     std::string console;
     // No input file exists: a set-up would stop at the options file.
     ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::coupled, 2), 1, console);
-    EXPECT_EQ(console, " ERROR: The wave model is not available in this build\n");
+    EXPECT_NE(console.find(" ERROR: The spectrum file  has no record left for wave run 2\n"),
+              std::string::npos)
+        << console;
+    EXPECT_EQ(console.find(" ZAN spectral wave model"), std::string::npos);
+    // Each coupled call computes the next record and returns; the banner comes only once, and
+    // a call that finds no record left stops naming the file and the call.
     write_minimal_wave_inputs("1 0 0 0");
-    ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::coupled, 1), 1, console);
+    console = capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
     EXPECT_EQ(console.find(" ZAN spectral wave model"), 0u);
+    EXPECT_NE(console.find(" inside time loop, itms = 1\n Wave Input Index = 1\n"),
+              std::string::npos);
+    console = capture_console([&] { run_wave_model(*m, RunMode::coupled, 2); });
+    EXPECT_EQ(console.find(" ZAN spectral wave model"), std::string::npos);
+    EXPECT_NE(console.find(" inside time loop, itms = 2\n Wave Input Index = 2\n"),
+              std::string::npos);
+    ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::coupled, 3), 1, console);
+    EXPECT_NE(console.find(" inside time loop, itms = 3\n"), std::string::npos);
+    EXPECT_NE(console.find(" ERROR: The spectrum file spec.in has no record left for wave run 3\n"),
+              std::string::npos)
+        << console;
+    EXPECT_NE(read_text_file("ZAN_DIAG.TXT").find("has no record left for wave run 3"),
+              std::string::npos);
 }
 
 struct SetUpStop {

@@ -1,0 +1,274 @@
+// Per-cell results of one marched column: station spectra, breaking limit and height, period,
+// running means, direction, reference-height smoothing.
+#include "wave_solver/column_results.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zan {
+namespace {
+
+// Multiplies row j's spectrum (all frequencies, solved bins) by s.
+void scale_row(WaveColumnState& col, const WaveSpectralBins& bins, int j, float s) {
+    for (int b = bins.idir_first; b <= bins.idir_last; ++b)
+        for (int f = 1; f <= bins.nf; ++f) col.ecol(j, f, b) *= s;
+}
+
+// Input cell of station or nesting entry e (stations 1..kout, then the nesting points).
+WaveCell station_cell(const Model& m, int e) {
+    const int kout = m.wave_options.kout;
+    if (e <= kout) return {m.wave_stations.station_ij(1, e), m.wave_stations.station_ij(2, e)};
+    return {m.wave_stations.nest_i(e - kout), m.wave_stations.nest_j(e - kout)};
+}
+
+}  // namespace
+
+WaveCell working_cell_of_case(const Model& m, int i, int j) {
+    const WaveGrid& g = m.wave_grid;
+    const int imod = m.wave_case.imod;
+    // Input sizes: the working grid's sizes exchanged back for the quarter turns.
+    const int ni = imod % 2 == 1 ? g.nj_work : g.ni_work;
+    const int nj = imod % 2 == 1 ? g.ni_work : g.nj_work;
+    return working_cell_of(imod, ni, nj, i, j);
+}
+
+int bin_of_direction(const WaveCase& wc, const WaveSpectralBins& bins, float theta) {
+    int ib = static_cast<int>((theta + wc.wave_halfpi - bins.dtheta) / bins.dtheta + 1.5f);
+    if (ib == 0) ib = 1;
+    return std::clamp(ib, bins.idir_first, std::max(bins.idir_first, bins.idir_last));
+}
+
+void prepare_column_results(const Model& m, ColumnResultWork& work) {
+    const WaveGrid& g = m.wave_grid;
+    const int dim = std::max(g.dim, 1);
+    if (work.freq_energy.extent1() != dim) {
+        work.freq_energy.resize(dim, wave_max_freqs);
+        work.bin_energy.resize(dim, wave_max_dirs);
+        work.smooth.resize(dim);
+        work.station_first.resize(dim + 1);
+    }
+    const int n = m.wave_options.kout + m.wave_stations.nout;
+    if (work.station_entry.size() < n) {
+        work.station_entry.resize(n);
+        work.station_row.resize(n);
+    }
+    // Counting sort of the entries by working column (entries outside the working grid, which
+    // the station readers do not let through, are left out).
+    Array1<int>& first = work.station_first;
+    first.fill(0);
+    const int ni = g.ni_work, nj = g.nj_work;
+    for (int e = 1; e <= n; ++e) {
+        const WaveCell in = station_cell(m, e);
+        const WaveCell w = working_cell_of_case(m, in.i, in.j);
+        if (w.i >= 1 && w.i <= ni && w.j >= 1 && w.j <= nj) ++first(w.i + 1);
+    }
+    first(1) = 1;
+    for (int c = 2; c <= ni + 1 && c <= dim + 1; ++c) first(c) += first(c - 1);
+    for (int c = ni + 2; c <= dim + 1; ++c) first(c) = first(ni + 1);
+    // Fill in list order, using station_first(c + 1) as the running slot of column c.
+    for (int e = 1; e <= n; ++e) {
+        const WaveCell in = station_cell(m, e);
+        const WaveCell w = working_cell_of_case(m, in.i, in.j);
+        if (w.i < 1 || w.i > ni || w.j < 1 || w.j > nj) continue;
+        int& slot = first(w.i);
+        work.station_entry(slot) = e;
+        work.station_row(slot) = w.j;
+        ++slot;
+    }
+    // The running slots now stand one column ahead: shift them back.
+    for (int c = ni + 1; c >= 2; --c) first(c) = first(c - 1);
+    first(1) = 1;
+}
+
+void store_station_spectra(Model& m, const ColumnResultWork& work, int col) {
+    const WaveSpectralBins& bins = m.wave_bins;
+    const WaveColumnState& column = m.wave_column;
+    Array3<float>& spec = m.wave_solver_fields.station_spec;
+    for (int k = work.station_first(col); k < work.station_first(col + 1); ++k) {
+        const int e = work.station_entry(k), r = work.station_row(k);
+        for (int b = bins.idir_first; b <= bins.idir_last; ++b)
+            for (int f = 1; f <= bins.nf; ++f)
+                spec(e, f, b) = column.ecol(r, f, b) / bins.dfreq(f) / bins.dtheta;
+    }
+}
+
+void limit_column_heights(Model& m, ColumnResultWork& work, int col) {
+    const WaveGrid& g = m.wave_grid;
+    const WaveCase& wc = m.wave_case;
+    const WaveSpectralBins& bins = m.wave_bins;
+    WaveColumnState& column = m.wave_column;
+    WaveBoundaryRows& rows = m.wave_rows;
+    WaveSolverFields& fields = m.wave_solver_fields;
+    Array2<int>& brk = m.wave_results.break_index;
+    const int ni = g.ni_work, nj = g.nj_work;
+    const bool second_limit = m.wave_options.irs <= 1;
+    const float tp_factor = 1.3f * std::tanh(wc.tp / 8.0f);
+    work.jref = std::max(1, nj / 2);
+    work.hmax = 0;
+    float h_sum = 0;
+    int n_wet = 0;
+    for (int j = 1; j <= nj; ++j) {
+        const float h = g.depth_work(col, j);
+        if (!(h >= 0.01f)) continue;
+        float hs = 4.0f * std::sqrt(std::max(column.erow(j), 1e-15f));
+        float theta = rows.dir_row(j);
+        if (std::fabs(theta) > wc.wave_halfpi) {
+            theta = wc.wind_dir;
+            rows.dir_row(j) = wc.wind_dir;
+        }
+        float hb = 0.64f * h;
+        // Bed slope along theta from the four corner depths, + where the depth decreases.
+        const float d1 = g.depth_node(col, j), d2 = g.depth_node(col + 1, j);
+        const float d3 = g.depth_node(col, j + 1), d4 = g.depth_node(col + 1, j + 1);
+        const float s = 0.5f * ((d1 - d2 + d3 - d4) / g.dx_work(col) * std::cos(theta) +
+                                (d1 + d2 - d3 - d4) / g.dy_work(j) * std::sin(theta));
+        if (s >= 0.04f) {
+            const float x = s / 0.05f;
+            hb = h * (0.6f + 0.5f * std::tanh(x * x));
+        }
+        if (col >= 2 && brk(col - 1, j) == 1) hb = 0.64f * h;
+        // Steepness limit at the peak frequency.
+        const int ib = bin_of_direction(wc, bins, theta);
+        const float k = std::fabs(column.wavenum(j, wc.peak_bin, ib));
+        float lim = hb;
+        if (k != 0.0f) {
+            const float g_fac = hs <= h ? 0.31f : 0.31f * hs / h;
+            const float tkh = std::tanh(k * h);
+            const float hb_a = g_fac * wc.wave_pi / k * tkh;
+            const float hb_b =
+                h < wc.hs_input ? 0.31f * (h / wc.hs_input) * wc.wave_pi / k * tkh : hb_a;
+            hb = std::min(hb, hb_a);
+            if (second_limit) lim = std::min(hb, hb_b);
+        }
+        if (hs > hb) {
+            if (std::min(hs, wc.hs_input / 3.0f) > h * tp_factor) brk(col, j) = 1;
+            const float q = hb / hs;
+            scale_row(column, bins, j, q * q);
+            hs = hb;
+        }
+        if (hs > lim) {
+            brk(col, j) = 1;
+            hs = lim;
+        } else if (brk(col, j) != 1) {
+            // A dry cell next to the row, in this column or the next (within distance sqrt 2),
+            // makes it a breaking cell.
+            const int i_end = std::min(col + 1, ni);
+            const int j_lo = std::max(j - 1, 1), j_hi = std::min(j + 1, nj);
+            for (int ii = col; ii <= i_end && brk(col, j) != 1; ++ii) {
+                for (int jj = j_lo; jj <= j_hi; ++jj) {
+                    if (g.depth_work(ii, jj) < 0.01f && fields.icell(ii, jj) != -1) {
+                        brk(col, j) = 1;
+                        break;
+                    }
+                }
+            }
+        }
+        fields.hs_fwd(col, j) = hs;
+        rows.hs_row(j) = hs;
+        if (hs > work.hmax) {
+            work.hmax = hs;
+            work.jref = j;
+        }
+        h_sum += hs;
+        ++n_wet;
+    }
+    work.mean_h = n_wet > 0 ? h_sum / static_cast<float>(n_wet) : 0.0f;
+}
+
+void compute_column_period_direction(Model& m, ColumnResultWork& work, int col) {
+    const WaveGrid& g = m.wave_grid;
+    const WaveCase& wc = m.wave_case;
+    const WaveSpectralBins& bins = m.wave_bins;
+    const WaveColumnState& column = m.wave_column;
+    WaveBoundaryRows& rows = m.wave_rows;
+    const WaveSolverFields& fields = m.wave_solver_fields;
+    WaveResults& res = m.wave_results;
+    const int nj = g.nj_work, nf = bins.nf;
+    const int first = bins.idir_first, last = bins.idir_last;
+    Array2<float>& ef = work.freq_energy;
+    Array2<float>& sb = work.bin_energy;
+    // Energy per frequency (summed over the bins in bin order) and per bin (summed over the
+    // frequencies in frequency order), all rows at once.
+    for (int f = 1; f <= nf; ++f) std::fill_n(ef.column(f), nj, 0.0f);
+    for (int b = first; b <= last; ++b) std::fill_n(sb.column(b), nj, 0.0f);
+    for (int b = first; b <= last; ++b) {
+        float* sbc = sb.column(b);
+        for (int f = 1; f <= nf; ++f) {
+            const float* e = &column.ecol(1, f, b);
+            float* efc = ef.column(f);
+            for (int j = 0; j < nj; ++j) {
+                efc[j] += e[j];
+                sbc[j] += e[j];
+            }
+        }
+    }
+    const bool means = m.wave_options.irs >= 2;
+    const bool plain_period = wc.hs_input >= 0.3f || wc.wind_speed <= 0.1f;
+    for (int j = 1; j <= nj; ++j) {
+        float fpk = bins.freq(nf), emax = 0;
+        for (int f = nf; f >= 1; --f) {
+            if (bins.freq(f) >= 0.04f && ef(j, f) > emax) {
+                emax = ef(j, f);
+                fpk = bins.freq(f);
+            }
+        }
+        const float hc = fields.hs_fwd(col, j);
+        if (means) {
+            float mq = 0;
+            for (int f = 1; f <= nf; ++f)
+                mq += bins.freq(f) * (ef(j, f) * ef(j, f)) / bins.dfreq(f);
+            if (res.break_index(col, j) == 0 && hc > 0.001f && mq > 0.0f) {
+                const float hc2 = hc * hc;
+                rows.hs_qp_mean(j) =
+                    (rows.hs_qp_mean(j) + hc / std::sqrt(512.0f * mq / (hc2 * hc2))) / 2.0f;
+                if (std::fabs(rows.hs_steady_mean(j) - hc) < 0.05f * rows.hs_steady_mean(j))
+                    rows.hs_steady_mean(j) = (rows.hs_steady_mean(j) + hc) / 2.0f;
+                rows.hs_trend_mean(j) = 0.6666f * hc + 0.3333f * rows.hs_trend_mean(j);
+            }
+        }
+        res.wave_period(col, j) =
+            plain_period ? 1.0f / fpk : std::min(1.0f / fpk, std::max(0.5f, std::sqrt(hc / 0.04f)));
+        float x = 0, y = 0;
+        for (int b = first; b <= last; ++b) {
+            x += bins.costh(b) * sb(j, b);
+            y += bins.sinth(b) * sb(j, b);
+        }
+        const float theta = std::atan2(y, x);
+        rows.dir_row(j) = theta;
+        res.wave_dir(col, j) = theta / wc.wave_deg2rad;
+    }
+}
+
+void smooth_reference_heights(Model& m, ColumnResultWork& work, int col) {
+    const WaveGrid& g = m.wave_grid;
+    Array1<float>& hb = m.wave_rows.hs_bnd;
+    const int nj = g.nj_work;
+    if (nj < 2) return;  // one row: nothing to smooth across
+    Array1<float>& w = work.smooth;
+    for (int j = 1; j <= nj; ++j) w(j) = hb(j);
+    for (int j = 1; j <= nj; ++j) {
+        const float h = g.depth_work(col, j);
+        if (h > 2.5f) continue;
+        const float fac = 5.0f / (std::max(h, 0.01f) + 2.5f);
+        if (j == 1) {
+            w(j) = hb(2) / fac;
+        } else if (j == nj) {
+            w(j) = hb(nj - 1) / fac;
+        } else {
+            const float hu = g.depth_work(col, j - 1), hd = g.depth_work(col, j + 1);
+            if (hu < 0.5f && hd < 0.5f)
+                w(j) = 0;
+            else if (hu >= 2.5f && hd < 2.5f)
+                w(j) = (hb(j) + hb(j + 1)) / 2.0f / fac;
+            else if (hu < 2.5f && hd >= 2.5f)
+                w(j) = (hb(j) + hb(j - 1)) / 2.0f / fac;
+            else if (hu < 2.5f && hd < 2.5f)
+                w(j) = (hb(j - 1) + hb(j) + hb(j + 1)) / 3.0f / fac;
+        }
+    }
+    for (int j = 2; j <= nj - 1; ++j) hb(j) = (w(j - 1) + w(j) + w(j + 1)) / 3.0f;
+    hb(1) = (w(1) + w(2)) / 2.0f;
+    hb(nj) = (w(nj - 1) + w(nj)) / 2.0f;
+}
+
+}  // namespace zan

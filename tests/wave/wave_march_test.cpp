@@ -1,0 +1,418 @@
+// Whole wave cases through the case loop, from small input files: the marched field against
+// linear wave theory (shoaling, refraction, breaking, surf-zone dissipation), and the case loop's
+// handling of records, depths and calls.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "base/free_format.h"
+#include "wave/case_loop.h"
+#include "wave/wave_model.h"
+#include "wave/wave_outputs.h"
+#include "wave/wave_setup.h"
+#include "wave_fixture.h"
+
+namespace zan {
+namespace {
+
+using testing::capture_console;
+using testing::make_wave_model;
+using testing::read_text_file;
+using testing::TempDir;
+using testing::write_depth_file;
+using testing::write_text_file;
+
+constexpr double kG = 9.806;
+constexpr int kBins = 35;  // 5 degree bins, bin b travelling at 5 b - 90 degrees
+
+// One single-point record: energy only at 0.1 Hz (between 0.09 and 0.11 Hz) in the bin of
+// direction dir_deg, of significant height hs.
+struct Record {
+    float hs = 0.5f;
+    int dir_deg = 0;
+    float wind = 0, wind_dir = 0, tide = 0;
+};
+
+std::string spectrum_file(const std::vector<Record>& records, bool cut_last = false) {
+    std::ostringstream s;
+    s << "3 " << kBins << "\n0.09 0.1 0.11\n";
+    const double dtheta = 5.0 * 3.14159265358979 / 180.0;
+    for (size_t n = 0; n < records.size(); ++n) {
+        const Record& r = records[n];
+        s << n + 1 << " " << free_real(r.wind) << " " << free_real(r.wind_dir) << " 0.1 "
+          << free_real(r.tide) << "\n";
+        const int bin = (r.dir_deg + 90) / 5;
+        const double density = (r.hs / 4.0) * (r.hs / 4.0) / (dtheta * 0.01);
+        const int nf = cut_last && n + 1 == records.size() ? 2 : 3;
+        for (int f = 1; f <= nf; ++f) {
+            for (int b = 1; b <= kBins; ++b)
+                s << (f == 2 && b == bin ? free_real(static_cast<float>(density)) : "0.0") << " ";
+            s << "\n";
+        }
+    }
+    return s.str();
+}
+
+// Options (positional line), a depth grid and the records, in the working directory.
+void write_case(const std::string& options, int ni, int nj, float dx,
+                const std::function<float(int, int)>& depth, const std::vector<Record>& records) {
+    write_text_file("options.std", options + "\n");
+    write_depth_file("dep.in", ni, nj, dx, depth);
+    write_text_file("spec.in", spectrum_file(records));
+}
+
+// Wave number and group velocity of linear waves of frequency f (Hz) in depth h (m).
+double wave_number(double f, double h) {
+    const double w = 2 * 3.14159265358979 * f;
+    double k = w * w / kG;
+    for (int it = 0; it < 100; ++it) {
+        const double t = std::tanh(k * h);
+        const double fk = kG * k * t - w * w;
+        const double dk = kG * t + kG * k * h * (1 - t * t);
+        k -= fk / dk;
+    }
+    return k;
+}
+double group_velocity(double f, double h) {
+    const double k = wave_number(f, h);
+    const double w = 2 * 3.14159265358979 * f;
+    return 0.5 * w / k * (1 + 2 * k * h / std::sinh(2 * k * h));
+}
+
+// A plane beach along x: depth d0 at the centre of column 1 falling by `slope` per metre.
+std::function<float(int, int)> plane_beach(float d0, float slope, float dx) {
+    return [=](int i, int) { return d0 - slope * dx * static_cast<float>(i - 1); };
+}
+
+const char* kSwellOptions = "1 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1";
+
+TEST(WaveMarch, ShoalingOnAPlaneBeachConservesEnergyFlux) {
+    TempDir dir;
+    const float dx = 10;
+    write_case(kSwellOptions, 71, 5, dx, plane_beach(10, 0.01f, dx), {Record{}});
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    const WaveGrid& g = m->wave_grid;
+    const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+    const double f = m->wave_bins.freq(m->wave_case.peak_bin);
+    ASSERT_NEAR(f, 0.1, 1e-6);
+    const double flux0 = hs(1, 3) * hs(1, 3) * group_velocity(f, g.depth_work(1, 3));
+    for (int i = 2; i <= g.ni_work; ++i) {
+        const double h = g.depth_work(i, 3);
+        const double expected = std::sqrt(flux0 / group_velocity(f, h));
+        EXPECT_NEAR(hs(i, 3), expected, 0.01 * expected) << "column " << i << ", depth " << h;
+        EXPECT_EQ(m->wave_results.break_index(i, 3), 0);
+    }
+    EXPECT_GT(hs(g.ni_work, 3), 1.05f * hs(1, 3));  // the waves did grow
+}
+
+TEST(WaveMarch, OneRowAndOneColumnGridsRunACase) {
+    const struct { int ni, nj; } grids[] = {{1, 1}, {1, 7}, {7, 1}, {2, 2}, {2, 7}, {7, 2}};
+    for (const auto& s : grids) {
+        SCOPED_TRACE(std::to_string(s.ni) + " x " + std::to_string(s.nj));
+        TempDir dir;
+        write_case(kSwellOptions, s.ni, s.nj, 10, plane_beach(5, 0.01f, 10), {Record{}});
+        auto m = make_wave_model();
+        capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+        for (int j = 1; j <= s.nj; ++j) {
+            for (int i = 1; i <= s.ni; ++i) {
+                EXPECT_TRUE(std::isfinite(m->wave_solver_fields.hs_fwd(i, j)));
+                EXPECT_TRUE(std::isfinite(m->wave_results.wave_dir(i, j)));
+                EXPECT_GE(m->wave_solver_fields.hs_fwd(i, j), 0.0f);
+            }
+        }
+    }
+}
+
+TEST(WaveMarch, RefractionAtThirtyDegreesFollowsSnell) {
+    TempDir dir;
+    const float dx = 10;
+    write_case(kSwellOptions, 41, 60, dx, plane_beach(10, 0.015f, dx), {Record{0.5f, 30}});
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    const WaveGrid& g = m->wave_grid;
+    const double f = m->wave_bins.freq(m->wave_case.peak_bin);
+    const double pi = 3.14159265358979;
+    const int j = 45;  // far from both side rows along the whole ray
+    const double h0 = g.depth_work(1, j);
+    const double c0 = 2 * pi * f / wave_number(f, h0);
+    const double theta0 = 30 * pi / 180;
+    const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+    for (int i = 10; i <= g.ni_work; i += 10) {
+        const double h = g.depth_work(i, j);
+        const double c = 2 * pi * f / wave_number(f, h);
+        const double theta = std::asin(std::sin(theta0) * c / c0);
+        EXPECT_NEAR(m->wave_results.wave_dir(i, j), theta * 180 / pi, 2.5) << "column " << i;
+        const double ks = std::sqrt(group_velocity(f, h0) / group_velocity(f, h));
+        const double kr = std::sqrt(std::cos(theta0) / std::cos(theta));
+        EXPECT_NEAR(hs(i, j), hs(1, j) * ks * kr, 0.04 * hs(1, j) * ks * kr) << "column " << i;
+    }
+}
+
+TEST(WaveMarch, DiffractionBehindABreakwaterDecaysIntoTheShadow) {
+    TempDir dir;
+    // A land breakwater across rows 1..20 of column 10 in 8 m of water.
+    write_case(kSwellOptions, 40, 41, 10,
+               [](int i, int j) { return i == 10 && j <= 20 ? -1.0f : 8.0f; }, {Record{}});
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+    for (int i = 15; i <= 40; i += 5) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(hs(i, 20), 0.0f);              // energy has spread round the tip
+        EXPECT_LT(hs(i, 20), 0.9f * hs(i, 35));  // yet the shadow is sheltered
+        for (int j = 20; j >= 3; --j) EXPECT_LE(hs(i, j - 1), hs(i, j)) << "row " << j;
+    }
+}
+
+// A 1 m swell breaking on a 1:50 beach that rises above the water.
+// (The writer lifts the working depth of shallow cells to the water level it writes, so the
+// checks take the depth of the file.)
+struct SurfCase {
+    std::unique_ptr<Model> m = make_wave_model();
+    TempDir dir;
+    std::function<float(int, int)> depth = plane_beach(4, 0.02f, 5);
+    explicit SurfCase(const std::string& options) {
+        write_case(options, 80, 5, 5, depth, {Record{1.0f, 0}});
+        capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    }
+};
+
+TEST(WaveMarch, DepthLimitedBreakingStaysBoundedAndFlagsTheSurfZone) {
+    SurfCase s("1 0 1 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1");
+    const Model& m = *s.m;
+    const WaveGrid& g = m.wave_grid;
+    int n_break = 0;
+    for (int i = 1; i <= g.ni_work; ++i) {
+        const float h = s.depth(i, 3);
+        const float hs = m.wave_solver_fields.hs_fwd(i, 3);
+        if (h < 0.01f) {
+            EXPECT_EQ(hs, 0.0f) << "dry column " << i;
+            continue;
+        }
+        // The depth limit is 0.64 h, at most 1.1 h on steep slopes; behind a breaking cell 0.64 h.
+        EXPECT_LE(hs, 1.1f * h) << "column " << i;
+        if (i >= 2 && m.wave_results.break_index(i - 1, 3) == 1) {
+            EXPECT_LE(hs, 0.64f * h * 1.0001f) << "column " << i;
+        }
+        n_break += m.wave_results.break_index(i, 3);
+    }
+    EXPECT_GE(n_break, 5);  // flagged where min(H, hs_input / 3) > 1.3 h tanh(tp / 8)
+}
+
+TEST(WaveMarch, SurfZoneDissipationMatchesTheFallOfEnergyFlux) {
+    SurfCase s("1 0 2 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1");
+    const Model& m = *s.m;
+    const WaveGrid& g = m.wave_grid;
+    const double f = m.wave_bins.freq(m.wave_case.peak_bin);
+    const Array2<float>& hs = m.wave_solver_fields.hs_fwd;
+    auto flux = [&](int i) {
+        const double h = s.depth(i, 3);
+        const double theta = m.wave_results.wave_dir(i, 3) * 3.14159265358979 / 180;
+        return hs(i, 3) * hs(i, 3) / 16.0 * group_velocity(f, h) * std::cos(theta);
+    };
+    // The surf zone of saturated breaking: heights at the depth limit 0.64 h (the swash beyond
+    // it, where the height falls over a few cells, is left out of the central differences).
+    auto surf = [&](int i) { return hs(i, 3) >= 0.999f * 0.64f * s.depth(i, 3); };
+    int n_checked = 0;
+    for (int i = 2; i < g.ni_work; ++i) {
+        if (!surf(i - 1) || !surf(i) || !surf(i + 1)) continue;
+        const double fall = (flux(i + 1) - flux(i - 1)) / (2 * g.dx_work(i));
+        EXPECT_NEAR(m.wave_results.dissipation(i, 3), fall, 0.2 * std::fabs(fall))
+            << "column " << i;
+        ++n_checked;
+    }
+    EXPECT_GT(n_checked, 5);
+}
+
+// How many columns the march solves: deep columns (at least 10 m) merge into steps of at most
+// 250 m, at most 10 columns with wind; strong wind marches the first 19 columns one by one and
+// then takes two-column steps over 20 to 30 m.
+TEST(WaveMarch, DeepColumnsMergeWithinTheStepLimits) {
+    const struct {
+        const char* what;
+        int ni;
+        float dx, depth, wind;
+        int solved;
+    } cases[] = {
+        {"shallow shelf: every column", 20, 10, 5, 0, 20},
+        {"deep shelf of 100 m cells: two per step (250 m)", 21, 100, 15, 0, 11},
+        {"a column wider than 250 m alone", 10, 300, 15, 0, 10},
+        {"deep shelf of 20 m cells: twelve per step", 25, 20, 15, 0, 3},
+        {"with wind at most ten per step", 25, 20, 15, 5, 4},
+        {"strong wind over 25 m: single, then two-column steps", 30, 20, 25, 12, 25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        Record r;
+        r.wind = c.wind;
+        write_case("2 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1", c.ni, 7, c.dx,
+                   [&](int, int) { return c.depth; }, {r});
+        auto m = make_wave_model();
+        MarchReport report;
+        capture_console([&] {
+            set_up_wave_model(*m, RunMode::coupled);
+            ASSERT_TRUE(start_wave_case(*m, RunMode::coupled, 1));
+            prepare_wave_case(*m, RunMode::coupled);
+            report = compute_wave_case(*m);
+        });
+        EXPECT_EQ(report.solved_columns, c.solved);
+        EXPECT_EQ(report.processed_columns, c.ni);
+        for (int i = 1; i <= c.ni; ++i) EXPECT_GT(m->wave_solver_fields.hs_fwd(i, 4), 0.0f) << i;
+    }
+}
+
+// The case loop across records and calls.
+
+const char* kCaseOptions = "1 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1";
+
+size_t count_of(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+TEST(WaveCaseLoopDeathTest, WaveOnlyRunComputesEveryRecordAndEndsNormally) {
+    TempDir dir;
+    write_case(kCaseOptions, 6, 4, 10, plane_beach(5, 0.02f, 10), {{}, {}, {}});
+    auto m = make_wave_model();
+    std::string console;
+    ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::wave_only, 1), 0, console);
+    for (int n = 1; n <= 4; ++n)
+        EXPECT_NE(console.find(free_line("inside time loop, itms = ", n) + "\n"),
+                  std::string::npos);
+    EXPECT_NE(console.find(" inside time loop, itms = 4\n Press <RETURN> to continue...\n"),
+              std::string::npos);
+    EXPECT_EQ(console.find("end of file encountered"), std::string::npos);
+    EXPECT_EQ(count_of(read_text_file("wavfld"), "\n 3\n"), 1u);
+
+    // A last record cut inside its densities ends the run after the complete ones.
+    write_text_file("spec.in", spectrum_file({{}, {}, {}}, true));
+    ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::wave_only, 1), 0, console);
+    EXPECT_NE(console.find(" Wave Input Index = 3\nend of file encountered reading boundary "
+                           "spectrum\n Press <RETURN> to continue...\n"),
+              std::string::npos)
+        << console;
+    const std::string wavfld = read_text_file("wavfld");
+    EXPECT_EQ(count_of(wavfld, "\n 2\n"), 1u);
+    EXPECT_EQ(count_of(wavfld, "\n 3\n"), 0u);
+}
+
+TEST(WaveCaseLoop, LaterCasesKeepTheSetUpDepthRules) {
+    TempDir dir;
+    // A -35 m cell (the -20 m floor) and a land cell across the beach.
+    write_case(kCaseOptions, 8, 5, 10,
+               [](int i, int j) {
+                   if (i == 5 && j == 3) return -35.0f;
+                   if (i == 4 && j == 2) return -1.0f;
+                   return 5.0f;
+               },
+               {{}, {}});
+    auto m = make_wave_model();
+    for (int call = 1; call <= 2; ++call) {
+        SCOPED_TRACE(call);
+        capture_console([&] { run_wave_model(*m, RunMode::coupled, call); });
+        EXPECT_EQ(m->wave_case.itms, call);
+        EXPECT_FLOAT_EQ(m->wave_grid.depth_in(5, 3), -20.0f);
+        EXPECT_EQ(m->wave_solver_fields.hs_fwd(4, 2), 0.0f);
+        EXPECT_EQ(m->wave_solver_fields.hs_fwd(5, 3), 0.0f);
+        EXPECT_GT(m->wave_solver_fields.hs_fwd(6, 4), 0.1f);
+        // The set-up's minima reach the case preparation in every call.
+        EXPECT_FLOAT_EQ(m->wave_grid.min_depth, -20.0f);
+    }
+}
+
+TEST(WaveCaseLoop, CoupledCallReadsAWaterLevelFileWrittenAfterTheFirstCall) {
+    TempDir dir;
+    write_case(kCaseOptions, 6, 4, 10, [](int, int) { return 5.0f; }, {{}, {}});
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    EXPECT_FLOAT_EQ(m->wave_grid.depth_in(3, 2), 5.0f);
+    std::string eta = "cur\n0\n";
+    for (int n = 0; n < 24; ++n) eta += "0.5 ";
+    write_text_file("eta.in", eta + "\n");
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 2); });
+    EXPECT_FLOAT_EQ(m->wave_grid.depth_in(3, 2), 5.5f);
+}
+
+TEST(WaveCaseLoopDeathTest, NestedInputComputesOneCaseAndEndsNormally) {
+    TempDir dir;
+    write_case("1 0 0 0 0 1 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1", 6, 4, 10,
+               [](int, int) { return 5.0f; }, {{}});
+    std::string nest = "3 35 1 0.0\n0.09 0.1 0.11\n";
+    for (int r = 1; r <= 2; ++r) {
+        nest += std::to_string(r) + " 0.0 0.0 0.1 0.0 0.0 0.0\n";
+        for (int n = 0; n < 3 * kBins; ++n) nest += n == kBins + 17 ? "15.0 " : "0.0 ";
+        nest += "\n";
+    }
+    write_text_file("nest.dat", nest);
+    auto m = make_wave_model();
+    std::string console;
+    ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::wave_only, 1), 0, console);
+    EXPECT_NE(console.find(" inside time loop, itms = 1\n"), std::string::npos);
+    EXPECT_NE(console.find(" \n inside time loop, itms = 2\n \n Press <RETURN> to continue...\n"),
+              std::string::npos)
+        << console;
+    EXPECT_EQ(count_of(read_text_file("wavfld"), "\n 1\n"), 1u);
+}
+
+TEST(WaveCaseLoopDeathTest, DepthRowThatNoLongerReadsStopsTheNextCase) {
+    TempDir dir;
+    write_case(kCaseOptions, 6, 4, 10, [](int, int) { return 5.0f; }, {{}, {}});
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    write_text_file("dep.in", "6 4 10.0\n5 5 5 5 5 5\n5 5 x 5 5 5\n");
+    std::string console;
+    ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::coupled, 2), 1, console);
+    EXPECT_NE(console.find(" ERROR: Cannot read depth row 3: \"x\" is not a real number\n"),
+              std::string::npos)
+        << console;
+    EXPECT_NE(console.find("File dep.in"), std::string::npos) << console;
+}
+
+TEST(WaveCaseLoop, SecondCoupledCallBuildsTheFirstCallsWindSeaList) {
+    TempDir dir;
+    Record sea;
+    sea.hs = 0;
+    sea.wind = 8;
+    write_case("2 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1", 8, 5, 10,
+               plane_beach(6, 0.05f, 10), {sea, sea});
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    const int nf1 = m->wave_bins.nf;
+    const float last1 = m->wave_bins.freq(nf1);
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 2); });
+    EXPECT_EQ(m->wave_bins.nf, nf1);
+    EXPECT_EQ(m->wave_bins.freq(m->wave_bins.nf), last1);
+    EXPECT_GT(m->wave_solver_fields.hs_fwd(4, 3), 0.0f);
+}
+
+TEST(WaveCaseLoop, CalmCaseClearsTheFieldsOfTheCaseBefore) {
+    TempDir dir;
+    Record calm;
+    calm.hs = 0.01f;
+    write_case(kCaseOptions, 6, 4, 10, plane_beach(5, 0.02f, 10), {{}, calm});
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    // What a reflecting case leaves behind.
+    m->wave_solver_fields.hs_refl.fill(0.3f);
+    m->wave_solver_fields.dir_refl.fill(20.0f);
+    m->wave_solver_fields.station_spec.fill(1.0f);
+    const std::string console = capture_console([&] { run_wave_model(*m, RunMode::coupled, 2); });
+    EXPECT_NE(console.find(" Column 6\n Average wave height =     0.0100\n"), std::string::npos);
+    for (int j = 1; j <= 4; ++j) {
+        for (int i = 1; i <= 6; ++i) {
+            EXPECT_EQ(m->wave_solver_fields.hs_refl(i, j), 0.0f);
+            EXPECT_EQ(m->wave_solver_fields.dir_refl(i, j), 0.0f);
+            EXPECT_FLOAT_EQ(m->wave_results.wave_height(i, j), 0.01f);
+        }
+    }
+    EXPECT_EQ(m->wave_solver_fields.station_spec(1, 1, 1), 0.0f);
+}
+
+}  // namespace
+}  // namespace zan
