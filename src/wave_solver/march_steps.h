@@ -17,6 +17,7 @@ struct MarchWork {
     Array1<int> bwd_row;      // (2000) their rows
     Array1<float> bwd_coef;   // (2000) their coefficients
     Array1<float> bwd_angle;  // (2000) their wall angles, degrees
+    Array1<int> code_row;     // (1000) one row of cell codes while the sweep re-codes the grid
 };
 
 void allocate_march_work(MarchWork& work);
