@@ -307,6 +307,24 @@ TEST(MarchStructures, TheRunUpHeightRatioRuleNeedsAnUpstreamHeight) {
     }
 }
 
+TEST(MarchStructures, TheFirstDryRunUpCellFixesTheRowsCoefficientFromTheBeachSlope) {
+    struct Case {
+        float dx, coef;
+    };
+    const Case cases[] = {{10, 34 * std::pow(0.05f, 2.8f) + 0.299f}, {1, 0.99999f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dx);
+        auto fx = runup_beach({"dry", 0.1f, 0.6f, 1.0f});
+        Model& m = fx.m();
+        m.wave_grid.dx_work(2) = c.dx;
+        for (int j = 1; j <= 5; ++j) m.wave_grid.depth_work(3, j) = 0;
+        MarchWork work;
+        allocate_march_work(work);
+        compute_column_setup_and_runup(m, work, 2);
+        for (int j = 1; j <= 5; ++j) EXPECT_NEAR(m.wave_rows.runup_coef(j), c.coef, 1e-5f) << j;
+    }
+}
+
 TEST(MarchStructures, OnlyMoundCrestsAtExactlyOneCentimetreCountAsDry) {
     struct Case {
         const char* name;
