@@ -9,6 +9,7 @@
 #include "base/console.h"
 #include "base/free_format.h"
 #include "base/stop.h"
+#include "wave/column_lists.h"
 
 namespace zan {
 namespace {
@@ -345,6 +346,7 @@ void classify_working_cells(Model& m) {
     build_backward_list(m, w);
     m.wave_case.fwd_refl_on = m.wave_options.iark > 0 ? 1 : 0;
     m.wave_case.bwd_refl_on = m.wave_options.iarkr > 0 ? 1 : 0;
+    index_lists_by_column(m);
 }
 
 }  // namespace zan

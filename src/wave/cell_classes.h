@@ -24,8 +24,9 @@ namespace zan {
 // with block_on), iark, iarkr, ark, arkr and the reflection fields. Writes ni_work1, nj_work1,
 // march_stop_col, mound_submergence, mound_flag, depth_work at mounds and blocked cells,
 // col_2d_flag, col_2d_flag3, depth_node, col_min_depth, icell, n_deep_cols, the reflection lists,
-// fwd_refl_on and bwd_refl_on. Stops the run when a list used by the case holds more than 1000
-// cells. Called by the case loop after the working grid and its fields.
+// fwd_refl_on and bwd_refl_on, and the lists' column indexes (index_lists_by_column). Stops the run
+// when a list used by the case holds more than 1000 cells. Called by the case loop after the
+// working grid and its fields.
 void classify_working_cells(Model& m);
 
 }  // namespace zan

@@ -24,6 +24,19 @@ inline StructureKind structure_kind(int type) {
     return StructureKind::porous_breakwater;
 }
 
+// The entries of one cell list grouped by working column of the case (index_lists_by_column):
+// the entries in column c sit at positions begin(c) <= p < end(c), with entry(p) the list entry
+// and row(p) its working row. Cells outside the working grid are left out.
+struct ColumnIndex {
+    Array1<int> first = Array1<int>(wave_line_size + 1, 1);  // first position of each column
+    Array1<int> entry;                                       // list entry at each position
+    Array1<int> row;                                         // working row at each position
+    int n_cols = 0;                                          // columns indexed, 0 before a case
+
+    int begin(int c) const { return c >= 1 && c <= n_cols ? first(c) : 1; }
+    int end(int c) const { return c >= 1 && c <= n_cols ? first(c + 1) : 1; }
+};
+
 struct WaveStructures {
     int n_feature = 0;                                                 // type-1 cells
     Array1<int> feature_i = Array1<int>(wave_max_structures);          // input column
@@ -48,6 +61,11 @@ struct WaveStructures {
                                                                            // crest, per case
     Array1<int> mound_flag = Array1<int>(wave_max_structures);  // 1 where the level drops
                                                                 // shorewards, per case
+    // Per-case indexes by working column: breakwaters and run-up cells ordered by row within a
+    // column (list order within a cell), mounds in list order within a column.
+    ColumnIndex bw_index;
+    ColumnIndex runup_index;
+    ColumnIndex mound_index;
 };
 
 struct WaveReflectionLists {
@@ -61,6 +79,7 @@ struct WaveReflectionLists {
     Array1<float> refl_angle_bwd = Array1<float>(wave_refl_list_size);  // degrees, wall angle
     Array2<float> refl_field_fwd;  // forward.dat coefficient per input cell (square, grid dim)
     Array2<float> refl_field_bwd;  // backward.dat coefficient per input cell
+    ColumnIndex bwd_index;  // backward list by working column, by row within a column, per case
 };
 
 // Output stations and nesting output points, cells in input orientation. Their spectra share

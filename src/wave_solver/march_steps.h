@@ -17,6 +17,7 @@ struct MarchWork {
     Array1<int> bwd_row;      // (2000) their rows
     Array1<float> bwd_coef;   // (2000) their coefficients
     Array1<float> bwd_angle;  // (2000) their wall angles, degrees
+    Array1<int> code_row;     // (1000) one row of cell codes while the sweep re-codes the grid
 };
 
 void allocate_march_work(MarchWork& work);
@@ -36,7 +37,10 @@ void apply_bottom_mounds(Model& m, int col);
 // The forward spectrum of column col at the backward-reflection cells (bwd_refl_on = 1).
 void capture_backward_reflection(Model& m, int col);
 
-// The backward reflection sweep after the forward march (bwd_refl_on = 1, n_refl_bwd > 0).
+// The backward reflection sweep after the forward march (bwd_refl_on = 1, n_refl_bwd > 0): reads
+// icell_saved (the codes at the start of the march) for the mirrored codes; afterwards the grid,
+// the forward list and icell are as the forward march left them, and icell_saved holds the same
+// codes as icell.
 void run_backward_reflection_sweep(Model& m, MarchWork& work, int n_deep_cols);
 
 }  // namespace zan

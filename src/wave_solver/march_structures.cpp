@@ -1,0 +1,348 @@
+// Structures, wave set-up, run-up and bottom mounds in the march.
+//
+// Transmission: the marched spectrum of a breakwater cell is divided by a factor F >= 1, so the
+// height falls by 1/sqrt(F):
+//   floating breakwater (draft D, width W, depth h, peak wave number k)
+//       F = 1 + (k W sinh(min(kh, 10)) / cosh(min(k |h - D|, 10)))^2
+//   porous and permeable breakwaters (depth d0 without the structure, upstream height Hp)
+//       Kt = min(1, 0.64 (Hp / W)^0.31 + 0.4 d0 / Hp),  F = 1 / Kt^2
+//     or, for waves already higher than the upstream ones (rH = H / Hp), F = 1.25 rH^2 (type 6,
+//     rH > 0.9) and F = 1.5 rH^2 (type 7, rH > 1.01).
+// Set-up: the momentum balance across the column, d(eta)/dx = -(dSxx/dx + dSxy/dy) / (g h), with
+// the stresses per unit density (m3/s2), limited to 1 mm per column; breaking cells follow the
+// bed, (hp - h) / 5; the new level is smoothed across the rows and averaged with the column
+// before. Run-up: a beach run-up level from the upstream depth and the top elevation R, limited
+// by the running height means of the row, which may flood the next cells. Mounds: the depth over
+// a mound crest ahead of the march from the crest's submergence and the arriving height.
+#include <algorithm>
+#include <cmath>
+
+#include "wave_solver/march_steps.h"
+
+namespace zan {
+namespace {
+
+constexpr float g_wave = 9.806f;
+
+void divide_row(WaveColumnState& col, const WaveSpectralBins& bins, int r, float f) {
+    col.erow(r) /= f;
+    for (int b = bins.idir_first; b <= bins.idir_last; ++b)
+        for (int fq = 1; fq <= bins.nf; ++fq) col.ecol(r, fq, b) /= f;
+}
+
+// Bin of direction theta (radians), kept inside the solved bins.
+int direction_bin(const Model& m, float theta) {
+    const WaveSpectralBins& bins = m.wave_bins;
+    int ib = static_cast<int>((theta + m.wave_case.wave_halfpi - bins.dtheta) / bins.dtheta + 1.5f);
+    if (ib == 0) ib = 1;
+    return std::clamp(ib, bins.idir_first, std::max(bins.idir_first, bins.idir_last));
+}
+
+float floating_breakwater_factor(const Model& m, int r, float w, float h, float draft) {
+    const int ib = direction_bin(m, m.wave_rows.dir_row(r));
+    const int fp = std::clamp(m.wave_case.peak_bin, 1, m.wave_column.wavenum.extent2());
+    const float k = std::fabs(m.wave_column.wavenum(r, fp, ib));
+    const float t = k * w * std::sinh(std::min(k * h, 10.0f)) /
+                    std::cosh(std::min(k * std::fabs(h - draft), 10.0f));
+    return 1 + t * t;
+}
+
+float porous_breakwater_factor(const Model& m, int col, int r, float w, int type, float depth0) {
+    if (col < 2) return 1;
+    const float hp = m.wave_solver_fields.hs_fwd(col - 1, r);
+    if (!(hp > 0)) return 1;
+    const float d0 = depth0 <= 0.01f ? 0.0f : depth0;
+    const float kt = std::min(1.0f, 0.64f * std::pow(hp / w, 0.31f) + 0.4f * d0 / hp);
+    float f = 1 / (kt * kt);
+    const float rh = 4 * std::sqrt(m.wave_column.erow(r)) / hp;
+    if (type == 6 && rh > 0.9f) f = 1.25f * rh * rh;
+    if (type == 7 && rh > 1.01f) f = 1.5f * rh * rh;
+    return f;
+}
+
+// Set-up of column col (2 <= col < ni_work) from the stress gradients; w the row buffer.
+void compute_column_setup(Model& m, Array1<float>& w, int col) {
+    const WaveGrid& g = m.wave_grid;
+    const Array2<float>& d = g.depth_work;
+    const WaveResults& res = m.wave_results;
+    const Array2<float>& hs = m.wave_solver_fields.hs_fwd;
+    Array2<float>& eta = m.wave_results.wave_setup;
+    const int nj = g.nj_work;
+    const float dmin = g.max_depth > 1.0f ? 0.5f : 0.05f;
+    const float e0 = 0.05f * g.dx_work(col);
+    auto wet = [&](int j) { return d(col, j) > 0.001f; };
+
+    for (int j = 2; j <= nj - 1; ++j) {
+        if (!wet(j)) continue;
+        const float h = d(col, j), hp = d(col - 1, j);
+        const float bracket =
+            res.sxx(col, j) - res.sxx(col - 1, j) +
+            0.5f * (res.sxy(col, j + 1) - res.sxy(col, j - 1)) * g.dx_work(col) / g.dy_work(j);
+        const float grad =
+            std::clamp(bracket / (g_wave * std::max({h, dmin, hp - e0})), -0.001f, 0.001f);
+        float e = eta(col - 1, j) - grad;
+        if (res.break_index(col, j) == 1) e = std::max(0.0f, eta(col - 1, j) + (hp - h) / 5);
+        eta(col, j) = h <= 2.0f ? e : std::min(e, 0.01f);
+    }
+    for (int j = 2; j <= nj - 1; ++j) {
+        if (!wet(j)) continue;
+        if (d(col, j - 1) <= 0.001f) eta(col, j) = eta(col, j + 1);
+        if (d(col, j + 1) <= 0.001f) eta(col, j) = eta(col, j - 1);
+        if (d(col + 1, j) <= 0.001f)
+            eta(col, j) = ((hs(col - 1, j) + hs(col, j)) * 0.085f + eta(col - 1, j)) / 2;
+    }
+    for (int j = 1; j <= nj; ++j) w(j) = 0;
+    for (int j = 2; j <= nj - 1; ++j)
+        if (wet(j)) w(j) = (eta(col, j - 1) + eta(col, j) + eta(col, j + 1)) / 3;
+    for (int j = 2; j <= nj - 1; ++j)
+        if (wet(j)) eta(col, j) = (w(j) + eta(col - 1, j)) / 2;
+    if (nj >= 2) {
+        if (d(col, 1) > 0.001f) eta(col, 1) = eta(col, 2);
+        if (d(col, nj) > 0.001f) eta(col, nj) = eta(col, nj - 1);
+    }
+}
+
+// Run-up level of row j at the run-up cell (col + 1, j) of list entry u; returns nothing, sets
+// the row's level, may flood the next cells.
+void run_up_one_cell(Model& m, int col, int j, int u) {
+    WaveGrid& g = m.wave_grid;
+    Array2<float>& d = g.depth_work;
+    Array2<float>& node = g.depth_node;
+    Array2<float>& hs = m.wave_solver_fields.hs_fwd;
+    Array2<float>& eta = m.wave_results.wave_setup;
+    WaveBoundaryRows& rows = m.wave_rows;
+    const int ni = g.ni_work, nj = g.nj_work;
+    const float tide = m.wave_case.tide, tp = m.wave_case.tp;
+
+    const float top = m.wave_structures.runup_h(u);
+    const float dp = d(col - 1, j), eta_p = eta(col - 1, j), hc = d(col, j), h1 = d(col + 1, j);
+    const float ru = ((dp - tide) - eta_p + top) / 5;
+    const float slope = (dp - hc) / g.dx_work(col);
+    if (h1 <= 0.001f && rows.runup_coef(j) == 1.0f)
+        rows.runup_coef(j) =
+            slope > 0 && slope < 0.25f ? 34 * std::pow(slope, 2.8f) + 0.299f : 0.99999f;
+    const float lev = eta_p + ru;
+    const float hs_up = hs(col - 1, j);
+    const float rr = hs_up > 0 ? hs(col, j) / hs_up : 0.0f;
+    if (dp >= 0.01f && hs_up > 0 && rr >= 1.05f) {
+        hs(col, j) = 1.1f * hs(col, j) / rr;
+        eta(col, j) = 1.1f * lev / rr;
+        divide_row(m.wave_column, m.wave_bins, j, rr * rr);
+    } else {
+        eta(col, j) = lev;
+    }
+    float e = eta(col, j);
+    if (!(hc < 2 * dp)) {
+        e = eta_p - ru;
+        eta(col, j) = e;
+    }
+    float limit = 2.3f * rows.hs_qp_mean(j);
+    if (tp > 3) limit *= 1 + 1.5f * std::tanh(tp - 3);
+    limit = std::max(rows.hs_steady_mean(j), std::min(1.5f * rows.hs_trend_mean(j), limit));
+    limit *= rows.runup_coef(j);
+    if (e > limit) {
+        eta(col, j) = (e + eta_p) / 2;
+        return;
+    }
+    const float x = 2 * e + tide - top;
+    if (!(x > 0.001f)) return;
+    // The run-up floods the next cell, and past the top elevation the flat land behind it.
+    m.wave_solver_fields.icell(col + 1, j) = 1;
+    const bool over_top = e > top - tide;
+    const float dn = over_top ? std::max(0.01f, tide + e - top) : std::max(0.01f, (hc + x) / 2);
+    d(col + 1, j) = dn;
+    const float t = dn + hc;
+    node(col + 1, j) = j == 1 ? (t + hc) / 3 : (d(col, j - 1) + t) / 3;
+    node(col + 1, j + 1) = j == nj ? (t + hc) / 3 : (t + d(col, j + 1)) / 3;
+    if (!over_top) return;
+    const int last = std::min(col + 31, ni);
+    for (int ii = col + 2; ii <= last && d(ii, j) == h1; ++ii) {
+        m.wave_solver_fields.icell(ii, j) = 1;
+        d(ii, j) = dn;
+        node(ii, j) = dn;
+        node(ii, j + 1) = dn;
+        if (ii == col + 2) eta(col, j) *= 0.5f;
+    }
+}
+
+// Run-up of column col onto the run-up cells of column col + 1 (2 <= col < ni_work).
+void compute_column_runup(Model& m, MarchWork& work, int col) {
+    WaveGrid& g = m.wave_grid;
+    Array2<float>& d = g.depth_work;
+    Array2<float>& eta = m.wave_results.wave_setup;
+    Array2<int>& ic = m.wave_solver_fields.icell;
+    const Array2<float>& hs = m.wave_solver_fields.hs_fwd;
+    const WaveStructures& st = m.wave_structures;
+    const ColumnIndex& ix = st.runup_index;
+    const int nj = g.nj_work;
+    const float tide = m.wave_case.tide;
+
+    bool met = false;
+    int p = ix.begin(col + 1);
+    const int p_end = ix.end(col + 1);
+    for (int j = 1; j <= nj; ++j) {
+        if (d(col + 1, j) > 0.05f && eta(col + 1, j) > 0.01f)
+            eta(col + 1, j) = 0.5f * eta(col + 1, j) + 0.005f;
+        while (p < p_end && ix.row(p) < j) ++p;
+        if (!(d(col, j) > 0.001f && hs(col, j) / 2 >= d(col + 1, j))) continue;
+        for (; p < p_end && ix.row(p) == j; ++p) {
+            met = true;
+            run_up_one_cell(m, col, j, ix.entry(p));
+        }
+    }
+    if (!met) return;
+
+    // Smoothing of the levels across the rows, and of the flooded depths of the next column.
+    auto row_in = [nj](int j) { return std::clamp(j, 1, nj); };
+    Array1<float>& w = work.smooth_w;
+    Array1<float>& dd = work.smooth_d;
+    for (int j = 1; j <= nj; ++j) {
+        w(j) = eta(col, j);
+        dd(j) = d(col + 1, j);
+    }
+    for (int j = 2; j <= nj - 1; ++j) w(j) = (eta(col, j - 1) + eta(col, j) + eta(col, j + 1)) / 3;
+    for (int j = 2; j <= nj - 1; ++j) {
+        if (ic(col + 1, j) >= 4 && ic(col + 1, j + 1) > 0 && ic(col + 1, j - 1) >= 1)
+            ic(col + 1, j) = 1;
+        if (d(col, j) > 0.001f) {
+            const bool below_dry = d(col, j - 1) <= 0.001f, above_dry = d(col, j + 1) <= 0.001f;
+            if (below_dry && !above_dry) w(j) = (eta(col, j) + eta(col, j + 1)) / 2;
+            if (above_dry) w(j) = (eta(col, j - 1) + eta(col, j)) / 2;
+        }
+    }
+    if (nj >= 3) {
+        w(1) = w(2);
+        w(nj) = w(nj - 1);
+    }
+    for (int j = 2; j <= nj - 1; ++j) {
+        const float below = d(col + 1, j - 1), above = d(col + 1, j + 1);
+        dd(j) = (below + above) / 2;
+        if (above < 0.001f) dd(j) = below / 2;
+        if (below < 0.001f) dd(j) = above / 2;
+    }
+    if (nj >= 3) {
+        dd(1) = dd(2);
+        dd(nj) = dd(nj - 1);
+    }
+    int q = ix.begin(col);
+    const int q_end = ix.end(col);
+    for (int j = 1; j <= nj; ++j) {
+        if (d(col, j) > 0.001f) {
+            eta(col, j) = w(j);
+        } else if (j == 1) {
+            eta(col, j) = (w(1) + w(row_in(2))) / 2;
+        } else if (j == nj) {
+            eta(col, j) = w(nj - 1);
+        } else {
+            eta(col, j) = (w(j - 1) + w(j) + w(j + 1)) / 3;
+        }
+        while (q < q_end && ix.row(q) < j) ++q;
+        for (; q < q_end && ix.row(q) == j; ++q) {
+            const float e = eta(col, j);
+            if (std::max(2 * e, e + hs(col, j) / 2) < st.runup_h(ix.entry(q)) - tide) {
+                eta(col, j) = 0;
+                d(col, j) = 0;
+            }
+        }
+        const float above = d(col + 1, row_in(j == nj ? nj - 1 : j + 1));
+        const float below = d(col + 1, row_in(j == 1 ? 2 : j - 1));
+        if ((above > 0.001f || below > 0.001f) && d(col + 1, j) < dd(j)) {
+            d(col + 1, j) = dd(j);
+            g.depth_node(col + 1, j) = g.depth_node(col + 1, j + 1) = (dd(j) + d(col, j)) / 2;
+        }
+    }
+}
+
+}  // namespace
+
+void allocate_march_work(MarchWork& work) {
+    work.smooth_w.resize(wave_line_size - 1, 0.0f);
+    work.smooth_d.resize(wave_line_size - 1, 0.0f);
+    work.bwd_entry.resize(2 * wave_line_size, 0);
+    work.bwd_row.resize(2 * wave_line_size, 0);
+    work.bwd_coef.resize(2 * wave_line_size, 0.0f);
+    work.bwd_angle.resize(2 * wave_line_size, 0.0f);
+    work.code_row.resize(wave_line_size, 0);
+}
+
+void apply_column_structures(Model& m, int col) {
+    const WaveStructures& st = m.wave_structures;
+    const WaveGrid& g = m.wave_grid;
+    const ColumnIndex& ix = st.bw_index;
+    const bool along_x = m.wave_case.imod == 0 || m.wave_case.imod == 2;
+    for (int p = ix.begin(col); p < ix.end(col); ++p) {
+        const int q = ix.entry(p), r = ix.row(p);
+        const float w = along_x ? g.dx_work(col) : g.dy_work(r);
+        const float f =
+            st.bw_type(q) < 6
+                ? floating_breakwater_factor(m, r, w, g.depth_work(col, r), st.bw_value(q))
+                : porous_breakwater_factor(m, col, r, w, st.bw_type(q), st.bw_depth0(q));
+        if (f != 1) divide_row(m.wave_column, m.wave_bins, r, f);
+    }
+}
+
+void compute_column_setup_and_runup(Model& m, MarchWork& work, int col) {
+    if (m.wave_options.irs < 2) return;
+    const WaveGrid& g = m.wave_grid;
+    const int ni = g.ni_work;
+    if (col >= 2 && col < ni) {
+        compute_column_setup(m, work.smooth_w, col);
+        compute_column_runup(m, work, col);
+    }
+    if (col == ni && ni >= 2) {
+        Array2<float>& eta = m.wave_results.wave_setup;
+        for (int j = 1; j <= g.nj_work; ++j) {
+            if (g.depth_work(ni, j) > 1.0f) eta(ni, j) = eta(ni - 1, j);
+            if (g.depth_work(1, j) > 0.0001f) eta(1, j) = eta(2, j);
+        }
+    }
+}
+
+void apply_bottom_mounds(Model& m, int col) {
+    WaveGrid& g = m.wave_grid;
+    Array2<float>& d = g.depth_work;
+    Array2<float>& node = g.depth_node;
+    const WaveStructures& st = m.wave_structures;
+    const ColumnIndex& ix = st.mound_index;
+    const int ni = g.ni_work, c1 = col + 1;
+    if (col < 1 || c1 > ni) return;
+    for (int p = ix.begin(c1); p < ix.end(c1); ++p) {
+        const int k = ix.entry(p), r = ix.row(p);
+        const bool type4 = st.mound_type(k) == 4;
+        const float hgt = m.wave_solver_fields.hs_fwd(col, r);
+        const bool has_next = c1 + 1 <= ni;
+        float h = d(c1, r), next;
+        if (h == 0.01f) {
+            // A crest left dry by the case: the depth over it from the arriving height.
+            const float lev = m.wave_results.wave_setup(col, r) + st.mound_submergence(k);
+            h = (type4 ? 0.89f : 0.73f) * hgt + lev;
+            if (h < 0.01f) {
+                const float q = std::fabs(lev) / (hgt + 0.01f);
+                h = q > 0.5f ? (hgt / (type4 ? 5.0f : 20.0f)) / q : 0.01f;
+            }
+            d(c1, r) = h;
+            next = has_next ? d(c1 + 1, r) : h;
+        } else {
+            // A submerged crest deepens by up to half the arriving height.
+            const float a = hgt / 2;
+            h = h + a * std::min(1.0f, h > 0 ? a / h : 1.0f);
+            d(c1, r) = h;
+            next = has_next ? d(c1 + 1, r) : h;
+            if (next <= h && st.mound_flag(k) == 0) {
+                if (has_next) d(c1 + 1, r) = h;
+                next = h;
+            }
+        }
+        const float v = (h + next) / 2;
+        node(c1, r) = v;
+        node(c1, r + 1) = v;
+        node(c1 + 1, r) = std::max(v, node(c1 + 1, r));
+        node(c1 + 1, r + 1) = std::max(v, node(c1 + 1, r + 1));
+        const float lee = (type4 ? 0.38f : 0.27f) * hgt;
+        const int last = std::min(col + 31, ni);
+        for (int ii = col + 2; ii <= last && d(ii, r) == 0.01f; ++ii)
+            d(ii, r) = std::min(lee, d(c1, r));
+    }
+}
+
+}  // namespace zan
