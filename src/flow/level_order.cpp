@@ -38,6 +38,19 @@ void place_by_level(const int* level, int first, int last, int top, bool descend
 
 }  // namespace
 
+int level_block_size(const CellGrid& g) {
+    const int n = g.NCELLS;
+    int band = 0;
+    for (int i = 1; i <= n; ++i) {
+        for (int k = 1; k <= g.ncface(i); ++k) {
+            const int j = g.nbcell(i, k);
+            if (j >= 1 && j <= n) band = std::max(band, j > i ? j - i : i - j);
+        }
+    }
+    const long long rows = std::max<long long>(kLevelBlockMin, 16LL * band);
+    return static_cast<int>(std::max<long long>(1, std::min<long long>(rows, n)));
+}
+
 void order_sweep_cells(Model& m) {
     const CellGrid& g = m.grid;
     SolverWorkspace& ws = m.solver;
@@ -45,9 +58,10 @@ void order_sweep_cells(Model& m) {
     ws.sweep_order.resize(n, 0);
     ws.sweep_change.resize(n, 0.0f);
     std::vector<int> level(static_cast<size_t>(n), 0);
-    std::vector<int> count(static_cast<size_t>(kLevelBlock), 0);
-    for (int b0 = 1; b0 <= n; b0 += kLevelBlock) {
-        const int b1 = std::min(n, b0 + kLevelBlock - 1);
+    const int block = std::max(ws.level_block, 1);
+    std::vector<int> count(static_cast<size_t>(block) + 1, 0);
+    for (int b0 = 1; b0 <= n; b0 += block) {
+        const int b1 = std::min(n, b0 + block - 1);
         int top = 0;
         for (int i = b0; i <= b1; ++i) {
             // After the lower neighbours of the block (their new values are read) ...
@@ -77,9 +91,10 @@ void order_factor_rows(IluFactor& f, int n) {
     const int* ju = f.ilu_ju.data();
     int* level = f.row_level.data();
     int* count = f.level_count.data();
+    const int block = std::max(f.level_block, 1);
     // Forward solve: row i reads the rows of its L entries, all numbered below i.
-    for (int b0 = 1; b0 <= n; b0 += kLevelBlock) {
-        const int b1 = std::min(n, b0 + kLevelBlock - 1);
+    for (int b0 = 1; b0 <= n; b0 += block) {
+        const int b1 = std::min(n, b0 + block - 1);
         int top = 0;
         for (int i = b0; i <= b1; ++i) {
             int lev = 0;
@@ -94,8 +109,8 @@ void order_factor_rows(IluFactor& f, int n) {
     }
     // Backward solve: row i reads the rows of its U entries, all numbered above i.
     int placed = 0;
-    for (int b1 = n; b1 >= 1; b1 -= kLevelBlock) {
-        const int b0 = std::max(1, b1 - kLevelBlock + 1);
+    for (int b1 = n; b1 >= 1; b1 -= block) {
+        const int b0 = std::max(1, b1 - block + 1);
         int top = 0;
         for (int i = b1; i >= b0; --i) {
             int lev = 0;

@@ -61,6 +61,7 @@ struct IluFactor {
     // last) and within a block by level, a row's level being one more than the highest level of
     // the rows of its block that it refers to. Rows of one level are independent, so the solves
     // give the values of the row-by-row loops.
+    int level_block = 1;    // rows per block of the level orders
     Array1<int> fwd_order;  // (n) rows of the forward solve with the unit lower factor
     Array1<int> bwd_order;  // (n) rows of the backward solve with the upper factor
     // Work arrays of the factorisation and of the preconditioner (contents do not outlive a call).
@@ -92,6 +93,7 @@ struct SolverWorkspace {
     // numbers in turn, within a block by level: a cell comes after every lower-numbered neighbour
     // of its block and before every higher-numbered one, so each cell sees the new values of its
     // lower and the old values of its higher neighbours, as in a sweep in number order.
+    int level_block = 1;         // cells per block of the level orders (flow/level_order.h)
     Array1<int> sweep_order;     // (NCELLS)
     Array1<float> sweep_change;  // (NCELLS) last sweep's Gauss-Seidel correction, for the report
     SparseMatrix csr;

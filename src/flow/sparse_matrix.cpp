@@ -86,6 +86,7 @@ void size_workspace(Model& m, bool krylov, const IlutSettings& settings) {
     ws.ap.resize(n, 0.0f);
     ws.krylov = krylov;
     ws.allocated = true;
+    ws.level_block = level_block_size(g);
     order_sweep_cells(m);
     if (!krylov) return;
 
@@ -139,7 +140,8 @@ void size_workspace(Model& m, bool krylov, const IlutSettings& settings) {
     f.w.resize(n + 1, 0.0f);
     f.jw.resize(2 * n, 0);
     f.row_level.resize(n, 0);
-    f.level_count.resize(kLevelBlock + 1, 0);
+    f.level_block = ws.level_block;
+    f.level_count.resize(f.level_block + 1, 0);
     f.xperm.resize(n, 0.0f);
 
     KrylovVectors& kv = ws.kv;

@@ -145,7 +145,7 @@ TEST_P(LevelOrderedSolves, PreconditionerEqualsRowByRowSolvesOnEveryEntry) {
         Array1<float> phi;
         build_system(m, phi, c.grid, c.exchanges);
         const int n = m.grid.NCELLS;
-        ASSERT_GT(n, kLevelBlock);
+        ASSERT_GT(n, m.solver.level_block);
         m.sys.nsolv = s;
         allocate_sparse_matrix(m);
         build_csr_pattern(m);
@@ -190,6 +190,7 @@ TEST_P(LevelOrderedSolves, SweepsEqualSweepsInNumberOrderOnEveryEntry) {
         const float last = numbered_sweeps(m, ref, ap, 4, sor);
 
         const SolverReport rep = sor ? solve_sor(m, phi, ap, 1) : solve_gauss_seidel(m, phi, ap, 1);
+        EXPECT_GT(n, m.solver.level_block);
         int moved = 0;
         for (int q = 1; q <= n; ++q) moved += m.solver.sweep_order(q) != q;
         EXPECT_GT(moved, n / 2);
