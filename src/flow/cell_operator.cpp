@@ -58,6 +58,22 @@ void compute_cell_residual(const Model& m, const Array1<float>& phi, const Array
     }
 }
 
+float compute_cell_residual_and_measure(const Model& m, const Array1<float>& phi,
+                                        const Array1<float>& ap, Array1<float>& r) {
+    const CellGrid& g = m.grid;
+    const NeighbourSum sum(m);
+    const int n = g.NCELLS;
+    if (n <= 0) return 0.0f;
+    float total = 0;
+    for (int i = 1; i <= n; ++i) {
+        const float s = sum(i, phi.data());
+        const float ri = (m.sys.su(i) - ap(i) * phi(i)) + s;
+        r(i) = ri;
+        total += static_cast<float>(m.flow.wetflag(i)) * ri * ri / ap(i) / ap(i);
+    }
+    return std::sqrt(total / static_cast<float>(n));
+}
+
 void apply_cell_operator(const Model& m, const Array1<float>& ap, const Array1<float>& z,
                          Array1<float>& w) {
     const CellGrid& g = m.grid;

@@ -23,6 +23,11 @@ float equation_residual_measure(const Model& model, const Array1<float>& phi,
 void compute_cell_residual(const Model& model, const Array1<float>& phi, const Array1<float>& ap,
                            Array1<float>& r);
 
+// Both at once: r(1..NCELLS) = residual of phi, and the residual measure as returned by
+// equation_residual_measure (the same values, one pass). Called by the Krylov solvers.
+float compute_cell_residual_and_measure(const Model& model, const Array1<float>& phi,
+                                        const Array1<float>& ap, Array1<float>& r);
+
 // w(1..NCELLS) = A z, z over NCELLSD with zero ghost entries. Called by the Krylov solvers.
 void apply_cell_operator(const Model& model, const Array1<float>& ap, const Array1<float>& z,
                          Array1<float>& w);

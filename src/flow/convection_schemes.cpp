@@ -139,6 +139,57 @@ void assemble_hlpa_coefficients(Model& model, const Array1<float>& phi) {
     assemble_joint_cells(model, FaceRule::exponential);
 }
 
+bool convection_coefficients_use_field(AdvectionScheme scheme) {
+    switch (scheme) {
+        case AdvectionScheme::hybrid:
+        case AdvectionScheme::exponential:
+            return false;
+        case AdvectionScheme::hlpa:
+            return true;
+    }
+    return true;
+}
+
+void keep_convection_coefficients(Model& model) {
+    const CellGrid& g = model.grid;
+    LinearSystem& sys = model.sys;
+    if (sys.acoef_kept.extent1() != sys.acoef.extent1() ||
+        sys.acoef_kept.extent2() != sys.acoef.extent2())
+        sys.acoef_kept.resize(sys.acoef.extent1(), sys.acoef.extent2(), 0.0f);
+    for (int k = 1; k <= 4; ++k) {
+        for (int n = 1; n <= g.nsimple; ++n) {
+            const int i = g.simple_cells(n);
+            sys.acoef_kept(i, k) = sys.acoef(i, k);
+        }
+    }
+    for (int n = 1; n <= g.njoint; ++n) {
+        const int i = g.joint_cells(n);
+        for (int k = 1; k <= g.ncface(i); ++k) sys.acoef_kept(i, k) = sys.acoef(i, k);
+    }
+}
+
+void restore_convection_coefficients(Model& model) {
+    const CellGrid& g = model.grid;
+    LinearSystem& sys = model.sys;
+    for (int k = 1; k <= 4; ++k) {
+        for (int n = 1; n <= g.nsimple; ++n) {
+            const int i = g.simple_cells(n);
+            sys.acoef(i, k) = sys.acoef_kept(i, k);
+        }
+    }
+    for (int n = 1; n <= g.nsimple; ++n) {
+        const int i = g.simple_cells(n);
+        sys.sp(i) = 0.0f;
+        sys.su(i) = 0.0f;
+    }
+    for (int n = 1; n <= g.njoint; ++n) {
+        const int i = g.joint_cells(n);
+        for (int k = 1; k <= g.ncface(i); ++k) sys.acoef(i, k) = sys.acoef_kept(i, k);
+        sys.sp(i) = 0.0f;
+        sys.su(i) = 0.0f;
+    }
+}
+
 void mask_dry_sediment_coefficients(Model& model, int ks) {
     const CellGrid& g = model.grid;
     const FlowState& f = model.flow;

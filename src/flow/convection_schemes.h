@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/arrays.h"
+#include "flow/linear_system.h"
 
 namespace zan {
 
@@ -26,6 +27,18 @@ void assemble_exponential_coefficients(Model& model);
 // field of the equation (NCELLSD values, ghosts included). Same reads and writes as above, plus
 // nbcell and NCELLS.
 void assemble_hlpa_coefficients(Model& model, const Array1<float>& phi);
+
+// True for the schemes whose coefficients depend on the transported field (HLPA's deferred
+// correction); the hybrid and exponential coefficients depend on the face fluxes and
+// conductances only.
+bool convection_coefficients_use_field(AdvectionScheme scheme);
+
+// Keeps acoef of the used slots of the simple and joint cells, as an assembly has just written
+// them, in acoef_kept; restore_convection_coefficients writes them back with sp := 0, su := 0,
+// which is what the same assembly writes again while the fluxes and conductances are unchanged.
+// Called by the outer iterations around the u-momentum equation, for the v-momentum equation.
+void keep_convection_coefficients(Model& model);
+void restore_convection_coefficients(Model& model);
 
 // Fixes the sediment equation of size class ks: dry cells held at concentration 0, faces towards
 // dry cells and land faces closed, inflow cells of the water-level, river and cross-shore strings

@@ -50,13 +50,21 @@ bool run_outer_iterations(Model& model) {
     if (c.maxit < 1) return false;
     const bool print_step = c.nprint > 0 && c.ntime % c.nprint == 0;
     c.resref = 1.0f;
+    // The v equation takes the u equation's convection coefficients when the scheme makes them
+    // the same (fluxes and conductances do not change between the two).
+    const bool reuse_convection = !convection_coefficients_use_field(sys.ndsch);
     while (sys.resmax > 1.0e-4f * c.resref) {
         distribute_river_discharge(model);
         assemble_convection_coefficients(model, f.u);
+        if (reuse_convection) keep_convection_coefficients(model);
         assemble_u_momentum(model);
         apply_u_boundary_conditions(model);
         solve_transport_equation(model, f.u, 2);
-        assemble_convection_coefficients(model, f.v);
+        if (reuse_convection) {
+            restore_convection_coefficients(model);
+        } else {
+            assemble_convection_coefficients(model, f.v);
+        }
         assemble_v_momentum(model);
         apply_v_boundary_conditions(model);
         solve_transport_equation(model, f.v, 3);

@@ -4,12 +4,15 @@
 //
 // in increasing cell number, each cell taking the newest values of its neighbours (ghost cells
 // keep their boundary values). A fixed number of sweeps, nsweep(eqn), with no convergence test.
+// The cells are visited in a level order that reads exactly the values of the numbered order
+// (flow/level_order.h).
 #include "flow/gauss_seidel.h"
 
 #include <cassert>
 #include <cmath>
 
 #include "flow/cell_operator.h"
+#include "flow/sparse_matrix.h"
 #include "run/model.h"
 
 namespace zan {
@@ -19,11 +22,12 @@ enum class SweepKind { gauss_seidel, sor };
 
 SolverReport sweep_cells(Model& m, Array1<float>& phi, const Array1<float>& ap, int eqn,
                          SweepKind kind) {
+    ensure_solver_workspace(m);
     const CellGrid& g = m.grid;
     const LinearSystem& sys = m.sys;
     const int n = g.NCELLS;
     assert(eqn >= 1 && eqn <= 5);
-    assert(phi.size() >= g.NCELLSD && ap.size() >= n);
+    assert(phi.size() >= g.NCELLSD && ap.size() >= n && m.solver.sweep_order.size() == n);
     const float start = equation_residual_measure(m, phi, ap);
     m.sys.resid[static_cast<size_t>(eqn)] = start;
 
@@ -37,14 +41,18 @@ SolverReport sweep_cells(Model& m, Array1<float>& phi, const Array1<float>& ap, 
     const float* su = sys.su.data();
     const float* diag = ap.data();
     const int* wet = m.flow.wetflag.data();
+    const int* order = m.solver.sweep_order.data();
+    float* change = m.solver.sweep_change.data();
     const size_t na = static_cast<size_t>(sys.acoef.extent1());
     const size_t nn = static_cast<size_t>(g.nbcell.extent1());
     float* x = phi.data();
     float last_update = 0;
+    // The cells go in the sweep order of the workspace, which gives each cell the neighbour
+    // values of a sweep in number order.
     for (int sweep = 1; sweep <= nsweep; ++sweep) {
         const bool last = sweep == nsweep;
-        float total = 0;
-        for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+        for (int q = 0; q < n; ++q) {
+            const size_t i = static_cast<size_t>(order[q] - 1);
             float s = 0;
             const int nf = ncface[i];
             for (int k = 0; k < nf; ++k)
@@ -59,13 +67,14 @@ SolverReport sweep_cells(Model& m, Array1<float>& phi, const Array1<float>& ap, 
                     x[i] = ((s + su[i]) * over) / diag[i] + old * under;
                     break;
             }
-            if (last) {
-                // Correction of a plain Gauss-Seidel update, r(i)/ap(i), for the report only.
-                const float d = (s + su[i]) / diag[i] - old;
-                total += static_cast<float>(wet[i]) * d * d;
-            }
+            // Correction of a plain Gauss-Seidel update, r(i)/ap(i), for the report only.
+            if (last) change[i] = (s + su[i]) / diag[i] - old;
         }
-        if (last && n > 0) last_update = std::sqrt(total / static_cast<float>(n));
+        if (last && n > 0) {
+            float total = 0;
+            for (int i = 0; i < n; ++i) total += static_cast<float>(wet[i]) * change[i] * change[i];
+            last_update = std::sqrt(total / static_cast<float>(n));
+        }
     }
 
     SolverReport rep;

@@ -28,10 +28,11 @@ float sum_of_magnitudes(const Array1<float>& a, int n) {
     return s;
 }
 
-// Residual measure, matrix values and factor: the common start of both solvers.
+// Residual measure, matrix values and factor: the common start of both solvers. The residual of
+// the starting phi, formed for the measure, is left in kv.r.
 void begin_krylov_solve(Model& m, const Array1<float>& phi, const Array1<float>& ap, int eqn) {
     ensure_solver_workspace(m);
-    m.sys.resid[eqn] = equation_residual_measure(m, phi, ap);
+    m.sys.resid[eqn] = compute_cell_residual_and_measure(m, phi, ap, m.solver.kv.r);
     fill_csr_values(m, ap);
     factor_ilut(m, m.grid.NCELLS);
 }
@@ -63,7 +64,8 @@ SolverReport solve_gmres(Model& m, Array1<float>& phi, const Array1<float>& ap, 
 
     for (int cycle = 1; cycle <= nsweep; ++cycle) {
         rep.iterations = cycle;
-        compute_cell_residual(m, phi, ap, r);
+        // The first cycle starts from the residual the measure was formed from.
+        if (cycle > 1) compute_cell_residual(m, phi, ap, r);
         const float beta = std::sqrt(dot(r.data(), r.data(), n) + eps);
         if (cycle == 1) {
             tau = 0.001f * beta;
@@ -144,7 +146,7 @@ SolverReport solve_bicgstab(Model& m, Array1<float>& phi, const Array1<float>& a
     Array1<float>& t = kv.t;
     Array1<float>& y = kv.y;
 
-    compute_cell_residual(m, phi, ap, r);
+    // r holds the residual of the starting phi (begin_krylov_solve).
     for (int i = 1; i <= n; ++i) {
         r(i) = r(i) + eps;
         rhat(i) = r(i);

@@ -16,9 +16,13 @@ enum class MatrixSolver { gauss_seidel = 1, sor = 2, bicgstab = 3, gmres = 4 };
 enum class AdvectionScheme { hybrid = 1, exponential = 2, hlpa = 3 };
 
 struct LinearSystem {
-    Array2<float> acoef;            // (NCELLSD, 6) neighbour coefficient across face slot k
-    Array1<float> sp;               // (NCELLSD) linearised source slope
-    Array1<float> su;               // (NCELLSD) constant source
+    Array2<float> acoef;  // (NCELLSD, 6) neighbour coefficient across face slot k
+    Array1<float> sp;     // (NCELLSD) linearised source slope
+    Array1<float> su;     // (NCELLSD) constant source
+    // The face coefficients of a field-independent convection scheme (hybrid, exponential) as
+    // the u-momentum assembly computed them, given again to the v-momentum equation of the same
+    // outer iteration (sized at its first use).
+    Array2<float> acoef_kept;
     std::array<float, 6> resid{};   // 1..5: residual measure at the start of the last solve
     float resmax = 0;               // largest of resid(1..3) in the current outer iteration
     std::array<int, 6> nsweep{};    // 1..5: inner iteration limit per equation

@@ -40,6 +40,10 @@ struct SparseMatrix {
     Array1<int> nlower, nupper;  // (NCELLS) lower / upper entries of each row
     Array2<int> lower_slot;      // (NCELLS, 6) face slot of the k-th lower entry of row j
     Array2<int> upper_slot;      // (NCELLS, 6) face slot of the k-th upper entry of row j
+    // The same slots as one flat map: for each off-diagonal entry the zero-based position of its
+    // coefficient in acoef's storage (whose first extent was acoef_extent when patterned).
+    Array1<int> csr_src;
+    int acoef_extent = 0;
 };
 
 struct IluFactor {
@@ -51,10 +55,22 @@ struct IluFactor {
     // original column. Kept with the factor so that a preconditioned vector is mapped back.
     Array1<int> iperm;
     bool columns_exchanged = false;
+    int nrows = 0;  // rows of the factor last computed
+    // Orders of the rows for the two triangular solves, rebuilt with every factor: the rows are
+    // taken in blocks of consecutive numbers (forward from the first block, backward from the
+    // last) and within a block by level, a row's level being one more than the highest level of
+    // the rows of its block that it refers to. Rows of one level are independent, so the solves
+    // give the values of the row-by-row loops.
+    int level_block = 1;    // rows per block of the level orders
+    Array1<int> fwd_order;  // (n) rows of the forward solve with the unit lower factor
+    Array1<int> bwd_order;  // (n) rows of the backward solve with the upper factor
     // Work arrays of the factorisation and of the preconditioner (contents do not outlive a call).
-    Array1<float> w;      // (n+1) the row being eliminated
-    Array1<int> jw;       // (2n) its columns and the back pointers of the columns
-    Array1<float> xperm;  // (n) copy of a preconditioned vector while it is mapped back
+    Array1<float> row_norm;   // (n) mean magnitude of each row of the matrix
+    Array1<float> w;          // (n+1) the row being eliminated
+    Array1<int> jw;           // (2n) its columns and the back pointers of the columns
+    Array1<int> row_level;    // (n) level of each row within its block
+    Array1<int> level_count;  // (block + 1) rows per level while a block is ordered
+    Array1<float> xperm;      // (n) copy of a preconditioned vector while it is mapped back
 };
 
 // Work vectors of the Krylov solvers. Vectors the preconditioner writes and the cell operator
@@ -73,6 +89,13 @@ struct SolverWorkspace {
     int ncellsd = 0;      // NCELLSD the workspace was sized for
     bool krylov = false;  // matrix, factor and Krylov vectors exist
     Array1<float> ap;     // (NCELLS) under-relaxed diagonal of the solve in progress
+    // Gauss-Seidel and SOR: the cells in sweep order, fixed by the grid. Blocks of consecutive
+    // numbers in turn, within a block by level: a cell comes after every lower-numbered neighbour
+    // of its block and before every higher-numbered one, so each cell sees the new values of its
+    // lower and the old values of its higher neighbours, as in a sweep in number order.
+    int level_block = 1;         // cells per block of the level orders (flow/level_order.h)
+    Array1<int> sweep_order;     // (NCELLS)
+    Array1<float> sweep_change;  // (NCELLS) last sweep's Gauss-Seidel correction, for the report
     SparseMatrix csr;
     IluFactor ilu;
     KrylovVectors kv;

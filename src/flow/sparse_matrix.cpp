@@ -17,6 +17,7 @@
 #include <cmath>
 #include <utility>
 
+#include "flow/level_order.h"
 #include "run/model.h"
 
 namespace zan {
@@ -34,24 +35,25 @@ bool uses_krylov(MatrixSolver s) {
     return false;
 }
 
-// Quick-split of a(first..first+m-1) with companions ind: rearranges them so that the entry at
-// offset c (1-based) has |a| no larger than those before it and no smaller than those after it.
-void quick_split(Array1<float>& a, Array1<int>& ind, int offset, int m, int c) {
+// Quick-split of the m entries a[0..m-1] with their companions ind[0..m-1]: rearranges them so
+// that the entry at position c (1-based) has |a| no larger than those before it and no smaller
+// than those after it.
+void quick_split(float* a, int* ind, int m, int c) {
     if (c < 1 || c > m) return;
     int first = 1;
     int last = m;
     for (;;) {
         int mid = first;
-        const float key = std::fabs(a(offset + mid));
+        const float key = std::fabs(a[mid - 1]);
         for (int j = first + 1; j <= last; ++j) {
-            if (std::fabs(a(offset + j)) > key) {
+            if (std::fabs(a[j - 1]) > key) {
                 ++mid;
-                std::swap(a(offset + mid), a(offset + j));
-                std::swap(ind(offset + mid), ind(offset + j));
+                std::swap(a[mid - 1], a[j - 1]);
+                std::swap(ind[mid - 1], ind[j - 1]);
             }
         }
-        std::swap(a(offset + mid), a(offset + first));
-        std::swap(ind(offset + mid), ind(offset + first));
+        std::swap(a[mid - 1], a[first - 1]);
+        std::swap(ind[mid - 1], ind[first - 1]);
         if (mid == c) return;
         if (mid > c) {
             last = mid - 1;
@@ -84,6 +86,8 @@ void size_workspace(Model& m, bool krylov, const IlutSettings& settings) {
     ws.ap.resize(n, 0.0f);
     ws.krylov = krylov;
     ws.allocated = true;
+    ws.level_block = level_block_size(g);
+    order_sweep_cells(m);
     if (!krylov) return;
 
     // Matrix: one diagonal per row and at most one entry per face to an active cell.
@@ -104,6 +108,8 @@ void size_workspace(Model& m, bool krylov, const IlutSettings& settings) {
     a.nupper.resize(n, 0);
     a.lower_slot.resize(n, kMaxFaces, 0);
     a.upper_slot.resize(n, kMaxFaces, 0);
+    a.csr_src.resize(nnz, 0);
+    a.acoef_extent = 0;
 
     // Factor: n + 1 positions of diagonals and row starts, then at most lfil L entries and
     // lfil - 1 U entries per row (never more than the row has columns).
@@ -124,8 +130,18 @@ void size_workspace(Model& m, bool krylov, const IlutSettings& settings) {
         f.iperm(n + j) = j;
     }
     f.columns_exchanged = false;
+    f.fwd_order.resize(n, 0);
+    f.bwd_order.resize(n, 0);
+    for (int j = 1; j <= n; ++j) {
+        f.fwd_order(j) = j;
+        f.bwd_order(j) = n + 1 - j;
+    }
+    f.row_norm.resize(n, 0.0f);
     f.w.resize(n + 1, 0.0f);
     f.jw.resize(2 * n, 0);
+    f.row_level.resize(n, 0);
+    f.level_block = ws.level_block;
+    f.level_count.resize(f.level_block + 1, 0);
     f.xperm.resize(n, 0.0f);
 
     KrylovVectors& kv = ws.kv;
@@ -195,6 +211,17 @@ void build_csr_pattern(Model& m) {
         a.nupper(j) = count;
         a.csr_ia(j + 1) = a.csr_ia(j) + a.nlower(j) + 1 + a.nupper(j);
     }
+    // The flat map of the fill: position of acoef(j, slot) in acoef's storage for each entry.
+    const int na = m.sys.acoef.extent1();
+    a.acoef_extent = na;
+    for (int j = 1; j <= n; ++j) {
+        const int p0 = a.csr_ia(j);
+        for (int k = 1; k <= a.nlower(j); ++k)
+            a.csr_src(p0 + k - 1) = (j - 1) + (a.lower_slot(j, k) - 1) * na;
+        a.csr_src(p0 + a.nlower(j)) = 0;  // the diagonal comes from ap
+        for (int k = 1; k <= a.nupper(j); ++k)
+            a.csr_src(p0 + a.nlower(j) + k) = (j - 1) + (a.upper_slot(j, k) - 1) * na;
+    }
     a.patterned = true;
 }
 
@@ -204,20 +231,29 @@ void ensure_solver_workspace(Model& m) {
     const bool fits = ws.allocated && ws.ncells == m.grid.NCELLS && ws.ncellsd == m.grid.NCELLSD &&
                       (ws.krylov || !krylov);
     if (!fits) allocate_sparse_matrix(m);
-    // A matrix sized but not yet patterned would factor empty rows: pattern it once here.
-    if (ws.krylov && !ws.csr.patterned) build_csr_pattern(m);
+    // A matrix sized but not yet patterned would factor empty rows: pattern it once here (and
+    // again should the coefficient array have been laid out anew).
+    if (ws.krylov && (!ws.csr.patterned || ws.csr.acoef_extent != m.sys.acoef.extent1()))
+        build_csr_pattern(m);
 }
 
 void fill_csr_values(Model& m, const Array1<float>& ap) {
-    const LinearSystem& sys = m.sys;
     SparseMatrix& a = m.solver.csr;
-    int pos = 1;
+    assert(a.acoef_extent == m.sys.acoef.extent1());
+    const float* acoef = m.sys.acoef.data();
+    const int* src = a.csr_src.data();
+    const int* ia = a.csr_ia.data();
+    const int* nlower = a.nlower.data();
+    double* val = a.csr_val.data();
+    // Zero-based positions: row j (1-based) holds [ia(j) - 1, ia(j + 1) - 1), its diagonal at
+    // ia(j) - 1 + nlower(j).
     for (int j = 1; j <= a.nrows; ++j) {
-        for (int k = 1; k <= a.nlower(j); ++k)
-            a.csr_val(pos++) = static_cast<double>(-sys.acoef(j, a.lower_slot(j, k)));
-        a.csr_val(pos++) = static_cast<double>(ap(j));
-        for (int k = 1; k <= a.nupper(j); ++k)
-            a.csr_val(pos++) = static_cast<double>(-sys.acoef(j, a.upper_slot(j, k)));
+        const int p0 = ia[j - 1] - 1;
+        const int pd = p0 + nlower[j - 1];
+        const int p1 = ia[j] - 1;
+        for (int p = p0; p < pd; ++p) val[p] = static_cast<double>(-acoef[src[p]]);
+        val[pd] = static_cast<double>(ap(j));
+        for (int p = pd + 1; p < p1; ++p) val[p] = static_cast<double>(-acoef[src[p]]);
     }
 }
 
@@ -234,6 +270,17 @@ int factor_ilut(Model& m, int n) {
     Array1<int>& iperm = f.iperm;
     Array1<float>& w = f.w;
     Array1<int>& jw = f.jw;
+    Array1<float>& row_norm = f.row_norm;
+
+    // Mean magnitude of every row: sum in single precision, each term added in double.
+    for (int ii = 1; ii <= n; ++ii) {
+        const int j1 = a.csr_ia(ii);
+        const int j2 = a.csr_ia(ii + 1) - 1;
+        float tsum = 0;
+        for (int p = j1; p <= j2; ++p)
+            tsum = static_cast<float>(static_cast<double>(tsum) + std::fabs(a.csr_val(p)));
+        row_norm(ii) = tsum / static_cast<float>(j2 - j1 + 1);
+    }
 
     int ju0 = n + 2;
     jlu(1) = ju0;
@@ -242,31 +289,36 @@ int factor_ilut(Model& m, int n) {
         iperm(j) = j;
         iperm(n + j) = j;
     }
+    // Until the first column exchange iperm is the identity and its look-ups are skipped.
+    bool exchanged = false;
 
     for (int ii = 1; ii <= n; ++ii) {
         const int j1 = a.csr_ia(ii);
         const int j2 = a.csr_ia(ii + 1) - 1;
-        // Mean magnitude of the row: sum in single precision, each term added in double.
-        float tsum = 0;
-        for (int p = j1; p <= j2; ++p)
-            tsum = static_cast<float>(static_cast<double>(tsum) + std::fabs(a.csr_val(p)));
-        const float tnorm = tsum / static_cast<float>(j2 - j1 + 1);
+        const float tnorm = row_norm(ii);
 
         // Unpack the row into w: L part at 1..lenl, diagonal at ii, U part from ii+1 on;
-        // jw(n+c) points to the position of factor column c in the row.
+        // jw(n+c) points to the position of factor column c in the row. The L part is kept in
+        // increasing column order, so that its elimination order is its position order.
         int lenu = 1;
         int lenl = 0;
         jw(ii) = ii;
         w(ii) = 0.0f;
         jw(n + ii) = ii;
         for (int p = j1; p <= j2; ++p) {
-            const int k = iperm(n + a.csr_ja(p));
+            const int c = a.csr_ja(p);
+            const int k = exchanged ? iperm(n + c) : c;
             const float t = static_cast<float>(a.csr_val(p));
             if (k < ii) {
-                ++lenl;
-                jw(lenl) = k;
-                w(lenl) = t;
-                jw(n + k) = lenl;
+                int pos = ++lenl;
+                for (; pos > 1 && jw(pos - 1) > k; --pos) {
+                    jw(pos) = jw(pos - 1);
+                    w(pos) = w(pos - 1);
+                    jw(n + jw(pos)) = pos;
+                }
+                jw(pos) = k;
+                w(pos) = t;
+                jw(n + k) = pos;
             } else if (k == ii) {
                 w(ii) = t;
             } else {
@@ -278,53 +330,40 @@ int factor_ilut(Model& m, int n) {
             }
         }
 
-        // Eliminate the L part in increasing column order, fill-in included.
+        // Eliminate the L part in increasing column order, fill-in included: position jj holds
+        // the smallest column not yet eliminated, and a fill-in column is placed in order among
+        // those after it.
         int len = 0;
         for (int jj = 1; jj <= lenl; ++jj) {
-            int jrow = jw(jj);
-            int kmin = jj;
-            for (int j = jj + 1; j <= lenl; ++j) {
-                if (jw(j) < jrow) {
-                    jrow = jw(j);
-                    kmin = j;
-                }
-            }
-            if (kmin != jj) {
-                const int displaced = jw(jj);
-                jw(jj) = jrow;
-                jw(kmin) = displaced;
-                jw(n + jrow) = jj;
-                jw(n + displaced) = kmin;
-                std::swap(w(jj), w(kmin));
-            }
+            const int jrow = jw(jj);
             jw(n + jrow) = 0;
 
             const float fact = static_cast<float>(static_cast<double>(w(jj)) * alu(jrow));
             if (std::fabs(fact) <= droptol) continue;
 
-            for (int p = ju(jrow); p <= jlu(jrow + 1) - 1; ++p) {
+            const int pend = jlu(jrow + 1);
+            for (int p = ju(jrow); p < pend; ++p) {
                 const float s = static_cast<float>(static_cast<double>(fact) * alu(p));
-                const int j = iperm(n + jlu(p));
+                const int j = exchanged ? iperm(n + jlu(p)) : jlu(p);
                 const int jpos = jw(n + j);
-                if (j >= ii) {
-                    if (jpos == 0) {
-                        ++lenu;
-                        const int i = ii + lenu - 1;
-                        jw(i) = j;
-                        jw(n + j) = i;
-                        w(i) = -s;
-                    } else {
-                        w(jpos) = w(jpos) - s;
-                    }
+                if (jpos != 0) {
+                    w(jpos) = w(jpos) - s;
+                } else if (j >= ii) {
+                    ++lenu;
+                    const int i = ii + lenu - 1;
+                    jw(i) = j;
+                    jw(n + j) = i;
+                    w(i) = -s;
                 } else {
-                    if (jpos == 0) {
-                        ++lenl;
-                        jw(lenl) = j;
-                        jw(n + j) = lenl;
-                        w(lenl) = -s;
-                    } else {
-                        w(jpos) = w(jpos) - s;
+                    int pos = ++lenl;
+                    for (; pos - 1 > jj && jw(pos - 1) > j; --pos) {
+                        jw(pos) = jw(pos - 1);
+                        w(pos) = w(pos - 1);
+                        jw(n + jw(pos)) = pos;
                     }
+                    jw(pos) = j;
+                    jw(n + j) = pos;
+                    w(pos) = -s;
                 }
             }
             ++len;
@@ -337,19 +376,20 @@ int factor_ilut(Model& m, int n) {
 
         // L part: the min(len, lfil) largest multipliers, stored in original column numbers.
         const int nl = std::min(len, lfil);
-        quick_split(w, jw, 0, len, nl);
+        quick_split(w.data(), jw.data(), len, nl);
         for (int k = 1; k <= nl; ++k) {
             assert(ju0 <= alu.size());
             alu(ju0) = static_cast<double>(w(k));
-            jlu(ju0) = iperm(jw(k));
+            jlu(ju0) = exchanged ? iperm(jw(k)) : jw(k);
             ++ju0;
         }
         ju(ii) = ju0;
 
         // U part: drop small entries, keep the lfil - 1 largest.
         len = 0;
+        const float utol = droptol * tnorm;
         for (int k = 1; k <= lenu - 1; ++k) {
-            if (std::fabs(w(ii + k)) > droptol * tnorm) {
+            if (std::fabs(w(ii + k)) > utol) {
                 ++len;
                 w(ii + len) = w(ii + k);
                 jw(ii + len) = jw(ii + k);
@@ -357,7 +397,7 @@ int factor_ilut(Model& m, int n) {
         }
         lenu = len + 1;
         len = std::min(lenu, lfil);
-        quick_split(w, jw, ii, lenu - 1, len);
+        quick_split(w.data() + ii, jw.data() + ii, lenu - 1, len);
 
         // Column exchange: the largest U entry replaces the diagonal when it exceeds it by
         // more than 1/permtol.
@@ -371,16 +411,19 @@ int factor_ilut(Model& m, int n) {
                 xmax = t;
             }
         }
-        std::swap(w(ii), w(imax));
-        const int j = jw(imax);
-        std::swap(iperm(ii), iperm(j));
-        iperm(n + iperm(ii)) = ii;
-        iperm(n + iperm(j)) = j;
+        if (imax != ii) {
+            std::swap(w(ii), w(imax));
+            const int j = jw(imax);
+            std::swap(iperm(ii), iperm(j));
+            iperm(n + iperm(ii)) = ii;
+            iperm(n + iperm(j)) = j;
+            exchanged = true;
+        }
 
         // U's off-diagonal entries, in original column numbers.
         for (int k = ii + 1; k <= ii + len - 1; ++k) {
             assert(ju0 <= alu.size());
-            jlu(ju0) = iperm(jw(k));
+            jlu(ju0) = exchanged ? iperm(jw(k)) : jw(k);
             alu(ju0) = static_cast<double>(w(k));
             ++ju0;
         }
@@ -392,27 +435,31 @@ int factor_ilut(Model& m, int n) {
     }
 
     // The factor's columns in the exchanged numbering.
-    bool exchanged = false;
-    for (int j = 1; j <= n; ++j) exchanged = exchanged || iperm(j) != j;
     f.columns_exchanged = exchanged;
     if (exchanged) {
         for (int p = jlu(1); p <= jlu(n + 1) - 1; ++p) jlu(p) = iperm(n + jlu(p));
     }
+    f.nrows = n;
+    order_factor_rows(f, n);
     return 0;
 }
 
 void apply_ilut_preconditioner(Model& m, int n, const Array1<float>& y, Array1<float>& x) {
     IluFactor& f = m.solver.ilu;
-    assert(n <= y.size() && n <= x.size() && n + 1 <= f.ilu_jlu.size());
+    assert(n == f.nrows && n <= y.size() && n <= x.size() && n + 1 <= f.ilu_jlu.size());
     // Zero-based views of the one-based arrays: element p of an array is at [p - 1]. The running
-    // value of x(i) is kept in a local: no entry of row i refers to column i itself.
+    // value of x(i) is kept in a local: no entry of row i refers to column i itself. The rows go
+    // in the level orders of the factor; each row's terms are subtracted in its own order.
     const double* alu = f.ilu_alu.data();
     const int* jlu = f.ilu_jlu.data();
     const int* ju = f.ilu_ju.data();
+    const int* fwd = f.fwd_order.data();
+    const int* bwd = f.bwd_order.data();
     const float* yv = y.data();
     float* xv = x.data();
     // Forward solve with the unit lower factor.
-    for (int i = 1; i <= n; ++i) {
+    for (int q = 0; q < n; ++q) {
+        const int i = fwd[q];
         float xi = yv[i - 1];
         const int p1 = ju[i - 1] - 1;
         for (int p = jlu[i - 1]; p <= p1; ++p)
@@ -421,7 +468,8 @@ void apply_ilut_preconditioner(Model& m, int n, const Array1<float>& y, Array1<f
         xv[i - 1] = xi;
     }
     // Backward solve with the upper factor and its inverted diagonal.
-    for (int i = n; i >= 1; --i) {
+    for (int q = 0; q < n; ++q) {
+        const int i = bwd[q];
         float xi = xv[i - 1];
         const int p1 = jlu[i] - 1;
         for (int p = ju[i - 1]; p <= p1; ++p)

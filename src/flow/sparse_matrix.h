@@ -38,10 +38,13 @@ void fill_csr_values(Model& model, const Array1<float>& ap);
 
 // Incomplete LU factorisation of the sparse matrix (n = NCELLS rows) with dual threshold and
 // column exchanges, into model.solver.ilu. The matrix pattern csr_ja is left as it stands; an
-// exchange is kept in iperm and undone by apply_ilut_preconditioner. Returns the status 0.
+// exchange is kept in iperm and undone by apply_ilut_preconditioner. Also orders the factor's
+// rows for the level-ordered triangular solves (flow/level_order.h). Returns the status 0.
 int factor_ilut(Model& model, int n);
 
-// x = (L U)^-1 y over cells 1..n, mapped back to the cell numbering when columns were exchanged.
+// x = (L U)^-1 y over cells 1..n, mapped back to the cell numbering when columns were exchanged;
+// n is that of the last factor_ilut. The rows go in the factor's level orders, each row's terms
+// in its own order, which gives the values of the row-by-row loops.
 // x and y are indexed by cell and may be the same array; entries beyond n are not touched.
 void apply_ilut_preconditioner(Model& model, int n, const Array1<float>& y, Array1<float>& x);
 

@@ -6,6 +6,7 @@
 
 #include "flow/convection_schemes.h"
 #include "flow/flow_fixture.h"
+#include "support/cell_grid_builders.h"
 
 namespace zan {
 namespace {
@@ -193,6 +194,46 @@ TEST(ConvectionSchemes, JointCellChoosesTheFormByTheSideOfEachFace) {
     EXPECT_FLOAT_EQ(m.sys.acoef(c, 3), exponential_coefficient(1.0f, kD, true));
     EXPECT_FLOAT_EQ(m.sys.acoef(c, 1), exponential_coefficient(1.0f, kD, false));
     EXPECT_EQ(m.sys.su(c), 0.0f);
+}
+
+TEST(ConvectionSchemes, KeptCoefficientsGiveWhatTheFieldFreeSchemesAssembleAgain) {
+    EXPECT_TRUE(convection_coefficients_use_field(AdvectionScheme::hlpa));
+    for (AdvectionScheme scheme : {AdvectionScheme::hybrid, AdvectionScheme::exponential}) {
+        EXPECT_FALSE(convection_coefficients_use_field(scheme));
+        Model m;
+        testing::set_run_constants(m);
+        testing::build_telescoping_grid(m, 4, 4, 5.0f, {{2, 2}, {3, 2}});
+        const CellGrid& g = m.grid;
+        ASSERT_GT(g.njoint, 0);
+        m.flow.difface.fill(0.1f);
+        m.flow.hface.fill(2.0f);
+        m.grid.dgeo.fill(1.0f);
+        for (int i = 1; i <= g.NCELLS; ++i)
+            for (int k = 1; k <= g.ncface(i); ++k)
+                m.flow.flux(i, k) = 0.3f * static_cast<float>(i % 5) - 0.2f * static_cast<float>(k);
+        auto assemble = [&]() {
+            if (scheme == AdvectionScheme::hybrid) {
+                assemble_hybrid_coefficients(m);
+            } else {
+                assemble_exponential_coefficients(m);
+            }
+        };
+        assemble();
+        keep_convection_coefficients(m);
+        // What the u equation's source terms and boundary conditions leave behind.
+        m.sys.acoef.fill(7.0f);
+        m.sys.sp.fill(-3.0f);
+        m.sys.su.fill(5.0f);
+        restore_convection_coefficients(m);
+        const LinearSystem restored = m.sys;
+        assemble();
+        for (int i = 1; i <= g.NCELLS; ++i) {
+            for (int k = 1; k <= g.ncface(i); ++k)
+                EXPECT_EQ(restored.acoef(i, k), m.sys.acoef(i, k)) << "cell " << i << " slot " << k;
+            EXPECT_EQ(restored.sp(i), m.sys.sp(i)) << "cell " << i;
+            EXPECT_EQ(restored.su(i), m.sys.su(i)) << "cell " << i;
+        }
+    }
 }
 
 // Sediment masking on a 4 x 3 basin: a dry cell, a river inflow face on the west.
