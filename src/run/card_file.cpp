@@ -68,30 +68,6 @@ int step_count(float seconds, float dtime, const char* card) {
     return static_cast<int>(n);
 }
 
-void set_inner_sweeps(LinearSystem& sys) {
-    int first = 10;
-    switch (sys.nsolv) {
-        case MatrixSolver::gauss_seidel:
-            first = 80;
-            break;
-        case MatrixSolver::sor:
-            first = 40;
-            break;
-        case MatrixSolver::bicgstab:
-            first = 60;
-            break;
-        case MatrixSolver::gmres:
-            first = 10;
-            break;
-    }
-    sys.nsweep[1] = first;
-    sys.nsweep[2] = 5;
-    sys.nsweep[3] = 5;
-    const bool gmres = sys.nsolv == MatrixSolver::gmres;
-    sys.nsweep[4] = gmres ? 3 : 5;
-    sys.nsweep[5] = gmres ? 2 : 5;
-}
-
 // A MULTI_HDRIVER path that is also a MULTI_VDRIVER path is set up once, as a velocity string.
 void remove_multih_given_as_multiv(BoundaryStrings& b) {
     std::vector<std::string> kept;
@@ -192,6 +168,30 @@ void derive_card_settings(Model& model, const CardRead& cr) {
 }
 
 }  // namespace
+
+void set_inner_sweeps(LinearSystem& sys) {
+    int first = 10;
+    switch (sys.nsolv) {
+        case MatrixSolver::gauss_seidel:
+            first = 80;
+            break;
+        case MatrixSolver::sor:
+            first = 40;
+            break;
+        case MatrixSolver::bicgstab:
+            first = 60;
+            break;
+        case MatrixSolver::gmres:
+            first = 10;
+            break;
+    }
+    sys.nsweep[1] = first;
+    sys.nsweep[2] = 5;
+    sys.nsweep[3] = 5;
+    const bool gmres = sys.nsolv == MatrixSolver::gmres;
+    sys.nsweep[4] = gmres ? 3 : 5;
+    sys.nsweep[5] = gmres ? 2 : 5;
+}
 
 // Constants, the clock and solver defaults, and the defaults of the grid, time, output, solver,
 // turbulence, friction and wind cards: the settings a card file starts from.

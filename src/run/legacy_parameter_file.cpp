@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/free_format.h"
+#include "run/card_file.h"
 #include "run/legacy_case_input.h"
 #include "run/legacy_case_reader.h"
 #include "run/model.h"
@@ -20,27 +21,6 @@ namespace {
 
 std::string line_no(int k) {
     return "line " + free_int(k) + " of the parameter file";
-}
-
-void set_solver_sweeps(LinearSystem& sys) {
-    int first = 10;
-    switch (sys.nsolv) {
-        case MatrixSolver::gauss_seidel:
-            first = 80;
-            break;
-        case MatrixSolver::sor:
-            first = 40;
-            break;
-        case MatrixSolver::bicgstab:
-            first = 60;
-            break;
-        case MatrixSolver::gmres:
-            first = 10;
-            break;
-    }
-    sys.nsweep[1] = first;
-    sys.nsweep[2] = 5;
-    sys.nsweep[3] = 5;
 }
 
 }  // namespace
@@ -108,7 +88,7 @@ void read_flp_file(Model& model) {
         stop_on_case_value(r, "The solver", free_int(nsolv), "is outside 1 to 4");
     }
     sys.nsolv = static_cast<MatrixSolver>(nsolv);
-    set_solver_sweeps(sys);
+    set_inner_sweeps(sys);
     int ndsch = 0;
     read_case_record(r, ndsch, "the convection scheme");
     if (ndsch < 1 || ndsch > 3) {
