@@ -1,0 +1,132 @@
+#include "support/coupled_beach.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "base/free_format.h"
+#include "flow/flow_model.h"
+#include "flow/flow_startup.h"
+#include "flow/time_loop.h"
+#include "support/temp_dir.h"
+#include "support/xmdf_fixture.h"
+
+namespace zan::testing {
+namespace {
+
+constexpr int kBins = 35;  // 5 degree bins, bin b travelling at 5 b - 90 degrees
+
+std::string spectrum_file(const CoupledBeach& b) {
+    std::ostringstream s;
+    s << "3 " << kBins << "\n0.09 0.1 0.11\n";
+    const double dtheta = 5.0 * 3.14159265358979 / 180.0;
+    const int bin = (b.dir_deg + 90) / 5;
+    const double density = (b.hs / 4.0) * (b.hs / 4.0) / (dtheta * 0.01);
+    for (int n = 1; n <= b.records; ++n) {
+        s << n << " 0.0 0.0 0.1 " << free_real(b.level) << "\n";
+        for (int f = 1; f <= 3; ++f) {
+            for (int k = 1; k <= kBins; ++k)
+                s << (f == 2 && k == bin ? free_real(static_cast<float>(density)) : "0.0") << " ";
+            s << "\n";
+        }
+    }
+    return s.str();
+}
+
+// A node field file of the wave grid: "header" / 0 / rows top first of `per_node` zeros.
+std::string zero_node_file(const std::string& header, int ni, int nj, int per_node) {
+    std::ostringstream s;
+    s << header << "\n0\n";
+    for (int j = nj; j >= 1; --j) {
+        for (int i = 1; i <= ni * per_node; ++i) s << "0.0 ";
+        s << "\n";
+    }
+    return s.str();
+}
+
+}  // namespace
+
+int CoupledBeach::wave_nj() const {
+    return static_cast<int>(std::ceil(static_cast<float>(nj) * dy / dx));
+}
+
+void write_coupled_beach(const CoupledBeach& b) {
+    GridFileSpec grid = make_uniform_grid(b.ni, b.nj, b.dx, b.dy, 1.0f, 0.02f);
+    for (int j = 1; j <= b.nj; ++j) {
+        for (int i = 1; i <= b.ni; ++i) {
+            const size_t k = static_cast<size_t>((j - 1) * b.ni + i - 1);
+            const float d = b.depth_at(b.dx * (static_cast<float>(i) - 0.5f));
+            grid.depths[k] = d;
+            grid.manning[k] = b.manning(d);
+        }
+    }
+    ASSERT_GE(write_grid_file("grid.h5", grid), 0);
+    CellStringSpec sea;
+    sea.path = "Boundaries/Level";
+    for (int j = 1; j <= b.nj; ++j) sea.cells.push_back((j - 1) * b.ni + 1);
+    sea.times = {0.0f, 1000.0f};
+    sea.water_level = {b.level, b.level};
+    ParameterFileSpec params;
+    params.strings = {sea};
+    ASSERT_GE(write_parameter_file("params.h5", params), 0);
+    write_text_file("case.zancards",
+                    "GRID_FILE grid.h5\n"
+                    "PARAMS_FILE params.h5\n"
+                    "BATHYMETRY_DATASET grid.h5 \"Grid/Datasets/Depth\"\n"
+                    "GRID_CELL_TYPES \"Grid/PROPERTIES/CellTypes\"\n"
+                    "MANNINGS_N_DATASET grid.h5 \"Grid/Datasets/ManningN\"\n"
+                    "STARTING_JDATE 24001\n"
+                    "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n" +
+                        free_line("HYDRO_TIMESTEP ", b.dt) + "\n" +
+                        free_line("DURATION_RUN ", b.hours) + "\n" +
+                        free_line("DURATION_RAMP ", b.ramp_hours / 24.0f) + "\n" + b.extra_cards);
+
+    // The wave grid: square cells of dx, depths at the cell centres, rows top first.
+    const int wni = b.ni;
+    const int wnj = b.wave_nj();
+    std::ostringstream dep;
+    dep << wni << " " << wnj << " " << free_real(b.dx) << "\n";
+    for (int j = wnj; j >= 1; --j) {
+        for (int i = 1; i <= wni; ++i)
+            dep << free_real(b.depth_at(b.dx * (static_cast<float>(i) - 0.5f))) << " ";
+        dep << "\n";
+    }
+    write_text_file("dep.in", dep.str());
+    write_text_file("options.std", b.options + "\n");
+    write_text_file("spec.in", spectrum_file(b));
+    write_text_file("current.in", zero_node_file(free_line(wni, wnj), wni, wnj, 2));
+    write_text_file("eta.in", zero_node_file("cur", wni, wnj, 1));
+    write_text_file("beach.sim",
+                    "ZAN             0.00000        0.00000        0.00000\n"
+                    "OPTS  options.std\nDEP   dep.in\nCURR  current.in\nETA   eta.in\n"
+                    "SPEC  spec.in\nWAVE  wavfld\nBREAK break\nRADS  radstress\n");
+}
+
+std::string run_coupled_beach(Model& m, const CoupledBeach& b,
+                              const std::function<void(Model&)>& after_step) {
+    write_coupled_beach(b);
+    m.run.run_mode = RunMode::coupled;
+    m.run.card_mode = true;
+    m.run.card_file = "case.zancards";
+    m.run.sim_file = "beach.sim";
+    m.run.steer_interval = b.steer_hours * 3600.0f;
+    static const bool no_input = std::freopen("/dev/null", "r", stdin) != nullptr;
+    (void)no_input;
+    ::testing::internal::CaptureStdout();
+    initialise_flow_model(m);
+    begin_time_loop(m.clock);
+    while (time_loop_continues(m.clock)) {
+        run_time_step(m);
+        if (after_step) after_step(m);
+    }
+    return ::testing::internal::GetCapturedStdout();
+}
+
+int beach_cell(const Model& m, int i, int j) {
+    return m.grid.file_cell_map((j - 1) * m.grid.ncoords_i + i);
+}
+
+}  // namespace zan::testing

@@ -1,0 +1,54 @@
+// A coupled flow and wave run on a plane beach, written into the working directory and run in
+// the test's own process: the flow grid (Cartesian, cells dx x dy, columns from the offshore edge
+// in the west to dry land in the east, walls along the south and north sides), a constant
+// water-level string across the offshore column, the card file, and the wave model's simulation,
+// options, depth, current, water-level and spectrum files. The wave grid lies on the flow grid
+// (same origin and orientation) with square cells of dx; its x axis points onshore, so waves
+// travel from the west. Each spectrum record holds all its energy at 0.1 Hz (of 0.09, 0.1 and
+// 0.11 Hz) in the 5 degree bin of the incidence angle: a narrow swell of height hs.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "run/model.h"
+
+namespace zan::testing {
+
+struct CoupledBeach {
+    int ni = 48;               // flow columns (cross-shore)
+    int nj = 4;                // flow rows (alongshore)
+    float dx = 5.0f;           // m, cross-shore cell size (and the wave cells' size)
+    float dy = 10.0f;          // m, alongshore cell size
+    float depth0 = 4.0f;       // m below the datum at the offshore edge (x = 0)
+    float slope = 0.02f;       // bed slope, rising onshore
+    float hs = 1.0f;           // m, height of every spectrum record
+    int dir_deg = 0;           // incidence angle from the onshore normal, a multiple of 5
+    int records = 20;          // spectrum records (one per wave run)
+    float level = 0.0f;        // m, the offshore water level (constant)
+    float hours = 0.5f;        // run length
+    float dt = 5.0f;           // s, flow time step
+    float ramp_hours = 0.1f;   // the card gives days
+    float steer_hours = 0.1f;  // steering interval
+    // Manning n at a still-water depth d (m); the default 0.02 everywhere.
+    std::function<float(float)> manning = [](float) { return 0.02f; };
+    std::string options = "1 1 2 1 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1";
+    std::string extra_cards;  // further flow cards
+
+    // Still-water depth (m, positive below the datum) at cross-shore distance x (m).
+    float depth_at(float x) const { return depth0 - slope * x; }
+    int wave_nj() const;  // wave rows covering the flow grid's width
+};
+
+// Writes every input file of the case into the working directory.
+void write_coupled_beach(const CoupledBeach& b);
+
+// Writes the inputs, starts the coupled model (wave run 1 and the coupling set-up), runs every
+// step and calls after_step after each; standard output is captured and returned.
+std::string run_coupled_beach(Model& m, const CoupledBeach& b,
+                              const std::function<void(Model&)>& after_step = {});
+
+// Active cell of flow column i, row j (every cell of the grid is active).
+int beach_cell(const Model& m, int i, int j);
+
+}  // namespace zan::testing
