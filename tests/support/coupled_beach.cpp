@@ -67,6 +67,11 @@ void write_coupled_beach(const CoupledBeach& b) {
     CellStringSpec sea;
     sea.path = "Boundaries/Level";
     for (int j = 1; j <= b.nj; ++j) sea.cells.push_back((j - 1) * b.ni + 1);
+    for (int i = 2; b.open_sides && i <= b.ni; ++i) {
+        if (b.depth_at(b.dx * (static_cast<float>(i) - 0.5f)) <= 0.0f) break;
+        sea.cells.push_back(i);
+        sea.cells.push_back((b.nj - 1) * b.ni + i);
+    }
     sea.times = {0.0f, 1000.0f};
     sea.water_level = {b.level, b.level};
     ParameterFileSpec params;

@@ -1,0 +1,204 @@
+// Coupled flow and wave runs on a plane beach against the physics of the surf zone:
+//
+//   normal incidence   wave set-up: the steady mean level balances the radiation stress,
+//                      g h d(eta)/dx = -d(Sxx/rho)/dx, with Sxx from the wave model itself
+//   oblique incidence  longshore current: its peak lies between the break point and the
+//                      shoreline, within the band of the Longuet-Higgins (1970) solutions for
+//                      mixing parameters P from 0.1 to 0.4 with the run's bed friction linearised
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/coupled_beach.h"
+#include "support/temp_dir.h"
+
+namespace zan {
+namespace {
+
+using testing::beach_cell;
+using testing::CoupledBeach;
+
+constexpr double kGrav = 9.81;
+constexpr double kPi = 3.14159265358979;
+
+// Measured and expected values go into the test report (--gtest_output=xml).
+void report(const std::string& key, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6e", value);
+    ::testing::Test::RecordProperty(key, text);
+}
+
+// Mean of a cell field over rows j0..j1 of flow column i.
+double row_mean(const Model& m, const Array1<float>& a, int i, int j0, int j1) {
+    double s = 0;
+    for (int j = j0; j <= j1; ++j) s += a(beach_cell(m, i, j));
+    return s / (j1 - j0 + 1);
+}
+
+TEST(CoupledBeach, WaveSetUpBalancesTheRadiationStressGradientInTheSurfZone) {
+    // A 1 m swell straight onshore on a 1:50 beach, walls along the sides, the level held at 0
+    // offshore. Once steady (no current), the mean-level slope balances the fall of Sxx.
+    testing::TempDir dir;
+    CoupledBeach b;
+    Model m;
+    testing::run_coupled_beach(m, b);
+    ASSERT_EQ(m.run.steer_cycle, 6) << "the start, the first step and four steering runs";
+
+    // The wave model's own radiation stress along its middle row, on the flow columns (the two
+    // grids share their origin and the cross-shore cell size).
+    const int jw = b.wave_nj() / 2;
+    const Array2<float>& sxx = m.wave_results.sxx;
+    auto zs = [&](int i) { return row_mean(m, m.flow.zs, i, 1, b.nj); };
+    auto depth = [&](int i) { return row_mean(m, m.flow.h, i, 1, b.nj); };
+    // Break point: the highest wave; surf zone: from there to the last column at least 0.3 m
+    // deep (the last few cells before the shoreline hold waves of a few centimetres).
+    int ib = 1, ie = 1, ifx = 1;
+    for (int i = 1; i <= b.ni; ++i) {
+        const int c = beach_cell(m, i, 2);
+        if (m.flow.wetflag(c) != 1) break;
+        if (m.wave_cells.waveh(c) > m.wave_cells.waveh(beach_cell(m, ib, 2))) ib = i;
+        if (m.wave_cells.wavestrx(c) > m.wave_cells.wavestrx(beach_cell(m, ifx, 2))) ifx = i;
+        if (m.flow.h(c) >= 0.3f) ie = i;
+    }
+    ASSERT_GE(ie - ib, 10) << "a surf zone from column " << ib << " to " << ie;
+
+    // Across the surf zone the level rises by the integral of -dSxx / (g h).
+    double rise = 0;
+    for (int i = ib; i < ie; ++i)
+        rise -= (sxx(i + 1, jw) - sxx(i, jw)) / (kGrav * 0.5 * (depth(i) + depth(i + 1)));
+    report("setup_rise", zs(ie) - zs(ib));
+    report("setup_rise_expected", rise);
+    EXPECT_NEAR(zs(ie) - zs(ib), rise, 0.1 * rise);
+
+    // Column by column, where the forcing has passed its peak and falls steadily toward the
+    // shoreline. (Between the break point and that peak, Sxx bends sharply within a few cells;
+    // the wave model takes its gradient over the cell on the seaward side, which there differs
+    // from the central difference.)
+    int checked = 0;
+    for (int i = std::max(ib, ifx) + 1; i <= ie; ++i) {
+        const double slope = (zs(i + 1) - zs(i - 1)) / (2.0 * b.dx);
+        const double expected =
+            -(sxx(i + 1, jw) - sxx(i - 1, jw)) / (2.0 * b.dx) / (kGrav * depth(i));
+        EXPECT_NEAR(slope, expected, 0.1 * expected) << "column " << i << " depth " << depth(i);
+        report("setup_slope_col" + std::to_string(i), slope);
+        report("setup_slope_expected_col" + std::to_string(i), expected);
+        ++checked;
+    }
+    EXPECT_GE(checked, 8);
+    double umax = 0;
+    for (int c = 1; c <= m.grid.NCELLS; ++c) umax = std::max(umax, std::fabs(double(m.flow.u(c))));
+    report("setup_max_u", umax);
+    EXPECT_LT(umax, 0.01) << "the set-up is steady";
+    // The level rises by about a tenth of the breaking height up to the shoreline.
+    const double shore_level = m.flow.zs(beach_cell(m, b.ni, 2));
+    report("setup_shoreline_level", shore_level);
+    EXPECT_GT(shore_level, 0.05);
+}
+
+// The Longuet-Higgins (1970) longshore current on a plane beach, V / V0 at X = x / x_b (x from
+// the shoreline, x_b the breaker distance), for mixing parameter P != 0.4:
+//   X < 1:  B1 X^p1 + A X,   X > 1:  B2 X^p2,   A = 1 / (1 - 5P/2),
+//   p1,2 = -3/4 +- sqrt(9/16 + 1/P),  B1 = A (p2 - 1) / (p1 - p2),  B2 = A (p1 - 1) / (p1 - p2).
+double longuet_higgins(double x, double p) {
+    const double r = std::sqrt(9.0 / 16.0 + 1.0 / p);
+    const double p1 = -0.75 + r, p2 = -0.75 - r;
+    const double a = 1.0 / (1.0 - 2.5 * p);
+    if (x <= 1.0) return a * (p2 - 1.0) / (p1 - p2) * std::pow(x, p1) + a * x;
+    return a * (p1 - 1.0) / (p1 - p2) * std::pow(x, p2);
+}
+
+double longuet_higgins_peak(double p) {
+    double peak = 0;
+    for (int k = 1; k <= 4000; ++k) peak = std::max(peak, longuet_higgins(k * 0.0005, p));
+    return peak;
+}
+
+TEST(CoupledBeach, LongshoreCurrentPeaksInTheSurfZoneWithinTheLonguetHigginsBand) {
+    // A 1 m swell at 20 degrees on a 1:50 beach 1.2 km long, the level held at 0 offshore and
+    // along both ends, so the current runs in at one end and out at the other; the middle rows,
+    // far from both ends, are compared with the solution for a beach of infinite length.
+    testing::TempDir dir;
+    CoupledBeach b;
+    b.nj = 30;
+    b.dy = 40.0f;
+    b.dt = 10.0f;
+    b.hours = 1.0f;
+    b.dir_deg = 20;
+    b.open_sides = true;
+    b.steer_hours = 0.5f;
+    Model m;
+    testing::run_coupled_beach(m, b);
+    const int j0 = 14, j1 = 18;
+    const WaveFieldsOnCells& w = m.wave_cells;
+    const float cw = m.settings.wave_bottom_friction_coef;
+
+    // Without mixing, the alongshore forcing and the friction linearised for a weak current,
+    // tau/rho = cb sqrt(cw) ub V, balance cell by cell: V_local = Fy / (cb sqrt(cw) ub). The
+    // break point is where V_local peaks.
+    std::vector<double> x, v_local, v, h;
+    for (int i = 1; i <= b.ni; ++i) {
+        const int c = beach_cell(m, i, (j0 + j1) / 2);
+        if (m.flow.wetflag(c) != 1) break;
+        const double friction =
+            row_mean(m, m.flow.cb, i, j0, j1) * std::sqrt(cw) * row_mean(m, w.waveob, i, j0, j1);
+        x.push_back(m.grid.x(c));
+        v_local.push_back(row_mean(m, w.wavestry, i, j0, j1) / friction);
+        v.push_back(row_mean(m, m.flow.v, i, j0, j1));
+        h.push_back(row_mean(m, m.flow.h, i, j0, j1));
+    }
+    const size_t ib =
+        static_cast<size_t>(std::max_element(v_local.begin(), v_local.end()) - v_local.begin());
+    const size_t ip = static_cast<size_t>(std::max_element(v.begin(), v.end()) - v.begin());
+    const double xs = b.depth0 / b.slope;  // still-water shoreline
+
+    // Longuet-Higgins's beach has H = gamma h shoreward of a sharp break point, so V_local
+    // falls linearly from V0 there to 0 at the shoreline. The run's V_local does so across the
+    // outer surf zone (depths from h_b down to 0.4 h_b), but the spectral breaking starts
+    // gradually and keeps some forcing near the shoreline: part of the alongshore thrust lies
+    // outside the triangle. The equivalent beach keeps the run's surf-zone gradient of V_local
+    // (a least-squares line) and its whole thrust (the integral of V_local): V0^2 / (2 k) = T.
+    double sx = 0, sy = 0, sxx = 0, sxy = 0, n = 0, thrust = 0;
+    for (size_t k = 0; k < x.size(); ++k) {
+        if (v_local[k] > 0) thrust += v_local[k] * b.dx;
+        if (k < ib || h[k] < 0.4 * h[ib]) continue;
+        sx += x[k];
+        sy += v_local[k];
+        sxx += x[k] * x[k];
+        sxy += x[k] * v_local[k];
+        n += 1;
+    }
+    const double gradient = -(n * sxy - sx * sy) / (n * sxx - sx * sx);
+    const double v0 = std::sqrt(2.0 * thrust * gradient);
+    const double band_low = longuet_higgins_peak(0.4 - 1e-6);
+    const double band_high = longuet_higgins_peak(0.1);
+
+    // The run's own mixing parameter P = pi s N / (gamma Cf), with nu = N x sqrt(g h) at the
+    // break point, gamma = H_rms / h and Cf = (pi / 2) cb sqrt(cw) (tau = (2/pi) rho Cf u_m V).
+    const int cb_cell = beach_cell(m, static_cast<int>(ib) + 1, (j0 + j1) / 2);
+    const double gamma = w.waveh(cb_cell) / std::sqrt(2.0) / h[ib];
+    const double cf = 0.5 * kPi * m.flow.cb(cb_cell) * std::sqrt(cw);
+    const double n_mix = m.flow.vis(cb_cell) / ((v0 / gradient) * std::sqrt(kGrav * h[ib]));
+    const double p_run = kPi * b.slope * n_mix / (gamma * cf);
+    report("longshore_break_x", x[ib]);
+    report("longshore_v0", v0);
+    report("longshore_surf_width", v0 / gradient);
+    report("longshore_peak", v[ip]);
+    report("longshore_peak_x", x[ip]);
+    report("longshore_peak_over_v0", v[ip] / v0);
+    report("longshore_band_low", band_low);
+    report("longshore_band_high", band_high);
+    report("longshore_run_P", p_run);
+
+    EXPECT_GT(v[ip], 0.1) << "a current in the waves' alongshore direction";
+    EXPECT_GT(x[ip], x[ib]) << "the current peaks shoreward of the break point";
+    EXPECT_LT(x[ip], xs);
+    EXPECT_GE(v[ip] / v0, band_low);
+    EXPECT_LE(v[ip] / v0, band_high);
+}
+
+}  // namespace
+}  // namespace zan
