@@ -22,6 +22,7 @@
 #include "flow/flow_startup.h"
 #include "flow/time_loop.h"
 #include "run/model.h"
+#include "support/card_run.h"
 #include "support/cell_grid_builders.h"
 #include "support/temp_dir.h"
 #include "support/xmdf_fixture.h"
@@ -66,32 +67,14 @@ ParameterFileSpec through_channel_strings(int ni, int nj, double q, float eta, f
 
 // The cards of every case: files, solver, and the case's own cards.
 std::string case_cards(const std::string& extra) {
-    return "GRID_FILE grid.h5\n"
-           "PARAMS_FILE params.h5\n"
-           "BATHYMETRY_DATASET grid.h5 \"Grid/Datasets/Depth\"\n"
-           "GRID_CELL_TYPES \"Grid/PROPERTIES/CellTypes\"\n"
-           "MANNINGS_N_DATASET grid.h5 \"Grid/Datasets/ManningN\"\n"
-           "STARTING_JDATE 24001\n" +
-           extra;
+    return testing::fixture_file_cards() + extra;
 }
 
 // Writes the card file, starts the model and runs every step, calling after_step after each.
 void run_cards(Model& m, const std::string& cards,
                const std::function<void(Model&)>& after_step = {}) {
     testing::write_text_file("case.zancards", cards);
-    m.run.run_mode = RunMode::flow_only;
-    m.run.card_mode = true;
-    m.run.card_file = "case.zancards";
-    static const bool no_input = std::freopen("/dev/null", "r", stdin) != nullptr;
-    (void)no_input;
-    ::testing::internal::CaptureStdout();
-    initialise_flow_model(m);
-    begin_time_loop(m.clock);
-    while (time_loop_continues(m.clock)) {
-        run_time_step(m);
-        if (after_step) after_step(m);
-    }
-    ::testing::internal::GetCapturedStdout();
+    testing::run_case_cards(m, RunMode::flow_only, after_step);
 }
 
 // Writes the grid and parameter files, then runs the case's cards after those of every case.

@@ -3,14 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "base/free_format.h"
-#include "flow/flow_model.h"
-#include "flow/flow_startup.h"
-#include "flow/time_loop.h"
+#include "support/card_run.h"
 #include "support/temp_dir.h"
 #include "support/xmdf_fixture.h"
 
@@ -78,13 +74,7 @@ void write_coupled_beach(const CoupledBeach& b) {
     params.strings = {sea};
     ASSERT_GE(write_parameter_file("params.h5", params), 0);
     write_text_file("case.zancards",
-                    "GRID_FILE grid.h5\n"
-                    "PARAMS_FILE params.h5\n"
-                    "BATHYMETRY_DATASET grid.h5 \"Grid/Datasets/Depth\"\n"
-                    "GRID_CELL_TYPES \"Grid/PROPERTIES/CellTypes\"\n"
-                    "MANNINGS_N_DATASET grid.h5 \"Grid/Datasets/ManningN\"\n"
-                    "STARTING_JDATE 24001\n"
-                    "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n" +
+                    fixture_file_cards() + "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n" +
                         free_line("HYDRO_TIMESTEP ", b.dt) + "\n" +
                         free_line("DURATION_RUN ", b.hours) + "\n" +
                         free_line("DURATION_RAMP ", b.ramp_hours / 24.0f) + "\n" + b.extra_cards);
@@ -113,21 +103,9 @@ void write_coupled_beach(const CoupledBeach& b) {
 std::string run_coupled_beach(Model& m, const CoupledBeach& b,
                               const std::function<void(Model&)>& after_step) {
     write_coupled_beach(b);
-    m.run.run_mode = RunMode::coupled;
-    m.run.card_mode = true;
-    m.run.card_file = "case.zancards";
     m.run.sim_file = "beach.sim";
     m.run.steer_interval = b.steer_hours * 3600.0f;
-    static const bool no_input = std::freopen("/dev/null", "r", stdin) != nullptr;
-    (void)no_input;
-    ::testing::internal::CaptureStdout();
-    initialise_flow_model(m);
-    begin_time_loop(m.clock);
-    while (time_loop_continues(m.clock)) {
-        run_time_step(m);
-        if (after_step) after_step(m);
-    }
-    return ::testing::internal::GetCapturedStdout();
+    return run_case_cards(m, RunMode::coupled, after_step);
 }
 
 int beach_cell(const Model& m, int i, int j) {

@@ -7,6 +7,7 @@
 #include "flow/flow_model.h"
 #include "flow/flow_startup.h"
 #include "flow/time_loop.h"
+#include "support/card_run.h"
 #include "support/temp_dir.h"
 
 namespace zan::testing {
@@ -48,15 +49,7 @@ CellStringSpec flux_string(const std::string& path, std::vector<int> cells, floa
 void write_salinity_case(const SalinityCase& c) {
     ASSERT_GE(write_grid_file("grid.h5", c.grid), 0);
     ASSERT_GE(write_parameter_file("params.h5", c.params), 0);
-    write_text_file("case.zancards",
-                    "GRID_FILE grid.h5\n"
-                    "PARAMS_FILE params.h5\n"
-                    "BATHYMETRY_DATASET grid.h5 \"Grid/Datasets/Depth\"\n"
-                    "GRID_CELL_TYPES \"Grid/PROPERTIES/CellTypes\"\n"
-                    "MANNINGS_N_DATASET grid.h5 \"Grid/Datasets/ManningN\"\n"
-                    "STARTING_JDATE 24001\n"
-                    "CALC_SALINITY ON\n" +
-                        c.cards);
+    write_text_file("case.zancards", fixture_file_cards() + "CALC_SALINITY ON\n" + c.cards);
     if (!c.points.empty()) write_text_file("points.txt", c.points);
 }
 
@@ -64,8 +57,7 @@ void set_case_run(Model& m) {
     m.run.run_mode = RunMode::flow_only;
     m.run.card_mode = true;
     m.run.card_file = "case.zancards";
-    static const bool no_input = std::freopen("/dev/null", "r", stdin) != nullptr;
-    (void)no_input;
+    detach_console_input();
 }
 
 std::string start_salinity_case(Model& m, const SalinityCase& c) {

@@ -24,6 +24,7 @@
 #include "flow/flow_startup.h"
 #include "flow/time_loop.h"
 #include "run/model.h"
+#include "support/card_run.h"
 #include "support/temp_dir.h"
 #include "support/xmdf_fixture.h"
 #include "transport/transport_services.h"
@@ -85,26 +86,9 @@ std::string run_case(Model& m, const Channel& c, const std::string& cards,
                                     ? ""
                                     : "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"\n"
                                       "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n";
-    testing::write_text_file("case.zancards",
-                             "GRID_FILE grid.h5\nPARAMS_FILE params.h5\n"
-                             "BATHYMETRY_DATASET grid.h5 \"Grid/Datasets/Depth\"\n"
-                             "GRID_CELL_TYPES \"Grid/PROPERTIES/CellTypes\"\n"
-                             "MANNINGS_N_DATASET grid.h5 \"Grid/Datasets/ManningN\"\n"
-                             "STARTING_JDATE 24001\n" +
-                                 strings + "CALC_SEDIMENT_TRANSPORT ON\n" + grain + cards);
-    m.run.run_mode = RunMode::flow_only;
-    m.run.card_mode = true;
-    m.run.card_file = "case.zancards";
-    static const bool no_input = std::freopen("/dev/null", "r", stdin) != nullptr;
-    (void)no_input;
-    ::testing::internal::CaptureStdout();
-    initialise_flow_model(m);
-    begin_time_loop(m.clock);
-    while (time_loop_continues(m.clock)) {
-        run_time_step(m);
-        if (after_step) after_step(m);
-    }
-    return ::testing::internal::GetCapturedStdout();
+    testing::write_text_file("case.zancards", testing::fixture_file_cards() + strings +
+                                                  "CALC_SEDIMENT_TRANSPORT ON\n" + grain + cards);
+    return testing::run_case_cards(m, RunMode::flow_only, after_step);
 }
 
 int cell_at(const Model& m, int i, int j) {
