@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the dependencies (Debian 12, as root), builds zan in Release and runs the example case.
+# Installs the dependencies (Debian 12, as root), builds zan in Release and runs the example case
+# and the coupled example.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if command -v apt-get >/dev/null 2>&1 && [ "$(id -u)" = 0 ]; then
@@ -12,4 +13,7 @@ if [ -x examples/run_example.sh ]; then
   examples/run_example.sh build
 else
   ./build/zan </dev/null || true
+fi
+if [ -x examples/run_coupled_example.sh ]; then
+  examples/run_coupled_example.sh build
 fi
