@@ -118,21 +118,18 @@ double longuet_higgins_peak(double p) {
 }
 
 TEST(CoupledBeach, LongshoreCurrentPeaksInTheSurfZoneWithinTheLonguetHigginsBand) {
-    // A 1 m swell at 20 degrees on a 1:50 beach 1.2 km long, the level held at 0 offshore and
-    // along both ends, so the current runs in at one end and out at the other; the middle rows,
-    // far from both ends, are compared with the solution for a beach of infinite length.
+    // A 1 m swell at 20 degrees on a 1:50 beach, the level held at 0 offshore, the sides
+    // cross-shore boundaries: a strip of a long straight coast.
     testing::TempDir dir;
     CoupledBeach b;
-    b.nj = 30;
-    b.dy = 40.0f;
     b.dt = 10.0f;
-    b.hours = 1.0f;
+    b.hours = 1.0f;  // steady: at 2 h the peak differs by 5e-6 of its value
     b.dir_deg = 20;
-    b.open_sides = true;
-    b.steer_hours = 0.5f;
+    b.cross_shore_sides = true;
+    b.steer_hours = 0.25f;
     Model m;
     testing::run_coupled_beach(m, b);
-    const int j0 = 14, j1 = 18;
+    const int j0 = 1, j1 = b.nj;
     const WaveFieldsOnCells& w = m.wave_cells;
     const float cw = m.settings.wave_bottom_friction_coef;
 

@@ -63,19 +63,32 @@ void write_coupled_beach(const CoupledBeach& b) {
     CellStringSpec sea;
     sea.path = "Boundaries/Level";
     for (int j = 1; j <= b.nj; ++j) sea.cells.push_back((j - 1) * b.ni + 1);
-    for (int i = 2; b.open_sides && i <= b.ni; ++i) {
-        if (b.depth_at(b.dx * (static_cast<float>(i) - 0.5f)) <= 0.0f) break;
-        sea.cells.push_back(i);
-        sea.cells.push_back((b.nj - 1) * b.ni + i);
-    }
     sea.times = {0.0f, 1000.0f};
     sea.water_level = {b.level, b.level};
     ParameterFileSpec params;
     params.strings = {sea};
+    std::string side_cards;
+    if (b.cross_shore_sides) {
+        // A cross-shore string takes its boundary side from its last cell: listed from the
+        // east, that is the offshore corner, whose first boundary face among north, east and
+        // south is the row's own side.
+        CellStringSpec south, north;
+        south.path = "Boundaries/South";
+        north.path = "Boundaries/North";
+        for (int i = b.ni; i >= 1; --i) {
+            south.cells.push_back(i);
+            north.cells.push_back((b.nj - 1) * b.ni + i);
+        }
+        params.strings.push_back(south);
+        params.strings.push_back(north);
+        side_cards =
+            "CROSS-SHORE_CELLSTRING params.h5 \"Boundaries/South\"\n"
+            "CROSS-SHORE_CELLSTRING params.h5 \"Boundaries/North\"\n";
+    }
     ASSERT_GE(write_parameter_file("params.h5", params), 0);
     write_text_file("case.zancards",
                     fixture_file_cards() + "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n" +
-                        free_line("HYDRO_TIMESTEP ", b.dt) + "\n" +
+                        side_cards + free_line("HYDRO_TIMESTEP ", b.dt) + "\n" +
                         free_line("DURATION_RUN ", b.hours) + "\n" +
                         free_line("DURATION_RAMP ", b.ramp_hours / 24.0f) + "\n" + b.extra_cards);
 
@@ -104,6 +117,7 @@ std::string run_coupled_beach(Model& m, const CoupledBeach& b,
                               const std::function<void(Model&)>& after_step) {
     write_coupled_beach(b);
     m.run.sim_file = "beach.sim";
+    m.run.waves_on = true;  // as the command line sets it for a coupled run
     m.run.steer_interval = b.steer_hours * 3600.0f;
     return run_case_cards(m, RunMode::coupled, after_step);
 }

@@ -34,9 +34,9 @@ struct CoupledBeach {
     std::function<float(float)> manning = [](float) { return 0.02f; };
     std::string options = "1 1 2 1 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1";
     std::string extra_cards;  // further flow cards
-    // The level string also runs along the south and north rows up to the still shoreline, so
-    // water flows in and out alongshore (for an alongshore current on a long beach).
-    bool open_sides = false;
+    // The south and north rows are cross-shore boundaries instead of walls: the beach stands
+    // for part of a long straight coast (for an alongshore current).
+    bool cross_shore_sides = false;
 
     // Still-water depth (m, positive below the datum) at cross-shore distance x (m).
     float depth_at(float x) const { return depth0 - slope * x; }
