@@ -68,9 +68,11 @@ void write_coupled_beach(const CoupledBeach& b) {
     sea.path = "Boundaries/Level";
     for (int j = 1; j <= b.nj; ++j) sea.cells.push_back((j - 1) * b.ni + 1);
     sea.times = {0.0f, 1000.0f};
-    sea.water_level = {b.level, b.level};
+    sea.water_level = {b.level, b.level + 1000.0f * b.level_rise};
     ParameterFileSpec params;
-    params.strings = {sea};
+    if (b.level_string) params.strings = {sea};
+    const std::string hdriver =
+        b.level_string ? "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n" : "";
     ASSERT_GE(write_parameter_file("params.h5", params), 0);
     write_text_file("case.zancards",
                     "GRID_FILE grid.h5\n"
@@ -78,9 +80,8 @@ void write_coupled_beach(const CoupledBeach& b) {
                     "BATHYMETRY_DATASET grid.h5 \"Grid/Datasets/Depth\"\n"
                     "GRID_CELL_TYPES \"Grid/PROPERTIES/CellTypes\"\n"
                     "MANNINGS_N_DATASET grid.h5 \"Grid/Datasets/ManningN\"\n"
-                    "STARTING_JDATE 24001\n"
-                    "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n" +
-                        free_line("HYDRO_TIMESTEP ", b.dt) + "\n" +
+                    "STARTING_JDATE 24001\n" +
+                        hdriver + free_line("HYDRO_TIMESTEP ", b.dt) + "\n" +
                         free_line("DURATION_RUN ", b.hours) + "\n" +
                         free_line("DURATION_RAMP ", b.ramp_hours / 24.0f) + "\n" + b.extra_cards);
 
