@@ -2,9 +2,10 @@
 // wave fields between two runs.
 //
 // A wave run made when the model time passes the next steering time Tn gives the fields for the
-// steering time after it, Tn + interval; between the two latest runs (Tp, Tn) every field is
-// interpolated linearly in time. From the interpolated fields the flow model gets, on its active
-// cells, the height limited to 0.78 h, the near-bed orbital velocity of linear theory
+// steering time after it, Tn + interval (at least the run's own time); between the two latest runs
+// (Tp, Tn) every field is interpolated linearly in time. From the interpolated fields the flow
+// model gets, on its active cells, the height limited to 0.78 h, the near-bed orbital velocity of
+// linear theory
 //     ub = pi H / (T sinh kh),  L = L0 tanh((2 pi h / L0)^0.75)^0.66667,  L0 = g T^2 / (2 pi)
 // (the explicit dispersion approximation, with the domain's largest period T), and the ramped
 // forcing. The water level handed to the wave model is moved by the change of the ramped mean
@@ -189,6 +190,10 @@ void run_steering_step(Model& m) {
         compute_mean_boundary_level(m, time, st.tide_mean_now);
         for (int k = 0; k < nfields; ++k) copy_cells(*fields[k].old_run, *fields[k].new_run);
         st.steer_time_next = st.steer_time_next + run.steer_interval;
+        // An interval shorter than the time since the last steering time (0 among them) runs the
+        // waves at every step: their results then belong to this step, and the wave model sees
+        // the tide of now, not that of a steering time left behind.
+        if (run.steer_interval >= 0.0f && st.steer_time_next < time) st.steer_time_next = time;
         compute_mean_boundary_level(m, st.steer_time_next, st.tide_mean_next);
         transfer_flow_to_waves(m);
         run_wave_model(m, run.run_mode, run.steer_cycle);

@@ -94,34 +94,40 @@ TEST(SteeringRun, WaveRunsAtTheStartAndAtEveryStepThatPassesTheNextSteeringTime)
         const char* name;
         float steer_hours;
         std::vector<int> cycles;  // steer_cycle after each step
+        std::vector<float> prev;  // steer_time_prev after each step, s
         std::vector<float> next;  // steer_time_next after each step, s
     };
+    const float t1 = kDt, t2 = 2 * kDt, t3 = 3 * kDt, t4 = 4 * kDt;
     const Case cases[] = {
         // Step 4 lies at 14.0625 s, on the next steering time: no run (the time must pass it).
         {"four steps an interval",
          kFourSteps,
          {2, 2, 2, 2, 3, 3, 3, 3, 4},
+         {0, 0, 0, 0, 14.0625f, 14.0625f, 14.0625f, 14.0625f, 28.125f},
          {14.0625f, 14.0625f, 14.0625f, 14.0625f, 28.125f, 28.125f, 28.125f, 28.125f, 42.1875f}},
-        // An interval of 0: a run at every step, each for the start time.
-        {"interval 0", 0.0f, {2, 3, 4, 5}, {0, 0, 0, 0}},
+        // An interval of 0, or one shorter than a step: a run at every step, for that step.
+        {"interval 0", 0.0f, {2, 3, 4, 5}, {0, t1, t2, t3}, {t1, t2, t3, t4}},
+        {"half a step", kFourSteps / 8, {2, 3, 4, 5}, {0, t1, t2, t3}, {t1, t2, t3, t4}},
         // An interval longer than the run: the run of the first step only.
-        {"one hour", 1.0f, {2, 2, 2, 2}, {3600, 3600, 3600, 3600}},
+        {"one hour", 1.0f, {2, 2, 2, 2}, {0, 0, 0, 0}, {3600, 3600, 3600, 3600}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::TempDir dir;
         Model m;
         std::vector<int> cycles;
-        std::vector<float> next;
+        std::vector<float> prev, next;
         const std::string out = testing::run_coupled_beach(
             m, short_run(static_cast<int>(c.cycles.size()), 0, c.steer_hours), [&](Model& s) {
                 cycles.push_back(s.run.steer_cycle);
+                prev.push_back(s.steering.steer_time_prev);
                 next.push_back(s.steering.steer_time_next);
-                if (s.run.steer_interval == 0.0f) {
-                    EXPECT_EQ(s.steering.steer_time_prev, 0.0f);
+                const float step_time = static_cast<float>(cycles.size()) * kDt;
+                if (step_time >= s.steering.steer_time_next) {
                     expect_fields_of_run(s, false, false, "step " + std::to_string(cycles.size()));
                 }
             });
+        EXPECT_EQ(prev, c.prev);
         EXPECT_EQ(cycles, c.cycles);
         EXPECT_EQ(next, c.next);
         // Each wave run hands its results to the flow grid once; the start's run and the first
@@ -178,18 +184,20 @@ TEST(SteeringRun, LevelReachesTheWaveModelShiftedByTheChangeOfTheMeanBoundaryLev
     struct Case {
         const char* name;
         bool level_string;
-        float rise;   // m/h
-        float shift;  // m, expected at the run of step 5 (17.578125 s) for 28.125 s
+        float rise;         // m/h
+        float steer_hours;  // the wave run of step 5 (17.578125 s) is for 28.125 s, or for now
+        float shift;        // m, expected at that run
     };
     const Case cases[] = {
-        {"no water-level string", false, 0.0f, 0.0f},
-        {"constant level", true, 0.0f, 0.0f},
-        {"level rising 3.6 m/h", true, 3.6f, 0.001f * (28.125f - 17.578125f)},
+        {"no water-level string", false, 0.0f, kFourSteps, 0.0f},
+        {"constant level", true, 0.0f, kFourSteps, 0.0f},
+        {"level rising 3.6 m/h", true, 3.6f, kFourSteps, 0.001f * (28.125f - 17.578125f)},
+        {"rising, waves at every step", true, 3.6f, 0.0f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::TempDir dir;
-        CoupledBeach b = short_run(5, 0, kFourSteps);
+        CoupledBeach b = short_run(5, 0, c.steer_hours);
         b.level_string = c.level_string;
         b.level = 0.2f;
         b.level_rise = c.rise;
@@ -203,7 +211,7 @@ TEST(SteeringRun, LevelReachesTheWaveModelShiftedByTheChangeOfTheMeanBoundaryLev
         });
         const SteeringState& st = m.steering;
         const CouplingMaps& cm = m.coupling;
-        ASSERT_EQ(m.run.steer_cycle, 3);
+        ASSERT_EQ(m.run.steer_cycle, c.steer_hours > 0 ? 3 : 6);
         if (!c.level_string) {
             EXPECT_EQ(st.tide_mean_now, 0.0f);
             EXPECT_EQ(st.tide_mean_next, 0.0f);
