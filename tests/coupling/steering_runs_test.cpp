@@ -1,6 +1,7 @@
 // The steering schedule in whole coupled runs on the plane beach, a few steps each: which steps run
 // the wave model, which wave results a step sees, the level handed to the wave model, the fields
-// of dry and deep cells and the ramp, and the stop when the spectrum file runs out.
+// of dry and deep cells and the ramp, and the stops when the spectrum file runs out or the
+// steering clock runs backwards.
 #include <gtest/gtest.h>
 
 #include <algorithm>
