@@ -2,9 +2,10 @@
 // wave fields between two runs.
 //
 // A wave run made when the model time passes the next steering time Tn gives the fields for the
-// steering time after it, Tn + interval; between the two latest runs (Tp, Tn) every field is
-// interpolated linearly in time. From the interpolated fields the flow model gets, on its active
-// cells, the height limited to 0.78 h, the near-bed orbital velocity of linear theory
+// steering time after it, Tn + interval (at least the run's own time); between the two latest runs
+// (Tp, Tn) every field is interpolated linearly in time. From the interpolated fields the flow
+// model gets, on its active cells, the height limited to 0.78 h, the near-bed orbital velocity of
+// linear theory
 //     ub = pi H / (T sinh kh),  L = L0 tanh((2 pi h / L0)^0.75)^0.66667,  L0 = g T^2 / (2 pi)
 // (the explicit dispersion approximation, with the domain's largest period T), and the ramped
 // forcing. The water level handed to the wave model is moved by the change of the ramped mean
@@ -16,6 +17,7 @@
 #include "base/free_format.h"
 #include "base/stop.h"
 #include "coupling/coupling_services.h"
+#include "flow/legacy_boundary_values.h"
 #include "flow/time_loop.h"
 #include "wave/wave_model.h"
 
@@ -89,14 +91,45 @@ void raise_dissipation_across(const CellGrid& g, const FlowState& f, Array1<floa
     }
 }
 
+// Legacy case mode: the level strings of the water-level file, a series (kind 1) or a tide of 13
+// parameters (kind 2) each; a string of per-cell blocks (kind 3) has no single level and is not
+// counted.
+void add_legacy_levels(const Model& m, float t, float& sum, int& count) {
+    const BoundarySeries& ser = m.bnd_series;
+    for (int k = 1; k <= m.bnd_lists.nwse; ++k) {
+        const int first = ser.wsel_ptr[static_cast<size_t>(k - 1)] + 1;
+        const int last = ser.wsel_ptr[static_cast<size_t>(k)];
+        switch (ser.wse_type(k)) {
+            case 1:
+                sum += series_level_at(ser.wsel_time, ser.wsel_val, first, last, t);
+                ++count;
+                break;
+            case 2:
+                sum += legacy_tide_level(ser.wsel_val, first, t);
+                ++count;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 }  // namespace
 
-// Reads the clock's step counters (ramp), the WSE strings' kinds, series and tidal constituents;
-// returns in `level` the ramped mean unramped level of every string that has one at t (s), 0 with
-// no string; sets FlowClock::ramp. Called by the coupled start and the steering step.
+// Reads the clock's step counters (ramp), the WSE strings' kinds, series and tidal constituents
+// (in the legacy case mode the water-level file's series and tides); returns in `level` the
+// ramped mean unramped level of every string that has one at t (s), 0 with no string; sets
+// FlowClock::ramp. Called by the coupled start and the steering step.
 void compute_mean_boundary_level(Model& m, float t, float& level) {
     FlowClock& c = m.clock;
     set_step_ramp(c);
+    if (!m.run.card_mode) {
+        float sum = 0.0f;
+        int count = 0;
+        add_legacy_levels(m, t, sum, count);
+        level = count > 0 ? c.ramp * sum / static_cast<float>(count) : 0.0f;
+        return;
+    }
     const BoundaryStrings& bs = m.bnd_strings;
     const BoundarySeries& ser = m.bnd_series;
     const RunSettings& rs = m.settings;
@@ -157,6 +190,10 @@ void run_steering_step(Model& m) {
         compute_mean_boundary_level(m, time, st.tide_mean_now);
         for (int k = 0; k < nfields; ++k) copy_cells(*fields[k].old_run, *fields[k].new_run);
         st.steer_time_next = st.steer_time_next + run.steer_interval;
+        // An interval shorter than the time since the last steering time (0 among them) runs the
+        // waves at every step: their results then belong to this step, and the wave model sees
+        // the tide of now, not that of a steering time left behind.
+        if (run.steer_interval >= 0.0f && st.steer_time_next < time) st.steer_time_next = time;
         compute_mean_boundary_level(m, st.steer_time_next, st.tide_mean_next);
         transfer_flow_to_waves(m);
         run_wave_model(m, run.run_mode, run.steer_cycle);

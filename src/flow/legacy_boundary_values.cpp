@@ -285,6 +285,15 @@ void update_cell_blocks(Model& model, int k) {
 
 }  // namespace
 
+float legacy_tide_level(const Array1<float>& vals, int first, float time) {
+    auto p = [&](int j) { return vals(first + j - 1); };
+    float eta = p(1);
+    for (int j = 2; j <= 11; j += 3) {
+        eta += p(j) * std::cos((time / (10.0f * p(j + 1)) - p(j + 2)) * 0.01745328f);
+    }
+    return eta;
+}
+
 void read_river_and_wse_files(Model& model) {
     const BoundaryLists& b = model.bnd_lists;
     if (b.nriver >= 1) read_river_file(model);
@@ -313,15 +322,9 @@ void update_wse_boundaries_case(Model& model) {
             case 1:
                 ser.wse_eta(k) = series_value(ser.wsel_time, ser.wsel_val, first, last, time);
                 break;
-            case 2: {
-                auto p = [&](int j) { return ser.wsel_val(first + j - 1); };
-                float eta = p(1);
-                for (int j = 2; j <= 11; j += 3) {
-                    eta += p(j) * std::cos((time / (10.0f * p(j + 1)) - p(j + 2)) * 0.01745328f);
-                }
-                ser.wse_eta(k) = eta;
+            case 2:
+                ser.wse_eta(k) = legacy_tide_level(ser.wsel_val, first, time);
                 break;
-            }
             case 3:
                 update_cell_blocks(model, k);
                 break;

@@ -5,6 +5,8 @@
 // values at the current time. Unlike the card mode the values carry no ramp and no cell factor.
 #pragma once
 
+#include "base/arrays.h"
+
 namespace zan {
 
 struct Model;
@@ -23,8 +25,15 @@ void read_river_and_wse_files(Model& model);
 // loop at every step in the legacy case mode, before update_wse_boundaries_case.
 void interpolate_river_discharge_case(Model& model);
 
+// Level (m) at time (s) of a tide of 13 parameters vals(first..first+12): mean level P1 and four
+// terms of amplitude P(a) (m), period P(T) (hours) and phase P(phase) (degrees),
+//   P1 + sum of P(a) cos((time / (10 P(T)) - P(phase)) * 0.01745328)
+// (time / (10 P(T)) is the term's phase in degrees), in single precision. Used by
+// update_wse_boundaries_case and by the mean boundary level of a coupled run.
+float legacy_tide_level(const Array1<float>& vals, int first, float time);
+
 // wse_eta(k) of every series (kind 1) and tidal (kind 2) string at the current time,
-//   tide: P1 + sum of P(a) cos((time / (10 P(T)) - P(phase)) * 0.01745328), periods in hours;
+//   tide: legacy_tide_level;
 // for a kind-3 string wsecell_eta/u/v of its entries: the first block up to its time, then
 // interpolated between the two blocks around the time, read forward from the water-level file;
 // after the last block that block holds. Called by the time loop at every step in the legacy case

@@ -16,6 +16,7 @@ namespace {
 // uniform old and new values, the flow 5 m deep and wet, and no ramp.
 void build_steered_model(Model& m, int nx, int ny, float tp, float tn) {
     set_card_defaults(m);
+    m.run.card_mode = true;
     testing::build_uniform_grid(m, nx, ny, 10, 10);
     create_wave_fields_on_cells(m.wave_cells, m.grid.NCELLSD);
     m.flow.h.fill(5.0f);
@@ -154,6 +155,7 @@ TEST(SteeringStep, DryNeighbourRaisesDissipationFromTheOppositeSide) {
 TEST(MeanBoundaryLevel, RampedMeanOverEveryStringWithALevel) {
     Model m;
     set_card_defaults(m);
+    m.run.card_mode = true;
     m.clock.nramp = 0;
     m.clock.ntime = 5;
     BoundaryStrings& bs = m.bnd_strings;

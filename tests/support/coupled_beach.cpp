@@ -64,10 +64,11 @@ void write_coupled_beach(const CoupledBeach& b) {
     sea.path = "Boundaries/Level";
     for (int j = 1; j <= b.nj; ++j) sea.cells.push_back((j - 1) * b.ni + 1);
     sea.times = {0.0f, 1000.0f};
-    sea.water_level = {b.level, b.level};
+    sea.water_level = {b.level, b.level + 1000.0f * b.level_rise};
     ParameterFileSpec params;
-    params.strings = {sea};
-    std::string side_cards;
+    if (b.level_string) params.strings = {sea};
+    std::string side_cards =
+        b.level_string ? "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n" : "";
     if (b.cross_shore_sides) {
         // A cross-shore string takes its boundary side from its last cell: listed from the
         // east, that is the offshore corner, whose first boundary face among north, east and
@@ -81,14 +82,13 @@ void write_coupled_beach(const CoupledBeach& b) {
         }
         params.strings.push_back(south);
         params.strings.push_back(north);
-        side_cards =
+        side_cards +=
             "CROSS-SHORE_CELLSTRING params.h5 \"Boundaries/South\"\n"
             "CROSS-SHORE_CELLSTRING params.h5 \"Boundaries/North\"\n";
     }
     ASSERT_GE(write_parameter_file("params.h5", params), 0);
     write_text_file("case.zancards",
-                    fixture_file_cards() + "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n" +
-                        side_cards + free_line("HYDRO_TIMESTEP ", b.dt) + "\n" +
+                    fixture_file_cards() + side_cards + free_line("HYDRO_TIMESTEP ", b.dt) + "\n" +
                         free_line("DURATION_RUN ", b.hours) + "\n" +
                         free_line("DURATION_RAMP ", b.ramp_hours / 24.0f) + "\n" + b.extra_cards);
 

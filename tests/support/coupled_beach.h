@@ -1,8 +1,9 @@
 // A coupled flow and wave run on a plane beach, written into the working directory and run in
 // the test's own process: the flow grid (Cartesian, cells dx x dy, columns from the offshore edge
-// in the west to dry land in the east, walls along the south and north sides), a constant
-// water-level string across the offshore column, the card file, and the wave model's simulation,
-// options, depth, current, water-level and spectrum files. The wave grid lies on the flow grid
+// in the west to dry land in the east, walls along the south and north sides), a water-level
+// string across the offshore column (constant or rising; without it the basin is closed), the
+// card file, and the wave model's simulation, options, depth, current, water-level and spectrum
+// files. The wave grid lies on the flow grid
 // (same origin and orientation) with square cells of dx; its x axis points onshore, so waves
 // travel from the west. Each spectrum record holds all its energy at 0.1 Hz (of 0.09, 0.1 and
 // 0.11 Hz) in the 5 degree bin of the incidence angle: a narrow swell of height hs.
@@ -25,7 +26,9 @@ struct CoupledBeach {
     float hs = 1.0f;           // m, height of every spectrum record
     int dir_deg = 0;           // incidence angle from the onshore normal, a multiple of 5
     int records = 20;          // spectrum records (one per wave run)
-    float level = 0.0f;        // m, the offshore water level (constant)
+    float level = 0.0f;        // m, the offshore water level at 0 h
+    float level_rise = 0.0f;   // m per hour the offshore level rises from `level`
+    bool level_string = true;  // false: no water-level string (a closed basin)
     float hours = 0.5f;        // run length
     float dt = 5.0f;           // s, flow time step
     float ramp_hours = 0.1f;   // the card gives days
