@@ -46,6 +46,14 @@ struct SparseMatrix {
     int acoef_extent = 0;
 };
 
+// One off-diagonal entry of the factor as a triangular solve reads it: its value (the factor's
+// off-diagonal entries are single-precision values widened to double, so a single holds each one
+// exactly) and the zero-based index of the vector entry it multiplies.
+struct FactorTerm {
+    float value = 0;
+    int col = 0;
+};
+
 struct IluFactor {
     IlutSettings settings;
     Array1<double> ilu_alu;  // 1..n: inverse diagonal of U; n+2..: L then U entries of each row
@@ -57,13 +65,22 @@ struct IluFactor {
     bool columns_exchanged = false;
     int nrows = 0;  // rows of the factor last computed
     // Orders of the rows for the two triangular solves, rebuilt with every factor: the rows are
-    // taken in blocks of consecutive numbers (forward from the first block, backward from the
-    // last) and within a block by level, a row's level being one more than the highest level of
-    // the rows of its block that it refers to. Rows of one level are independent, so the solves
-    // give the values of the row-by-row loops.
+    // taken in blocks of consecutive numbers (the forward solve from the first block up, the
+    // backward solve from the last block down) and within a block by level, a row's level being
+    // one more than the highest level of the rows of its block that it refers to. Rows of one
+    // level are independent, so the solves give the values of the row-by-row loops.
     int level_block = 1;    // rows per block of the level orders
     Array1<int> fwd_order;  // (n) rows of the forward solve with the unit lower factor
-    Array1<int> bwd_order;  // (n) rows of the backward solve with the upper factor
+    Array1<int> bwd_order;  // (n) per block (positions of the block's rows) its backward order
+    // The factor's rows copied in those orders, so that each solve reads one contiguous stream
+    // per block: the L entries of the q-th row of fwd_order end before lower_end(q) (zero-based,
+    // the rows one after the other), the U entries of the q-th row of bwd_order before
+    // upper_end(q), and that row's inverse diagonal is upper_diag(q).
+    Array1<FactorTerm> lower_terms;  // (n lfil)
+    Array1<int> lower_end;           // (n)
+    Array1<FactorTerm> upper_terms;  // (n (lfil - 1))
+    Array1<int> upper_end;           // (n)
+    Array1<double> upper_diag;       // (n)
     // Work arrays of the factorisation and of the preconditioner (contents do not outlive a call).
     Array1<float> row_norm;   // (n) mean magnitude of each row of the matrix
     Array1<float> w;          // (n+1) the row being eliminated

@@ -130,11 +130,16 @@ void size_workspace(Model& m, bool krylov, const IlutSettings& settings) {
         f.iperm(n + j) = j;
     }
     f.columns_exchanged = false;
+    f.lower_terms.resize(static_cast<int>(std::min<long long>(lfil, n) * n), FactorTerm{});
+    f.upper_terms.resize(static_cast<int>(std::min<long long>(lfil - 1, n) * n), FactorTerm{});
+    f.lower_end.resize(n, 0);
+    f.upper_end.resize(n, 0);
+    f.upper_diag.resize(n, 0.0);
     f.fwd_order.resize(n, 0);
     f.bwd_order.resize(n, 0);
     for (int j = 1; j <= n; ++j) {
         f.fwd_order(j) = j;
-        f.bwd_order(j) = n + 1 - j;
+        f.bwd_order(j) = j;
     }
     f.row_norm.resize(n, 0.0f);
     f.w.resize(n + 1, 0.0f);
@@ -291,6 +296,8 @@ int factor_ilut(Model& m, int n) {
     }
     // Until the first column exchange iperm is the identity and its look-ups are skipped.
     bool exchanged = false;
+    const int block = std::max(f.level_block, 1);
+    int block_start = 1;
 
     for (int ii = 1; ii <= n; ++ii) {
         const int j1 = a.csr_ia(ii);
@@ -432,50 +439,67 @@ int factor_ilut(Model& m, int n) {
         if (w(ii) == 0.0f) w(ii) = static_cast<float>(zero_pivot * static_cast<double>(tnorm));
         alu(ii) = 1.0 / static_cast<double>(w(ii));
         jlu(ii + 1) = ju0;
+
+        // A block complete: its rows in the solves' orders, while they are in cache. An
+        // exchange renumbers the columns of rows already done, so after one the blocks are
+        // ordered once the factor is complete.
+        if (ii - block_start + 1 == block || ii == n) {
+            if (!exchanged) order_factor_block(f, block_start, ii);
+            block_start = ii + 1;
+        }
     }
 
     // The factor's columns in the exchanged numbering.
     f.columns_exchanged = exchanged;
     if (exchanged) {
         for (int p = jlu(1); p <= jlu(n + 1) - 1; ++p) jlu(p) = iperm(n + jlu(p));
+        order_factor_rows(f, n);
     }
     f.nrows = n;
-    order_factor_rows(f, n);
     return 0;
 }
 
 void apply_ilut_preconditioner(Model& m, int n, const Array1<float>& y, Array1<float>& x) {
     IluFactor& f = m.solver.ilu;
     assert(n == f.nrows && n <= y.size() && n <= x.size() && n + 1 <= f.ilu_jlu.size());
-    // Zero-based views of the one-based arrays: element p of an array is at [p - 1]. The running
-    // value of x(i) is kept in a local: no entry of row i refers to column i itself. The rows go
-    // in the level orders of the factor; each row's terms are subtracted in its own order.
-    const double* alu = f.ilu_alu.data();
-    const int* jlu = f.ilu_jlu.data();
-    const int* ju = f.ilu_ju.data();
+    // Zero-based views of the one-based arrays. The rows go in the level orders of the factor,
+    // their entries read from the copies made in those orders; each row's terms are subtracted
+    // in its own order, each product formed in double from the entry's value, and the running
+    // value of x(i) kept in a local (no entry of row i refers to column i itself).
     const int* fwd = f.fwd_order.data();
     const int* bwd = f.bwd_order.data();
+    const FactorTerm* lower = f.lower_terms.data();
+    const FactorTerm* upper = f.upper_terms.data();
+    const int* lower_end = f.lower_end.data();
+    const int* upper_end = f.upper_end.data();
+    const double* upper_diag = f.upper_diag.data();
     const float* yv = y.data();
     float* xv = x.data();
     // Forward solve with the unit lower factor.
+    int p = 0;
     for (int q = 0; q < n; ++q) {
-        const int i = fwd[q];
-        float xi = yv[i - 1];
-        const int p1 = ju[i - 1] - 1;
-        for (int p = jlu[i - 1]; p <= p1; ++p)
+        const int i = fwd[q] - 1;
+        float xi = yv[i];
+        for (const int pe = lower_end[q]; p < pe; ++p)
             xi = static_cast<float>(static_cast<double>(xi) -
-                                    alu[p - 1] * static_cast<double>(xv[jlu[p - 1] - 1]));
-        xv[i - 1] = xi;
+                                    static_cast<double>(lower[p].value) *
+                                        static_cast<double>(xv[lower[p].col]));
+        xv[i] = xi;
     }
-    // Backward solve with the upper factor and its inverted diagonal.
-    for (int q = 0; q < n; ++q) {
-        const int i = bwd[q];
-        float xi = xv[i - 1];
-        const int p1 = jlu[i] - 1;
-        for (int p = ju[i - 1]; p <= p1; ++p)
-            xi = static_cast<float>(static_cast<double>(xi) -
-                                    alu[p - 1] * static_cast<double>(xv[jlu[p - 1] - 1]));
-        xv[i - 1] = static_cast<float>(alu[i - 1] * static_cast<double>(xi));
+    // Backward solve with the upper factor and its inverted diagonal, the blocks from the last.
+    const int block = std::max(f.level_block, 1);
+    for (int b0 = n > 0 ? (n - 1) / block * block : 0; b0 >= 0 && n > 0; b0 -= block) {
+        const int b1 = std::min(n, b0 + block);
+        p = b0 > 0 ? upper_end[b0 - 1] : 0;
+        for (int q = b0; q < b1; ++q) {
+            const int i = bwd[q] - 1;
+            float xi = xv[i];
+            for (const int pe = upper_end[q]; p < pe; ++p)
+                xi = static_cast<float>(static_cast<double>(xi) -
+                                        static_cast<double>(upper[p].value) *
+                                            static_cast<double>(xv[upper[p].col]));
+            xv[i] = static_cast<float>(upper_diag[q] * static_cast<double>(xi));
+        }
     }
     // x is in the factor's column numbering; factor column j is cell iperm(j).
     if (f.columns_exchanged) {
