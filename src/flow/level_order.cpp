@@ -39,12 +39,12 @@ void place_by_level(const int* level, int first, int last, int top, bool descend
 
 // Appends the entries at positions first..last (one-based) of the factor's alu and jlu to terms
 // from terms[next] on, and returns the position after them.
-int copy_terms(const double* alu, const int* jlu, int first, int last, FactorTerm* terms,
+int copy_terms(const double* alu, const int* jlu, int first, int last, MatrixTerm* terms,
                int next) {
     for (int p = first; p <= last; ++p) {
         const double v = alu[p - 1];
         assert(v != v || static_cast<double>(static_cast<float>(v)) == v);
-        terms[next++] = FactorTerm{static_cast<float>(v), jlu[p - 1] - 1};
+        terms[next++] = MatrixTerm{static_cast<float>(v), jlu[p - 1] - 1};
     }
     return next;
 }
@@ -70,6 +70,12 @@ void order_sweep_cells(Model& m) {
     const int n = std::max(g.NCELLS, 0);
     ws.sweep_order.resize(n, 0);
     ws.sweep_change.resize(n, 0.0f);
+    int terms = 0;
+    for (int i = 1; i <= n; ++i) terms += g.ncface(i);
+    ws.sweep_terms.resize(terms, MatrixTerm{});
+    ws.sweep_end.resize(n, 0);
+    ws.sweep_su.resize(n, 0.0f);
+    ws.sweep_diag.resize(n, 0.0f);
     std::vector<int> level(static_cast<size_t>(n), 0);
     const int block = std::max(ws.level_block, 1);
     std::vector<int> count(static_cast<size_t>(block) + 1, 0);

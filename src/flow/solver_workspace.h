@@ -47,10 +47,10 @@ struct SparseMatrix {
     int acoef_extent = 0;
 };
 
-// One off-diagonal entry of the factor as a triangular solve reads it: its value (the factor's
-// off-diagonal entries are single-precision values widened to double, so a single holds each one
-// exactly) and the zero-based index of the vector entry it multiplies.
-struct FactorTerm {
+// One off-diagonal entry of a matrix row as a solve reads it: its value and the zero-based index
+// of the vector entry it multiplies. (The factor's off-diagonal entries are single-precision
+// values widened to double, so a single holds each one exactly.)
+struct MatrixTerm {
     float value = 0;
     int col = 0;
 };
@@ -77,9 +77,9 @@ struct IluFactor {
     // per block: the L entries of the q-th row of fwd_order end before lower_end(q) (zero-based,
     // the rows one after the other), the U entries of the q-th row of bwd_order before
     // upper_end(q), and that row's inverse diagonal is upper_diag(q).
-    Array1<FactorTerm> lower_terms;  // (n lfil)
+    Array1<MatrixTerm> lower_terms;  // (n lfil)
     Array1<int> lower_end;           // (n)
-    Array1<FactorTerm> upper_terms;  // (n (lfil - 1))
+    Array1<MatrixTerm> upper_terms;  // (n (lfil - 1))
     Array1<int> upper_end;           // (n)
     Array1<double> upper_diag;       // (n)
     // Work arrays of the factorisation and of the preconditioner (contents do not outlive a call).
@@ -116,6 +116,14 @@ struct SolverWorkspace {
     int level_block = 1;         // cells per block of the level orders (flow/level_order.h)
     Array1<int> sweep_order;     // (NCELLS)
     Array1<float> sweep_change;  // (NCELLS) last sweep's Gauss-Seidel correction, for the report
+    // The system in sweep order, copied at the start of every Gauss-Seidel or SOR solve so that
+    // each sweep reads one contiguous stream: the q-th cell of sweep_order has the coefficients
+    // acoef(i,k) of its face slots in slot order, with the zero-based numbers of the cells across,
+    // ending before sweep_end(q) (zero-based), and its su and diagonal.
+    Array1<MatrixTerm> sweep_terms;  // (sum of ncface over the cells)
+    Array1<int> sweep_end;           // (NCELLS)
+    Array1<float> sweep_su;          // (NCELLS)
+    Array1<float> sweep_diag;        // (NCELLS)
     SparseMatrix csr;
     IluFactor ilu;
     KrylovVectors kv;

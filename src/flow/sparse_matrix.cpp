@@ -132,8 +132,8 @@ void size_workspace(Model& m, bool krylov, const IlutSettings& settings) {
         f.iperm(n + j) = j;
     }
     f.columns_exchanged = false;
-    f.lower_terms.resize(static_cast<int>(std::min<long long>(lfil, n) * n), FactorTerm{});
-    f.upper_terms.resize(static_cast<int>(std::min<long long>(lfil - 1, n) * n), FactorTerm{});
+    f.lower_terms.resize(static_cast<int>(std::min<long long>(lfil, n) * n), MatrixTerm{});
+    f.upper_terms.resize(static_cast<int>(std::min<long long>(lfil - 1, n) * n), MatrixTerm{});
     f.lower_end.resize(n, 0);
     f.upper_end.resize(n, 0);
     f.upper_diag.resize(n, 0.0);
@@ -544,8 +544,8 @@ void apply_ilut_preconditioner(Model& m, int n, const Array1<float>& y, Array1<f
     // value of x(i) kept in a local (no entry of row i refers to column i itself).
     const int* fwd = f.fwd_order.data();
     const int* bwd = f.bwd_order.data();
-    const FactorTerm* lower = f.lower_terms.data();
-    const FactorTerm* upper = f.upper_terms.data();
+    const MatrixTerm* lower = f.lower_terms.data();
+    const MatrixTerm* upper = f.upper_terms.data();
     const int* lower_end = f.lower_end.data();
     const int* upper_end = f.upper_end.data();
     const double* upper_diag = f.upper_diag.data();
