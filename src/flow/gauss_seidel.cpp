@@ -28,6 +28,7 @@ SolverReport sweep_cells(Model& m, Array1<float>& phi, const Array1<float>& ap, 
     const int n = g.NCELLS;
     assert(eqn >= 1 && eqn <= 5);
     assert(phi.size() >= g.NCELLSD && ap.size() >= n && m.solver.sweep_order.size() == n);
+    assert(m.solver.sweep_end.size() == n);
     const float start = equation_residual_measure(m, phi, ap);
     m.sys.resid[static_cast<size_t>(eqn)] = start;
 
@@ -38,37 +39,49 @@ SolverReport sweep_cells(Model& m, Array1<float>& phi, const Array1<float>& ap, 
     const float* acoef = sys.acoef.data();
     const int* nbcell = g.nbcell.data();
     const int* ncface = g.ncface.data();
-    const float* su = sys.su.data();
-    const float* diag = ap.data();
     const int* wet = m.flow.wetflag.data();
     const int* order = m.solver.sweep_order.data();
     float* change = m.solver.sweep_change.data();
     const size_t na = static_cast<size_t>(sys.acoef.extent1());
     const size_t nn = static_cast<size_t>(g.nbcell.extent1());
+    // The system in the sweep order of the workspace, which gives each cell the neighbour values
+    // of a sweep in number order; each cell's terms stay in slot order.
+    MatrixTerm* terms = m.solver.sweep_terms.data();
+    int* term_end = m.solver.sweep_end.data();
+    float* su = m.solver.sweep_su.data();
+    float* diag = m.solver.sweep_diag.data();
+    int next = 0;
+    for (int q = 0; q < n; ++q) {
+        const size_t i = static_cast<size_t>(order[q] - 1);
+        const int nf = ncface[i];
+        for (int k = 0; k < nf; ++k)
+            terms[next++] = MatrixTerm{acoef[i + static_cast<size_t>(k) * na],
+                                       nbcell[i + static_cast<size_t>(k) * nn] - 1};
+        term_end[q] = next;
+        su[q] = sys.su.data()[i];
+        diag[q] = ap.data()[i];
+    }
+    assert(next <= m.solver.sweep_terms.size());
     float* x = phi.data();
     float last_update = 0;
-    // The cells go in the sweep order of the workspace, which gives each cell the neighbour
-    // values of a sweep in number order.
     for (int sweep = 1; sweep <= nsweep; ++sweep) {
         const bool last = sweep == nsweep;
+        int p = 0;
         for (int q = 0; q < n; ++q) {
-            const size_t i = static_cast<size_t>(order[q] - 1);
+            const int i = order[q] - 1;
             float s = 0;
-            const int nf = ncface[i];
-            for (int k = 0; k < nf; ++k)
-                s += acoef[i + static_cast<size_t>(k) * na] *
-                     x[nbcell[i + static_cast<size_t>(k) * nn] - 1];
+            for (const int pe = term_end[q]; p < pe; ++p) s += terms[p].value * x[terms[p].col];
             const float old = x[i];
             switch (kind) {
                 case SweepKind::gauss_seidel:
-                    x[i] = (s + su[i]) / diag[i];
+                    x[i] = (s + su[q]) / diag[q];
                     break;
                 case SweepKind::sor:
-                    x[i] = ((s + su[i]) * over) / diag[i] + old * under;
+                    x[i] = ((s + su[q]) * over) / diag[q] + old * under;
                     break;
             }
             // Correction of a plain Gauss-Seidel update, r(i)/ap(i), for the report only.
-            if (last) change[i] = (s + su[i]) / diag[i] - old;
+            if (last) change[i] = (s + su[q]) / diag[q] - old;
         }
         if (last && n > 0) {
             float total = 0;

@@ -10,6 +10,7 @@
 #include "flow/level_order.h"
 
 #include <algorithm>
+#include <cassert>
 #include <vector>
 
 #include "run/model.h"
@@ -36,6 +37,18 @@ void place_by_level(const int* level, int first, int last, int top, bool descend
     }
 }
 
+// Appends the entries at positions first..last (one-based) of the factor's alu and jlu to terms
+// from terms[next] on, and returns the position after them.
+int copy_terms(const double* alu, const int* jlu, int first, int last, MatrixTerm* terms,
+               int next) {
+    for (int p = first; p <= last; ++p) {
+        const double v = alu[p - 1];
+        assert(v != v || static_cast<double>(static_cast<float>(v)) == v);
+        terms[next++] = MatrixTerm{static_cast<float>(v), jlu[p - 1] - 1};
+    }
+    return next;
+}
+
 }  // namespace
 
 int level_block_size(const CellGrid& g) {
@@ -57,6 +70,12 @@ void order_sweep_cells(Model& m) {
     const int n = std::max(g.NCELLS, 0);
     ws.sweep_order.resize(n, 0);
     ws.sweep_change.resize(n, 0.0f);
+    int terms = 0;
+    for (int i = 1; i <= n; ++i) terms += g.ncface(i);
+    ws.sweep_terms.resize(terms, MatrixTerm{});
+    ws.sweep_end.resize(n, 0);
+    ws.sweep_su.resize(n, 0.0f);
+    ws.sweep_diag.resize(n, 0.0f);
     std::vector<int> level(static_cast<size_t>(n), 0);
     const int block = std::max(ws.level_block, 1);
     std::vector<int> count(static_cast<size_t>(block) + 1, 0);
@@ -86,44 +105,56 @@ void order_sweep_cells(Model& m) {
     }
 }
 
-void order_factor_rows(IluFactor& f, int n) {
+void order_factor_block(IluFactor& f, int b0, int b1) {
     const int* jlu = f.ilu_jlu.data();
     const int* ju = f.ilu_ju.data();
+    const double* alu = f.ilu_alu.data();
     int* level = f.row_level.data();
     int* count = f.level_count.data();
-    const int block = std::max(f.level_block, 1);
     // Forward solve: row i reads the rows of its L entries, all numbered below i.
-    for (int b0 = 1; b0 <= n; b0 += block) {
-        const int b1 = std::min(n, b0 + block - 1);
-        int top = 0;
-        for (int i = b0; i <= b1; ++i) {
-            int lev = 0;
-            for (int p = jlu[i - 1]; p < ju[i - 1]; ++p) {
-                const int c = jlu[p - 1];
-                if (c >= b0 && c < i) lev = std::max(lev, level[c - 1] + 1);
-            }
-            level[i - 1] = lev;
-            top = std::max(top, lev);
+    int top = 0;
+    for (int i = b0; i <= b1; ++i) {
+        int lev = 0;
+        for (int p = jlu[i - 1]; p < ju[i - 1]; ++p) {
+            const int c = jlu[p - 1];
+            if (c >= b0 && c < i) lev = std::max(lev, level[c - 1] + 1);
         }
-        place_by_level(level, b0, b1, top, false, count, f.fwd_order.data() + (b0 - 1));
+        level[i - 1] = lev;
+        top = std::max(top, lev);
+    }
+    int* order = f.fwd_order.data() + (b0 - 1);
+    place_by_level(level, b0, b1, top, false, count, order);
+    int next = b0 > 1 ? f.lower_end(b0 - 1) : 0;
+    for (int q = b0 - 1; q < b1; ++q) {
+        const int i = f.fwd_order.data()[q];
+        next = copy_terms(alu, jlu, jlu[i - 1], ju[i - 1] - 1, f.lower_terms.data(), next);
+        f.lower_end.data()[q] = next;
     }
     // Backward solve: row i reads the rows of its U entries, all numbered above i.
-    int placed = 0;
-    for (int b1 = n; b1 >= 1; b1 -= block) {
-        const int b0 = std::max(1, b1 - block + 1);
-        int top = 0;
-        for (int i = b1; i >= b0; --i) {
-            int lev = 0;
-            for (int p = ju[i - 1]; p < jlu[i]; ++p) {
-                const int c = jlu[p - 1];
-                if (c > i && c <= b1) lev = std::max(lev, level[c - 1] + 1);
-            }
-            level[i - 1] = lev;
-            top = std::max(top, lev);
+    top = 0;
+    for (int i = b1; i >= b0; --i) {
+        int lev = 0;
+        for (int p = ju[i - 1]; p < jlu[i]; ++p) {
+            const int c = jlu[p - 1];
+            if (c > i && c <= b1) lev = std::max(lev, level[c - 1] + 1);
         }
-        place_by_level(level, b0, b1, top, true, count, f.bwd_order.data() + placed);
-        placed += b1 - b0 + 1;
+        level[i - 1] = lev;
+        top = std::max(top, lev);
     }
+    order = f.bwd_order.data() + (b0 - 1);
+    place_by_level(level, b0, b1, top, true, count, order);
+    next = b0 > 1 ? f.upper_end(b0 - 1) : 0;
+    for (int q = b0 - 1; q < b1; ++q) {
+        const int i = f.bwd_order.data()[q];
+        next = copy_terms(alu, jlu, ju[i - 1], jlu[i] - 1, f.upper_terms.data(), next);
+        f.upper_end.data()[q] = next;
+        f.upper_diag.data()[q] = alu[i - 1];
+    }
+}
+
+void order_factor_rows(IluFactor& f, int n) {
+    const int block = std::max(f.level_block, 1);
+    for (int b0 = 1; b0 <= n; b0 += block) order_factor_block(f, b0, std::min(n, b0 + block - 1));
 }
 
 }  // namespace zan

@@ -31,10 +31,17 @@ int level_block_size(const CellGrid& grid);
 // every one numbered above it. Called when the solver workspace is sized.
 void order_sweep_cells(Model& model);
 
-// Fills fwd_order and bwd_order of the factor of n rows from its pattern (ilu_jlu, ilu_ju), in
-// blocks of factor.level_block rows (level_count holds level_block + 1 entries): a
-// row comes after the rows of its block that its L entries (forward) or its U entries (backward)
-// refer to. Called by factor_ilut after the last row.
+// Orders rows b0..b1, one block of factor.level_block rows (level_count holds level_block + 1
+// entries), for both triangular solves: fills fwd_order and bwd_order at positions b0..b1 from
+// the block's pattern (ilu_jlu, ilu_ju), a row coming after the rows of its block that its L
+// entries (forward) or its U entries (backward) refer to, and copies the rows' entries in those
+// orders to lower_terms, lower_end, upper_terms, upper_end and upper_diag. The blocks before b0
+// must be done; the backward solve takes the blocks from the last one down. Called by
+// factor_ilut as each block's last row is factored (its rows are still in cache), or for all
+// blocks by order_factor_rows.
+void order_factor_block(IluFactor& factor, int b0, int b1);
+
+// Every block of the factor of n rows in turn, after a factorisation that exchanged columns.
 void order_factor_rows(IluFactor& factor, int n);
 
 }  // namespace zan

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "base/arrays.h"
 
@@ -46,6 +47,14 @@ struct SparseMatrix {
     int acoef_extent = 0;
 };
 
+// One off-diagonal entry of a matrix row as a solve reads it: its value and the zero-based index
+// of the vector entry it multiplies. (The factor's off-diagonal entries are single-precision
+// values widened to double, so a single holds each one exactly.)
+struct MatrixTerm {
+    float value = 0;
+    int col = 0;
+};
+
 struct IluFactor {
     IlutSettings settings;
     Array1<double> ilu_alu;  // 1..n: inverse diagonal of U; n+2..: L then U entries of each row
@@ -57,20 +66,31 @@ struct IluFactor {
     bool columns_exchanged = false;
     int nrows = 0;  // rows of the factor last computed
     // Orders of the rows for the two triangular solves, rebuilt with every factor: the rows are
-    // taken in blocks of consecutive numbers (forward from the first block, backward from the
-    // last) and within a block by level, a row's level being one more than the highest level of
-    // the rows of its block that it refers to. Rows of one level are independent, so the solves
-    // give the values of the row-by-row loops.
+    // taken in blocks of consecutive numbers (the forward solve from the first block up, the
+    // backward solve from the last block down) and within a block by level, a row's level being
+    // one more than the highest level of the rows of its block that it refers to. Rows of one
+    // level are independent, so the solves give the values of the row-by-row loops.
     int level_block = 1;    // rows per block of the level orders
     Array1<int> fwd_order;  // (n) rows of the forward solve with the unit lower factor
-    Array1<int> bwd_order;  // (n) rows of the backward solve with the upper factor
+    Array1<int> bwd_order;  // (n) per block (positions of the block's rows) its backward order
+    // The factor's rows copied in those orders, so that each solve reads one contiguous stream
+    // per block: the L entries of the q-th row of fwd_order end before lower_end(q) (zero-based,
+    // the rows one after the other), the U entries of the q-th row of bwd_order before
+    // upper_end(q), and that row's inverse diagonal is upper_diag(q).
+    Array1<MatrixTerm> lower_terms;  // (n lfil)
+    Array1<int> lower_end;           // (n)
+    Array1<MatrixTerm> upper_terms;  // (n (lfil - 1))
+    Array1<int> upper_end;           // (n)
+    Array1<double> upper_diag;       // (n)
     // Work arrays of the factorisation and of the preconditioner (contents do not outlive a call).
-    Array1<float> row_norm;   // (n) mean magnitude of each row of the matrix
-    Array1<float> w;          // (n+1) the row being eliminated
-    Array1<int> jw;           // (2n) its columns and the back pointers of the columns
-    Array1<int> row_level;    // (n) level of each row within its block
-    Array1<int> level_count;  // (block + 1) rows per level while a block is ordered
-    Array1<float> xperm;      // (n) copy of a preconditioned vector while it is mapped back
+    Array1<float> row_norm;  // (n) mean magnitude of each row of the matrix
+    Array1<float> w;         // (n+1) the row: diagonal and U part from ii, multipliers from 1
+    Array1<int> jw;          // (2n) its columns and the back pointers of the columns
+    Array1<float> wl;        // (n) the row's L part, by column
+    Array1<std::uint64_t> l_pending;  // (n / 64 + 1) bits of the L columns not yet eliminated
+    Array1<int> row_level;            // (n) level of each row within its block
+    Array1<int> level_count;          // (block + 1) rows per level while a block is ordered
+    Array1<float> xperm;              // (n) copy of a preconditioned vector while it is mapped back
 };
 
 // Work vectors of the Krylov solvers. Vectors the preconditioner writes and the cell operator
@@ -96,6 +116,14 @@ struct SolverWorkspace {
     int level_block = 1;         // cells per block of the level orders (flow/level_order.h)
     Array1<int> sweep_order;     // (NCELLS)
     Array1<float> sweep_change;  // (NCELLS) last sweep's Gauss-Seidel correction, for the report
+    // The system in sweep order, copied at the start of every Gauss-Seidel or SOR solve so that
+    // each sweep reads one contiguous stream: the q-th cell of sweep_order has the coefficients
+    // acoef(i,k) of its face slots in slot order, with the zero-based numbers of the cells across,
+    // ending before sweep_end(q) (zero-based), and its su and diagonal.
+    Array1<MatrixTerm> sweep_terms;  // (sum of ncface over the cells)
+    Array1<int> sweep_end;           // (NCELLS)
+    Array1<float> sweep_su;          // (NCELLS)
+    Array1<float> sweep_diag;        // (NCELLS)
     SparseMatrix csr;
     IluFactor ilu;
     KrylovVectors kv;

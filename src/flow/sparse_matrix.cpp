@@ -13,8 +13,10 @@
 #include "flow/sparse_matrix.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "flow/level_order.h"
@@ -130,14 +132,21 @@ void size_workspace(Model& m, bool krylov, const IlutSettings& settings) {
         f.iperm(n + j) = j;
     }
     f.columns_exchanged = false;
+    f.lower_terms.resize(static_cast<int>(std::min<long long>(lfil, n) * n), MatrixTerm{});
+    f.upper_terms.resize(static_cast<int>(std::min<long long>(lfil - 1, n) * n), MatrixTerm{});
+    f.lower_end.resize(n, 0);
+    f.upper_end.resize(n, 0);
+    f.upper_diag.resize(n, 0.0);
     f.fwd_order.resize(n, 0);
     f.bwd_order.resize(n, 0);
     for (int j = 1; j <= n; ++j) {
         f.fwd_order(j) = j;
-        f.bwd_order(j) = n + 1 - j;
+        f.bwd_order(j) = j;
     }
     f.row_norm.resize(n, 0.0f);
     f.w.resize(n + 1, 0.0f);
+    f.wl.resize(n, 0.0f);
+    f.l_pending.resize((n + 63) / 64 + 1, 0);
     f.jw.resize(2 * n, 0);
     f.row_level.resize(n, 0);
     f.level_block = ws.level_block;
@@ -257,18 +266,203 @@ void fill_csr_values(Model& m, const Array1<float>& ap) {
     }
 }
 
+namespace {
+
+// The arrays of one factorisation as zero-based views of the one-based arrays: element p of an
+// array is at [p - 1].
+struct IlutArrays {
+    int n = 0;
+    int lfil = 0;
+    float droptol = 0;
+    float permtol = 0;
+    double zero_pivot = 0;
+    const double* val = nullptr;  // the matrix
+    const int* ja = nullptr;
+    const int* ia = nullptr;
+    const float* row_norm = nullptr;
+    double* alu = nullptr;  // the factor
+    int* jlu = nullptr;
+    int* ju = nullptr;
+    int* iperm = nullptr;
+    float* w = nullptr;   // the row's diagonal and U part from ii on, the kept multipliers from 1
+    int* jw = nullptr;    // their columns; jw[n + c - 1] the position of U column c in the row
+    float* wl = nullptr;  // the row's L part by column
+    std::uint64_t* lpend = nullptr;  // bit c - 1: column c of the L part not yet eliminated
+};
+
+bool l_pending(const std::uint64_t* bits, int c) {
+    return (bits[(c - 1) >> 6] >> ((c - 1) & 63)) & 1u;
+}
+
+void flip_l_pending(std::uint64_t* bits, int c) {
+    bits[(c - 1) >> 6] ^= std::uint64_t{1} << ((c - 1) & 63);
+}
+
+// The smallest pending column from `from` on; one must exist.
+int next_l_pending(const std::uint64_t* bits, int from) {
+    int k = (from - 1) >> 6;
+    std::uint64_t word = bits[k] & (~std::uint64_t{0} << ((from - 1) & 63));
+    while (word == 0) word = bits[++k];
+    return (k << 6) + std::countr_zero(word) + 1;
+}
+
+// Row ii of the factor, stored from alu/jlu position ju0 on (ju0 advances). kExchanged: an
+// earlier row has exchanged columns, so columns are looked up in iperm. Returns whether this row
+// exchanged two columns.
+template <bool kExchanged>
+bool factor_row(const IlutArrays& c, int ii, int& ju0) {
+    const int n = c.n;
+    double* alu = c.alu;
+    int* jlu = c.jlu;
+    int* iperm = c.iperm;
+    float* w = c.w;
+    int* jw = c.jw;
+    float* wl = c.wl;
+    std::uint64_t* lpend = c.lpend;
+    const float tnorm = c.row_norm[ii - 1];
+
+    // Unpack the row: L part into wl by column (its pending bits set), diagonal at w(ii), U part
+    // from w(ii+1) on with jw(n+c) pointing to the position of factor column c.
+    int lenu = 1;
+    int npend = 0;
+    int lmin = ii;
+    jw[ii - 1] = ii;
+    w[ii - 1] = 0.0f;
+    jw[n + ii - 1] = ii;
+    for (int p = c.ia[ii - 1]; p < c.ia[ii]; ++p) {
+        const int col = c.ja[p - 1];
+        const int k = kExchanged ? iperm[n + col - 1] : col;
+        const float t = static_cast<float>(c.val[p - 1]);
+        if (k < ii) {
+            flip_l_pending(lpend, k);
+            wl[k - 1] = t;
+            ++npend;
+            lmin = std::min(lmin, k);
+        } else if (k == ii) {
+            w[ii - 1] = t;
+        } else {
+            ++lenu;
+            const int jpos = ii + lenu - 1;
+            jw[jpos - 1] = k;
+            w[jpos - 1] = t;
+            jw[n + k - 1] = jpos;
+        }
+    }
+
+    // Eliminate the L part in increasing column order, fill-in included (a fill-in column lies
+    // above the row that makes it, so the order takes it in turn). The kept multipliers go to
+    // w(1..len), jw(1..len) in that order.
+    int len = 0;
+    int jrow = lmin - 1;
+    while (npend > 0) {
+        jrow = next_l_pending(lpend, jrow + 1);
+        flip_l_pending(lpend, jrow);
+        --npend;
+        const float fact = static_cast<float>(static_cast<double>(wl[jrow - 1]) * alu[jrow - 1]);
+        if (std::fabs(fact) <= c.droptol) continue;
+
+        const int pend = jlu[jrow];
+        for (int p = c.ju[jrow - 1]; p < pend; ++p) {
+            const float s = static_cast<float>(static_cast<double>(fact) * alu[p - 1]);
+            const int j = kExchanged ? iperm[n + jlu[p - 1] - 1] : jlu[p - 1];
+            if (j < ii) {
+                if (l_pending(lpend, j)) {
+                    wl[j - 1] = wl[j - 1] - s;
+                } else {
+                    flip_l_pending(lpend, j);
+                    wl[j - 1] = -s;
+                    ++npend;
+                }
+            } else {
+                const int jpos = jw[n + j - 1];
+                if (jpos != 0) {
+                    w[jpos - 1] = w[jpos - 1] - s;
+                } else {
+                    ++lenu;
+                    const int i = ii + lenu - 1;
+                    jw[i - 1] = j;
+                    jw[n + j - 1] = i;
+                    w[i - 1] = -s;
+                }
+            }
+        }
+        ++len;
+        w[len - 1] = fact;
+        jw[len - 1] = jrow;
+    }
+
+    // Clear the back pointers of the diagonal and the U part.
+    for (int k = 1; k <= lenu; ++k) jw[n + jw[ii + k - 2] - 1] = 0;
+
+    // L part: the min(len, lfil) largest multipliers, stored in original column numbers.
+    const int nl = std::min(len, c.lfil);
+    quick_split(w, jw, len, nl);
+    for (int k = 1; k <= nl; ++k) {
+        alu[ju0 - 1] = static_cast<double>(w[k - 1]);
+        jlu[ju0 - 1] = kExchanged ? iperm[jw[k - 1] - 1] : jw[k - 1];
+        ++ju0;
+    }
+    c.ju[ii - 1] = ju0;
+
+    // U part: drop small entries, keep the lfil - 1 largest.
+    len = 0;
+    const float utol = c.droptol * tnorm;
+    for (int k = 1; k <= lenu - 1; ++k) {
+        if (std::fabs(w[ii + k - 1]) > utol) {
+            ++len;
+            w[ii + len - 1] = w[ii + k - 1];
+            jw[ii + len - 1] = jw[ii + k - 1];
+        }
+    }
+    lenu = len + 1;
+    len = std::min(lenu, c.lfil);
+    quick_split(w + ii, jw + ii, lenu - 1, len);
+
+    // Column exchange: the largest U entry replaces the diagonal when it exceeds it by more
+    // than 1/permtol.
+    int imax = ii;
+    float xmax = std::fabs(w[ii - 1]);
+    const float xmax0 = xmax;
+    for (int k = ii + 1; k <= ii + len - 1; ++k) {
+        const float t = std::fabs(w[k - 1]);
+        if (t > xmax && t * c.permtol > xmax0) {
+            imax = k;
+            xmax = t;
+        }
+    }
+    const bool swapped = imax != ii;
+    if (swapped) {
+        std::swap(w[ii - 1], w[imax - 1]);
+        const int j = jw[imax - 1];
+        std::swap(iperm[ii - 1], iperm[j - 1]);
+        iperm[n + iperm[ii - 1] - 1] = ii;
+        iperm[n + iperm[j - 1] - 1] = j;
+    }
+
+    // U's off-diagonal entries, in original column numbers.
+    for (int k = ii + 1; k <= ii + len - 1; ++k) {
+        jlu[ju0 - 1] = kExchanged || swapped ? iperm[jw[k - 1] - 1] : jw[k - 1];
+        alu[ju0 - 1] = static_cast<double>(w[k - 1]);
+        ++ju0;
+    }
+
+    // A zero pivot becomes 0.0011 times the row's mean magnitude (product in double).
+    if (w[ii - 1] == 0.0f)
+        w[ii - 1] = static_cast<float>(c.zero_pivot * static_cast<double>(tnorm));
+    alu[ii - 1] = 1.0 / static_cast<double>(w[ii - 1]);
+    jlu[ii] = ju0;
+    return swapped;
+}
+
+}  // namespace
+
 int factor_ilut(Model& m, int n) {
     const SparseMatrix& a = m.solver.csr;
     IluFactor& f = m.solver.ilu;
-    const int lfil = f.settings.lfil;
-    const float droptol = f.settings.droptol;
-    const float permtol = f.settings.permtol;
-    const double zero_pivot = f.settings.zero_pivot;
-    Array1<double>& alu = f.ilu_alu;
+    assert(n <= a.nrows && n + 1 <= f.w.size() && n <= f.wl.size());
+    assert(static_cast<long long>(f.l_pending.size()) * 64 >= n);
     Array1<int>& jlu = f.ilu_jlu;
-    Array1<int>& ju = f.ilu_ju;
     Array1<int>& iperm = f.iperm;
-    Array1<float>& w = f.w;
     Array1<int>& jw = f.jw;
     Array1<float>& row_norm = f.row_norm;
 
@@ -289,193 +483,99 @@ int factor_ilut(Model& m, int n) {
         iperm(j) = j;
         iperm(n + j) = j;
     }
+    f.l_pending.fill(0);
+
+    IlutArrays c;
+    c.n = n;
+    c.lfil = f.settings.lfil;
+    c.droptol = f.settings.droptol;
+    c.permtol = f.settings.permtol;
+    c.zero_pivot = f.settings.zero_pivot;
+    c.val = a.csr_val.data();
+    c.ja = a.csr_ja.data();
+    c.ia = a.csr_ia.data();
+    c.row_norm = row_norm.data();
+    c.alu = f.ilu_alu.data();
+    c.jlu = jlu.data();
+    c.ju = f.ilu_ju.data();
+    c.iperm = iperm.data();
+    c.w = f.w.data();
+    c.jw = jw.data();
+    c.wl = f.wl.data();
+    c.lpend = f.l_pending.data();
+
     // Until the first column exchange iperm is the identity and its look-ups are skipped.
     bool exchanged = false;
-
+    const int block = std::max(f.level_block, 1);
+    int block_start = 1;
     for (int ii = 1; ii <= n; ++ii) {
-        const int j1 = a.csr_ia(ii);
-        const int j2 = a.csr_ia(ii + 1) - 1;
-        const float tnorm = row_norm(ii);
-
-        // Unpack the row into w: L part at 1..lenl, diagonal at ii, U part from ii+1 on;
-        // jw(n+c) points to the position of factor column c in the row. The L part is kept in
-        // increasing column order, so that its elimination order is its position order.
-        int lenu = 1;
-        int lenl = 0;
-        jw(ii) = ii;
-        w(ii) = 0.0f;
-        jw(n + ii) = ii;
-        for (int p = j1; p <= j2; ++p) {
-            const int c = a.csr_ja(p);
-            const int k = exchanged ? iperm(n + c) : c;
-            const float t = static_cast<float>(a.csr_val(p));
-            if (k < ii) {
-                int pos = ++lenl;
-                for (; pos > 1 && jw(pos - 1) > k; --pos) {
-                    jw(pos) = jw(pos - 1);
-                    w(pos) = w(pos - 1);
-                    jw(n + jw(pos)) = pos;
-                }
-                jw(pos) = k;
-                w(pos) = t;
-                jw(n + k) = pos;
-            } else if (k == ii) {
-                w(ii) = t;
-            } else {
-                ++lenu;
-                const int jpos = ii + lenu - 1;
-                jw(jpos) = k;
-                w(jpos) = t;
-                jw(n + k) = jpos;
-            }
+        if (exchanged) {
+            factor_row<true>(c, ii, ju0);
+        } else {
+            exchanged = factor_row<false>(c, ii, ju0);
         }
+        assert(ju0 <= f.ilu_alu.size() + 1);
 
-        // Eliminate the L part in increasing column order, fill-in included: position jj holds
-        // the smallest column not yet eliminated, and a fill-in column is placed in order among
-        // those after it.
-        int len = 0;
-        for (int jj = 1; jj <= lenl; ++jj) {
-            const int jrow = jw(jj);
-            jw(n + jrow) = 0;
-
-            const float fact = static_cast<float>(static_cast<double>(w(jj)) * alu(jrow));
-            if (std::fabs(fact) <= droptol) continue;
-
-            const int pend = jlu(jrow + 1);
-            for (int p = ju(jrow); p < pend; ++p) {
-                const float s = static_cast<float>(static_cast<double>(fact) * alu(p));
-                const int j = exchanged ? iperm(n + jlu(p)) : jlu(p);
-                const int jpos = jw(n + j);
-                if (jpos != 0) {
-                    w(jpos) = w(jpos) - s;
-                } else if (j >= ii) {
-                    ++lenu;
-                    const int i = ii + lenu - 1;
-                    jw(i) = j;
-                    jw(n + j) = i;
-                    w(i) = -s;
-                } else {
-                    int pos = ++lenl;
-                    for (; pos - 1 > jj && jw(pos - 1) > j; --pos) {
-                        jw(pos) = jw(pos - 1);
-                        w(pos) = w(pos - 1);
-                        jw(n + jw(pos)) = pos;
-                    }
-                    jw(pos) = j;
-                    jw(n + j) = pos;
-                    w(pos) = -s;
-                }
-            }
-            ++len;
-            w(len) = fact;
-            jw(len) = jrow;
+        // A block complete: its rows in the solves' orders, while they are in cache. An
+        // exchange renumbers the columns of rows already done, so after one the blocks are
+        // ordered once the factor is complete.
+        if (ii - block_start + 1 == block || ii == n) {
+            if (!exchanged) order_factor_block(f, block_start, ii);
+            block_start = ii + 1;
         }
-
-        // Clear the back pointers of the U part.
-        for (int k = 1; k <= lenu; ++k) jw(n + jw(ii + k - 1)) = 0;
-
-        // L part: the min(len, lfil) largest multipliers, stored in original column numbers.
-        const int nl = std::min(len, lfil);
-        quick_split(w.data(), jw.data(), len, nl);
-        for (int k = 1; k <= nl; ++k) {
-            assert(ju0 <= alu.size());
-            alu(ju0) = static_cast<double>(w(k));
-            jlu(ju0) = exchanged ? iperm(jw(k)) : jw(k);
-            ++ju0;
-        }
-        ju(ii) = ju0;
-
-        // U part: drop small entries, keep the lfil - 1 largest.
-        len = 0;
-        const float utol = droptol * tnorm;
-        for (int k = 1; k <= lenu - 1; ++k) {
-            if (std::fabs(w(ii + k)) > utol) {
-                ++len;
-                w(ii + len) = w(ii + k);
-                jw(ii + len) = jw(ii + k);
-            }
-        }
-        lenu = len + 1;
-        len = std::min(lenu, lfil);
-        quick_split(w.data() + ii, jw.data() + ii, lenu - 1, len);
-
-        // Column exchange: the largest U entry replaces the diagonal when it exceeds it by
-        // more than 1/permtol.
-        int imax = ii;
-        float xmax = std::fabs(w(ii));
-        const float xmax0 = xmax;
-        for (int k = ii + 1; k <= ii + len - 1; ++k) {
-            const float t = std::fabs(w(k));
-            if (t > xmax && t * permtol > xmax0) {
-                imax = k;
-                xmax = t;
-            }
-        }
-        if (imax != ii) {
-            std::swap(w(ii), w(imax));
-            const int j = jw(imax);
-            std::swap(iperm(ii), iperm(j));
-            iperm(n + iperm(ii)) = ii;
-            iperm(n + iperm(j)) = j;
-            exchanged = true;
-        }
-
-        // U's off-diagonal entries, in original column numbers.
-        for (int k = ii + 1; k <= ii + len - 1; ++k) {
-            assert(ju0 <= alu.size());
-            jlu(ju0) = exchanged ? iperm(jw(k)) : jw(k);
-            alu(ju0) = static_cast<double>(w(k));
-            ++ju0;
-        }
-
-        // A zero pivot becomes 0.0011 times the row's mean magnitude (product in double).
-        if (w(ii) == 0.0f) w(ii) = static_cast<float>(zero_pivot * static_cast<double>(tnorm));
-        alu(ii) = 1.0 / static_cast<double>(w(ii));
-        jlu(ii + 1) = ju0;
     }
 
     // The factor's columns in the exchanged numbering.
     f.columns_exchanged = exchanged;
     if (exchanged) {
         for (int p = jlu(1); p <= jlu(n + 1) - 1; ++p) jlu(p) = iperm(n + jlu(p));
+        order_factor_rows(f, n);
     }
     f.nrows = n;
-    order_factor_rows(f, n);
     return 0;
 }
 
 void apply_ilut_preconditioner(Model& m, int n, const Array1<float>& y, Array1<float>& x) {
     IluFactor& f = m.solver.ilu;
     assert(n == f.nrows && n <= y.size() && n <= x.size() && n + 1 <= f.ilu_jlu.size());
-    // Zero-based views of the one-based arrays: element p of an array is at [p - 1]. The running
-    // value of x(i) is kept in a local: no entry of row i refers to column i itself. The rows go
-    // in the level orders of the factor; each row's terms are subtracted in its own order.
-    const double* alu = f.ilu_alu.data();
-    const int* jlu = f.ilu_jlu.data();
-    const int* ju = f.ilu_ju.data();
+    // Zero-based views of the one-based arrays. The rows go in the level orders of the factor,
+    // their entries read from the copies made in those orders; each row's terms are subtracted
+    // in its own order, each product formed in double from the entry's value, and the running
+    // value of x(i) kept in a local (no entry of row i refers to column i itself).
     const int* fwd = f.fwd_order.data();
     const int* bwd = f.bwd_order.data();
+    const MatrixTerm* lower = f.lower_terms.data();
+    const MatrixTerm* upper = f.upper_terms.data();
+    const int* lower_end = f.lower_end.data();
+    const int* upper_end = f.upper_end.data();
+    const double* upper_diag = f.upper_diag.data();
     const float* yv = y.data();
     float* xv = x.data();
     // Forward solve with the unit lower factor.
+    int p = 0;
     for (int q = 0; q < n; ++q) {
-        const int i = fwd[q];
-        float xi = yv[i - 1];
-        const int p1 = ju[i - 1] - 1;
-        for (int p = jlu[i - 1]; p <= p1; ++p)
+        const int i = fwd[q] - 1;
+        float xi = yv[i];
+        for (const int pe = lower_end[q]; p < pe; ++p)
             xi = static_cast<float>(static_cast<double>(xi) -
-                                    alu[p - 1] * static_cast<double>(xv[jlu[p - 1] - 1]));
-        xv[i - 1] = xi;
+                                    static_cast<double>(lower[p].value) *
+                                        static_cast<double>(xv[lower[p].col]));
+        xv[i] = xi;
     }
-    // Backward solve with the upper factor and its inverted diagonal.
-    for (int q = 0; q < n; ++q) {
-        const int i = bwd[q];
-        float xi = xv[i - 1];
-        const int p1 = jlu[i] - 1;
-        for (int p = ju[i - 1]; p <= p1; ++p)
-            xi = static_cast<float>(static_cast<double>(xi) -
-                                    alu[p - 1] * static_cast<double>(xv[jlu[p - 1] - 1]));
-        xv[i - 1] = static_cast<float>(alu[i - 1] * static_cast<double>(xi));
+    // Backward solve with the upper factor and its inverted diagonal, the blocks from the last.
+    const int block = std::max(f.level_block, 1);
+    for (int b0 = n > 0 ? (n - 1) / block * block : 0; b0 >= 0 && n > 0; b0 -= block) {
+        const int b1 = std::min(n, b0 + block);
+        p = b0 > 0 ? upper_end[b0 - 1] : 0;
+        for (int q = b0; q < b1; ++q) {
+            const int i = bwd[q] - 1;
+            float xi = xv[i];
+            for (const int pe = upper_end[q]; p < pe; ++p)
+                xi = static_cast<float>(static_cast<double>(xi) -
+                                        static_cast<double>(upper[p].value) *
+                                            static_cast<double>(xv[upper[p].col]));
+            xv[i] = static_cast<float>(upper_diag[q] * static_cast<double>(xi));
+        }
     }
     // x is in the factor's column numbering; factor column j is cell iperm(j).
     if (f.columns_exchanged) {
