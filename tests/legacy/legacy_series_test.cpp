@@ -59,13 +59,18 @@ const std::string kBlocks =
     "2\n1\nstring 1\n1\n1  1\n0.0  0.1\nstring 2\n2\n0  3\n99.0\n1.0\n0.3 0.0 0.0\n0.3 1.0 -1.0\n"
     "2.0\n0.5 0.2 0.0\n0.7 2.0 -1.0\n4.0\n1.5 0.0 0.4\n0.7 0.0 0.0\n";
 
-TEST(LegacySeries, CellBlocksAreReadForwardInterpolatedAndHeld) {
-    testing::TempDir dir;
+// Reads the two-string case with its blocks (in the working directory).
+void read_block_case(Model& model) {
     copy_pair();
     testing::write_case_file("pair", "bnd", kTwoLevelStrings);
     testing::write_case_file("pair", "wse", kBlocks);
-    Model model;
     testing::read_case(model, "pair\n");
+}
+
+TEST(LegacySeries, CellBlocksAreReadForwardInterpolatedAndHeld) {
+    testing::TempDir dir;
+    Model model;
+    read_block_case(model);
     BoundarySeries& s = model.bnd_series;
     EXPECT_FLOAT_EQ(s.wsecell_tbound, 99.0f);
     struct At {
@@ -91,11 +96,8 @@ TEST(LegacySeries, CellBlocksAreReadForwardInterpolatedAndHeld) {
 
 TEST(LegacySeries, BlockLevelIsHeldAtItsCellsGhosts) {
     testing::TempDir dir;
-    copy_pair();
-    testing::write_case_file("pair", "bnd", kTwoLevelStrings);
-    testing::write_case_file("pair", "wse", kBlocks);
     Model model;
-    testing::read_case(model, "pair\n");
+    read_block_case(model);
     prepare_flow_state(model);
     model.clock.time = 0.0f;
     update_wse_boundaries_case(model);
@@ -112,11 +114,8 @@ TEST(LegacySeries, BlockLevelIsHeldAtItsCellsGhosts) {
 
 TEST(LegacySeries, BlockVelocityOfEachEntryReachesTheMomentumEquation) {
     testing::TempDir dir;
-    copy_pair();
-    testing::write_case_file("pair", "bnd", kTwoLevelStrings);
-    testing::write_case_file("pair", "wse", kBlocks);
     Model model;
-    testing::read_case(model, "pair\n");
+    read_block_case(model);
     prepare_flow_state(model);
     model.clock.time = 0.0f;
     update_wse_boundaries_case(model);
