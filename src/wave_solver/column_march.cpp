@@ -22,12 +22,6 @@ namespace {
 
 using Limits = WaveSolverLimits;
 
-// Multiplies row j's spectrum (all frequencies, solved bins) by s.
-void scale_row(WaveColumnState& col, const WaveSpectralBins& bins, int j, float s) {
-    for (int b = bins.idir_first; b <= bins.idir_last; ++b)
-        for (int f = 1; f <= bins.nf; ++f) col.ecol(j, f, b) *= s;
-}
-
 // Row `to` takes the spectrum and the row total of row `from`.
 void copy_row(WaveColumnState& col, const WaveSpectralBins& bins, int from, int to) {
     for (int b = bins.idir_first; b <= bins.idir_last; ++b)

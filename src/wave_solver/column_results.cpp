@@ -8,12 +8,6 @@
 namespace zan {
 namespace {
 
-// Multiplies row j's spectrum (all frequencies, solved bins) by s.
-void scale_row(WaveColumnState& col, const WaveSpectralBins& bins, int j, float s) {
-    for (int b = bins.idir_first; b <= bins.idir_last; ++b)
-        for (int f = 1; f <= bins.nf; ++f) col.ecol(j, f, b) *= s;
-}
-
 // Input cell of station or nesting entry e (stations 1..kout, then the nesting points).
 WaveCell station_cell(const Model& m, int e) {
     const int kout = m.wave_options.kout;
@@ -30,6 +24,11 @@ WaveCell working_cell_of_case(const Model& m, int i, int j) {
     const int ni = imod % 2 == 1 ? g.nj_work : g.ni_work;
     const int nj = imod % 2 == 1 ? g.ni_work : g.nj_work;
     return working_cell_of(imod, ni, nj, i, j);
+}
+
+void scale_row(WaveColumnState& col, const WaveSpectralBins& bins, int j, float s) {
+    for (int b = bins.idir_first; b <= bins.idir_last; ++b)
+        for (int f = 1; f <= bins.nf; ++f) col.ecol(j, f, b) *= s;
 }
 
 int bin_of_direction(const WaveCase& wc, const WaveSpectralBins& bins, float theta) {

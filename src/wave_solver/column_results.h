@@ -51,6 +51,9 @@ void smooth_reference_heights(Model& m, ColumnResultWork& work, int col);
 // Working cell of an input cell (i, j) for the case's corner.
 WaveCell working_cell_of_case(const Model& m, int i, int j);
 
+// Multiplies row j's spectrum (all frequencies, solved bins) by s.
+void scale_row(WaveColumnState& col, const WaveSpectralBins& bins, int j, float s);
+
 // Bin of direction theta (radians): int((theta + pi/2 - dtheta) / dtheta + 1.5), 1 for 0, kept
 // within the solved bins.
 int bin_of_direction(const WaveCase& wc, const WaveSpectralBins& bins, float theta);

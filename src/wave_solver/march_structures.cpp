@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wave_solver/column_results.h"
 #include "wave_solver/march_steps.h"
 
 namespace zan {
@@ -30,16 +31,8 @@ void divide_row(WaveColumnState& col, const WaveSpectralBins& bins, int r, float
         for (int fq = 1; fq <= bins.nf; ++fq) col.ecol(r, fq, b) /= f;
 }
 
-// Bin of direction theta (radians), kept inside the solved bins.
-int direction_bin(const Model& m, float theta) {
-    const WaveSpectralBins& bins = m.wave_bins;
-    int ib = static_cast<int>((theta + m.wave_case.wave_halfpi - bins.dtheta) / bins.dtheta + 1.5f);
-    if (ib == 0) ib = 1;
-    return std::clamp(ib, bins.idir_first, std::max(bins.idir_first, bins.idir_last));
-}
-
 float floating_breakwater_factor(const Model& m, int r, float w, float h, float draft) {
-    const int ib = direction_bin(m, m.wave_rows.dir_row(r));
+    const int ib = bin_of_direction(m.wave_case, m.wave_bins, m.wave_rows.dir_row(r));
     const int fp = std::clamp(m.wave_case.peak_bin, 1, m.wave_column.wavenum.extent2());
     const float k = std::fabs(m.wave_column.wavenum(r, fp, ib));
     const float t = k * w * std::sinh(std::min(k * h, 10.0f)) /
