@@ -15,6 +15,7 @@
 #include "base/free_format.h"
 #include "base/stop.h"
 #include "coupling/coupling_services.h"
+#include "coupling/grid_search.h"
 
 namespace zan {
 namespace {
@@ -82,8 +83,8 @@ void transfer_flow_to_waves(Model& m) {
     }
     write_console(free_line("tide=", st.tide_mean_now, st.tide_mean_next));
 
-    const float a = m.settings.pi * (g.flow_angle - m.wave_grid.azimuth) / 180.0f;
-    const float ca = std::cos(a), sa = std::sin(a);
+    const FrameTurn turn = frame_turn(g.flow_angle, m.wave_grid.azimuth, m.settings.pi);
+    const float ca = turn.c, sa = turn.s;
     const float grav = m.settings.grav;
     for (int j = 1; j <= cm.wave_nj; ++j) {
         for (int i = 1; i <= cm.wave_ni; ++i) {

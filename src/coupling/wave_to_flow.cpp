@@ -11,6 +11,7 @@
 #include "base/console.h"
 #include "base/free_format.h"
 #include "coupling/coupling_services.h"
+#include "coupling/grid_search.h"
 
 namespace zan {
 namespace {
@@ -125,8 +126,9 @@ void transfer_waves_to_flow(Model& m) {
 
     // Into the flow grid's frame.
     const float d = g.flow_angle - m.wave_grid.azimuth;
-    const float s = std::sin(m.settings.pi * d / 180.0f);
-    const float c = std::cos(m.settings.pi * d / 180.0f);
+    const FrameTurn turn = frame_turn(g.flow_angle, m.wave_grid.azimuth, m.settings.pi);
+    const float s = turn.s;
+    const float c = turn.c;
     for (int n = 1; n <= g.NCELLSD; ++n) {
         w.waveangle_new(n) = w.waveangle_new(n) - d;
         const float fx = w.wavestrx_new(n);

@@ -235,4 +235,18 @@ void mask_dry_sediment_coefficients(Model& model, int ks) {
     for (int e = 1; e <= nxsh_entries; ++e) fix_entry(bl.xsh_cell(e), bl.xsh_face(e), false);
 }
 
+void assemble_convection_coefficients(Model& model, const Array1<float>& phi) {
+    switch (model.sys.ndsch) {
+        case AdvectionScheme::hybrid:
+            assemble_hybrid_coefficients(model);
+            break;
+        case AdvectionScheme::exponential:
+            assemble_exponential_coefficients(model);
+            break;
+        case AdvectionScheme::hlpa:
+            assemble_hlpa_coefficients(model, phi);
+            break;
+    }
+}
+
 }  // namespace zan

@@ -28,6 +28,10 @@ void assemble_exponential_coefficients(Model& model);
 // nbcell and NCELLS.
 void assemble_hlpa_coefficients(Model& model, const Array1<float>& phi);
 
+// Face coefficients of the convection scheme chosen by ADVECTION_SCHEME for the field phi
+// (momentum and sediment equations).
+void assemble_convection_coefficients(Model& model, const Array1<float>& phi);
+
 // True for the schemes whose coefficients depend on the transported field (HLPA's deferred
 // correction); the hybrid and exponential coefficients depend on the face fluxes and
 // conductances only.

@@ -29,20 +29,6 @@
 
 namespace zan {
 
-void assemble_convection_coefficients(Model& model, const Array1<float>& phi) {
-    switch (model.sys.ndsch) {
-        case AdvectionScheme::hybrid:
-            assemble_hybrid_coefficients(model);
-            break;
-        case AdvectionScheme::exponential:
-            assemble_exponential_coefficients(model);
-            break;
-        case AdvectionScheme::hlpa:
-            assemble_hlpa_coefficients(model, phi);
-            break;
-    }
-}
-
 bool run_outer_iterations(Model& model) {
     FlowClock& c = model.clock;
     LinearSystem& sys = model.sys;

@@ -24,7 +24,4 @@ bool run_outer_iterations(Model& model);
 // sediment and salinity steps, output, new level becomes old, clock advances.
 void finish_time_step(Model& model);
 
-// Face coefficients of the convection scheme chosen by ADVECTION_SCHEME for the field phi.
-void assemble_convection_coefficients(Model& model, const Array1<float>& phi);
-
 }  // namespace zan

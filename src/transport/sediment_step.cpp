@@ -53,17 +53,7 @@ float solve_class(Model& model, int ks) {
         }
     }
     copy_class_to_work(model, ks);
-    switch (model.sys.ndsch) {
-        case AdvectionScheme::hybrid:
-            assemble_hybrid_coefficients(model);
-            break;
-        case AdvectionScheme::exponential:
-            assemble_exponential_coefficients(model);
-            break;
-        case AdvectionScheme::hlpa:
-            assemble_hlpa_coefficients(model, sed.phi_work);
-            break;
-    }
+    assemble_convection_coefficients(model, sed.phi_work);
     add_sediment_time_exchange_terms(model, ks);
     mask_dry_sediment_coefficients(model, ks);
     copy_class_to_work(model, ks);  // the masking has emptied the dry cells

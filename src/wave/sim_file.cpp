@@ -47,11 +47,6 @@ std::string* name_for_keyword(WaveFileNames& n, const std::string& key) {
     return nullptr;
 }
 
-std::string last_component(const std::string& name) {
-    const size_t slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 void place_in_directory(WaveFileNames& n, const std::string& dir) {
     for (std::string* s :
          {&n.opts_file, &n.dep_file, &n.curr_file, &n.spec_file, &n.wave_file, &n.obse_file,

@@ -17,12 +17,6 @@ namespace {
 const char* kNestFile = "nest.dat";
 const char* kNestCycleFile = "nest1.dat";
 
-// The last path component of a name.
-std::string last_component(const std::string& name) {
-    const size_t slash = name.rfind('/');
-    return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
 void read_frequencies(Model& m, FreeReader& r) {
     WaveInputSpectrum& s = m.wave_input;
     const FreeRead st = read_wave_reals(r, &s.freq_in(1), s.nf_in);

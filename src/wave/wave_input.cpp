@@ -81,6 +81,11 @@ std::string wave_label(const std::string& label, int value) {
     return free_line(label, " ", value);
 }
 
+std::string last_component(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
 std::string wave_label(const std::string& label, float value) {
     return free_line(label, " ", value);
 }

@@ -42,6 +42,9 @@ int parse_leading_ints_reals(const std::string& name, const std::string& text, c
                              int* ints, float* reals);
 
 // Right-hand label helpers of the wave console lines: "label value".
+// The last path component of a file name (the whole name without a '/').
+std::string last_component(const std::string& name);
+
 std::string wave_label(const std::string& label, int value);
 std::string wave_label(const std::string& label, float value);
 

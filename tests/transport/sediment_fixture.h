@@ -17,6 +17,7 @@
 #include "run/grid_fixtures.h"
 #include "run/model.h"
 #include "run/telescoping_grid.h"
+#include "support/card_run.h"
 #include "support/temp_dir.h"
 #include "support/xmdf_fixture.h"
 #include "transport/transport_services.h"
@@ -28,15 +29,10 @@ inline const std::string kSedimentCards =
     "HYDRO_TIMESTEP 600.0\nSTARTING_JDATE 09032\nGRID_FILE grid.h5\n"
     "CALC_SEDIMENT_TRANSPORT ON\n";
 
-inline void input_at_end() {
-    static const bool no_input = std::freopen("/dev/null", "r", stdin) != nullptr;
-    (void)no_input;
-}
-
 // Reads the card file text into a fresh model of the run mode, console as it is.
 inline void load_sediment_cards(Model& model, const std::string& cards,
                                 RunMode mode = RunMode::flow_only) {
-    input_at_end();
+    detach_console_input();
     write_text_file("bay.zancards", cards);
     model.run.card_mode = true;
     model.run.card_file = "bay.zancards";

@@ -6,11 +6,12 @@
 #include "wave/boundary_points.h"
 #include "wave/case_spectrum.h"
 #include "wave_case_builders.h"
+#include "wave_fixture.h"
 
 namespace zan {
 namespace {
 
-using testing::console_of;
+using testing::capture_console;
 
 // A 10 x 20 grid of 10 m cells at the origin (column 1 along +y, rows 10 m high) reading a
 // multi-point record; point 1's spectrum is `s1` in bin `b1` of every frequency.
@@ -39,7 +40,7 @@ TEST(BoundaryPoints, OnePointGivesEveryRowFactorOneAndNoShift) {
     m->wave_input.point_y(1) = 70;
     m->wave_input.point_hs(1) = 1.2f;
     start_boundary_points(*m);
-    const std::string out = console_of([&] { finish_boundary_points(*m); });
+    const std::string out = capture_console([&] { finish_boundary_points(*m); });
     for (int j = 1; j <= 20; ++j) {
         EXPECT_FLOAT_EQ(m->wave_rows.bnd_factor(j), 1.0f) << j;
         EXPECT_NEAR(m->wave_rows.bnd_shift(j), 0.0f, 1e-6f) << j;
@@ -57,7 +58,7 @@ TEST(BoundaryPoints, TwoPointsShareTheirEnergyAndDirectionAlongTheBoundary) {
     m->wave_input.point_y(1) = 11;
     start_boundary_points(*m);
     add_point(*m, 2, 0, 111, 0.3f, 20);
-    console_of([&] { finish_boundary_points(*m); });
+    capture_console([&] { finish_boundary_points(*m); });
     const WaveBoundaryRows& rows = m->wave_rows;
     // Row 2 (lower edge y = 10) lies 1 m from point 1, row 12 (y = 110) 1 m from point 2.
     EXPECT_FLOAT_EQ(rows.bnd_factor(2), 0.5f);
@@ -84,7 +85,7 @@ TEST(BoundaryPoints, ARecordFromAGridTurnedThirtyDegreesMovesSixBinsUp) {
     m->wave_input.spec_angle = 30;
     m->wave_case.wind_dir = 20;
     start_boundary_points(*m);
-    const std::string out = console_of([&] { finish_boundary_points(*m); });
+    const std::string out = capture_console([&] { finish_boundary_points(*m); });
     EXPECT_NE(out.find("Child Grid total rotation bin(s) = 6\n"), std::string::npos);
     const Array2<float>& s = m->wave_input.spec_in;
     for (int b = 1; b <= 6; ++b) EXPECT_EQ(s(2, b), 0.0f) << b;
@@ -99,7 +100,7 @@ TEST(BoundaryPoints, PointsWithoutEnergyOrHeightGiveFiniteFactorsAndNoCap) {
     start_boundary_points(*m);
     add_point(*m, 2, 0, 80, 0, 18);
     add_point(*m, 3, 0, 120, 0, 18);
-    console_of([&] {
+    capture_console([&] {
         finish_boundary_points(*m);
         cap_case_spectrum(*m);
     });
@@ -120,7 +121,7 @@ TEST(BoundaryPoints, RegroupedBinsRegroupEveryPointAndTurnByTheWiderBins) {
     auto m = testing::make_wave_case(spec);
     m->wave_input.npts = 2;
     testing::set_bins(*m, 1, 35, 0.36f);
-    console_of([&] { prepare_case_spectrum(*m); });
+    capture_console([&] { prepare_case_spectrum(*m); });
     ASSERT_EQ(m->wave_bins.idir_last, 7);
     start_boundary_points(*m);
     m->wave_input.point_spec.fill(0);
@@ -129,7 +130,7 @@ TEST(BoundaryPoints, RegroupedBinsRegroupEveryPointAndTurnByTheWiderBins) {
     m->wave_input.point_y(2) = 100;
     add_boundary_point(*m, 2);
     m->wave_input.spec_angle = 22.5f;  // one regrouped bin of 22.5 degrees
-    const std::string out = console_of([&] { finish_boundary_points(*m); });
+    const std::string out = capture_console([&] { finish_boundary_points(*m); });
     EXPECT_NE(out.find("Child Grid total rotation bin(s) = 1\n"), std::string::npos);
     // Each regrouped bin holds 5 x 8/36 of the old density; the mean of the two points is
     // 0.54 x 5 x 8/36 = 0.6; after the turn bin 1 is empty and bin 7 holds two bins' worth.

@@ -8,6 +8,7 @@
 #include "wave/cell_classes.h"
 #include "wave/working_grid.h"
 #include "wave_case_builders.h"
+#include "wave_fixture.h"
 
 namespace zan {
 namespace {
@@ -37,7 +38,7 @@ std::unique_ptr<Model> prepare_case(const Record& r, float outside) {
     m->wave_options.icur = 1;
     m->wave_options.iark = m->wave_options.iarkr = 1;
     testing::set_bins(*m, 14, 22, r.energy);
-    testing::console_of([&] {
+    testing::capture_console([&] {
         prepare_case_spectrum(*m);
         cap_case_spectrum(*m);
         choose_wind_corner(*m);

@@ -6,11 +6,12 @@
 
 #include "wave/case_spectrum.h"
 #include "wave_case_builders.h"
+#include "wave_fixture.h"
 
 namespace zan {
 namespace {
 
-using testing::console_of;
+using testing::capture_console;
 using testing::make_wave_case;
 using testing::WaveCaseSpec;
 
@@ -36,7 +37,7 @@ TEST(CaseSpectrum, FastModeNarrowSwellWindowsFollowTheMeanDirection) {
         // Most energy in bin k, a little in k + 1: the mean lies just above bin k.
         testing::set_bins(*m, t.k, t.k, 1.0f);
         testing::set_bins(*m, t.k + 1, t.k + 1, 0.2f);
-        const std::string out = console_of([&] { prepare_case_spectrum(*m); });
+        const std::string out = capture_console([&] { prepare_case_spectrum(*m); });
         EXPECT_NE(out.find("* FAST MODE SELECTED *"), std::string::npos);
         EXPECT_NE(
             out.find("New Bin Indices = " + std::to_string(t.first) + " " + std::to_string(t.last)),
@@ -53,7 +54,7 @@ TEST(CaseSpectrum, FastModeWithWindRegroupsIntoSevenBinsKeepingTheEnergy) {
     spec.wind_speed = 12;
     auto m = make_wave_case(spec);
     for (int b = 1; b <= 35; ++b) testing::set_bins(*m, b, b, 0.01f * b);
-    const std::string out = console_of([&] { prepare_case_spectrum(*m); });
+    const std::string out = capture_console([&] { prepare_case_spectrum(*m); });
     EXPECT_NE(out.find("New Total Direction Bins = 7"), std::string::npos);
     const WaveSpectralBins& bins = m->wave_bins;
     EXPECT_EQ(bins.idir_last, 7);
@@ -76,7 +77,7 @@ TEST(CaseSpectrum, FastModeWithWindRegroupsIntoSevenBinsKeepingTheEnergy) {
 TEST(CaseSpectrum, FastModeNeedsIprpMinusOneOrAStrongDiagonalWind) {
     auto m = make_wave_case({});  // 35 bins, no wind, iprp 1
     testing::set_bins(*m, 30, 30, 1.0f);
-    const std::string out = console_of([&] { prepare_case_spectrum(*m); });
+    const std::string out = capture_console([&] { prepare_case_spectrum(*m); });
     EXPECT_EQ(out.find("FAST MODE"), std::string::npos);
     EXPECT_EQ(m->wave_bins.idir_last, 35);
 
@@ -86,7 +87,7 @@ TEST(CaseSpectrum, FastModeNeedsIprpMinusOneOrAStrongDiagonalWind) {
     auto d = make_wave_case(spec);
     d->wave_grid.depth_in(5, 5) = 3;
     testing::measure_setup_depths(*d);
-    console_of([&] { prepare_case_spectrum(*d); });
+    capture_console([&] { prepare_case_spectrum(*d); });
     EXPECT_EQ(d->wave_case.iprp_work, -1);
     EXPECT_EQ(d->wave_bins.idir_last, 7);
 }
@@ -106,7 +107,7 @@ TEST(CaseSpectrum, ARecordOfZerosIsSeededAtTheWindSeaPeakThenReplacedByAWindSea)
     cap_case_spectrum(*m);
     m->wave_grid.ni_work = m->wave_grid.ni;
     m->wave_grid.nj_work = m->wave_grid.nj;
-    console_of([&] { finish_case_spectrum(*m); });
+    capture_console([&] { finish_case_spectrum(*m); });
     // The wind sea fills the bins within 90 degrees of half the wind direction (0 here), with
     // the directional weights of the wind around bin 18.
     EXPECT_GT(m->wave_input.spec_in(1, 18), 0.0f);
@@ -178,7 +179,7 @@ TEST(CaseSpectrum, HeightCapScalesTheRecordToTheCap) {
     for (int f = 1; f <= m->wave_bins.nf; ++f)
         for (int b = 16; b <= 20; ++b) m->wave_input.spec_in(f, b) *= r * r;
     const float before = m->wave_input.spec_in(2, 17);
-    const std::string out = console_of([&] { cap_case_spectrum(*m); });
+    const std::string out = capture_console([&] { cap_case_spectrum(*m); });
     EXPECT_FLOAT_EQ(m->wave_case.hs_input, 1.56f);
     EXPECT_NEAR(m->wave_input.spec_in(2, 17), before * (1.56f / 3.0f) * (1.56f / 3.0f),
                 1e-6f * before);
@@ -196,7 +197,7 @@ TEST(CaseSpectrum, ADryFirstColumnCapsNoCaseAndKeepsNoCaseHeight) {
         testing::reset_wave_case(*m);
         testing::set_bins(*m, 18, 18, record == 0 ? 0.01f : 0.04f);  // the second twice as high
         prepare_case_spectrum(*m);
-        console_of([&] { cap_case_spectrum(*m); });
+        capture_console([&] { cap_case_spectrum(*m); });
         heights[record] = m->wave_case.hs_input;
     }
     EXPECT_NEAR(heights[1], 2.0f * heights[0], 1e-5f);
@@ -208,7 +209,7 @@ TEST(CaseSpectrum, StrongestBinGivesTheMainDirection) {
     testing::set_bins(*m, 10, 12, 1.0f);
     testing::set_bins(*m, 11, 11, 2.0f);
     prepare_case_spectrum(*m);
-    console_of([&] { cap_case_spectrum(*m); });
+    capture_console([&] { cap_case_spectrum(*m); });
     EXPECT_FLOAT_EQ(m->wave_case.main_dir, m->wave_bins.theta(11));
 }
 
@@ -222,9 +223,9 @@ TEST(CaseSpectrum, FinalStageConvertsToEnergyPerBinAndKeepsTheHeight) {
     testing::set_bins(*m, 14, 22, 0.5f);
     for (int b = 14; b <= 22; ++b) m->wave_input.spec_in(4, b) = 1.0f;
     prepare_case_spectrum(*m);
-    console_of([&] { cap_case_spectrum(*m); });
+    capture_console([&] { cap_case_spectrum(*m); });
     const float original = m->wave_case.hs_input;
-    const std::string out = console_of([&] { finish_case_spectrum(*m); });
+    const std::string out = capture_console([&] { finish_case_spectrum(*m); });
     EXPECT_NE(out.find("NO CHANGE OF INPUT SPECTRUM"), std::string::npos);
     EXPECT_NE(out.find("Check 4*sqrt(E) ="), std::string::npos);
     const WaveCase& c = m->wave_case;
@@ -254,9 +255,9 @@ TEST(CaseSpectrum, PeakBinIsTheNearestFrequencyTheLowerOfTwoAndOneBeyondAHertz) 
         m->wave_grid.ni_work = m->wave_grid.nj_work = 10;
         testing::set_bins(*m, 18, 18, 1.0f);
         prepare_case_spectrum(*m);
-        console_of([&] { cap_case_spectrum(*m); });
+        capture_console([&] { cap_case_spectrum(*m); });
         m->wave_case.fp = t.fp;
-        console_of([&] { finish_case_spectrum(*m); });
+        capture_console([&] { finish_case_spectrum(*m); });
         EXPECT_EQ(m->wave_case.peak_bin, t.bin);
     }
 }

@@ -7,11 +7,12 @@
 #include "wave/cell_classes.h"
 #include "wave/working_grid.h"
 #include "wave_case_builders.h"
+#include "wave_fixture.h"
 
 namespace zan {
 namespace {
 
-using testing::console_of;
+using testing::capture_console;
 using testing::make_wave_case;
 using testing::WaveCaseSpec;
 
@@ -27,11 +28,11 @@ std::unique_ptr<Model> working_case(int ni, int nj, float depth = 10.0f) {
 }
 
 void build(Model& m) {
-    console_of([&] { build_working_grid(m); });
+    capture_console([&] { build_working_grid(m); });
 }
 
 std::string classify(Model& m) {
-    return console_of([&] { classify_working_cells(m); });
+    return capture_console([&] { classify_working_cells(m); });
 }
 
 TEST(CellClasses, AnIslandOfOneDryCellMakesWallsAndBothReflectionLists) {

@@ -5,11 +5,12 @@
 
 #include "wave/frequency_list.h"
 #include "wave_case_builders.h"
+#include "wave_fixture.h"
 
 namespace zan {
 namespace {
 
-using testing::console_of;
+using testing::capture_console;
 
 // A case whose n frequencies (0.04 + 0.01 k Hz) carry F(f) = f1d[f - 1], all of it in bin 18.
 std::unique_ptr<Model> case_with_1d_spectrum(const std::vector<float>& f1d, float wind = 0) {
@@ -43,7 +44,7 @@ TEST(FrequencyList, SwellTrimsWeakEndsIntoThePeakKeepingTheEnergy) {
     auto m = case_with_1d_spectrum(f1d);
     const float before = weighted_energy(*m);
     SpectrumPeak peak{10, 1.0f};
-    const std::string out = console_of([&] { trim_frequency_list(*m, peak); });
+    const std::string out = capture_console([&] { trim_frequency_list(*m, peak); });
     const WaveSpectralBins& bins = m->wave_bins;
     EXPECT_EQ(bins.nf, 15);
     EXPECT_EQ(peak.p, 6);
@@ -61,7 +62,7 @@ TEST(FrequencyList, StrongEndsLeaveTheSpectrumAlone) {
     f1d[5] = 1.0f;
     auto m = case_with_1d_spectrum(f1d);
     SpectrumPeak peak{6, 1.0f};
-    const std::string out = console_of([&] { trim_frequency_list(*m, peak); });
+    const std::string out = capture_console([&] { trim_frequency_list(*m, peak); });
     EXPECT_NE(out.find("NO CHANGE OF INPUT SPECTRUM"), std::string::npos);
     EXPECT_EQ(m->wave_bins.nf, 12);
     EXPECT_FLOAT_EQ(m->wave_input.spec_in(6, 18), 1.0f);
@@ -85,7 +86,7 @@ TEST(FrequencyList, GroupingByThreeKeepsThePeakACentre) {
         for (int f = 1; f <= t.nf; ++f) f1d.push_back(0.01f * f);
         auto m = case_with_1d_spectrum(f1d);
         SpectrumPeak peak{t.p, 0.01f * t.p};
-        const std::string out = console_of([&] { group_frequency_list(*m, peak); });
+        const std::string out = capture_console([&] { group_frequency_list(*m, peak); });
         const WaveSpectralBins& bins = m->wave_bins;
         const Array1<float>& F = bins.spec_1d;
         ASSERT_EQ(bins.nf, t.groups);
@@ -111,7 +112,7 @@ TEST(FrequencyList, GroupingByThreeKeepsThePeakACentre) {
 TEST(FrequencyList, SeventeenFrequenciesAreNeverGrouped) {
     auto m = case_with_1d_spectrum(std::vector<float>(17, 1.0f));
     SpectrumPeak peak{9, 1.0f};
-    const std::string out = console_of([&] { group_frequency_list(*m, peak); });
+    const std::string out = capture_console([&] { group_frequency_list(*m, peak); });
     EXPECT_EQ(m->wave_bins.nf, 17);
     EXPECT_TRUE(out.empty());
 }
@@ -129,7 +130,7 @@ TEST(FrequencyList, WindAddsATailAndInAGaleAnEmptyLowFrequency) {
         WaveSpectralBins& bins = m->wave_bins;
         for (int f = 1; f <= 5; ++f) bins.freq(f) = 0.12f + 0.02f * (f - 1);
         SpectrumPeak peak{2, 1.0f};
-        console_of([&] { add_tail_frequencies(*m, peak); });
+        capture_console([&] { add_tail_frequencies(*m, peak); });
         ASSERT_EQ(bins.nf, t.nf);
         EXPECT_NEAR(bins.freq(1), t.first, 1e-6f);
         EXPECT_NEAR(bins.freq(bins.nf), 0.22f, 1e-6f);
@@ -146,7 +147,7 @@ TEST(FrequencyList, WindAddsATailAndInAGaleAnEmptyLowFrequency) {
 TEST(FrequencyList, NoListGrowsPastFortyFrequencies) {
     auto m = case_with_1d_spectrum(std::vector<float>(40, 1.0f), 30.0f);
     SpectrumPeak peak{20, 1.0f};
-    console_of([&] { add_tail_frequencies(*m, peak); });
+    capture_console([&] { add_tail_frequencies(*m, peak); });
     EXPECT_EQ(m->wave_bins.nf, 40);
     EXPECT_EQ(peak.p, 20);
 }

@@ -38,24 +38,9 @@ void set_bins(Model& m, int first_bin, int last_bin, float value);
 // Height 4 sqrt(dtheta Sum S dfreq) over all bins of the file with the case's current widths.
 float record_height(const Model& m);
 
-// Runs a callable with standard output captured and returns what it wrote.
-template <typename F>
-std::string console_of(F&& f);
-
 // Cells of the working grid lying outside it (the spare rows and columns of the square fields)
 // get this depth, so a rule that reads beyond the grid shows.
 constexpr float outside_depth = -999.0f;
 void mark_outside_of_grid(Model& m);
 
-}  // namespace zan::testing
-
-#include <gtest/gtest.h>
-
-namespace zan::testing {
-template <typename F>
-std::string console_of(F&& f) {
-    ::testing::internal::CaptureStdout();
-    f();
-    return ::testing::internal::GetCapturedStdout();
-}
 }  // namespace zan::testing

@@ -6,11 +6,12 @@
 #include "wave/case_spectrum.h"
 #include "wave/working_grid.h"
 #include "wave_case_builders.h"
+#include "wave_fixture.h"
 
 namespace zan {
 namespace {
 
-using testing::console_of;
+using testing::capture_console;
 using testing::make_wave_case;
 using testing::WaveCaseSpec;
 
@@ -23,7 +24,7 @@ std::unique_ptr<Model> wind_case(float wind_dir, WaveCaseSpec spec = {}) {
     for (int b = 1; b <= 35; ++b) testing::set_bins(*m, b, b, static_cast<float>(b));
     m->wave_grid.hs_cap = 100;
     prepare_case_spectrum(*m);
-    console_of([&] { cap_case_spectrum(*m); });
+    capture_console([&] { cap_case_spectrum(*m); });
     return m;
 }
 
@@ -42,7 +43,7 @@ TEST(WindCorner, WindDirectionChoosesTheCornerAndTurnsTheSpectrum) {
     for (const Case& t : cases) {
         SCOPED_TRACE(t.wind_dir);
         auto m = wind_case(t.wind_dir);
-        const std::string out = console_of([&] { choose_wind_corner(*m); });
+        const std::string out = capture_console([&] { choose_wind_corner(*m); });
         const WaveCase& c = m->wave_case;
         const Array2<float>& s = m->wave_input.spec_in;
         EXPECT_EQ(c.imod, t.imod);
@@ -80,7 +81,7 @@ TEST(WindCorner, NoWindOrIprpOneKeepsTheLowerLeftCornerSilently) {
     auto m = make_wave_case(spec);
     testing::set_bins(*m, 18, 18, 1.0f);
     prepare_case_spectrum(*m);
-    const std::string out = console_of([&] { choose_wind_corner(*m); });
+    const std::string out = capture_console([&] { choose_wind_corner(*m); });
     EXPECT_EQ(m->wave_case.imod, 0);
     EXPECT_EQ(out.find("Corner"), std::string::npos);
 }
@@ -104,7 +105,7 @@ TEST(WorkingGrid, QuarterTurnOfA40By25GridScalesByTheShallowSideAndSwapsSizes) {
     m->wave_case.iprp_work = 2;
     g.hs_cap = 100;
     prepare_case_spectrum(*m);
-    console_of([&] {
+    capture_console([&] {
         cap_case_spectrum(*m);
         choose_wind_corner(*m);
         build_working_grid(*m);
@@ -153,7 +154,7 @@ TEST(WorkingGrid, DepthRulesDryTheWaterLineAndKeepTheBoundaryWet) {
         auto m = make_wave_case(spec);
         for (const Set& s : t.input) m->wave_grid.depth_in(s.i, s.j) = s.d;
         m->wave_case.hs_input = 1;
-        console_of([&] { build_working_grid(*m); });
+        capture_console([&] { build_working_grid(*m); });
         EXPECT_FLOAT_EQ(m->wave_grid.depth_work(t.expect.i, t.expect.j), t.expect.d);
     }
 }
@@ -185,7 +186,7 @@ TEST(WorkingGrid, FrictionRulesFloorAndScaleWithDepth) {
         m->wave_options.ibf = t.ibf;
         m->wave_options.bf = t.bf;
         m->wave_case.hs_input = t.hs;
-        console_of([&] { build_working_grid(*m); });
+        capture_console([&] { build_working_grid(*m); });
         if (t.field_read) m->wave_grid.friction_work.fill(0.02f);
         apply_case_friction(*m, t.field_read);
         EXPECT_NEAR(m->wave_grid.friction_work(4, 4), t.expect, 1e-3f * t.expect);
@@ -204,7 +205,7 @@ TEST(WorkingGrid, CurrentRulesAlignEdgeRowsAndBlockWavesAgainstStrongCurrents) {
     m->wave_case.hs_input = 1;
     WaveGrid& g = m->wave_grid;
     g.depth_in(4, 3) = 3.0f;  // deeper than twice the height: not blocked
-    console_of([&] { build_working_grid(*m); });
+    capture_console([&] { build_working_grid(*m); });
     g.v_work.fill(0.5f);
     for (int i = 1; i <= 6; ++i) g.v_work(i, 1) = 1.0f;  // flat edge row: takes row 2's
     g.u_work(2, 3) = 0.8f;                               // |u| > |v|: not blocked
