@@ -12,6 +12,8 @@ fi
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "$1" && pwd)"
 out="$here/wave_output"
+# selhts.out is appended to: begin from the inputs alone.
+rm -rf "$out"
 mkdir -p "$out"
 cp "$here"/wave_beach/* "$out/"
 cd "$out"

@@ -9,11 +9,5 @@ if command -v apt-get >/dev/null 2>&1 && [ "$(id -u)" = 0 ]; then
 fi
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)"
-if [ -x examples/run_example.sh ]; then
-  examples/run_example.sh build
-else
-  ./build/zan </dev/null || true
-fi
-if [ -x examples/run_coupled_example.sh ]; then
-  examples/run_coupled_example.sh build
-fi
+examples/run_example.sh build
+examples/run_coupled_example.sh build
