@@ -16,22 +16,24 @@
 namespace zan {
 namespace {
 
-// L(i, j) := W at the working cell that holds input node (i, j), for a case turned by imod.
-void map_to_input_orientation(Array2<float>& L, const Array2<float>& W, int imod, int ni, int nj) {
+// L(i, j) := W at the working cell that holds input node (i, j), for a case turned by imod (an
+// integer field arrives as real numbers).
+template <typename T>
+void map_to_input_orientation(Array2<float>& L, const Array2<T>& W, int imod, int ni, int nj) {
     for (int j = 1; j <= nj; ++j) {
         for (int i = 1; i <= ni; ++i) {
             switch (imod) {
                 case 1:
-                    L(i, j) = W(j, ni + 1 - i);
+                    L(i, j) = static_cast<float>(W(j, ni + 1 - i));
                     break;
                 case 2:
-                    L(i, j) = W(ni + 1 - i, nj + 1 - j);
+                    L(i, j) = static_cast<float>(W(ni + 1 - i, nj + 1 - j));
                     break;
                 case 3:
-                    L(i, j) = W(nj + 1 - j, i);
+                    L(i, j) = static_cast<float>(W(nj + 1 - j, i));
                     break;
                 default:
-                    L(i, j) = W(i, j);
+                    L(i, j) = static_cast<float>(W(i, j));
                     break;
             }
         }
@@ -67,28 +69,7 @@ void transfer_waves_to_flow(Model& m) {
     map_to_input_orientation(cm.work_period, r.wave_period, imod, ni, nj);
     map_to_input_orientation(cm.work_dir, r.wave_dir, imod, ni, nj);
     map_to_input_orientation(cm.work_diss, r.dissipation, imod, ni, nj);
-    for (int j = 1; j <= nj; ++j) {
-        for (int i = 1; i <= ni; ++i) {
-            int iw = i, jw = j;
-            switch (imod) {
-                case 1:
-                    iw = j;
-                    jw = ni + 1 - i;
-                    break;
-                case 2:
-                    iw = ni + 1 - i;
-                    jw = nj + 1 - j;
-                    break;
-                case 3:
-                    iw = nj + 1 - j;
-                    jw = i;
-                    break;
-                default:
-                    break;
-            }
-            cm.work_break(i, j) = static_cast<float>(r.break_index(iw, jw));
-        }
-    }
+    map_to_input_orientation(cm.work_break, r.break_index, imod, ni, nj);
 
     struct Field {
         const Array2<float>* L;
