@@ -63,6 +63,7 @@ void reset_case(Model& m) {
     m.wave_column.col_min_depth.fill(999.0f);
     m.wave_structures.mound_flag.fill(0);
     c.iprp_work = m.wave_options.iprp;
+    c.wind_dir_radians = false;  // the header gives degrees; a computed case turns them
     // The set-up of the case before is not this case's water level: from the second case the
     // level is read again into the cleared field.
     if (c.itms >= 2) r.wave_setup.fill(0.0f);

@@ -279,6 +279,7 @@ void finish_case_spectrum(Model& m) {
     if (c.fp == 0) c.fp = bins.freq(peak.p);
 
     c.wind_dir = c.wind_dir * c.wave_deg2rad;
+    c.wind_dir_radians = true;
     c.wind_spread.fill(0.0f);
     if (wind) add_wind_input(m);
 

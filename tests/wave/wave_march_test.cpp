@@ -416,3 +416,33 @@ TEST(WaveCaseLoop, CalmCaseClearsTheFieldsOfTheCaseBefore) {
 
 }  // namespace
 }  // namespace zan
+
+namespace zan {
+namespace {
+
+TEST(WaveCaseLoop, NestingPointLineGivesTheWindDirectionInDegrees) {
+    // The case preparation turns the wind direction into radians for the solver; the nesting
+    // output writes it back in degrees, as the spectrum file gave it.
+    TempDir dir;
+    Record r;
+    r.wind = 5.0f;
+    r.wind_dir = 30.0f;
+    write_case(std::string(kCaseOptions) + "\n1\n3 2", 6, 4, 10, plane_beach(5, 0.02f, 10), {r});
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    const std::string nest = read_text_file("nest.out");
+    std::istringstream lines(nest);
+    std::string line;
+    std::getline(lines, line);  // header
+    std::getline(lines, line);  // frequencies
+    std::getline(lines, line);  // the point of case 1
+    std::istringstream items(line);
+    int index = 0;
+    float speed = 0, direction = 0;
+    items >> index >> speed >> direction;
+    EXPECT_EQ(index, 1) << nest;
+    EXPECT_NEAR(direction, 30.0f, 0.01f) << nest;
+}
+
+}  // namespace
+}  // namespace zan
