@@ -118,12 +118,11 @@ void write_calm_case(Model& m) {
 
 // Step 18: block.dat's cells, then the classes and lists of the working grid.
 void classify_case_cells(Model& m) {
-    apply_block_depths(m);
+    std::vector<WaveCell> cells;
+    apply_block_depths(m, cells);
     WaveGrid& g = m.wave_grid;
     g.n_blocked = 0;
     if (m.wave_case.block_on == 1) {
-        std::vector<WaveCell> cells;
-        read_block_file(m, cells);
         const int n = static_cast<int>(cells.size());
         if (g.blocked_i.size() < n) {
             g.blocked_i.resize(n);

@@ -192,8 +192,8 @@ bool read_block_file(const Model& m, std::vector<WaveCell>& cells) {
 
 namespace zan {
 
-void apply_block_depths(Model& m) {
-    std::vector<WaveCell> cells;
+void apply_block_depths(Model& m, std::vector<WaveCell>& cells) {
+    cells.clear();
     m.wave_case.block_on = 0;
     if (!wave_file_exists("block.dat")) return;
     m.wave_case.block_on = 1;

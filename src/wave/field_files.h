@@ -39,7 +39,8 @@ FreeRead read_turned_rows(FreeReader& r, int imod, int ni, int nj, Array2<float>
 namespace zan {
 
 // The blocked cells' first pass of a case: when "block.dat" exists, block_on = 1, its console
-// lines, and depth_work 0 at every listed cell outside column 1; otherwise block_on = 0.
-void apply_block_depths(Model& m);
+// lines, and depth_work 0 at every listed cell outside column 1; otherwise block_on = 0. The
+// cells read are returned in `cells` (none without the file).
+void apply_block_depths(Model& m, std::vector<WaveCell>& cells);
 
 }  // namespace zan

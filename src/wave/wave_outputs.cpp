@@ -386,10 +386,8 @@ void write_wave_outputs(Model& m) {
 
     combine_heights(m);
     if (c.block_on == 1) {
-        std::vector<WaveCell> cells;
-        read_block_file(m, cells);
-        for (const WaveCell& b : cells)
-            if (b.i == 1) res.wave_height(1, b.j) = 0.0f;
+        for (int k = 1; k <= g.n_blocked; ++k)
+            if (g.blocked_i(k) == 1) res.wave_height(1, g.blocked_j(k)) = 0.0f;
     }
     fill_one_dimensional(m);
     if (o.irs >= 1) turn_forcing_to_input_axes(m);

@@ -446,3 +446,27 @@ TEST(WaveCaseLoop, NestingPointLineGivesTheWindDirectionInDegrees) {
 
 }  // namespace
 }  // namespace zan
+
+namespace zan {
+namespace {
+
+TEST(WaveCaseLoop, BlockedCellsAreDryAndABlockedBoundaryCellWritesNoHeight) {
+    // block.dat lists a cell of the boundary column and one inside: the inner one is made land
+    // for the march, the boundary one keeps its depth but its height is written as 0.
+    TempDir dir;
+    write_case(kCaseOptions, 6, 4, 10, plane_beach(5, 0.02f, 10), {Record{}});
+    write_text_file("block.dat", "2\n1 2\n3 2\n");
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    const WaveResults& r = m->wave_results;
+    EXPECT_EQ(m->wave_case.block_on, 1);
+    EXPECT_EQ(m->wave_grid.n_blocked, 2);
+    EXPECT_EQ(m->wave_grid.depth_work(3, 2), 0.0f);
+    EXPECT_GT(m->wave_grid.depth_work(1, 2), 0.0f);
+    EXPECT_EQ(r.wave_height(1, 2), 0.0f);
+    EXPECT_GT(r.wave_height(1, 3), 0.1f);
+    EXPECT_EQ(r.wave_height(3, 2), 0.0f);
+}
+
+}  // namespace
+}  // namespace zan
