@@ -4,6 +4,7 @@
 // are placed on the working grid through the corner's cell map, one entry at a time.
 #include "wave/cell_classes.h"
 
+#include <initializer_list>
 #include <string>
 
 #include "base/console.h"
@@ -117,7 +118,24 @@ float at_least_1cm(float x) {
     return x > 0.01f ? x : 0.01f;
 }
 
-// Depths at the cell corners: node (i, j) is the lower-left corner of cell (i, j).
+// Mean depth of the wet cells (depth > 0) among the cells around a node, summed in the order
+// given; land takes no part, so the last wet cell before a wall or a structure keeps its own depth
+// at its downstream corners. A node with no wet cell has the 1 cm floor. With every cell wet this
+// is the plain mean of the cells.
+float wet_mean(std::initializer_list<float> cells) {
+    float sum = 0;
+    int n = 0;
+    for (float v : cells) {
+        if (v > 0) {
+            sum += v;
+            ++n;
+        }
+    }
+    return n > 0 ? sum / static_cast<float>(n) : 0.01f;
+}
+
+// Depths at the cell corners: node (i, j) is the lower-left corner of cell (i, j), the mean
+// depth of the wet cells around it (at least 1 cm inside the grid).
 void set_corner_depths(Model& m, const WorkingSizes& w) {
     WaveGrid& g = m.wave_grid;
     const Array2<float>& d = g.depth_work;
@@ -125,21 +143,21 @@ void set_corner_depths(Model& m, const WorkingSizes& w) {
     const int ni = w.ni, nj = w.nj;
     // Column i of nodes from one column of cells.
     auto from_one_column = [&](int i, int cells) {
-        node(i, 1) = d(cells, 1);
-        node(i, nj + 1) = d(cells, nj);
+        node(i, 1) = wet_mean({d(cells, 1)});
+        node(i, nj + 1) = wet_mean({d(cells, nj)});
         for (int j = 2; j <= nj; ++j)
-            node(i, j) = at_least_1cm(0.5f * (d(cells, j - 1) + d(cells, j)));
+            node(i, j) = at_least_1cm(wet_mean({d(cells, j - 1), d(cells, j)}));
     };
     from_one_column(1, 1);
     bool column1_wet = false;
     for (int j = 2; j <= nj; ++j)
         if (node(1, j) > 0.01f) column1_wet = true;
     for (int i = 2; i <= ni; ++i) {
-        node(i, 1) = 0.5f * (d(i - 1, 1) + d(i, 1));
-        node(i, nj + 1) = 0.5f * (d(i - 1, nj) + d(i, nj));
+        node(i, 1) = wet_mean({d(i - 1, 1), d(i, 1)});
+        node(i, nj + 1) = wet_mean({d(i - 1, nj), d(i, nj)});
         for (int j = 2; j <= nj; ++j)
             node(i, j) =
-                at_least_1cm(0.25f * (d(i - 1, j - 1) + d(i, j - 1) + d(i - 1, j) + d(i, j)));
+                at_least_1cm(wet_mean({d(i - 1, j - 1), d(i, j - 1), d(i - 1, j), d(i, j)}));
     }
     if (!column1_wet && ni >= 2) from_one_column(2, 2);  // a dry column 1 does not shoal column 2
     from_one_column(ni + 1, ni);

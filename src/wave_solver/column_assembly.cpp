@@ -314,7 +314,7 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
                 s_wind = 0;
                 w_cap = 0;
             }
-            if (wind < 0.01f && !in_sweep) w_cap = 0;
+            if (wind < 0.01f) w_cap = 0;  // no wind, no whitecapping: forward or reflected
             float d_total = 4 * powi(omega, 2) / powi(c_lo, 2) * mu + u_out + d_dif + d_fr -
                             s_wind + std::max(d_br, w_cap);
             if (opt.nonln == 1 && r_cap > rho_p) {

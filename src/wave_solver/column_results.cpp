@@ -45,7 +45,11 @@ void prepare_column_results(const Model& m, ColumnResultWork& work) {
         work.bin_energy.resize(dim, wave_max_dirs);
         work.smooth.resize(dim);
         work.station_first.resize(dim + 1);
+        work.row_peak.resize(dim);
+        work.limit_broke.resize(dim);
     }
+    work.row_peak.fill(0.0f);
+    work.limit_broke.fill(0);
     const int n = m.wave_options.kout + m.wave_stations.nout;
     if (work.station_entry.size() < n) {
         work.station_entry.resize(n);
@@ -108,7 +112,10 @@ void limit_column_heights(Model& m, ColumnResultWork& work, int col) {
     int n_wet = 0;
     for (int j = 1; j <= nj; ++j) {
         const float h = g.depth_work(col, j);
-        if (!(h >= 0.01f)) continue;
+        if (!(h >= 0.01f)) {
+            work.limit_broke(j) = 0;
+            continue;
+        }
         float hs = 4.0f * std::sqrt(std::max(column.erow(j), 1e-15f));
         float theta = rows.dir_row(j);
         if (std::fabs(theta) > wc.wave_halfpi) {
@@ -125,7 +132,8 @@ void limit_column_heights(Model& m, ColumnResultWork& work, int col) {
             const float x = s / 0.05f;
             hb = h * (0.6f + 0.5f * std::tanh(x * x));
         }
-        if (col >= 2 && brk(col - 1, j) == 1) hb = 0.64f * h;
+        if (col >= 2 && work.limit_broke(j) == 1) hb = 0.64f * h;
+        const float hb_depth = hb;
         // Steepness limit at the peak frequency.
         const int ib = bin_of_direction(wc, bins, theta);
         const float k = std::fabs(column.wavenum(j, wc.peak_bin, ib));
@@ -139,29 +147,42 @@ void limit_column_heights(Model& m, ColumnResultWork& work, int col) {
             hb = std::min(hb, hb_a);
             if (second_limit) lim = std::min(hb, hb_b);
         }
+        // The limits' own breaking flag (it alone returns the next column to 0.64 h).
+        int broke = 0;
+        bool depth_held = false;  // the height held at a depth limit, not the steepness limit
         if (hs > hb) {
-            if (std::min(hs, wc.hs_input / 3.0f) > h * tp_factor) brk(col, j) = 1;
+            if (std::min(hs, wc.hs_input / 3.0f) > h * tp_factor) broke = 1;
+            depth_held = hb == hb_depth;
             const float q = hb / hs;
             scale_row(column, bins, j, q * q);
             hs = hb;
         }
         if (hs > lim) {
-            brk(col, j) = 1;
+            broke = 1;
+            depth_held = true;
             hs = lim;
-        } else if (brk(col, j) != 1) {
-            // A dry cell next to the row, in this column or the next (within distance sqrt 2),
-            // makes it a breaking cell.
+        } else if (broke != 1 && h < 2.0f * hs) {
+            // Where the water is shallow for the wave (depth below twice the height), a dry cell
+            // next to the row, in this column or the next (within distance sqrt 2), makes it a
+            // breaking cell; in front of a quay in deep water it does not.
             const int i_end = std::min(col + 1, ni);
             const int j_lo = std::max(j - 1, 1), j_hi = std::min(j + 1, nj);
-            for (int ii = col; ii <= i_end && brk(col, j) != 1; ++ii) {
+            for (int ii = col; ii <= i_end && broke != 1; ++ii) {
                 for (int jj = j_lo; jj <= j_hi; ++jj) {
                     if (g.depth_work(ii, jj) < 0.01f && fields.icell(ii, jj) != -1) {
-                        brk(col, j) = 1;
+                        broke = 1;
                         break;
                     }
                 }
             }
         }
+        work.limit_broke(j) = broke;
+        // Surf zone: what the waves do there, not the limits' test alone. A cell is breaking
+        // where its height is held at a depth limit, or where it lies shoreward of the row's
+        // highest wave with a height of at least 0.6 of its depth.
+        const bool surf = depth_held || (hs < work.row_peak(j) && hs >= 0.6f * h);
+        if (broke == 1 || surf) brk(col, j) = 1;
+        work.row_peak(j) = std::max(work.row_peak(j), hs);
         fields.hs_fwd(col, j) = hs;
         rows.hs_row(j) = hs;
         if (hs > work.hmax) {

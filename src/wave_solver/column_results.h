@@ -27,6 +27,10 @@ struct ColumnResultWork {
     Array1<int> station_first;
     Array1<int> station_entry;
     Array1<int> station_row;
+    // Per row along the march: the highest forward height so far (m), and whether the breaking
+    // limits flagged the latest column (which keeps the next column's limit at 0.64 h).
+    Array1<float> row_peak;
+    Array1<int> limit_broke;
     int jref = 1;      // reference row of the latest column (its largest height)
     float hmax = 0;    // m, that height
     float mean_h = 0;  // m, mean forward height over the wet rows of the latest column
@@ -39,7 +43,9 @@ void prepare_column_results(const Model& m, ColumnResultWork& work);
 void store_station_spectra(Model& m, const ColumnResultWork& work, int col);
 
 // Breaking limit, break_index, hs_fwd and hs_row of column col; rows shallower than 0.01 m keep
-// their values. Sets work.jref, work.hmax and work.mean_h.
+// their values. A cell breaks where the limits flag it, where its height is held at a depth limit,
+// or where it lies shoreward of its row's highest wave with a height of at least 0.6 h. Sets
+// work.jref, work.hmax and work.mean_h; updates work.row_peak and work.limit_broke.
 void limit_column_heights(Model& m, ColumnResultWork& work, int col);
 
 // Peak period, running means (irs >= 2) and mean direction of every row of column col.

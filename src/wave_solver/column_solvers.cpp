@@ -2,6 +2,7 @@
 #include "wave_solver/column_solvers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "base/console.h"
@@ -96,6 +97,23 @@ SolverReport solve_by_line_relaxation(WaveColumnRecords& rec, int /*c*/, int s, 
     SolverReport report;
 
     std::fill(x, x + (n_rows + 2) * w, 0.0f);
+    // The outward slots of the end rows (2 at the first row, 3 at the last) point at the zero
+    // border, unless a reflecting end sent them to the mirrored bin of the same row: those read
+    // that unknown instead (lagged in the row solve, explicit in the bin solve).
+    std::array<int, wave_max_dirs + 2> before_first{}, after_last{};
+    bool first_reflects = false, last_reflects = false;
+    for (int q = 1; q <= ndir; ++q) {
+        before_first[q] = at(0, q);
+        after_last[q] = at(n_rows + 1, q);
+        auto mirrored = [&](int slot, int n, int& src) {
+            const int m = sys.sys_index(slot, n);
+            if (sys.sys_coef(slot, n) == 0.0f || m < 1 || m > n_unknowns) return false;
+            src = at((m - 1) / ndir + 1, (m - 1) % ndir + 1);
+            return true;
+        };
+        if (mirrored(2, unknown(1, q), before_first[q])) first_reflects = true;
+        if (mirrored(3, unknown(n_rows, q), after_last[q])) last_reflects = true;
+    }
     bool any = false;
     for (int i = 1; i <= n_rows; ++i) {
         for (int q = 1; q <= ndir; ++q) {
@@ -119,8 +137,9 @@ SolverReport solve_by_line_relaxation(WaveColumnRecords& rec, int /*c*/, int s, 
                     lo = sys.sys_coef(4, n);
                     di = sys.sys_coef(1, n);
                     up = sys.sys_coef(5, n);
-                    rh = sys.sys_rhs(n) - sys.sys_coef(2, n) * x[at(i - 1, q)] -
-                         sys.sys_coef(3, n) * x[at(i + 1, q)];
+                    const float before = x[i == 1 ? before_first[q] : at(i - 1, q)];
+                    const float after = x[i == n_rows ? after_last[q] : at(i + 1, q)];
+                    rh = sys.sys_rhs(n) - sys.sys_coef(2, n) * before - sys.sys_coef(3, n) * after;
                 };
                 solve_tridiagonal(
                     ndir, coefs, [&](int q, float v) { x[at(i, q)] = v; }, cp, dp);
@@ -134,6 +153,10 @@ SolverReport solve_by_line_relaxation(WaveColumnRecords& rec, int /*c*/, int s, 
                     up = sys.sys_coef(3, n);
                     rh = sys.sys_rhs(n) - sys.sys_coef(4, n) * x[at(i, q - 1)] -
                          sys.sys_coef(5, n) * x[at(i, q + 1)];
+                    if (i == 1 && first_reflects && before_first[q] != at(0, q))
+                        rh -= sys.sys_coef(2, n) * x[before_first[q]];
+                    if (i == n_rows && last_reflects && after_last[q] != at(n_rows + 1, q))
+                        rh -= sys.sys_coef(3, n) * x[after_last[q]];
                 };
                 auto put = [&](int i, float v) { x[at(i, q)] = std::fabs(v) > cap ? 0.0f : v; };
                 solve_tridiagonal(n_rows, coefs, put, cp, dp);

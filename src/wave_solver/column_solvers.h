@@ -6,8 +6,9 @@
 //
 // Limits (WaveSolverLimits): iteration counts and tolerance by the grid spacing, values above
 // 5000 dropped. A coupling whose index lies outside 1..n_unknowns contributes nothing; the line
-// relaxation reads its slots by position (row before, row after, bin before, bin after) and a
-// border of zeros around the strip.
+// relaxation reads its slots by position (row before, row after, bin before, bin after) with a
+// border of zeros around the strip, except the outward slot of an end row that a reflecting end
+// sent to the mirrored bin of that row, which it reads from that bin as the other solvers do.
 #pragma once
 
 #include "flow/solver_workspace.h"

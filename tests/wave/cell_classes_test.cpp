@@ -217,6 +217,28 @@ TEST(CellClasses, CornerDepthsAndColumnMinimaComeFromTheCellsAroundThem) {
     EXPECT_FLOAT_EQ(node(2, 4), 4);
 }
 
+TEST(CellClasses, LandTakesNoPartInTheCornerDepths) {
+    // Land (depth 0 or below) of rows 3 and of column 3: a node takes the mean of its wet cells,
+    // and a node with no wet cell has the 1 cm floor, on the edges too.
+    auto m = working_case(3, 3);
+    WaveGrid& g = m->wave_grid;
+    build(*m);
+    const float d[3][3] = {{8, 6, -2}, {7, 5, -5}, {-1, 0, -3}};  // d[j-1][i-1]
+    for (int j = 1; j <= 3; ++j)
+        for (int i = 1; i <= 3; ++i) g.depth_work(i, j) = d[j - 1][i - 1];
+    classify(*m);
+    const Array2<float>& node = g.depth_node;
+    EXPECT_FLOAT_EQ(node(2, 2), 0.25f * (8 + 6 + 7 + 5));  // all wet: the plain mean
+    EXPECT_FLOAT_EQ(node(3, 2), 0.5f * (6 + 5));           // the wet half of the node
+    EXPECT_FLOAT_EQ(node(2, 3), 6);                        // (7 + 5) / 2 over two wet cells
+    EXPECT_FLOAT_EQ(node(3, 3), 5);                        // one wet cell of four
+    EXPECT_FLOAT_EQ(node(4, 3), 0.01f);                    // no wet cell
+    EXPECT_FLOAT_EQ(node(3, 1), 6);                        // lower edge: 6 beside -2
+    EXPECT_FLOAT_EQ(node(4, 1), 0.01f);                    // lower edge, land only
+    EXPECT_FLOAT_EQ(node(1, 4), 0.01f);                    // upper edge of column 1, land
+    EXPECT_FLOAT_EQ(node(1, 3), 7);                        // column 1: 7 beside -1
+}
+
 // Rows 3, 6, ..., 18 dry across a grid of 102 x 20: 12 wet interior rows beside them, 100 wall
 // cells each.
 std::unique_ptr<Model> striped_case(int iark) {

@@ -28,22 +28,25 @@ using testing::write_text_file;
 constexpr double kG = 9.806;
 constexpr int kBins = 35;  // 5 degree bins, bin b travelling at 5 b - 90 degrees
 
-// One single-point record: energy only at 0.1 Hz (between 0.09 and 0.11 Hz) in the bin of
-// direction dir_deg, of significant height hs.
+// One single-point record: energy only at the file's middle frequency (0.1 Hz unless a case
+// chooses another, with neighbours 0.01 Hz either side) in the bin of direction dir_deg, of
+// significant height hs.
 struct Record {
     float hs = 0.5f;
     int dir_deg = 0;
     float wind = 0, wind_dir = 0, tide = 0;
 };
 
-std::string spectrum_file(const std::vector<Record>& records, bool cut_last = false) {
+std::string spectrum_file(const std::vector<Record>& records, bool cut_last = false,
+                          float freq = 0.1f) {
     std::ostringstream s;
-    s << "3 " << kBins << "\n0.09 0.1 0.11\n";
+    const double f = freq;  // six digits: "0.09 0.1 0.11"
+    s << "3 " << kBins << "\n" << f - 0.01 << " " << f << " " << f + 0.01 << "\n";
     const double dtheta = 5.0 * 3.14159265358979 / 180.0;
     for (size_t n = 0; n < records.size(); ++n) {
         const Record& r = records[n];
-        s << n + 1 << " " << free_real(r.wind) << " " << free_real(r.wind_dir) << " 0.1 "
-          << free_real(r.tide) << "\n";
+        s << n + 1 << " " << free_real(r.wind) << " " << free_real(r.wind_dir) << " "
+          << free_real(freq) << " " << free_real(r.tide) << "\n";
         const int bin = (r.dir_deg + 90) / 5;
         const double density = (r.hs / 4.0) * (r.hs / 4.0) / (dtheta * 0.01);
         const int nf = cut_last && n + 1 == records.size() ? 2 : 3;
@@ -58,10 +61,11 @@ std::string spectrum_file(const std::vector<Record>& records, bool cut_last = fa
 
 // Options (positional line), a depth grid and the records, in the working directory.
 void write_case(const std::string& options, int ni, int nj, float dx,
-                const std::function<float(int, int)>& depth, const std::vector<Record>& records) {
+                const std::function<float(int, int)>& depth, const std::vector<Record>& records,
+                float freq = 0.1f) {
     write_text_file("options.std", options + "\n");
     write_depth_file("dep.in", ni, nj, dx, depth);
-    write_text_file("spec.in", spectrum_file(records));
+    write_text_file("spec.in", spectrum_file(records, false, freq));
 }
 
 // Wave number and group velocity of linear waves of frequency f (Hz) in depth h (m).
@@ -466,6 +470,146 @@ TEST(WaveCaseLoop, BlockedCellsAreDryAndABlockedBoundaryCellWritesNoHeight) {
     EXPECT_EQ(r.wave_height(1, 2), 0.0f);
     EXPECT_GT(r.wave_height(1, 3), 0.1f);
     EXPECT_EQ(r.wave_height(3, 2), 0.0f);
+}
+
+}  // namespace
+}  // namespace zan
+
+namespace zan {
+namespace {
+
+// The positional options line: iprp icur ibk irs kout ibnd iwet ibf iark iarkr akap bf ark arkr
+// iwvbk nonln igrav isolv ixmdf iproc, swell without friction.
+std::string swell_options(int irs, int iark, float ark, int iarkr, float arkr, int isolv,
+                          float akap = 1.0f) {
+    std::ostringstream s;
+    s << "1 0 0 " << irs << " 0 0 0 0 " << iark << " " << iarkr << " " << free_real(akap) << " 0.0 "
+      << free_real(ark) << " " << free_real(arkr) << " 0 0 0 " << isolv << " 0 1";
+    return s.str();
+}
+
+// Land of each depth across the march, a flat 5 m bottom before it: the last wet column keeps
+// the height of the flat bottom (no shoaling in linear theory) and is not a breaking cell.
+TEST(WaveMarch, LandAcrossTheMarchLeavesTheLastWetCellAsTheOneBefore) {
+    for (float land : {-1.0f, -2.0f, -5.0f}) {
+        for (float dx : {10.0f, 20.0f}) {
+            SCOPED_TRACE("land " + std::to_string(land) + " m, dx " + std::to_string(dx) + " m");
+            TempDir dir;
+            write_case(kSwellOptions, 30, 7, dx, [=](int i, int) { return i <= 25 ? 5.0f : land; },
+                       {Record{}});
+            auto m = make_wave_model();
+            capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+            const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+            for (int j = 3; j <= 5; ++j) {
+                EXPECT_NEAR(hs(25, j), hs(24, j), 0.02f * hs(24, j)) << "row " << j;
+                EXPECT_NEAR(hs(25, j), hs(1, j), 0.02f * hs(1, j)) << "row " << j;
+                EXPECT_EQ(m->wave_results.break_index(25, j), 0) << "row " << j;
+                EXPECT_EQ(m->wave_results.break_index(24, j), 0) << "row " << j;
+            }
+        }
+    }
+}
+
+// A wall of land along the march (rows 11 and 12 from column 2 on; the boundary column is kept
+// wet) without reflection: waves travelling along it keep their direction, also in the rows
+// beside it.
+TEST(WaveMarch, AWallAlongTheMarchLeavesTheWavesTheirDirection) {
+    for (float dx : {10.0f, 20.0f}) {
+        SCOPED_TRACE(dx);
+        TempDir dir;
+        write_case(kSwellOptions, 30, 12, dx,
+                   [](int i, int j) { return i == 1 || j <= 10 ? 5.0f : -2.0f; }, {Record{}});
+        auto m = make_wave_model();
+        capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+        for (int i = 2; i <= 30; ++i) {
+            for (int j = 8; j <= 10; ++j) {
+                EXPECT_NEAR(m->wave_results.wave_dir(i, j), 0.0f, 1.0f) << i << ", " << j;
+                EXPECT_EQ(m->wave_results.break_index(i, j), 0) << i << ", " << j;
+            }
+        }
+    }
+}
+
+// A full reflector along the march (land in rows 15 and 16 from column 2 on) under waves at 30
+// degrees towards it: beside the wall the incident and the reflected waves carry the same energy
+// flux, so the height there is sqrt 2 times the incident one, with each of the three solvers.
+// (Diffraction is off: its lateral diffusion at the wall row is not part of the reflection.)
+TEST(WaveMarch, AFullReflectorAlongTheMarchRaisesTheHeightBesideItBySqrtTwo) {
+    for (int isolv : {0, 1, 2}) {
+        for (float dx : {10.0f, 20.0f}) {
+            SCOPED_TRACE("isolv " + std::to_string(isolv) + ", dx " + std::to_string(dx));
+            TempDir dir;
+            write_case(swell_options(0, 1, 1.0f, 0, 0.0f, isolv, 0.0f), 30, 16, dx,
+                       [](int i, int j) { return i == 1 || j <= 14 ? 5.0f : -2.0f; },
+                       {Record{0.5f, 30}});
+            auto m = make_wave_model();
+            capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+            const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+            for (int i = 5; i <= 29; ++i) {  // the list leaves out the last column
+                const float want = std::sqrt(2.0f) * hs(1, 14);
+                EXPECT_NEAR(hs(i, 14), want, 0.05f * want) << "column " << i;
+            }
+        }
+    }
+}
+
+// A full backward reflector (land from column 51 on) on a flat 5 m bottom without wind: the
+// reflected waves travel back to the boundary as the incident ones came, losing no more.
+TEST(WaveMarch, ReflectedWavesWithoutWindReachTheBoundaryWithTheIncidentHeight) {
+    for (float freq : {0.125f, 0.1f}) {
+        for (float dx : {10.0f, 20.0f}) {
+            SCOPED_TRACE("T " + std::to_string(1 / freq) + " s, dx " + std::to_string(dx));
+            TempDir dir;
+            const int wet = static_cast<int>(500 / dx);
+            write_case(
+                swell_options(0, 0, 0.0f, 1, 1.0f, 0), wet + 2, 7, dx,
+                [=](int i, int) { return i <= wet ? 5.0f : -1.0f; }, {Record{}}, freq);
+            auto m = make_wave_model();
+            capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+            const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+            const Array2<float>& hr = m->wave_solver_fields.hs_refl;
+            for (int j = 3; j <= 5; ++j) {
+                EXPECT_NEAR(hr(1, j), hs(wet, j), 0.02f * hs(wet, j)) << "row " << j;
+                EXPECT_NEAR(hr(1, j), hs(1, j), 0.02f * hs(1, j)) << "row " << j;
+            }
+        }
+    }
+}
+
+// A 1 m swell breaking on a 1:50 beach, with each run-up option: every wet cell shoreward of the
+// row's highest wave whose height is at least 0.6 of its depth, and every cell whose height is
+// held at the depth limit 0.64 h, is a breaking cell; seaward of the highest wave none is, and
+// there the heights follow linear shoaling until the breaking sink sets in.
+TEST(WaveMarch, EverySurfZoneCellIsFlaggedWithEachRunUpOption) {
+    for (int irs : {0, 1, 2}) {
+        SCOPED_TRACE("irs " + std::to_string(irs));
+        SurfCase s("1 0 0 " + std::to_string(irs) + " 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1");
+        const Model& m = *s.m;
+        const Array2<float>& hs = m.wave_solver_fields.hs_fwd;
+        const Array2<int>& brk = m.wave_results.break_index;
+        const int j = 3;
+        int i_peak = 1;
+        for (int i = 1; i <= m.wave_grid.ni_work; ++i)
+            if (hs(i, j) > hs(i_peak, j)) i_peak = i;
+        const double f = m.wave_bins.freq(m.wave_case.peak_bin);
+        const double flux0 = hs(1, j) * hs(1, j) * group_velocity(f, s.depth(1, j));
+        int n_surf = 0;
+        for (int i = 1; i <= m.wave_grid.ni_work; ++i) {
+            const float h = s.depth(i, j);
+            if (h < 0.01f) continue;
+            if (i < i_peak) {
+                EXPECT_EQ(brk(i, j), 0) << "seaward column " << i;
+                if (hs(i, j) < 0.5f * h) {
+                    const double linear = std::sqrt(flux0 / group_velocity(f, h));
+                    EXPECT_NEAR(hs(i, j), linear, 0.03 * linear) << "column " << i;
+                }
+            } else if ((i > i_peak && hs(i, j) >= 0.6f * h) || hs(i, j) >= 0.9999f * 0.64f * h) {
+                EXPECT_EQ(brk(i, j), 1) << "surf column " << i << " H/h " << hs(i, j) / h;
+                ++n_surf;
+            }
+        }
+        EXPECT_GE(n_surf, 10);
+    }
 }
 
 }  // namespace

@@ -27,11 +27,13 @@ float limited_height(float slope, bool breaking_behind) {
     m.wave_rows.dir_row.fill(0.0f);
     m.wave_case.hs_input = 2.0f;
     m.wave_results.break_index.fill(0);
-    if (breaking_behind) m.wave_results.break_index(1, 3) = 1;
     ColumnResultWork work;
     prepare_column_results(m, work);
+    // The limits flagged the column behind: the cap returns to 0.64 h.
+    if (breaking_behind) work.limit_broke(3) = 1;
     limit_column_heights(m, work, 2);
-    EXPECT_EQ(m.wave_results.break_index(2, 3), 0);  // 2/3 m is not above 1.3 h tanh(10/8)
+    // 2/3 m is not above 1.3 h tanh(10/8), yet the height is held at the depth limit: breaking.
+    EXPECT_EQ(m.wave_results.break_index(2, 3), 1);
     return m.wave_solver_fields.hs_fwd(2, 3) / g.depth_work(2, 3);
 }
 
@@ -53,29 +55,39 @@ TEST(ColumnResults, DepthLimitJumpsAtSlopeFourPercentAndReturnsBehindBreaking) {
     }
 }
 
-TEST(ColumnResults, DryCellBesideARowFlagsBreakingAndLowFrequenciesNeverPeak) {
-    auto fx = make_column_fixture(4, 5, 2.0f, 10.0f);
-    Model& m = fx.m();
-    m.wave_grid.depth_work(3, 4) = 0.0f;  // next column, row above
-    m.wave_column.wavenum.fill(0.0f);
-    m.wave_column.erow.fill(0.01f);
-    m.wave_results.break_index.fill(0);
-    WaveSpectralBins& bins = m.wave_bins;
-    bins.freq(1) = 0.03f;  // holds most of the energy, below 0.04 Hz
-    m.wave_column.ecol.fill(0.0f);
-    for (int j = 1; j <= 5; ++j) {
-        m.wave_column.ecol(j, 1, bins.idir_first) = 1.0f;
-        m.wave_column.ecol(j, 2, bins.idir_first) = 0.1f;
+TEST(ColumnResults, DryCellBesideARowFlagsBreakingInShallowWaterAndLowFrequenciesNeverPeak) {
+    // A dry cell in the next column, row 4, beside rows 3..5 of column 2 (2 m deep): it flags
+    // them where the depth is below twice the height (H 1.26 m), not in front of a quay in deep
+    // water for the wave (H 0.4 m).
+    const struct {
+        float erow;
+        int flagged;
+    } cases[] = {{0.1f, 1}, {0.01f, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.erow);
+        auto fx = make_column_fixture(4, 5, 2.0f, 10.0f);
+        Model& m = fx.m();
+        m.wave_grid.depth_work(3, 4) = 0.0f;  // next column, row above
+        m.wave_column.wavenum.fill(0.0f);
+        m.wave_column.erow.fill(c.erow);
+        m.wave_results.break_index.fill(0);
+        WaveSpectralBins& bins = m.wave_bins;
+        bins.freq(1) = 0.03f;  // holds most of the energy, below 0.04 Hz
+        m.wave_column.ecol.fill(0.0f);
+        for (int j = 1; j <= 5; ++j) {
+            m.wave_column.ecol(j, 1, bins.idir_first) = 1.0f;
+            m.wave_column.ecol(j, 2, bins.idir_first) = 0.1f;
+        }
+        ColumnResultWork work;
+        prepare_column_results(m, work);
+        limit_column_heights(m, work, 2);
+        compute_column_period_direction(m, work, 2);
+        EXPECT_EQ(m.wave_results.break_index(2, 3), c.flagged);
+        EXPECT_EQ(m.wave_results.break_index(2, 4), c.flagged);
+        EXPECT_EQ(m.wave_results.break_index(2, 5), c.flagged);
+        EXPECT_EQ(m.wave_results.break_index(2, 2), 0);
+        EXPECT_FLOAT_EQ(m.wave_results.wave_period(2, 3), 1.0f / bins.freq(2));
     }
-    ColumnResultWork work;
-    prepare_column_results(m, work);
-    limit_column_heights(m, work, 2);
-    compute_column_period_direction(m, work, 2);
-    EXPECT_EQ(m.wave_results.break_index(2, 3), 1);
-    EXPECT_EQ(m.wave_results.break_index(2, 4), 1);
-    EXPECT_EQ(m.wave_results.break_index(2, 5), 1);
-    EXPECT_EQ(m.wave_results.break_index(2, 2), 0);
-    EXPECT_FLOAT_EQ(m.wave_results.wave_period(2, 3), 1.0f / bins.freq(2));
 }
 
 }  // namespace

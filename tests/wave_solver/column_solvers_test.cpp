@@ -2,6 +2,7 @@
 // zero system, the limits by grid spacing, the step limiter and the messages at the limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -106,21 +107,32 @@ TEST(ColumnSolvers, AllThreeAgreeWithADirectSolve) {
     }
 }
 
-TEST(ColumnSolvers, GaussSeidelFollowsARedirectedSlotAndLineRelaxationItsPosition) {
+TEST(ColumnSolvers, EverySolverFollowsARedirectedEndSlot) {
+    // A reflecting end sends the outward slot of its row to the mirrored bin; every solver,
+    // the line relaxation too, solves the system with that coupling and not the zero border.
     for (const NamedSolver& s : kSolvers) {
         auto fx = system_fixture();
         Model& m = fx.m();
         m.wave_limits = choose_solver_limits(0.5f);
         ColumnSystem& sys = m.column_system;
-        // First row, bins 1..3: the outward slot 2 now couples to bin b + 2 of the same row.
+        // First row, bins 1..3: the outward slot 2 now couples to bin b + 2 of the same row;
+        // last row, bins 1..2: the outward slot 3 to bin b + 3.
         for (int n = 1; n <= 3; ++n) sys.sys_index(2, n) = n + 2;
+        for (int n = kN - kBins + 1; n <= kN - kBins + 2; ++n) sys.sys_index(3, n) = n + 3;
         const std::vector<double> redirected = direct_solve(sys, kN);
         ColumnSystem positional = sys;
-        for (int n = 1; n <= 3; ++n) positional.sys_index(2, n) = 0;
+        for (int n = 1; n <= kN; ++n) {
+            if (n <= 3) positional.sys_index(2, n) = 0;
+            if (n > kN - kBins) positional.sys_index(3, n) = 0;
+        }
         const std::vector<double> border = direct_solve(positional, kN);
+        double differs = 0;
+        for (int n = 0; n < kN; ++n)
+            differs = std::max(differs, std::fabs(redirected[n] - border[n]));
+        EXPECT_GT(differs, 1e-3) << "the redirected couplings must matter";
         WaveColumnRecords rec = fx.rec();
         s.solve(rec, 1, 1, kRows, kN);
-        expect_action_matches(m, s.solve == solve_by_line_relaxation ? border : redirected, s.name);
+        expect_action_matches(m, redirected, s.name);
     }
 }
 
