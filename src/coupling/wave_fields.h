@@ -11,6 +11,8 @@
 // steer_time_next); the current value is interpolated in time between them at every step.
 #pragma once
 
+#include <cmath>
+
 #include "base/arrays.h"
 
 namespace zan {
@@ -46,6 +48,13 @@ struct WaveFieldsOnCells {
     Array1<float> wavestrx_ramped, wavestry_ramped;  // ramp times the forcing, m2/s2
     Array1<float> wavecur_speed;  // sqrt(u^2 + v^2 + c waveob^2), m/s, for the bed friction
 };
+
+// The direction a (degrees) moved by whole turns into 0 <= a < 360.
+inline float direction_in_full_circle(float a) {
+    float r = std::fmod(a, 360.0f);
+    if (r < 0.0f) r += 360.0f;
+    return r < 360.0f ? r : 0.0f;  // -1e-6 + 360 rounds to 360
+}
 
 // Creates every array of WaveFieldsOnCells for ncellsd cells with its start value: the periods
 // (wavet and its two copies) 1.0 s, everything else 0. Called by the coupling set-up and by the
