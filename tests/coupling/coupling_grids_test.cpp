@@ -339,6 +339,14 @@ TEST(CouplingTransfer, UniformWaveFieldsArriveUnchangedInsideAndTurnWithTheFrame
             EXPECT_NEAR(w.wavestrx_new(n), 0.01f * std::cos(a), 1e-7f) << n;
             EXPECT_NEAR(w.wavestry_new(n), -0.01f * std::sin(a), 1e-7f) << n;
         }
+        // Every stored direction lies in 0..360, also where no wave cell serves the cell.
+        m.coupling.cell_wave_ij(1, 1) = 0;
+        transfer_waves_to_flow(m);
+        for (int n = 1; n <= m.grid.NCELLSD; ++n) {
+            EXPECT_GE(w.waveangle_new(n), 0.0f) << n;
+            EXPECT_LT(w.waveangle_new(n), 360.0f) << n;
+        }
+        EXPECT_NEAR(w.waveangle_new(1), dang == 30.0f ? 330.0f : 0.0f, 4e-5f) << "no waves";
     }
 }
 
