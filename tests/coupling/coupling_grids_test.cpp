@@ -142,6 +142,45 @@ TEST(CouplingWeights, NodesTakeTheLowestCellOfABruteForceTurnedBoxTest) {
     EXPECT_GT(inside, 500);
 }
 
+TEST(CouplingWeights, TelescopingGridAtMapCoordinatesCoversEveryNodeAsAtTheOrigin) {
+    // A telescoping grid of 10 m cells with a block of 5 m cells, and a wave grid of 10 m cells
+    // on it (same origin and angle): the nodes lie on coarse centres and on the corners shared
+    // by four fine cells. Turned by 30 degrees, at the origin and at map coordinates.
+    std::vector<int> at_origin;
+    for (const double ox : {0.0, 500000.0}) {
+        Model m;
+        set_card_defaults(m);
+        testing::build_telescoping_grid(m, 6, 5, 5.0f, {{2, 2}, {3, 2}, {2, 3}, {3, 3}, {4, 3}});
+        m.grid.flow_origin_x = static_cast<float>(ox);
+        m.grid.flow_origin_y = static_cast<float>(8 * ox);
+        m.grid.flow_angle = 30;
+        WaveGrid& wg = m.wave_grid;
+        wg.ni = 6;
+        wg.nj = 5;
+        wg.dx = 10;
+        for (int i = 1; i <= wg.ni; ++i) wg.dx_cells(i) = 10;
+        for (int j = 1; j <= wg.nj; ++j) wg.dy_cells(j) = 10;
+        wg.x0 = m.grid.flow_origin_x;
+        wg.y0 = m.grid.flow_origin_y;
+        wg.azimuth = 30;
+        allocate_wave_results(m.wave_results, 8);
+        couple(m);
+        const CouplingMaps& cm = m.coupling;
+        std::vector<int> cells;
+        for (int j = 1; j <= cm.wave_nj; ++j) {
+            for (int i = 1; i <= cm.wave_ni; ++i) {
+                EXPECT_GT(cm.node_cell(i, j), 0) << ox << ": node " << i << "," << j;
+                cells.push_back(cm.node_cell(i, j));
+            }
+        }
+        if (ox == 0.0) {
+            at_origin = cells;
+        } else {
+            EXPECT_EQ(cells, at_origin);
+        }
+    }
+}
+
 TEST(CouplingWeights, IndexAndScanAgreeOnRandomLayouts) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> u01(0.0f, 1.0f);
