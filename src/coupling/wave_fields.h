@@ -29,7 +29,7 @@ struct WaveFieldsOnCells {
     Array1<float> wavestrx, wavestry;  // wave forcing along x and y, m2/s2; 0 at dry cells
     Array1<float> waveh;               // wave height, m (<= 0.78 h on active cells, ramped)
     Array1<float> wavet;               // wave period, s
-    Array1<float> waveangle;           // wave direction in the flow grid's frame, degrees
+    Array1<float> waveangle;           // wave direction in the flow grid's frame, degrees, 0..360
     Array1<float> wavebreak;           // breaking indicator 0..1
     Array1<float> wavediss;            // wave energy dissipation as the wave model gives it
 
