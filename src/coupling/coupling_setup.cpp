@@ -9,9 +9,11 @@
 // each further node half a width beyond the previous one, likewise along y.
 //
 // Weights: each wave node takes the active flow cell whose box (cell_dx by cell_dy along the
-// flow grid's axes) holds it, and inverse-distance weights over that cell and its face
-// neighbours; each flow cell takes the wave cell that serves it (inside, on a node, or in the
-// strips and corners outside the wave grid, where the values fade to 0 over five cell sizes).
+// flow grid's axes) holds it (a node on a shared face that rounding leaves outside both boxes
+// goes to the first cell that holds it to within rounding), and inverse-distance weights over
+// that cell and its face neighbours; each flow cell takes the wave cell that serves it (inside,
+// on a node, or in the strips and corners outside the wave grid, where the values fade to 0 over
+// five cell sizes measured along the wave grid's axes).
 #include <cmath>
 #include <vector>
 
@@ -102,17 +104,23 @@ void setup_wave_coupling(Model& m) {
         }
     }
 
-    // Flow cell centres, ghost cells included, in the wave frame.
+    // Flow cell centres, ghost cells included, in the wave frame. The two origins are map
+    // coordinates (hundreds of kilometres and more), where single precision resolves no better
+    // than a few centimetres to a quarter metre: their difference is taken in double and added
+    // to the centre's turned offset before the sum is rounded, so a centre is placed to the
+    // rounding of its distance from the wave grid's origin, wherever both grids lie on the map.
     const float pi = m.settings.pi;
     const float af = g.flow_angle * pi / 180.0f;
     const float aw = wg.azimuth * pi / 180.0f;
     const float caf = std::cos(af), saf = std::sin(af);
     const float caw = std::cos(aw), saw = std::sin(aw);
+    const double shift_x = static_cast<double>(g.flow_origin_x) - static_cast<double>(wg.x0);
+    const double shift_y = static_cast<double>(g.flow_origin_y) - static_cast<double>(wg.y0);
     for (int n = 1; n <= ncd; ++n) {
         const float x = g.x(n);
         const float y = g.y(n);
-        const float bx = x * caf - y * saf + g.flow_origin_x - wg.x0;
-        const float by = x * saf + y * caf + g.flow_origin_y - wg.y0;
+        const float bx = static_cast<float>(static_cast<double>(x * caf - y * saf) + shift_x);
+        const float by = static_cast<float>(static_cast<double>(x * saf + y * caf) + shift_y);
         cm.cell_xw(n) = bx * caw + by * saw;
         cm.cell_yw(n) = -bx * saw + by * caw;
     }
@@ -170,9 +178,10 @@ void compute_wave_to_flow_weights(Model& m) {
     for (int i = 1; i <= cm.wave_ni; ++i) node_xs[static_cast<size_t>(i - 1)] = cm.node_x(i, 1);
     for (int j = 1; j <= cm.wave_nj; ++j) node_ys[static_cast<size_t>(j - 1)] = cm.node_y(1, j);
 
+    const FrameTurn t = frame_turn(g.flow_angle, m.wave_grid.azimuth, m.settings.pi);
     long long served = 0;
     for (int n = 1; n <= g.NCELLSD; ++n) {
-        const WaveCellMatch w = find_wave_cell(g, cm, node_xs, node_ys, n, eps, nullptr);
+        const WaveCellMatch w = find_wave_cell(g, cm, node_xs, node_ys, n, eps, t, nullptr);
         cm.cell_wave_ij(n, 1) = w.i;
         cm.cell_wave_ij(n, 2) = w.j;
         for (int k = 1; k <= 4; ++k) cm.cell_wave_w(n, k) = w.w[k - 1];

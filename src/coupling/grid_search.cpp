@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zan {
 
@@ -16,26 +17,46 @@ FrameTurn frame_turn(float flow_angle, float azimuth, float pi) {
 }
 
 bool cell_box_holds_point(const CellGrid& g, const CouplingMaps& cm, int n, FrameTurn t, float eps,
-                          float x, float y) {
+                          float x, float y, float slack) {
     // Offset of the centre from the point, turned into the flow cell's own axes.
     const float dxo = cm.cell_xw(n) - x;
     const float dyo = cm.cell_yw(n) - y;
     const float dxf = t.c * dxo + t.s * dyo;
     const float dyf = -t.s * dxo + t.c * dyo;
-    return 2.0f * std::fabs(dxf) <= g.cell_dx(n) + eps &&
-           2.0f * std::fabs(dyf) <= g.cell_dy(n) + eps;
+    return 2.0f * std::fabs(dxf) <= g.cell_dx(n) + eps + slack &&
+           2.0f * std::fabs(dyf) <= g.cell_dy(n) + eps + slack;
+}
+
+float box_rounding_slack(const CellGrid& g, const CouplingMaps& cm, int n, float x, float y) {
+    // The centre, the point and the offset between them each carry half a unit in the last place
+    // of their size, the turn another two; eight units of the largest, on the scale of the box's
+    // full width, cover them.
+    const float scale = std::fabs(cm.cell_xw(n)) + std::fabs(cm.cell_yw(n)) + std::fabs(x) +
+                        std::fabs(y) + g.cell_dx(n) + g.cell_dy(n);
+    return 8.0f * std::numeric_limits<float>::epsilon() * scale;
+}
+
+void cell_extents_along_wave_axes(const CellGrid& g, int n, FrameTurn t, float& ex, float& ey) {
+    const float ac = std::fabs(t.c);
+    const float as = std::fabs(t.s);
+    ex = ac * g.cell_dx(n) + as * g.cell_dy(n);
+    ey = as * g.cell_dx(n) + ac * g.cell_dy(n);
 }
 
 namespace {
 
 // Half extents of the wave-frame bounding box of cell n's turned box, widened so that rounding in
 // the box test never holds a point outside it.
-void cell_half_extents(const CellGrid& g, int n, FrameTurn t, float& hx, float& hy) {
-    const float ac = std::fabs(t.c);
-    const float as = std::fabs(t.s);
-    hx = 0.5f * (ac * g.cell_dx(n) + as * g.cell_dy(n));
-    hy = 0.5f * (as * g.cell_dx(n) + ac * g.cell_dy(n));
-    const float tol = 1.0e-4f * (hx + hy) + 1.0e-4f;
+void cell_half_extents(const CellGrid& g, const CouplingMaps& cm, int n, FrameTurn t, float& hx,
+                       float& hy) {
+    cell_extents_along_wave_axes(g, n, t, hx, hy);
+    hx *= 0.5f;
+    hy *= 0.5f;
+    // Wide enough for the rounding slack of a point anywhere near the box (its position at most
+    // the centre's plus the half extents away from the origin).
+    const float reach = std::fabs(cm.cell_xw(n)) + std::fabs(cm.cell_yw(n)) + hx + hy;
+    const float tol = 1.0e-4f * (hx + hy) + 1.0e-4f +
+                      32.0f * std::numeric_limits<float>::epsilon() * (reach + hx + hy);
     hx += tol;
     hy += tol;
 }
@@ -65,7 +86,7 @@ void build_cell_buckets(CellBuckets& b, const CellGrid& g, const CouplingMaps& c
     int n_reach = 0;
     for (int n = 1; n <= g.NCELLS; ++n) {
         float hx = 0, hy = 0;
-        cell_half_extents(g, n, t, hx, hy);
+        cell_half_extents(g, cm, n, t, hx, hy);
         if (cm.cell_xw(n) + hx < x_min || cm.cell_xw(n) - hx > x_max) continue;
         if (cm.cell_yw(n) + hy < y_min || cm.cell_yw(n) - hy > y_max) continue;
         side_sum += hx + hy;
@@ -93,7 +114,7 @@ void build_cell_buckets(CellBuckets& b, const CellGrid& g, const CouplingMaps& c
         }
         for (int n = 1; n <= g.NCELLS; ++n) {
             float hx = 0, hy = 0;
-            cell_half_extents(g, n, t, hx, hy);
+            cell_half_extents(g, cm, n, t, hx, hy);
             const float xlo = cm.cell_xw(n) - hx, xhi = cm.cell_xw(n) + hx;
             const float ylo = cm.cell_yw(n) - hy, yhi = cm.cell_yw(n) + hy;
             if (xhi < x_min || xlo > x_max || yhi < y_min || ylo > y_max) continue;
@@ -126,6 +147,15 @@ int find_cell_holding_point(const CellBuckets& b, const CellGrid& g, const Coupl
         if (tests) ++*tests;
         if (cell_box_holds_point(g, cm, n, t, eps, x, y)) return n;
     }
+    // On a face shared by two cells (to rounding) and outside both boxes: the first cell whose
+    // box holds the point to within rounding.
+    for (int e = b.start[k]; e < b.start[k + 1]; ++e) {
+        const int n = b.cells[static_cast<size_t>(e)];
+        if (tests) ++*tests;
+        if (cell_box_holds_point(g, cm, n, t, eps, x, y, box_rounding_slack(g, cm, n, x, y))) {
+            return n;
+        }
+    }
     return 0;
 }
 
@@ -155,7 +185,7 @@ float corner_weight(float d, float s, float eps) {
 }  // namespace
 
 bool match_wave_cell(const CellGrid& g, const CouplingMaps& cm, const std::vector<float>& node_xs,
-                     const std::vector<float>& node_ys, int n, int i, int j, float eps,
+                     const std::vector<float>& node_ys, int n, int i, int j, float eps, FrameTurn t,
                      WaveCellMatch& m) {
     const int ni = cm.wave_ni;
     const int nj = cm.wave_nj;
@@ -185,26 +215,34 @@ bool match_wave_cell(const CellGrid& g, const CouplingMaps& cm, const std::vecto
         const float sum = 1.0f / d1 + 1.0f / d2 + 1.0f / d3 + 1.0f / d4;
         return set((1.0f / d1) / sum, (1.0f / d2) / sum, (1.0f / d3) / sum, (1.0f / d4) / sum);
     }
-    // Strips beyond the first and last rows; on the last node column the upper x bound is
-    // inclusive, so a centre straight below or above the last node line is served.
+    // Strips beyond the first and last rows (on the last node column the upper x bound is
+    // inclusive, so a centre straight below or above the last node line is served), then beyond
+    // the last and first columns. The fade runs over the flow cell's size along the wave axis
+    // across the edge, whatever the angle between the grids.
     const bool last_col = i == ni - 1;
     const bool in_x = x1 <= xc && (xc < x2 || (last_col && xc <= x2));
     float wa = 0, wb = 0;
-    if (j == 1 && in_x && yc <= y1) {
-        edge_weights(d1, d2, y1 - yc, g.cell_dy(n), eps, wa, wb);
-        return set(wa, wb, 0.0f, 0.0f);
-    }
-    if (j == nj - 1 && x4 <= xc && (xc < x3 || (last_col && xc <= x3)) && yc >= y4) {
-        edge_weights(d4, d3, yc - y4, g.cell_dy(n), eps, wa, wb);
-        return set(0.0f, 0.0f, wb, wa);
-    }
-    // Strips beyond the last and first columns.
-    if (i == ni - 1 && y2 <= yc && yc < y3 && xc >= x2) {
-        edge_weights(d2, d3, xc - x2, g.cell_dx(n), eps, wa, wb);
-        return set(0.0f, wa, wb, 0.0f);
-    }
-    if (i == 1 && y1 <= yc && yc < y4 && xc <= x1) {
-        edge_weights(d1, d4, x1 - xc, g.cell_dx(n), eps, wa, wb);
+    const bool strip_below = j == 1 && in_x && yc <= y1;
+    const bool strip_above =
+        j == nj - 1 && x4 <= xc && (xc < x3 || (last_col && xc <= x3)) && yc >= y4;
+    const bool strip_right = i == ni - 1 && y2 <= yc && yc < y3 && xc >= x2;
+    const bool strip_left = i == 1 && y1 <= yc && yc < y4 && xc <= x1;
+    if (strip_below || strip_above || strip_right || strip_left) {
+        float size_x = 0, size_y = 0;
+        cell_extents_along_wave_axes(g, n, t, size_x, size_y);
+        if (strip_below) {
+            edge_weights(d1, d2, y1 - yc, size_y, eps, wa, wb);
+            return set(wa, wb, 0.0f, 0.0f);
+        }
+        if (strip_above) {
+            edge_weights(d4, d3, yc - y4, size_y, eps, wa, wb);
+            return set(0.0f, 0.0f, wb, wa);
+        }
+        if (strip_right) {
+            edge_weights(d2, d3, xc - x2, size_x, eps, wa, wb);
+            return set(0.0f, wa, wb, 0.0f);
+        }
+        edge_weights(d1, d4, x1 - xc, size_x, eps, wa, wb);
         return set(wa, 0.0f, 0.0f, wb);
     }
     // Corners beyond both outer node lines.
@@ -262,14 +300,14 @@ int next_candidate(int c, const CandidateSpan& sp) {
 
 WaveCellMatch find_wave_cell(const CellGrid& g, const CouplingMaps& cm,
                              const std::vector<float>& node_xs, const std::vector<float>& node_ys,
-                             int n, float eps, long long* tests) {
+                             int n, float eps, FrameTurn t, long long* tests) {
     WaveCellMatch m;
     const CandidateSpan si = candidate_span(node_xs, cm.cell_xw(n));
     const CandidateSpan sj = candidate_span(node_ys, cm.cell_yw(n));
     for (int i = 1; i <= si.ncell; i = next_candidate(i, si)) {
         for (int j = 1; j <= sj.ncell; j = next_candidate(j, sj)) {
             if (tests) ++*tests;
-            if (match_wave_cell(g, cm, node_xs, node_ys, n, i, j, eps, m)) return m;
+            if (match_wave_cell(g, cm, node_xs, node_ys, n, i, j, eps, t, m)) return m;
         }
     }
     return WaveCellMatch{};

@@ -228,7 +228,7 @@ void run_steering_step(Model& m) {
             float d = w.waveangle_new(n) - w.waveangle_old(n);
             while (d > 180.0f) d -= 360.0f;
             while (d <= -180.0f) d += 360.0f;
-            w.waveangle(n) = w.waveangle_old(n) + frac * d;
+            w.waveangle(n) = direction_in_full_circle(w.waveangle_old(n) + frac * d);
         }
     }
 

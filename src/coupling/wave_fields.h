@@ -11,6 +11,8 @@
 // steer_time_next); the current value is interpolated in time between them at every step.
 #pragma once
 
+#include <cmath>
+
 #include "base/arrays.h"
 
 namespace zan {
@@ -27,7 +29,7 @@ struct WaveFieldsOnCells {
     Array1<float> wavestrx, wavestry;  // wave forcing along x and y, m2/s2; 0 at dry cells
     Array1<float> waveh;               // wave height, m (<= 0.78 h on active cells, ramped)
     Array1<float> wavet;               // wave period, s
-    Array1<float> waveangle;           // wave direction in the flow grid's frame, degrees
+    Array1<float> waveangle;           // wave direction in the flow grid's frame, degrees, 0..360
     Array1<float> wavebreak;           // breaking indicator 0..1
     Array1<float> wavediss;            // wave energy dissipation as the wave model gives it
 
@@ -46,6 +48,13 @@ struct WaveFieldsOnCells {
     Array1<float> wavestrx_ramped, wavestry_ramped;  // ramp times the forcing, m2/s2
     Array1<float> wavecur_speed;  // sqrt(u^2 + v^2 + c waveob^2), m/s, for the bed friction
 };
+
+// The direction a (degrees) moved by whole turns into 0 <= a < 360.
+inline float direction_in_full_circle(float a) {
+    float r = std::fmod(a, 360.0f);
+    if (r < 0.0f) r += 360.0f;
+    return r < 360.0f ? r : 0.0f;  // -1e-6 + 360 rounds to 360
+}
 
 // Creates every array of WaveFieldsOnCells for ncellsd cells with its start value: the periods
 // (wavet and its two copies) 1.0 s, everything else 0. Called by the coupling set-up and by the

@@ -4,8 +4,10 @@
 // chose; they go back to the wave grid's input orientation (positions only: the writer has already
 // turned directions and forcing back to the input axes), onto each flow cell through the four node
 // weights of its serving wave cell, and into the flow grid's frame by the angle
-// d = flow_angle - azimuth: directions lose d, forcing vectors turn by -d. A cell next to a
-// breaking cell gets a breaking indicator of at least 0.5.
+// d = flow_angle - azimuth: directions lose d (and are brought into 0..360 degrees), forcing
+// vectors turn by -d. Beyond the wave grid's edge the forcing, height, breaking and dissipation
+// fade with the weights; the period and the direction keep the edge nodes' values. A cell next to
+// a breaking cell gets a breaking indicator of at least 0.5.
 #include <cmath>
 
 #include "base/console.h"
@@ -75,14 +77,19 @@ void transfer_waves_to_flow(Model& m) {
         const Array2<float>* L;
         Array1<float>* dest;
     };
-    const Field fields[] = {{&cm.work_fx, &w.wavestrx_new},     {&cm.work_fy, &w.wavestry_new},
-                            {&cm.work_height, &w.waveh_new},    {&cm.work_period, &w.wavet_new},
-                            {&cm.work_break, &w.wavebreak_new}, {&cm.work_diss, &w.wavediss_new}};
+    // Fields that fade to 0 beyond the wave grid with the weights: forcing, height, breaking and
+    // dissipation. The period and the direction do not fade.
+    const Field fields[] = {{&cm.work_fx, &w.wavestrx_new},
+                            {&cm.work_fy, &w.wavestry_new},
+                            {&cm.work_height, &w.waveh_new},
+                            {&cm.work_break, &w.wavebreak_new},
+                            {&cm.work_diss, &w.wavediss_new}};
     for (int n = 1; n <= g.NCELLSD; ++n) {
         const int i = cm.cell_wave_ij(n, 1);
         const int j = cm.cell_wave_ij(n, 2);
         if (i < 1 || j < 1) {
             for (const Field& f : fields) (*f.dest)(n) = 0.0f;
+            w.wavet_new(n) = 0.0f;
             w.waveangle_new(n) = 0.0f;
             continue;
         }
@@ -94,6 +101,14 @@ void transfer_waves_to_flow(Model& m) {
             const Array2<float>& L = *f.L;
             (*f.dest)(n) = w1 * L(i, j) + w2 * L(i1, j) + w3 * L(i1, j1) + w4 * L(i, j1);
         }
+        const float wsum = w1 + w2 + w3 + w4;
+        // Period: the weighted mean of the nodes' periods. Inside the wave grid and within a
+        // tenth of a cell beyond it the weights sum to 1 and the mean is the sum itself; in the
+        // fade zone (sums of 0.99 and less) it is divided by the sum, so the waves there keep the
+        // grid's period while their height fades.
+        const Array2<float>& T = cm.work_period;
+        const float tsum = w1 * T(i, j) + w2 * T(i1, j) + w3 * T(i1, j1) + w4 * T(i, j1);
+        w.wavet_new(n) = wsum > 0.0f && wsum < 1.0f - 1.0e-4f ? tsum / wsum : tsum;
         // Directions: the nodes' angles brought within half a turn of the first node's, and the
         // weighted mean taken over the weights present, so a direction near the grid's edge
         // keeps its value while the height fades.
@@ -101,17 +116,16 @@ void transfer_waves_to_flow(Model& m) {
         const float a2 = unwrap_near(cm.work_dir(i1, j), a1);
         const float a3 = unwrap_near(cm.work_dir(i1, j1), a1);
         const float a4 = unwrap_near(cm.work_dir(i, j1), a1);
-        const float wsum = w1 + w2 + w3 + w4;
         w.waveangle_new(n) = wsum > 0.0f ? (w1 * a1 + w2 * a2 + w3 * a3 + w4 * a4) / wsum : 0.0f;
     }
 
-    // Into the flow grid's frame.
+    // Into the flow grid's frame; directions then into 0..360 degrees.
     const float d = g.flow_angle - m.wave_grid.azimuth;
     const FrameTurn turn = frame_turn(g.flow_angle, m.wave_grid.azimuth, m.settings.pi);
     const float s = turn.s;
     const float c = turn.c;
     for (int n = 1; n <= g.NCELLSD; ++n) {
-        w.waveangle_new(n) = w.waveangle_new(n) - d;
+        w.waveangle_new(n) = direction_in_full_circle(w.waveangle_new(n) - d);
         const float fx = w.wavestrx_new(n);
         const float fy = w.wavestry_new(n);
         w.wavestrx_new(n) = c * fx + s * fy;

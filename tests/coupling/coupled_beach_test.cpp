@@ -5,6 +5,9 @@
 //   oblique incidence  longshore current: its peak lies between the break point and the
 //                      shoreline, within the band of the Longuet-Higgins (1970) solutions for
 //                      mixing parameters P from 0.1 to 0.4 with the run's bed friction linearised
+//   placement          the same beach at map coordinates, turned or not, is the same beach: every
+//                      wave node inside the flow grid finds its cell, and the wave model is handed
+//                      the same currents and levels as at the origin
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -195,6 +198,80 @@ TEST(CoupledBeach, LongshoreCurrentPeaksInTheSurfZoneWithinTheLonguetHigginsBand
     EXPECT_LT(x[ip], xs);
     EXPECT_GE(v[ip] / v0, band_low);
     EXPECT_LE(v[ip] / v0, band_high);
+}
+
+// What a run hands the wave model, and the flow it ends with.
+struct PlacedRun {
+    std::vector<int> node_cell;
+    std::vector<float> node_u, node_v, node_eta;
+    std::vector<float> zs, v;
+    int uncovered_inside = 0;  // nodes inside the flow grid that no cell holds
+};
+
+PlacedRun run_placed_beach(const CoupledBeach& b) {
+    testing::TempDir dir;
+    Model m;
+    testing::run_coupled_beach(m, b);
+    const CouplingMaps& cm = m.coupling;
+    PlacedRun r;
+    for (int j = 1; j <= cm.wave_nj; ++j) {
+        for (int i = 1; i <= cm.wave_ni; ++i) {
+            r.node_cell.push_back(cm.node_cell(i, j));
+            r.node_u.push_back(cm.node_u(i, j));
+            r.node_v.push_back(cm.node_v(i, j));
+            r.node_eta.push_back(cm.node_eta(i, j));
+            // Node position along the beach: wave_shift + (i - 1/2) dx; across it (j - 1/2) dx.
+            const double x = b.wave_shift + b.dx * (i - 0.5), y = b.dx * (j - 0.5);
+            const bool inside = x > 0.01 && x < b.ni * b.dx - 0.01 && y < b.nj * b.dy - 0.01;
+            if (inside && cm.node_cell(i, j) == 0) ++r.uncovered_inside;
+        }
+    }
+    for (int c = 1; c <= m.grid.NCELLS; ++c) {
+        r.zs.push_back(m.flow.zs(c));
+        r.v.push_back(m.flow.v(c));
+    }
+    return r;
+}
+
+TEST(CoupledBeach, MapCoordinatesAndTurnsHandTheWaveModelTheSameFields) {
+    // The oblique swell on a strip of coast, at the origin and at map coordinates, with the
+    // grids aligned and the wave nodes on the faces between the flow columns, and with both
+    // grids turned by 30 degrees.
+    struct Case {
+        const char* name;
+        double turn_deg, wave_shift;
+    };
+    const Case cases[] = {{"aligned, nodes on the faces", 0.0, -2.5}, {"turned 30", 30.0, 0.0}};
+    for (const Case& c : cases) {
+        CoupledBeach b;
+        b.dir_deg = 20;
+        b.cross_shore_sides = true;
+        b.hours = 0.2f;
+        b.steer_hours = 0.05f;
+        b.turn_deg = c.turn_deg;
+        b.wave_shift = c.wave_shift;
+        const PlacedRun at_origin = run_placed_beach(b);
+        b.origin_x = 500000.0;
+        b.origin_y = 4000000.0;
+        const PlacedRun on_map = run_placed_beach(b);
+        EXPECT_EQ(at_origin.uncovered_inside, 0) << c.name;
+        EXPECT_EQ(on_map.uncovered_inside, 0) << c.name;
+        EXPECT_EQ(on_map.node_cell, at_origin.node_cell) << c.name;
+        ASSERT_EQ(on_map.node_u.size(), at_origin.node_u.size());
+        float vmax = 0;
+        for (size_t k = 0; k < at_origin.node_u.size(); ++k) {
+            EXPECT_NEAR(on_map.node_u[k], at_origin.node_u[k], 1e-5f) << c.name << " node " << k;
+            EXPECT_NEAR(on_map.node_v[k], at_origin.node_v[k], 1e-5f) << c.name << " node " << k;
+            EXPECT_NEAR(on_map.node_eta[k], at_origin.node_eta[k], 1e-5f)
+                << c.name << " node " << k;
+            vmax = std::max(vmax, std::hypot(at_origin.node_u[k], at_origin.node_v[k]));
+        }
+        EXPECT_GT(vmax, 0.05f) << c.name << ": a longshore current is handed over";
+        for (size_t k = 0; k < at_origin.zs.size(); ++k) {
+            EXPECT_NEAR(on_map.zs[k], at_origin.zs[k], 1e-5f) << c.name << " cell " << k + 1;
+            EXPECT_NEAR(on_map.v[k], at_origin.v[k], 1e-5f) << c.name << " cell " << k + 1;
+        }
+    }
 }
 
 }  // namespace

@@ -51,6 +51,20 @@ void couple(Model& m) {
     compute_wave_to_flow_weights(m);
 }
 
+// The exhaustive scan of the flow-to-wave search: the lowest-numbered active cell whose box holds
+// (x, y), else the lowest whose box holds it to within rounding, else 0.
+int scan_for_holding_cell(const Model& m, FrameTurn t, float x, float y) {
+    const CouplingMaps& cm = m.coupling;
+    for (int n = 1; n <= m.grid.NCELLS; ++n) {
+        if (cell_box_holds_point(m.grid, cm, n, t, m.settings.eps, x, y)) return n;
+    }
+    for (int n = 1; n <= m.grid.NCELLS; ++n) {
+        const float slack = box_rounding_slack(m.grid, cm, n, x, y);
+        if (cell_box_holds_point(m.grid, cm, n, t, m.settings.eps, x, y, slack)) return n;
+    }
+    return 0;
+}
+
 TEST(CouplingGeometry, FlowCentresLandAtTheirWaveFramePositions) {
     struct Case {
         float ox, oy, flow_angle, x0, y0, azimuth;
@@ -108,13 +122,7 @@ TEST(CouplingWeights, NodesTakeTheLowestCellOfABruteForceTurnedBoxTest) {
     int inside = 0;
     for (int j = 1; j <= cm.wave_nj; ++j) {
         for (int i = 1; i <= cm.wave_ni; ++i) {
-            int expect = 0;
-            for (int n = 1; n <= m.grid.NCELLS && expect == 0; ++n) {
-                if (cell_box_holds_point(m.grid, cm, n, t, m.settings.eps, cm.node_x(i, j),
-                                         cm.node_y(i, j))) {
-                    expect = n;
-                }
-            }
+            const int expect = scan_for_holding_cell(m, t, cm.node_x(i, j), cm.node_y(i, j));
             ASSERT_EQ(cm.node_cell(i, j), expect) << i << "," << j;
             // A node strictly inside the turned flow domain must be held by some cell.
             const float dx = cm.node_x(i, j) - 300, dy = cm.node_y(i, j) - 100;
@@ -132,6 +140,45 @@ TEST(CouplingWeights, NodesTakeTheLowestCellOfABruteForceTurnedBoxTest) {
         }
     }
     EXPECT_GT(inside, 500);
+}
+
+TEST(CouplingWeights, TelescopingGridAtMapCoordinatesCoversEveryNodeAsAtTheOrigin) {
+    // A telescoping grid of 10 m cells with a block of 5 m cells, and a wave grid of 10 m cells
+    // on it (same origin and angle): the nodes lie on coarse centres and on the corners shared
+    // by four fine cells. Turned by 30 degrees, at the origin and at map coordinates.
+    std::vector<int> at_origin;
+    for (const double ox : {0.0, 500000.0}) {
+        Model m;
+        set_card_defaults(m);
+        testing::build_telescoping_grid(m, 6, 5, 5.0f, {{2, 2}, {3, 2}, {2, 3}, {3, 3}, {4, 3}});
+        m.grid.flow_origin_x = static_cast<float>(ox);
+        m.grid.flow_origin_y = static_cast<float>(8 * ox);
+        m.grid.flow_angle = 30;
+        WaveGrid& wg = m.wave_grid;
+        wg.ni = 6;
+        wg.nj = 5;
+        wg.dx = 10;
+        for (int i = 1; i <= wg.ni; ++i) wg.dx_cells(i) = 10;
+        for (int j = 1; j <= wg.nj; ++j) wg.dy_cells(j) = 10;
+        wg.x0 = m.grid.flow_origin_x;
+        wg.y0 = m.grid.flow_origin_y;
+        wg.azimuth = 30;
+        allocate_wave_results(m.wave_results, 8);
+        couple(m);
+        const CouplingMaps& cm = m.coupling;
+        std::vector<int> cells;
+        for (int j = 1; j <= cm.wave_nj; ++j) {
+            for (int i = 1; i <= cm.wave_ni; ++i) {
+                EXPECT_GT(cm.node_cell(i, j), 0) << ox << ": node " << i << "," << j;
+                cells.push_back(cm.node_cell(i, j));
+            }
+        }
+        if (ox == 0.0) {
+            at_origin = cells;
+        } else {
+            EXPECT_EQ(cells, at_origin);
+        }
+    }
 }
 
 TEST(CouplingWeights, IndexAndScanAgreeOnRandomLayouts) {
@@ -163,12 +210,7 @@ TEST(CouplingWeights, IndexAndScanAgreeOnRandomLayouts) {
                 long long tests = 0;
                 const int got = find_cell_holding_point(b, m.grid, cm, t, m.settings.eps,
                                                         cm.node_x(i, j), cm.node_y(i, j), &tests);
-                int expect = 0;
-                for (int n = 1; n <= m.grid.NCELLS && !expect; ++n) {
-                    if (cell_box_holds_point(m.grid, cm, n, t, m.settings.eps, cm.node_x(i, j),
-                                             cm.node_y(i, j)))
-                        expect = n;
-                }
+                const int expect = scan_for_holding_cell(m, t, cm.node_x(i, j), cm.node_y(i, j));
                 ASSERT_EQ(got, expect) << layout << ": node " << i << "," << j;
                 max_box_tests = std::max(max_box_tests, tests);
             }
@@ -178,12 +220,13 @@ TEST(CouplingWeights, IndexAndScanAgreeOnRandomLayouts) {
         for (int j = 1; j <= cm.wave_nj; ++j) ys.push_back(cm.node_y(1, j));
         for (int n = 1; n <= m.grid.NCELLSD; ++n) {
             long long tests = 0;
-            const WaveCellMatch got = find_wave_cell(m.grid, cm, xs, ys, n, m.settings.eps, &tests);
+            const WaveCellMatch got =
+                find_wave_cell(m.grid, cm, xs, ys, n, m.settings.eps, t, &tests);
             WaveCellMatch expect;
             bool found = false;
             for (int i = 1; i <= cm.wave_ni - 1 && !found; ++i) {
                 for (int j = 1; j <= cm.wave_nj - 1 && !found; ++j) {
-                    found = match_wave_cell(m.grid, cm, xs, ys, n, i, j, m.settings.eps, expect);
+                    found = match_wave_cell(m.grid, cm, xs, ys, n, i, j, m.settings.eps, t, expect);
                 }
             }
             ASSERT_EQ(got.i, found ? expect.i : 0) << layout << ": cell " << n;
@@ -236,11 +279,82 @@ TEST(CouplingWeights, WaveValuesFadeOutsideTheWaveGrid) {
         } else {
             EXPECT_NEAR(sum, c.expect_sum, 1e-5f) << c.name;
         }
+        // Uniform waves of 1.5 m and 8 s: the height fades with the weights, the period does
+        // not.
+        m.wave_results.wave_height.fill(1.5f);
+        m.wave_results.wave_period.fill(8.0f);
+        transfer_waves_to_flow(m);
+        EXPECT_NEAR(m.wave_cells.waveh_new(1), 1.5f * sum, 2e-6f) << c.name;
+        EXPECT_NEAR(m.wave_cells.wavet_new(1), 8.0f, 1e-5f) << c.name;
+    }
+}
+
+TEST(CouplingWeights, FadeRunsOverTheCellSizeAlongTheWaveAxisAtAnyTurn) {
+    // A flow cell 4 m along the wave grid's y axis and 10 m along its x axis, at 0 degrees
+    // (cell_dy 4) and at 90 degrees (cell_dx 4): below the grid, 10 m beyond its bottom node line,
+    // both take the fade of D = 4 (T = 1/(20 - 10)); right of it, 10 m beyond the last node
+    // column, that of D = 10 (T = 1/(50 - 10)).
+    struct Case {
+        float xc, yc, da, db, t;  // centre; distances to the two edge nodes; fade term
+    };
+    const Case cases[] = {{42, -5, std::hypot(3.0f, 10.0f), std::hypot(7.0f, 10.0f), 0.1f},
+                          {105, 33, std::hypot(10.0f, 2.0f), std::hypot(10.0f, 8.0f), 0.025f}};
+    for (const Case& c : cases) {
+        float height[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            Model m;
+            const float flow_angle = k == 0 ? 0.0f : 90.0f;
+            build_coupled_model(m, 2, 1, 10, 0, 0, flow_angle, 10, 8, 10, 0, 0, 0);
+            m.grid.cell_dx(1) = k == 0 ? 10.0f : 4.0f;
+            m.grid.cell_dy(1) = k == 0 ? 4.0f : 10.0f;
+            m.grid.area(1) = 40.0f;
+            setup_wave_coupling(m);
+            m.coupling.cell_xw(1) = c.xc;
+            m.coupling.cell_yw(1) = c.yc;
+            compute_wave_to_flow_weights(m);
+            m.wave_results.wave_height.fill(1.0f);
+            transfer_waves_to_flow(m);
+            height[k] = m.wave_cells.waveh_new(1);
+        }
+        const float expect = (1 / c.da + 1 / c.db) / (1 / c.da + 1 / c.db + c.t);
+        EXPECT_NEAR(height[0], expect, 2e-6f) << c.xc << "," << c.yc;
+        EXPECT_NEAR(height[1], expect, 2e-6f) << c.xc << "," << c.yc;
+    }
+}
+
+TEST(CouplingWeights, NodeOnASharedFaceOutsideBothBoxesByRoundingGoesToTheFirstCell) {
+    // Two 10 m cells side by side with their shared face on the node at x = 10; the centres are
+    // moved apart by `gap` on each side, so that the node lies outside both boxes by that much.
+    struct Case {
+        float gap;   // m
+        int expect;  // node_cell of the node on the face
+    };
+    const Case cases[] = {{0.0f, 1}, {2e-6f, 1}, {1e-3f, 0}};
+    for (const Case& c : cases) {
+        Model m;
+        build_coupled_model(m, 2, 1, 10, 0, 0, 0, 1, 1, 20, 0, 0, 0);
+        setup_wave_coupling(m);
+        ASSERT_EQ(m.coupling.node_x(1, 1), 10.0f);
+        m.coupling.cell_xw(1) = 5.0f - c.gap;
+        m.coupling.cell_xw(2) = 15.0f + c.gap;
+        const FrameTurn t = frame_turn(0, 0, m.settings.pi);
+        CellBuckets b;
+        build_cell_buckets(b, m.grid, m.coupling, t);
+        EXPECT_EQ(find_cell_holding_point(b, m.grid, m.coupling, t, m.settings.eps, 10.0f, 10.0f,
+                                          nullptr),
+                  c.expect)
+            << c.gap << (c.expect == 0 ? ": a real gap stays a gap" : "");
+        if (c.expect == 0) continue;
+        compute_flow_to_wave_weights(m);
+        EXPECT_EQ(m.coupling.node_cell(1, 1), c.expect) << c.gap;
+        float sum = 0;
+        for (int k = 0; k <= m.grid.ncface(1); ++k) sum += node_slot_weight(m.coupling, 1, 1, k);
+        EXPECT_NEAR(sum, 1.0f, 1e-6f) << c.gap;
     }
 }
 
 TEST(CouplingTransfer, UniformWaveFieldsArriveUnchangedInsideAndTurnWithTheFrames) {
-    for (float dang : {0.0f, 30.0f}) {
+    for (float dang : {0.0f, 30.0f, 360.0f}) {
         Model m;
         build_coupled_model(m, 6, 5, 10, 40, 20, dang, 12, 10, 10, 0, 0, 0);
         couple(m);
@@ -258,11 +372,20 @@ TEST(CouplingTransfer, UniformWaveFieldsArriveUnchangedInsideAndTurnWithTheFrame
             EXPECT_NEAR(w.waveh_new(n), 1.5f, 1.5e-6f) << n;
             EXPECT_NEAR(w.wavet_new(n), 8.0f, 8e-6f) << n;
             EXPECT_NEAR(w.wavediss_new(n), -0.2f, 2e-6f) << n;
-            EXPECT_NEAR(w.waveangle_new(n), 20.0f - dang, 2e-5f) << n;
+            // 20 - d within 0..360: 20, 350 and 20 again.
+            EXPECT_NEAR(w.waveangle_new(n), dang == 30.0f ? 350.0f : 20.0f, 4e-5f) << n;
             // Forcing turned by -d into the flow frame.
             EXPECT_NEAR(w.wavestrx_new(n), 0.01f * std::cos(a), 1e-7f) << n;
             EXPECT_NEAR(w.wavestry_new(n), -0.01f * std::sin(a), 1e-7f) << n;
         }
+        // Every stored direction lies in 0..360, also where no wave cell serves the cell.
+        m.coupling.cell_wave_ij(1, 1) = 0;
+        transfer_waves_to_flow(m);
+        for (int n = 1; n <= m.grid.NCELLSD; ++n) {
+            EXPECT_GE(w.waveangle_new(n), 0.0f) << n;
+            EXPECT_LT(w.waveangle_new(n), 360.0f) << n;
+        }
+        EXPECT_NEAR(w.waveangle_new(1), dang == 30.0f ? 330.0f : 0.0f, 4e-5f) << "no waves";
     }
 }
 

@@ -48,7 +48,8 @@ TEST(SteeringStep, FieldsFollowTheTwoLatestRunsInTime) {
         {100.0f, 1.0f, 6.0f, 350.0f, 0.01f},   // at the previous run: the old values
         {50.0f, 1.0f, 6.0f, 350.0f, 0.01f},    // a recomputed step before it
         {1900.0f, 2.0f, 8.0f, 10.0f, 0.03f},   // at the newest run
-        {1000.0f, 1.5f, 7.0f, 360.0f, 0.02f},  // half way: 350 to 10 through north
+        {1000.0f, 1.5f, 7.0f, 0.0f, 0.02f},    // half way: 350 to 10 through north
+        {1450.0f, 1.75f, 7.5f, 5.0f, 0.025f},  // past north: within 0..360 again
     };
     for (const Case& c : cases) {
         Model m;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "base/free_format.h"
@@ -44,6 +45,10 @@ std::string zero_node_file(const std::string& header, int ni, int nj, int per_no
 }
 
 }  // namespace
+
+int CoupledBeach::wave_ni() const {
+    return wave_shift != 0.0 ? ni + 1 : ni;
+}
 
 int CoupledBeach::wave_nj() const {
     return static_cast<int>(std::ceil(static_cast<float>(nj) * dy / dx));
@@ -87,19 +92,27 @@ void write_coupled_beach(const CoupledBeach& b) {
             "CROSS-SHORE_CELLSTRING params.h5 \"Boundaries/North\"\n";
     }
     ASSERT_GE(write_parameter_file("params.h5", params), 0);
-    write_text_file("case.zancards",
-                    fixture_file_cards() + side_cards + free_line("HYDRO_TIMESTEP ", b.dt) + "\n" +
-                        free_line("DURATION_RUN ", b.hours) + "\n" +
-                        free_line("DURATION_RAMP ", b.ramp_hours / 24.0f) + "\n" + b.extra_cards);
+    std::string placement_cards;
+    if (b.turn_deg != 0.0) placement_cards += free_line("GRID_ANGLE ", 360.0 - b.turn_deg) + "\n";
+    if (b.origin_x != 0.0 || b.origin_y != 0.0) {
+        placement_cards += free_line("GRID_ORIGIN_X ", b.origin_x) + "\n" +
+                           free_line("GRID_ORIGIN_Y ", b.origin_y) + "\n";
+    }
+    write_text_file("case.zancards", fixture_file_cards() + side_cards + placement_cards +
+                                         free_line("HYDRO_TIMESTEP ", b.dt) + "\n" +
+                                         free_line("DURATION_RUN ", b.hours) + "\n" +
+                                         free_line("DURATION_RAMP ", b.ramp_hours / 24.0f) + "\n" +
+                                         b.extra_cards);
 
     // The wave grid: square cells of dx, depths at the cell centres, rows top first.
-    const int wni = b.ni;
+    const int wni = b.wave_ni();
     const int wnj = b.wave_nj();
+    const float shift = static_cast<float>(b.wave_shift);
     std::ostringstream dep;
     dep << wni << " " << wnj << " " << free_real(b.dx) << "\n";
     for (int j = wnj; j >= 1; --j) {
         for (int i = 1; i <= wni; ++i)
-            dep << free_real(b.depth_at(b.dx * (static_cast<float>(i) - 0.5f))) << " ";
+            dep << free_real(b.depth_at(shift + b.dx * (static_cast<float>(i) - 0.5f))) << " ";
         dep << "\n";
     }
     write_text_file("dep.in", dep.str());
@@ -107,10 +120,17 @@ void write_coupled_beach(const CoupledBeach& b) {
     write_text_file("spec.in", spectrum_file(b));
     write_text_file("current.in", zero_node_file(free_line(wni, wnj), wni, wnj, 2));
     write_text_file("eta.in", zero_node_file("cur", wni, wnj, 1));
+    // The wave grid's placement in the simulation file's fixed columns 9-23, 24-38 and 39-53.
+    const double turn = b.turn_deg * 3.14159265358979 / 180.0;
+    char placement[80];
+    std::snprintf(placement, sizeof placement, "ZAN     %15.5f%15.5f%15.5f\n",
+                  b.origin_x + b.wave_shift * std::cos(turn),
+                  b.origin_y + b.wave_shift * std::sin(turn), b.turn_deg);
     write_text_file("beach.sim",
-                    "ZAN             0.00000        0.00000        0.00000\n"
-                    "OPTS  options.std\nDEP   dep.in\nCURR  current.in\nETA   eta.in\n"
-                    "SPEC  spec.in\nWAVE  wavfld\nBREAK break\nRADS  radstress\n");
+                    placement +
+                        std::string("OPTS  options.std\nDEP   dep.in\nCURR  current.in\nETA   "
+                                    "eta.in\n") +
+                        "SPEC  spec.in\nWAVE  wavfld\nBREAK break\nRADS  radstress\n");
 }
 
 std::string run_coupled_beach(Model& m, const CoupledBeach& b,

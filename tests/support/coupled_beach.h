@@ -3,10 +3,11 @@
 // in the west to dry land in the east, walls along the south and north sides), a water-level
 // string across the offshore column (constant or rising; without it the basin is closed), the
 // card file, and the wave model's simulation, options, depth, current, water-level and spectrum
-// files. The wave grid lies on the flow grid
-// (same origin and orientation) with square cells of dx; its x axis points onshore, so waves
-// travel from the west. Each spectrum record holds all its energy at 0.1 Hz (of 0.09, 0.1 and
-// 0.11 Hz) in the 5 degree bin of the incidence angle: a narrow swell of height hs.
+// files. The wave grid lies on the flow grid (same origin and orientation, or moved along the
+// beach by wave_shift) with square cells of dx; its x axis points onshore, so waves travel from
+// the west of the beach's own frame (the whole beach may be placed at map coordinates and
+// turned). Each spectrum record holds all its energy at 0.1 Hz (of 0.09, 0.1 and 0.11 Hz) in the
+// 5 degree bin of the incidence angle: a narrow swell of height hs.
 #pragma once
 
 #include <functional>
@@ -40,9 +41,20 @@ struct CoupledBeach {
     // The south and north rows are cross-shore boundaries instead of walls: the beach stands
     // for part of a long straight coast (for an alongshore current).
     bool cross_shore_sides = false;
+    // Placement on the map: the flow grid's origin (its offshore south corner) at (origin_x,
+    // origin_y), its x axis turned turn_deg anticlockwise from the map's x axis (GRID_ANGLE
+    // 360 - turn_deg), the wave grid's azimuth the same. wave_shift (m) moves the wave grid's
+    // origin along the beach's x axis; a non-zero shift adds one wave column, so that the wave
+    // grid still spans the flow grid (a shift of -dx/2 puts the wave nodes on the faces between
+    // the flow columns).
+    double origin_x = 0.0;
+    double origin_y = 0.0;
+    double turn_deg = 0.0;
+    double wave_shift = 0.0;
 
     // Still-water depth (m, positive below the datum) at cross-shore distance x (m).
     float depth_at(float x) const { return depth0 - slope * x; }
+    int wave_ni() const;  // wave columns: ni, one more with a wave_shift
     int wave_nj() const;  // wave rows covering the flow grid's width
 };
 
