@@ -17,6 +17,7 @@ void init_boundary_column(WaveColumnRecords& rec) {
     WaveColumnState& col = rec.column;
     const int nj = grid.nj_work;
     col.march_width = grid.dx_work(1);
+    col.march_up_col = 0;
     for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
         for (int f = 1; f <= bins.nf; ++f) {
             const float spec = in.spec_in(f, b);

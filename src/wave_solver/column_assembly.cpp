@@ -1,10 +1,15 @@
 // Assembly of the strip system of one column and frequency, with its source and sink terms and
 // its strip ends; the forward reflection lookups of the reflecting ends.
 //
-// Along-march transport: action enters with Cg_up cos(theta) / Dx from the upstream corner line
-// and leaves with Cg_dn cos(theta) / Dx; across the strip with Cg sin(theta) / dy at the row
-// faces (upwind), diffraction with kappa / (2 omega dy^2) C Cg cos^2(theta) between rows, and
-// refraction through the bin edges with the turning rate (dsigma/dh / k) of the bottom gradient.
+// Along-march transport: action enters with (Cg_up cos(theta) + U_up) / Dx through the upstream
+// face line of the step and leaves with (Cg_dn cos(theta) + U_dn) / Dx through the downstream one;
+// across the strip with (Cg sin(theta) + V) / dy at the row faces (upwind), diffraction with
+// kappa / (2 omega dy^2) C Cg cos^2(theta) between rows, and refraction through the bin edges
+// with the turning rate (dsigma/dh / k) of the bottom gradient over the step. A step that merges
+// n columns takes its upstream face and its depth change from column c - n, so that the action
+// flux is conserved over the whole step. Where an opposing current blocks a direction
+// (Cg cos(theta) + U <= 0 downstream, or no Doppler-shifted root) nothing of it gets past: its
+// upstream action is dissipated.
 #include "wave_solver/column_assembly.h"
 
 #include <algorithm>
@@ -156,6 +161,12 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
         omega_1 = std::min(1.25f, 3 * wc.wind_peak_omega);
     }
     const BreakingFormula formula = breaking_formula(opt.iwvbk);
+    // Upstream column and face line of the step (corner column c for a single column).
+    const int c_up = upstream_column(col, c);
+    const bool merged = c_up < c - 1;
+    const int up_line = merged ? c_up + 1 : c;
+    const int up_side = merged ? 3 : 1;  // corner_u / corner_v line of the upstream face
+    const bool current = col.strip_current;
 
     for (int n = 1; n <= n_unknowns; ++n) {
         for (int k = 1; k <= 5; ++k) {
@@ -200,12 +211,12 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
             kq_q = k_quad * q;
             kf_q = k_freq * q;
         }
-        const float hs_up = c >= 2 ? rec.fields.hs_fwd(c - 1, r) : wc.hs_input;
+        const float hs_up = c >= 2 ? rec.fields.hs_fwd(c_up, r) : wc.hs_input;
         const float mu = std::min(1.0f, hs_up / (std::fabs(h) + 0.01f)) * grid.mud_work(c, r);
         const float dy = grid.dy_work(r);
         const float kappa_y = kappa / (2 * omega * powi(dy, 2));
         const float dh_x = (grid.depth_node(c + 1, r) + grid.depth_node(c + 1, r + 1)) / 2 -
-                           (grid.depth_node(c, r) + grid.depth_node(c, r + 1)) / 2;
+                           (grid.depth_node(up_line, r) + grid.depth_node(up_line, r + 1)) / 2;
         const float dh_y = (grid.depth_node(c, r + 1) + grid.depth_node(c + 1, r + 1)) / 2 -
                            (grid.depth_node(c, r) + grid.depth_node(c + 1, r)) / 2;
         const float d_br = compute_breaking_sink(formula, breaking_row(rec, c, j, r));
@@ -220,7 +231,7 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
         EdgeTerms edge_lo, edge_hi;
         float n_b = 0, kh_m = 0, k_m = 0, tanh_kh_m = 0, sinh2_fric = 0;
         float x_fric = 0.01f;
-        if (c >= 2) x_fric = rec.fields.hs_fwd(c - 1, r) / std::sqrt(hp);
+        if (c >= 2) x_fric = rec.fields.hs_fwd(c_up, r) / std::sqrt(hp);
         float fr = grid.friction_work(c, r);
         if (fr > 0.08f && x_fric > 0.5f) fr = 0.08f + (fr - 0.08f) * (wc.tp >= 8 ? 0.25f : 0.5f);
         const bool upstream_dry = c >= 2 && grid.depth_work(c - 1, r) < 0.1f;
@@ -248,14 +259,31 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
             const float c_hi = (col.corner_c(j + 1, b, 1) + col.corner_c(j + 1, b, 2)) / 2;
             const float cg_lo = (col.corner_cg(j, b, 1) + col.corner_cg(j, b, 2)) / 2;
             const float cg_hi = (col.corner_cg(j + 1, b, 1) + col.corner_cg(j + 1, b, 2)) / 2;
-            const float cg_up = (col.corner_cg(j, b, 1) + col.corner_cg(j + 1, b, 1)) / 2;
+            const float cg_up = merged ? (col.corner_cg_up(j, b) + col.corner_cg_up(j + 1, b)) / 2
+                                       : (col.corner_cg(j, b, 1) + col.corner_cg(j + 1, b, 1)) / 2;
             const float cg_dn = (col.corner_cg(j, b, 2) + col.corner_cg(j + 1, b, 2)) / 2;
             const float p_lo = c_lo * cg_lo, p_hi = c_hi * cg_hi;
             const float p_m = (p_lo + p_hi) / 2;
-            const float u_in = std::max(0.0f, cg_up * cth / dx);
-            const float u_out = std::max(0.0f, cg_dn * cth / dx);
-            const float v_lo = cg_lo * sth / dy;
-            const float v_hi = cg_hi * sth / dy;
+            float u_in, u_out, v_lo, v_hi;
+            bool blocked = false;
+            if (current) {  // the action travels with Cg + U
+                const float uu = (col.corner_u(j, up_side) + col.corner_u(j + 1, up_side)) / 2;
+                const float ud = (col.corner_u(j, 2) + col.corner_u(j + 1, 2)) / 2;
+                const float vl = (col.corner_v(j, 1) + col.corner_v(j, 2)) / 2;
+                const float vh = (col.corner_v(j + 1, 1) + col.corner_v(j + 1, 2)) / 2;
+                const float out = cg_dn * cth + ud;
+                u_in = std::max(0.0f, (cg_up * cth + uu) / dx);
+                u_out = std::max(0.0f, out / dx);
+                v_lo = (cg_lo * sth + vl) / dy;
+                v_hi = (cg_hi * sth + vh) / dy;
+                blocked = (ud < 0 && out <= 0) ||
+                          kinematics_with_current(edge_depth, th, u_cell, v_cell).blocked;
+            } else {
+                u_in = std::max(0.0f, cg_up * cth / dx);
+                u_out = std::max(0.0f, cg_dn * cth / dx);
+                v_lo = cg_lo * sth / dy;
+                v_hi = cg_hi * sth / dy;
+            }
             // Refraction through the bin edges; without a current the edge kinematics are
             // those of the depth alone, the same for every bin of the row.
             if (with_current || b == bins.idir_first) {
@@ -355,6 +383,12 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
                 sys.sys_index(5, n) = n + 1;
             }
             sys.sys_rhs(n) = no_upstream_energy ? 0.0f : u_in * action;
+            if (blocked) {  // nothing of this direction gets past the current: N = 0
+                for (int k = 2; k <= 5; ++k) remove_slot(sys, n, k);
+                sys.sys_coef(1, n) = 1;
+                sys.sys_rhs(n) = 0;
+                continue;
+            }
 
             // Strip ends by the end row's code.
             if (j == 1) {

@@ -309,6 +309,7 @@ MarchReport sweep_wave_grid(Model& m, int n_deep_cols) {
     const int ni = m.wave_grid.ni_work;
     int c = 1, n = 1;
     while (true) {
+        column.march_up_col = c - n;  // the step solves column c from column c - n
         solve_wave_column(rec, c, n_deep_cols);
         ++report.solved_columns;
         if (n == 1) cap_solved_heights(m, c);
@@ -326,6 +327,7 @@ MarchReport sweep_wave_grid(Model& m, int n_deep_cols) {
         n = count_next_step(m, c);
         c += n;
     }
+    column.march_up_col = 0;  // the sweep solves column by column
     if (m.wave_case.bwd_refl_on == 1 && m.wave_reflection.n_refl_bwd != 0)
         run_backward_reflection_sweep(m, march, n_deep_cols);
     return report;

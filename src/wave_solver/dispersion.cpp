@@ -31,6 +31,32 @@ WaveKinematics kinematics_of_root(float k, float h) {
     return w;
 }
 
+struct CornerCurrent {
+    float u = 0, v = 0;
+};
+
+// Current at corner node (i, j) of the working grid: the mean of the wet cells among the four
+// that share it, (i - 1, j - 1), (i, j - 1), (i - 1, j) and (i, j); zero with no wet cell. Land
+// carries no current, so it is left out rather than counted as still water.
+CornerCurrent corner_current(const WaveGrid& grid, int i, int j) {
+    CornerCurrent cc;
+    int wet = 0;
+    for (int ci = i - 1; ci <= i; ++ci) {
+        if (ci < 1 || ci > grid.ni_work) continue;
+        for (int cj = j - 1; cj <= j; ++cj) {
+            if (cj < 1 || cj > grid.nj_work || !(grid.depth_work(ci, cj) >= 0.01f)) continue;
+            cc.u += grid.u_work(ci, cj);
+            cc.v += grid.v_work(ci, cj);
+            ++wet;
+        }
+    }
+    if (wet > 1) {
+        cc.u /= static_cast<float>(wet);
+        cc.v /= static_cast<float>(wet);
+    }
+    return cc;
+}
+
 }  // namespace
 
 DepthKinematics depth_kinematics(float h, float omega) {
@@ -60,12 +86,10 @@ WaveKinematics kinematics_with_current(const DepthKinematics& d, float theta, fl
         if (d.k0 < 1e-5f || d.still.cg <= 0) return d.fallback;
         return d.still;
     }
+    WaveKinematics blocked = d.fallback;
+    blocked.blocked = true;
     const float phi = std::atan2(v, u);
     const float kappa = std::cos(theta - phi);
-    if (kappa < -0.6f) {  // an opposing current is weakened by a factor between 1.0 and 1.4
-        u = u / (0.4f - kappa);
-        v = v / (0.4f - kappa);
-    }
     const float speed = std::sqrt(u * u + v * v);
     const float un = u * std::cos(theta) + v * std::sin(theta);
     const float h = d.h;
@@ -73,7 +97,7 @@ WaveKinematics kinematics_with_current(const DepthKinematics& d, float theta, fl
     float k = d.k0;
     if (speed < 0.05f || std::fabs(kappa) < 0.5f) {
         if (k < 1e-5f) return d.fallback;
-        if (un + d.still.cg <= 0) return d.fallback;
+        if (un + d.still.cg <= 0) return blocked;
         return d.still;
     }
     // Newton's method on F(k) = (Un k - omega)^2 - g k tanh(kh).
@@ -95,10 +119,16 @@ WaveKinematics kinematics_with_current(const DepthKinematics& d, float theta, fl
         k = k_new;
         if (std::fabs(h * k_new) >= 30 || h * k_new <= 0) break;
     }
-    if (!converged || k < 1e-5f) return d.fallback;
+    // Against the current a relation without a root means the current is beyond blocking.
+    if (!converged || k < 1e-5f) return un < 0 ? blocked : d.fallback;
     const WaveKinematics w = kinematics_of_root(k, h);
-    if (un + w.cg <= 0) return d.fallback;  // the waves cannot advance against the current
+    if (un + w.cg <= 0) return blocked;  // the waves cannot advance against the current
     return w;
+}
+
+int upstream_column(const WaveColumnState& col, int c) {
+    if (c <= 1) return 1;
+    return col.march_up_col >= 1 && col.march_up_col < c ? col.march_up_col : c - 1;
 }
 
 void compute_column_kinematics(WaveColumnRecords& rec, int c, int s, int e, int f) {
@@ -120,9 +150,10 @@ void compute_column_kinematics(WaveColumnRecords& rec, int c, int s, int e, int 
                 col.sigma_up(r, b) = col.sigma_cur(r, b);
             continue;
         }
+        const int c_up = upstream_column(col, c);
         const DepthKinematics up =
-            depth_kinematics(std::max(0.01f, grid.depth_work(c - 1, r)), omega);
-        const float uu = grid.u_work(c - 1, r), vu = grid.v_work(c - 1, r);
+            depth_kinematics(std::max(0.01f, grid.depth_work(c_up, r)), omega);
+        const float uu = grid.u_work(c_up, r), vu = grid.v_work(c_up, r);
         for (int b = bins.idir_first; b <= bins.idir_last; ++b)
             col.sigma_up(r, b) = kinematics_with_current(up, bins.theta(b), uu, vu).sigma;
     }
@@ -137,15 +168,43 @@ void compute_column_gradients(WaveColumnRecords& rec, int c, int s, int e, float
     const int n = e - s + 1;
     // Index of the column or row beyond the grid, taken at the last one.
     const int c1 = std::min(c + 1, std::max(grid.ni_work, 1));
-    // Corner kinematics without current: the explicit root, the same for every direction.
+    const int c_up = upstream_column(col, c);
+    const bool merged = c_up < c - 1;
+    // Currents at the corner nodes of the strip (only with the current option and a current).
+    col.strip_current = false;
+    if (rec.options.icur >= 1) {
+        const int lines[3] = {c, c + 1, c_up + 1};
+        for (int j = 0; j <= n; ++j) {
+            for (int l = 0; l < 3; ++l) {
+                const CornerCurrent cc = corner_current(grid, lines[l], s + j);
+                col.corner_u(j + 1, l + 1) = cc.u;
+                col.corner_v(j + 1, l + 1) = cc.v;
+                if (cc.u != 0 || cc.v != 0) col.strip_current = true;
+            }
+        }
+    }
+    // Corner kinematics: without a current the explicit root, the same for every direction;
+    // with one the Doppler-shifted root of each direction.
     //   corner row j (0..n) lies between strip rows j and j + 1, on grid corner row s + j;
-    //   side 0 is corner column c (towards c - 1), side 1 corner column c + 1.
+    //   side 0 is corner column c (towards c - 1), side 1 corner column c + 1; a merged step
+    //   also needs its upstream face line, corner column c_up + 1.
     for (int j = 0; j <= n; ++j) {
-        for (int side = 0; side <= 1; ++side) {
-            const float h = std::max(0.01f, grid.depth_node(c + side, s + j));
-            const WaveKinematics w =
-                kinematics_with_current(depth_kinematics(h, omega), 0.0f, 0.0f, 0.0f);
+        for (int side = 0; side <= 2; ++side) {
+            if (side == 2 && !merged) break;
+            const int line = side == 2 ? c_up + 1 : c + side;
+            const float h = std::max(0.01f, grid.depth_node(line, s + j));
+            const DepthKinematics dk = depth_kinematics(h, omega);
+            const float uc = col.strip_current ? col.corner_u(j + 1, side + 1) : 0.0f;
+            const float vc = col.strip_current ? col.corner_v(j + 1, side + 1) : 0.0f;
+            const WaveKinematics still = kinematics_with_current(dk, 0.0f, 0.0f, 0.0f);
             for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
+                const WaveKinematics w = (uc != 0 || vc != 0)
+                                             ? kinematics_with_current(dk, bins.theta(b), uc, vc)
+                                             : still;
+                if (side == 2) {
+                    col.corner_cg_up(j + 1, b) = w.cg;
+                    continue;
+                }
                 col.corner_c(j + 1, b, side + 1) = w.c;
                 col.corner_cg(j + 1, b, side + 1) = w.cg;
             }

@@ -18,6 +18,10 @@ struct WaveKinematics {
     float cg = 0;     // m/s, group velocity relative to the water
     float sigma = 0;  // rad/s, intrinsic angular frequency
     float k = 0;      // 1/m, wave number
+    // The current runs against the waves at least as fast as they travel relative to the water
+    // (Un + Cg <= 0, or no root of the Doppler-shifted relation): no action of this direction
+    // and frequency gets past; the other fields hold the no-current fallback.
+    bool blocked = false;
 };
 
 // What the dispersion relation gives on one depth and frequency before any current is applied:
@@ -37,7 +41,7 @@ DepthKinematics depth_kinematics(float h, float omega);
 // Kinematics of direction theta (radians, working grid) with the current (u, v) (m/s) on the
 // depth and frequency of d: Newton's method where the current is at least 0.05 m/s and within
 // 60 degrees of the wave direction or its opposite, else the explicit root; a current that
-// blocks the waves gives the no-current fallback.
+// blocks the waves gives the no-current fallback marked blocked.
 WaveKinematics kinematics_with_current(const DepthKinematics& d, float theta, float u, float v);
 
 // (C, Cg, sigma, k) of direction theta on depth h with current (u, v) at angular frequency
@@ -47,14 +51,20 @@ inline WaveKinematics solve_dispersion_with_current(float theta, float h, float 
     return kinematics_with_current(depth_kinematics(h, omega), theta, u, v);
 }
 
+// Upstream column of the step that solves column c: march_up_col when the march set it for a
+// merged step, else c - 1 (column 1 is solved from itself).
+int upstream_column(const WaveColumnState& col, int c);
+
 // Cell-centre kinematics of rows s..e of column c at frequency bin f: sigma_cur and wavenum of
-// column c, sigma_up of column c - 1 (equal to sigma_cur in column 1). Called per strip by
-// solve_wave_column.
+// column c, sigma_up of the step's upstream column (equal to sigma_cur in column 1). Called per
+// strip by solve_wave_column.
 void compute_column_kinematics(WaveColumnRecords& rec, int c, int s, int e, int f);
 
-// Corner kinematics of the strip (corner_c, corner_cg, no current) at frequency fq (Hz), and the
-// row tables at each row's own period: strip_depth, strip_slope, strip_wavelen, strip_celerity,
-// strip_sigma. Widths and depths one column or row beyond the grid are taken at the last one.
+// Corner kinematics of the strip (corner_c, corner_cg; corner_cg_up on the upstream face line of
+// a merged step; corner_u, corner_v and strip_current, with the current where there is one) at
+// frequency fq (Hz), and the row tables at each row's own period: strip_depth, strip_slope,
+// strip_wavelen, strip_celerity, strip_sigma. Widths and depths one column or row beyond the
+// grid are taken at the last one.
 void compute_column_gradients(WaveColumnRecords& rec, int c, int s, int e, float fq);
 
 }  // namespace zan

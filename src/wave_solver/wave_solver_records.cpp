@@ -15,6 +15,9 @@ void allocate_wave_solver_records(WaveColumnState& col, WaveSolverFields& fields
     col.sigma_up.resize(dim, wave_max_dirs);
     col.corner_c.resize(dim + 1, wave_max_dirs, 2);
     col.corner_cg.resize(dim + 1, wave_max_dirs, 2);
+    col.corner_cg_up.resize(dim + 1, wave_max_dirs);
+    col.corner_u.resize(dim + 1, 3);
+    col.corner_v.resize(dim + 1, 3);
     col.strip_depth.resize(dim);
     col.strip_slope.resize(dim);
     col.strip_wavelen.resize(dim);

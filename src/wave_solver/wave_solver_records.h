@@ -15,24 +15,36 @@
 namespace zan {
 
 struct WaveColumnState {
-    Array3<float> ecol;         // m2, (row, f, b) spectrum of the current (before: upstream) column
-    Array3<float> ecol_prev;    // m2, upstream column's spectrum; per-column increment when merged
-    Array3<float> wavenum;      // 1/m, (row, f, b) wave number of the last solved column
-    Array1<float> erow;         // m2, total energy per row of the current column
-    Array1<float> erow_prev;    // m2, row totals of the upstream column; increment when merged
-    float march_width = 0;      // m, width of the current march step
+    Array3<float> ecol;       // m2, (row, f, b) spectrum of the current (before: upstream) column
+    Array3<float> ecol_prev;  // m2, upstream column's spectrum; per-column increment when merged
+    Array3<float> wavenum;    // 1/m, (row, f, b) wave number of the last solved column
+    Array1<float> erow;       // m2, total energy per row of the current column
+    Array1<float> erow_prev;  // m2, row totals of the upstream column; increment when merged
+    float march_width = 0;    // m, width of the current march step
+    // Upstream column of the step being solved: c - n for a step of n columns (c - 1 for a single
+    // column, column 1 itself for the boundary column); 0 when the caller did not say (c - 1).
+    int march_up_col = 0;
     int march_stop_col = 9999;  // column from which steps are no longer merged
     Array1<float> col_min_depth = Array1<float>(wave_line_size);  // m, smallest depth per column
-    float wavelen0 = 0;         // m, deep-water wavelength of the case
-    int surf_flag = 0;          // 1 once a column with a dry or breaking cell was met
-    int refl_mode = 0;          // 1 from the start of the backward reflection sweep
-    Array2<float> action;       // m2 s, (row, b) wave action N = E / sigma of the frequency solved
-    Array2<float> sigma_cur;    // rad/s, (row, b) intrinsic frequency at the column, -1 unset
-    Array2<float> sigma_up;     // rad/s, (row, b) intrinsic frequency upstream, -1 unset
-    Array3<float> corner_c;     // m/s, (corner row j + 1, b, side + 1) phase speed at the corners
-    Array3<float> corner_cg;    // m/s, group velocity at the same corners
-    Array1<float> strip_depth;  // m, (strip row) depth for the row's breaking, >= 0.01
-    Array1<float> strip_slope;  // bottom slope along the row direction, + where shoaling
+    float wavelen0 = 0;       // m, deep-water wavelength of the case
+    int surf_flag = 0;        // 1 once a column with a dry or breaking cell was met
+    int refl_mode = 0;        // 1 from the start of the backward reflection sweep
+    Array2<float> action;     // m2 s, (row, b) wave action N = E / sigma of the frequency solved
+    Array2<float> sigma_cur;  // rad/s, (row, b) intrinsic frequency at the column, -1 unset
+    Array2<float> sigma_up;   // rad/s, (row, b) intrinsic frequency upstream, -1 unset
+    Array3<float> corner_c;   // m/s, (corner row j + 1, b, side + 1) phase speed at the corners
+    Array3<float> corner_cg;  // m/s, group velocity at the same corners
+    // Merged step: group velocity on the upstream face line of the step (corner column
+    // march_up_col + 1), (corner row j + 1, b); unused in a single-column step.
+    Array2<float> corner_cg_up;
+    // Current at the corners (m/s, working frame), (corner row j + 1, line): line 1 and 2 the
+    // sides of corner_c, line 3 the upstream face line of a merged step; the mean of the wet
+    // cells around each corner node. strip_current is false when all are zero (no current).
+    Array2<float> corner_u;
+    Array2<float> corner_v;
+    bool strip_current = false;
+    Array1<float> strip_depth;     // m, (strip row) depth for the row's breaking, >= 0.01
+    Array1<float> strip_slope;     // bottom slope along the row direction, + where shoaling
     Array1<float> strip_wavelen;   // m, wavelength at the row's period
     Array1<float> strip_celerity;  // m/s, phase speed at the row's period
     Array1<float> strip_sigma;     // rad/s, intrinsic frequency at the row's period

@@ -49,25 +49,25 @@ TEST(Dispersion, WithoutCurrentTheWaveNumberIsWithinOnePercentOfLinearTheory) {
     }
 }
 
-TEST(Dispersion, CurrentsAlongTheWavesGiveTheExactRootWithTheWeakenedOpposingCurrent) {
+TEST(Dispersion, CurrentsAlongAndAgainstTheWavesGiveTheExactDopplerShiftedRoot) {
     const float h = 10, omega = 6.2831855f * 0.1f;
     const float k_still = solve_dispersion_with_current(0, h, 0, 0, omega).k;
     struct Case {
         float theta, u, v;
         double un_effective;  // current along the waves that the root must satisfy
     };
-    // Following 1 m/s; opposing 1 m/s is weakened to U / (0.4 - kappa) = 1 / 1.4; a current
-    // 30 degrees off the opposing direction has kappa = -cos 30 deg.
-    const double kappa30 = -std::cos(30 * 3.14159265 / 180);
+    // Following and opposing 1 m/s at full strength; a current 30 degrees off the opposing
+    // direction acts with its component along the waves.
     const Case cases[] = {
         {0.0f, 1.0f, 0.0f, 1.0},
-        {0.0f, -1.0f, 0.0f, -1.0 / 1.4},
+        {0.0f, -1.0f, 0.0f, -1.0},
         {0.5f, 0.5f * std::cos(0.5f), 0.5f * std::sin(0.5f), 0.5},
-        {0.0f, -std::cos(0.5235988f), std::sin(0.5235988f), -std::cos(0.5235988) / (0.4 - kappa30)},
+        {0.0f, -std::cos(0.5235988f), std::sin(0.5235988f), -std::cos(0.5235988)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.u);
         const WaveKinematics w = solve_dispersion_with_current(c.theta, h, c.u, c.v, omega);
+        EXPECT_FALSE(w.blocked);
         const double k = exact_wave_number(omega, h, c.un_effective);
         EXPECT_NEAR(w.k, k, 1e-4 * k);
         EXPECT_NEAR(w.sigma, std::sqrt(g * k * std::tanh(k * h)), 1e-4 * omega);
@@ -91,10 +91,13 @@ TEST(Dispersion, WeakCrossingAndBlockingCurrentsTakeTheExplicitRootOrTheFallback
         EXPECT_EQ(w.sigma, d.still.sigma);
         EXPECT_NE(w.sigma, omega);
     }
-    // A strong opposing current in deep water blocks short waves: the no-current answer.
+    // A strong opposing current in deep water blocks short waves: the no-current answer,
+    // marked blocked; the same current along the waves does not block them.
     const float omega_short = 6.2831855f * 0.5f;
     const WaveKinematics w = solve_dispersion_with_current(0, 50, -4, 0, omega_short);
     const DepthKinematics ds = depth_kinematics(50, omega_short);
+    EXPECT_TRUE(w.blocked);
+    EXPECT_FALSE(solve_dispersion_with_current(0, 50, 4, 0, omega_short).blocked);
     EXPECT_EQ(w.sigma, omega_short);
     EXPECT_EQ(w.k, ds.k0);
     EXPECT_FLOAT_EQ(w.c, omega_short / ds.k0);

@@ -1,0 +1,235 @@
+// Whole wave cases against linear wave theory on grids the march merges (boundaries deeper than
+// 10 m) and with currents: shoaling and refraction from deep boundaries, merged against unmerged
+// marches, wave action conserved on a current, and waves stopped by an opposing current.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "base/free_format.h"
+#include "wave/case_loop.h"
+#include "wave/wave_model.h"
+#include "wave/wave_setup.h"
+#include "wave_fixture.h"
+
+namespace zan {
+namespace {
+
+using testing::capture_console;
+using testing::make_wave_model;
+using testing::TempDir;
+using testing::write_depth_file;
+using testing::write_text_file;
+
+constexpr double kG = 9.806;
+constexpr double kPi = 3.14159265358979;
+constexpr int kBins = 35;  // 5 degree bins, bin b travelling at 5 b - 90 degrees
+
+// One record of a narrow swell: all its energy between fp - 0.005 and fp + 0.005 Hz in the bin
+// of direction dir_deg.
+std::string narrow_swell(float fp, float hs, int dir_deg) {
+    std::ostringstream s;
+    s << "3 " << kBins << "\n"
+      << free_real(fp - 0.005f) << " " << free_real(fp) << " " << free_real(fp + 0.005f) << "\n";
+    s << "1 0.0 0.0 " << free_real(fp) << " 0.0\n";
+    const double dtheta = 5.0 * kPi / 180.0;
+    const double density = (hs / 4.0) * (hs / 4.0) / (dtheta * 0.005);
+    const int bin = (dir_deg + 90) / 5;
+    for (int f = 1; f <= 3; ++f) {
+        for (int b = 1; b <= kBins; ++b)
+            s << (f == 2 && b == bin ? free_real(static_cast<float>(density)) : "0.0") << " ";
+        s << "\n";
+    }
+    return s.str();
+}
+
+double wave_number(double f, double h, double u = 0) {
+    // (omega - k u)^2 = g k tanh(kh), the root of the waves travelling with u along them.
+    const double w = 2 * kPi * f;
+    double k = w * w / kG;
+    for (int it = 0; it < 200; ++it) {
+        const double t = std::tanh(k * h);
+        const double a = w - k * u;
+        const double fk = a * a - kG * k * t;
+        const double dk = -2 * a * u - kG * t - kG * k * h * (1 - t * t);
+        k -= fk / dk;
+    }
+    return k;
+}
+double group_velocity(double f, double h, double u = 0) {  // relative to the water
+    const double k = wave_number(f, h, u);
+    const double sigma = std::sqrt(kG * k * std::tanh(k * h));
+    return 0.5 * sigma / k * (1 + 2 * k * h / std::sinh(2 * k * h));
+}
+
+struct Beach {
+    float d0 = 30, slope = 0.01f, dx = 10, fp = 0.1f;
+    int dir_deg = 0, nj = 5;
+    bool merge = true;  // false: the same beach marched column by column
+};
+
+// Runs one record over a plane beach falling from d0 at column 1 to 2 m; returns the model.
+std::unique_ptr<Model> run_beach(const Beach& b) {
+    const int ni = static_cast<int>((b.d0 - 2) / (b.slope * b.dx)) + 1;
+    const std::function<float(int, int)> depth = [&](int i, int) {
+        return b.d0 - b.slope * b.dx * static_cast<float>(i - 1);
+    };
+    write_text_file("options.std", "1 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
+    write_depth_file("dep.in", ni, b.nj, b.dx, depth);
+    write_text_file("spec.in", narrow_swell(b.fp, 0.5f, b.dir_deg));
+    auto m = make_wave_model();
+    capture_console([&] {
+        set_up_wave_model(*m, RunMode::coupled);
+        ASSERT_TRUE(start_wave_case(*m, RunMode::coupled, 1));
+        prepare_wave_case(*m, RunMode::coupled);
+        // The windless march merges every column deeper than 10 m unless told to stop merging.
+        if (!b.merge) m->wave_column.march_stop_col = 1;
+        compute_wave_case(*m);
+    });
+    return m;
+}
+
+// Largest relative departure of the marched heights along row j from shoaling and refraction
+// by linear theory (Ks Kr from the boundary column, the direction by Snell's law), over the
+// columns deeper than 3 m (shoreward the depth limit takes over), and the largest direction
+// error in degrees.
+struct TheoryFit {
+    double height = 0, direction = 0;
+};
+TheoryFit fit_to_theory(const Model& m, double f, int dir_deg, int j) {
+    const WaveGrid& g = m.wave_grid;
+    const Array2<float>& hs = m.wave_solver_fields.hs_fwd;
+    const double h0 = g.depth_work(1, j), th0 = dir_deg * kPi / 180;
+    const double c0 = 2 * kPi * f / wave_number(f, h0);
+    TheoryFit fit;
+    for (int i = 2; i <= g.ni_work; ++i) {
+        const double h = g.depth_work(i, j);
+        if (h < 3) break;
+        const double c = 2 * kPi * f / wave_number(f, h);
+        const double th = std::asin(std::sin(th0) * c / c0);
+        const double ks = std::sqrt(group_velocity(f, h0) / group_velocity(f, h));
+        const double kr = std::sqrt(std::cos(th0) / std::cos(th));
+        fit.height = std::max(fit.height, std::fabs(hs(i, j) / hs(1, j) / (ks * kr) - 1));
+        fit.direction =
+            std::max(fit.direction, std::fabs(m.wave_results.wave_dir(i, j) - th * 180 / kPi));
+    }
+    return fit;
+}
+
+TEST(WaveTheory, ShoalingFromDeepBoundariesFollowsEnergyFlux) {
+    for (float d0 : {20.0f, 30.0f, 50.0f}) {
+        for (float t : {6.0f, 10.0f, 14.0f}) {
+            SCOPED_TRACE("boundary " + std::to_string(d0) + " m, T " + std::to_string(t) + " s");
+            TempDir dir;
+            Beach b;
+            b.d0 = d0;
+            b.fp = 1 / t;
+            const TheoryFit fit = fit_to_theory(*run_beach(b), b.fp, 0, 2);
+            EXPECT_LT(fit.height, 0.02);
+        }
+    }
+}
+
+TEST(WaveTheory, RefractionFromDeepBoundariesFollowsSnell) {
+    for (float d0 : {20.0f, 50.0f}) {
+        for (float t : {6.0f, 14.0f}) {
+            SCOPED_TRACE("boundary " + std::to_string(d0) + " m, T " + std::to_string(t) + " s");
+            TempDir dir;
+            Beach b;
+            b.d0 = d0;
+            b.fp = 1 / t;
+            b.dir_deg = 30;
+            b.slope = 0.02f;
+            b.nj = 60;
+            // far from both side rows along the whole ray
+            const TheoryFit fit = fit_to_theory(*run_beach(b), b.fp, 30, 40);
+            EXPECT_LT(fit.direction, 2.0);
+            EXPECT_LT(fit.height, 0.04);
+        }
+    }
+}
+
+TEST(WaveTheory, MergedAndColumnByColumnMarchesAgree) {
+    for (float t : {8.0f, 12.0f}) {
+        SCOPED_TRACE("T " + std::to_string(t) + " s");
+        TempDir dir;
+        Beach b;
+        b.d0 = 40;
+        b.fp = 1 / t;
+        auto merged = run_beach(b);
+        b.merge = false;
+        auto single = run_beach(b);
+        const Array2<float>& hm = merged->wave_solver_fields.hs_fwd;
+        const Array2<float>& hu = single->wave_solver_fields.hs_fwd;
+        double worst = 0;
+        for (int i = 1; i <= merged->wave_grid.ni_work; ++i)
+            if (merged->wave_grid.depth_work(i, 2) >= 3)
+                worst = std::max(worst, std::fabs(double(hm(i, 2)) / hu(i, 2) - 1));
+        EXPECT_LT(worst, 0.01);
+    }
+}
+
+// A flat bottom of depth h with a current along the march that grows linearly from 0 at
+// column 1 to u_max at column ramp + 1 and holds beyond; normal incidence, narrow swell.
+std::unique_ptr<Model> run_on_current(float h, float fp, float u_max, int ni, int ramp) {
+    const int nj = 5;
+    const float dx = 10;
+    write_text_file("options.std", "1 1 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
+    write_depth_file("dep.in", ni, nj, dx, [&](int, int) { return h; });
+    std::ostringstream cur;
+    cur << ni << " " << nj << "\n1\n";
+    for (int j = nj; j >= 1; --j) {
+        for (int i = 1; i <= ni; ++i) {
+            const float u = u_max * std::min(1.0f, static_cast<float>(i - 1) / ramp);
+            cur << free_real(u) << " 0.0 ";
+        }
+        cur << "\n";
+    }
+    write_text_file("current.in", cur.str());
+    write_text_file("spec.in", narrow_swell(fp, 0.5f, 0));
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    return m;
+}
+
+// H / H0 from wave action conservation, (Cg + U) E / sigma constant, with the Doppler-shifted
+// dispersion (omega = sigma + k U) and U = 0 at the boundary.
+double action_conserving_ratio(double f, double h, double u) {
+    const double omega = 2 * kPi * f;
+    const double k = wave_number(f, h, u);
+    const double sigma = omega - k * u;
+    const double cg0 = group_velocity(f, h), cg = group_velocity(f, h, u);
+    return std::sqrt(sigma / omega * cg0 / (cg + u));
+}
+
+TEST(WaveTheory, WaveActionIsConservedOnACurrent) {
+    const struct {
+        float t, u;
+    } cases[] = {{6, -1.0f}, {6, -1.5f}, {8, 1.5f}, {10, -1.0f}, {6, 0.8f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("T " + std::to_string(c.t) + " s, U " + std::to_string(c.u) + " m/s");
+        TempDir dir;
+        const float h = 8;
+        auto m = run_on_current(h, 1 / c.t, c.u, 70, 30);
+        const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+        const double expected = action_conserving_ratio(1 / c.t, h, c.u);
+        for (int i = 35; i <= 70; i += 5)
+            EXPECT_NEAR(hs(i, 3) / hs(1, 3), expected, 0.02 * expected) << "column " << i;
+    }
+}
+
+TEST(WaveTheory, AnOpposingCurrentBeyondBlockingStopsTheWaves) {
+    // 6 s waves on 8 m are blocked by about -2.4 m/s; -3 m/s stops them.
+    TempDir dir;
+    auto m = run_on_current(8, 1.0f / 6, -3.0f, 70, 30);
+    const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+    for (int i = 40; i <= 70; i += 5) {
+        EXPECT_LT(hs(i, 3), 0.1f * hs(1, 3)) << "column " << i;
+        EXPECT_TRUE(std::isfinite(hs(i, 3)));
+    }
+}
+
+}  // namespace
+}  // namespace zan
