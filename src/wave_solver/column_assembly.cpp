@@ -220,7 +220,8 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
         const float dh_y = (grid.depth_node(c, r + 1) + grid.depth_node(c + 1, r + 1)) / 2 -
                            (grid.depth_node(c, r) + grid.depth_node(c + 1, r)) / 2;
         const float d_br = compute_breaking_sink(formula, breaking_row(rec, c, j, r));
-        const DepthKinematics edge_depth = depth_kinematics(hp, omega);
+        const DepthKinematics& edge_depth =
+            cached_depth_kinematics(col.centre_kin, r, f, hp, omega);
         const float u_cell = grid.u_work(c, r), v_cell = grid.v_work(c, r);
         const float tanh_hs_bnd = std::tanh(capped(rec.rows.hs_bnd(r)));
         const bool with_current = u_cell != 0 || v_cell != 0;
@@ -307,13 +308,18 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
             const float c2 = cth * cth;
             const float d_dif = kappa_y * p_m * c2;
             float action = col.action(r, b);
-            const float a_wc = action > 0 ? 2 * std::sqrt(omega * action) : 0.0f;
-            const float s_w = a_wc / c_lo;
-            const float f_w = std::min(
-                2.0f, (1 + 0.3f * wind) / std::sqrt(powi(wind, 2) + 2 * wind * cg_lo * cos_wind[b] +
-                                                    powi(cg_lo, 2) + 0.1f));
-            float w_cap = k_wc * cg_lo * f_w * std::pow(s_w, 1.5f) / tanh_kh_m;
-            if (!in_sweep) w_cap = w_cap / (5 * tanh_hs_bnd + 1);
+            // Whitecapping, only where it is kept: without wind (below 0.01 m/s) it is 0.
+            float w_cap = 0;
+            if (!(wind < 0.01f)) {
+                const float a_wc = action > 0 ? 2 * std::sqrt(omega * action) : 0.0f;
+                const float s_w = a_wc / c_lo;
+                const float f_w =
+                    std::min(2.0f, (1 + 0.3f * wind) /
+                                       std::sqrt(powi(wind, 2) + 2 * wind * cg_lo * cos_wind[b] +
+                                                 powi(cg_lo, 2) + 0.1f));
+                w_cap = k_wc * cg_lo * f_w * std::pow(s_w, 1.5f) / tanh_kh_m;
+                if (!in_sweep) w_cap = w_cap / (5 * tanh_hs_bnd + 1);
+            }
             float s_wind = 0;
             if (!in_sweep && wind >= 0.1f) {
                 float d = cos_wind[b] * u_fetch - cg_lo;

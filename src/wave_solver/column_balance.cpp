@@ -178,7 +178,7 @@ void solve_strip(WaveColumnRecords& rec, int c, int s, int e, int f, int n_deep_
         h_mean = h_mean / static_cast<float>(e - s + 1);
     }
 
-    compute_column_gradients(rec, c, s, e, bins.freq(f));
+    compute_column_gradients(rec, c, s, e, bins.freq(f), f);
     const int n_unknowns =
         assemble_column_system(rec, c, s, e, bins.freq(f), bins.dfreq(f), f, n_deep_cols);
     // isolv outside 0..2: no solve, the strip carries the upstream action.

@@ -126,6 +126,13 @@ WaveKinematics kinematics_with_current(const DepthKinematics& d, float theta, fl
     return w;
 }
 
+const DepthKinematics& cached_depth_kinematics(Array2<DepthKinematics>& cache, int slot, int f,
+                                               float h, float omega) {
+    DepthKinematics& d = cache(slot, f);
+    if (!(d.h == h && d.omega == omega)) d = depth_kinematics(h, omega);
+    return d;
+}
+
 int upstream_column(const WaveColumnState& col, int c) {
     if (c <= 1) return 1;
     return col.march_up_col >= 1 && col.march_up_col < c ? col.march_up_col : c - 1;
@@ -136,9 +143,19 @@ void compute_column_kinematics(WaveColumnRecords& rec, int c, int s, int e, int 
     const WaveSpectralBins& bins = rec.bins;
     WaveColumnState& col = rec.column;
     const float omega = rec.wave_case.wave_twopi * bins.freq(f);
+    const int c_up = upstream_column(col, c);
     for (int r = s; r <= e; ++r) {
-        const DepthKinematics here =
-            depth_kinematics(std::max(0.01f, grid.depth_work(c, r)), omega);
+        // The upstream cell first: its depth is usually the one the row's slot still holds from
+        // the column before.
+        if (c > 1) {
+            const DepthKinematics& up = cached_depth_kinematics(
+                col.centre_kin, r, f, std::max(0.01f, grid.depth_work(c_up, r)), omega);
+            const float uu = grid.u_work(c_up, r), vu = grid.v_work(c_up, r);
+            for (int b = bins.idir_first; b <= bins.idir_last; ++b)
+                col.sigma_up(r, b) = kinematics_with_current(up, bins.theta(b), uu, vu).sigma;
+        }
+        const DepthKinematics& here = cached_depth_kinematics(
+            col.centre_kin, r, f, std::max(0.01f, grid.depth_work(c, r)), omega);
         const float u = grid.u_work(c, r), v = grid.v_work(c, r);
         for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
             const WaveKinematics w = kinematics_with_current(here, bins.theta(b), u, v);
@@ -148,18 +165,11 @@ void compute_column_kinematics(WaveColumnRecords& rec, int c, int s, int e, int 
         if (c == 1) {
             for (int b = bins.idir_first; b <= bins.idir_last; ++b)
                 col.sigma_up(r, b) = col.sigma_cur(r, b);
-            continue;
         }
-        const int c_up = upstream_column(col, c);
-        const DepthKinematics up =
-            depth_kinematics(std::max(0.01f, grid.depth_work(c_up, r)), omega);
-        const float uu = grid.u_work(c_up, r), vu = grid.v_work(c_up, r);
-        for (int b = bins.idir_first; b <= bins.idir_last; ++b)
-            col.sigma_up(r, b) = kinematics_with_current(up, bins.theta(b), uu, vu).sigma;
     }
 }
 
-void compute_column_gradients(WaveColumnRecords& rec, int c, int s, int e, float fq) {
+void compute_column_gradients(WaveColumnRecords& rec, int c, int s, int e, float fq, int f) {
     const WaveGrid& grid = rec.grid;
     const WaveCase& wc = rec.wave_case;
     const WaveSpectralBins& bins = rec.bins;
@@ -193,7 +203,11 @@ void compute_column_gradients(WaveColumnRecords& rec, int c, int s, int e, float
             if (side == 2 && !merged) break;
             const int line = side == 2 ? c_up + 1 : c + side;
             const float h = std::max(0.01f, grid.depth_node(line, s + j));
-            const DepthKinematics dk = depth_kinematics(h, omega);
+            // Corner line c is the line c + 1 of the column before: kept per corner row (the
+            // upstream line of a merged step is not kept, so that line c + 1 stays).
+            const DepthKinematics dk =
+                f >= 1 && side < 2 ? cached_depth_kinematics(col.corner_kin, s + j + 1, f, h, omega)
+                                   : depth_kinematics(h, omega);
             const float uc = col.strip_current ? col.corner_u(j + 1, side + 1) : 0.0f;
             const float vc = col.strip_current ? col.corner_v(j + 1, side + 1) : 0.0f;
             const WaveKinematics still = kinematics_with_current(dk, 0.0f, 0.0f, 0.0f);

@@ -10,33 +10,18 @@
 #pragma once
 
 #include "wave_solver/column_records.h"
+#include "wave_solver/wave_kinematics.h"
 
 namespace zan {
 
-struct WaveKinematics {
-    float c = 0;      // m/s, phase speed
-    float cg = 0;     // m/s, group velocity relative to the water
-    float sigma = 0;  // rad/s, intrinsic angular frequency
-    float k = 0;      // 1/m, wave number
-    // The current runs against the waves at least as fast as they travel relative to the water
-    // (Un + Cg <= 0, or no root of the Doppler-shifted relation): no action of this direction
-    // and frequency gets past; the other fields hold the no-current fallback.
-    bool blocked = false;
-};
-
-// What the dispersion relation gives on one depth and frequency before any current is applied:
-// the explicit wave number and its two answers (the kinematics of k0, and the no-current
-// fallback with sigma = omega). Shared by all directions of one cell.
-struct DepthKinematics {
-    float h = 0;              // m, depth (callers pass at least 0.01)
-    float omega = 0;          // rad/s, absolute angular frequency
-    float kh0 = 0;            // explicit k0 h
-    float k0 = 0;             // 1/m, explicit wave number
-    WaveKinematics still;     // kinematics of k0 (the fallback when k0 < 1e-5)
-    WaveKinematics fallback;  // k0 with C = omega / k0 and sigma = omega
-};
-
 DepthKinematics depth_kinematics(float h, float omega);
+
+// depth_kinematics(h, omega) kept in cache(slot, f): computed again only when the slot last held
+// another depth or frequency. The answer is a pure function of (h, omega), so a kept one is the
+// same to the bit; the march meets the same depth again in the next column (its upstream cell, the
+// shared corner line) and in the assembly of the same row.
+const DepthKinematics& cached_depth_kinematics(Array2<DepthKinematics>& cache, int slot, int f,
+                                               float h, float omega);
 
 // Kinematics of direction theta (radians, working grid) with the current (u, v) (m/s) on the
 // depth and frequency of d: Newton's method where the current is at least 0.05 m/s and within
@@ -65,6 +50,7 @@ void compute_column_kinematics(WaveColumnRecords& rec, int c, int s, int e, int 
 // frequency fq (Hz), and the row tables at each row's own period: strip_depth, strip_slope,
 // strip_wavelen, strip_celerity, strip_sigma. Widths and depths one column or row beyond the
 // grid are taken at the last one.
-void compute_column_gradients(WaveColumnRecords& rec, int c, int s, int e, float fq);
+// f is the frequency's index, which keys the kept corner dispersion (0: nothing kept).
+void compute_column_gradients(WaveColumnRecords& rec, int c, int s, int e, float fq, int f = 0);
 
 }  // namespace zan

@@ -25,6 +25,8 @@ void allocate_wave_solver_records(WaveColumnState& col, WaveSolverFields& fields
     col.strip_sigma.resize(dim);
     col.dir_dist.resize(dim, wave_max_dirs);
     col.row_action_sum.resize(dim);
+    col.centre_kin.resize(dim, wave_max_freqs);
+    col.corner_kin.resize(dim + 1, wave_max_freqs);
     fields.hs_fwd.resize(dim, dim);
     fields.hs_refl.resize(dim, dim);
     fields.dir_refl.resize(dim, dim);

@@ -11,6 +11,7 @@
 
 #include "base/arrays.h"
 #include "wave/wave_bounds.h"
+#include "wave_solver/wave_kinematics.h"
 
 namespace zan {
 
@@ -50,6 +51,10 @@ struct WaveColumnState {
     Array1<float> strip_sigma;     // rad/s, intrinsic frequency at the row's period
     Array2<float> dir_dist;        // (row, b) directional distribution of the wind-only start
     Array1<float> row_action_sum;  // row sums of action of the wind-only start
+    // Dispersion of a depth and frequency kept for the next use: (row, f) at the cell centres,
+    // (corner row, f) on the corner lines; see cached_depth_kinematics.
+    Array2<DepthKinematics> centre_kin;
+    Array2<DepthKinematics> corner_kin;
     // Forward reflection entry of each row of the column being solved (first entry of the list
     // in that cell, 0 when unlisted), built once per column solve for fwd_refl_entry_col; 0 when
     // no index is current and the assembly searches the list itself.
