@@ -12,9 +12,11 @@
 //                                                  corner cell takes the string's side
 #include <string>
 
+#include "base/console.h"
 #include "base/free_format.h"
 #include "base/stop.h"
 #include "base/trim_blanks.h"
+#include "flow/time_loop.h"
 #include "kit/xmdf.h"
 #include "run/dataset_path.h"
 #include "transport/salinity.h"
@@ -84,6 +86,25 @@ void read_float_dataset(OpenSalinityGroup& s, const std::string& name, Array1<fl
     }
 }
 
+// A series that starts after the start of the run or ends before its end holds its first or
+// last value over the rest: a warning (console and run log) says so, and the run goes on.
+void warn_if_series_misses_the_run(const Model& model, const OpenSalinityGroup& s,
+                                   const SalinityString& r) {
+    const float start = model.clock.stime / 3600.0f;
+    const float end = planned_end_time(model.clock) / 3600.0f;
+    const std::string series = "The salinity series (" + dataset_path(s.path, "Sal_Times") + ")";
+    if (r.salstr_times(1) > start) {
+        write_console_and_log(free_line("WARNING: ", series, " starts at ", r.salstr_times(1),
+                                        " h, after the start of the run at ", start,
+                                        " h; its first value is held until then"));
+    }
+    if (r.salstr_times(r.salstr_ntimes) < end) {
+        write_console_and_log(free_line(
+            "WARNING: ", series, " ends at ", r.salstr_times(r.salstr_ntimes),
+            " h, before the end of the run at ", end, " h; its last value is held from then on"));
+    }
+}
+
 SalinityString read_salinity_string(const Model& model, const FlowStringSource& src) {
     SalinityString r;
     OpenSalinityGroup s;
@@ -119,6 +140,15 @@ SalinityString read_salinity_string(const Model& model, const FlowStringSource& 
                                             " values, but \"Sal_Times\" holds ", ntimes));
     }
     read_float_dataset(s, "Salinity", r.salstr_values);
+    for (int t = 1; t <= ntimes; ++t) {
+        const float v = r.salstr_values(t);
+        if (!(v >= 0.0f && v <= kLargestSalinity)) {
+            stop_on_salinity_group(
+                s, free_line(dataset_message(s, "Salinity", "holds at entry "), t, " the value ", v,
+                             "; a salinity must lie in 0 to ", kLargestSalinity));
+        }
+    }
+    warn_if_series_misses_the_run(model, s, r);
 
     const int ncells = property_size(s, "Cells");
     if (ncells > src.ncells) {

@@ -57,12 +57,30 @@ TEST(BedLayers, HidingFactorsOfTwoAndThreeClassesAgainstHandValues) {
     };
     for (const Case& c : cases) {
         auto m = classes_model(2, c.diam);
-        m->settings.hiding_exposure_coefficient = -0.7f;
         for (int k = 1; k <= m->settings.nsed; ++k)
             for (int i = 1; i <= 2; ++i) m->sed.pbk(i, k, 1) = c.frac[static_cast<size_t>(k - 1)];
         compute_hiding_factors(*m);
-        EXPECT_NEAR(m->sed.hidfac(1, c.k), std::pow(c.ratio, -0.7), 1e-5) << c.k;
+        EXPECT_NEAR(m->sed.hidfac(1, c.k), std::pow(c.ratio, 0.7), 1e-5) << c.k;
     }
+}
+
+TEST(BedLayers, FineGrainsOfAMixtureAreShelteredAndCoarseGrainsExposed) {
+    // 0.1 and 1.0 mm at 50/50: the critical stress of the fine class rises above its value
+    // alone, that of the coarse class falls below it; a bed of one class alone hides nothing.
+    auto m = classes_model(2, {0.0001f, 0.001f});
+    compute_hiding_factors(*m);
+    EXPECT_GT(m->sed.hidfac(1, 1), 1.0f);
+    EXPECT_LT(m->sed.hidfac(1, 2), 1.0f);
+    // By hand: (0.25 + 0.5 / 1.1) / (0.25 + 0.05 / 1.1) = 2.385, to the power +-0.7.
+    EXPECT_NEAR(m->sed.hidfac(1, 1), 1.837, 0.002);
+    EXPECT_NEAR(m->sed.hidfac(1, 2), 0.544, 0.001);
+    auto alone = classes_model(2, {0.0001f, 0.001f});
+    for (int i = 1; i <= 2; ++i) {
+        alone->sed.pbk(i, 1, 1) = 1.0f;
+        alone->sed.pbk(i, 2, 1) = 0.0f;
+    }
+    compute_hiding_factors(*alone);
+    EXPECT_FLOAT_EQ(alone->sed.hidfac(1, 1), 1.0f);
 }
 
 TEST(BedLayers, SetUpGivesAMixingLayerAndALayerBelowItOfTheRestOfTheTenLayers) {
