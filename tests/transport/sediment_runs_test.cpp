@@ -7,8 +7,10 @@
 //   convergence     a still basin ends every step at its first iteration; a stirred one runs on
 //   large values    a concentration above 200 kg/m3 is summarised at most once per step
 //   mass            a closed basin stirred by wind and constant waves keeps its sediment, in the
-//                   water and in the bed, also over a hard-bottom patch and with avalanching;
-//                   with three size classes it keeps each class; a tracer keeps its share
+//                   water and in the bed, within 1e-4 of the suspended mass for each capacity
+//                   formula and over a hard-bottom patch, the bed holding what the water gave up
+//                   to rounding; with three size classes it keeps each class in the water and the
+//                   bed layers, a class that never moves to rounding; a tracer keeps its share
 //   bed layers      a mixed bed under clear water coarsens at its surface, its fractions and
 //                   layers stay sound, and a time-step reduction gives back layers and fractions
 #include <gtest/gtest.h>
@@ -108,27 +110,33 @@ Channel normal_channel() {
 }
 
 TEST(SedimentRuns, ClearWaterAdaptsToTheCapacityOverTheAdaptationLength) {
-    testing::TempDir dir;
-    Model m;
-    const float lt = 10.0f * kDx;  // ten cells per adaptation length
-    run_case(m, normal_channel(),
-             "HYDRO_TIMESTEP 20.0\nDURATION_RUN 1.5\nDURATION_RAMP 0.01\n"
-             "SEDIMENT_RIVER_BC CLEAR_WATER\nMORPH_ACCEL_FACTOR 0\nADAPTATION_LENGTH_TOTAL " +
-                 std::to_string(lt) + "\n");
-    // The inflow column is held clear; downstream of it the concentration grows towards C*.
-    double worst = 0, cstar_mid = 0;
-    for (int i = 2; i <= kNi - 2; ++i) {
-        const int c = cell_at(m, i, 3);
-        const double cstar = m.sed.Ctkstar(c, 1);
-        const double x = (i - 1) * kDx;
-        const double expected = cstar * (1.0 - std::exp(-x / lt));
-        worst = std::max(worst, std::fabs(m.sed.Ctk(c, 1) - expected) / cstar);
-        if (i == kNi / 2) cstar_mid = cstar;
+    // With the default turbulence model and with a constant eddy viscosity of 0.1 m2/s: the
+    // grains settle in water of molecular viscosity either way.
+    for (const char* turbulence :
+         {"", "TURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 0.1\n"}) {
+        SCOPED_TRACE(turbulence);
+        testing::TempDir dir;
+        Model m;
+        const float lt = 10.0f * kDx;  // ten cells per adaptation length
+        run_case(m, normal_channel(),
+                 "HYDRO_TIMESTEP 20.0\nDURATION_RUN 1.5\nDURATION_RAMP 0.01\n"
+                 "SEDIMENT_RIVER_BC CLEAR_WATER\nMORPH_ACCEL_FACTOR 0\nADAPTATION_LENGTH_TOTAL " +
+                     std::to_string(lt) + "\n" + turbulence);
+        // The inflow column is held clear; downstream of it the concentration grows towards C*.
+        double worst = 0, cstar_mid = 0;
+        for (int i = 2; i <= kNi - 2; ++i) {
+            const int c = cell_at(m, i, 3);
+            const double cstar = m.sed.Ctkstar(c, 1);
+            const double x = (i - 1) * kDx;
+            const double expected = cstar * (1.0 - std::exp(-x / lt));
+            worst = std::max(worst, std::fabs(m.sed.Ctk(c, 1) - expected) / cstar);
+            if (i == kNi / 2) cstar_mid = cstar;
+        }
+        EXPECT_GT(cstar_mid, 0.01);
+        EXPECT_LT(worst, 0.05);
+        EXPECT_EQ(m.sed.Ctk(cell_at(m, 1, 3), 1), 0.0f);
+        for (int c = 1; c <= m.grid.NCELLS; ++c) EXPECT_EQ(m.grid.zb(c), m.sed.zb0(c)) << c;
     }
-    EXPECT_GT(cstar_mid, 0.01);
-    EXPECT_LT(worst, 0.05);
-    EXPECT_EQ(m.sed.Ctk(cell_at(m, 1, 3), 1), 0.0f);
-    for (int c = 1; c <= m.grid.NCELLS; ++c) EXPECT_EQ(m.grid.zb(c), m.sed.zb0(c)) << c;
 }
 
 TEST(SedimentRuns, ChannelFedAtCapacityKeepsItsBed) {
@@ -325,15 +333,26 @@ TEST(SedimentRuns, ClosedBasinStirredByWindAndWavesKeepsItsSediment) {
         basin.params.wind_curves.push_back(
             {"Wind/Curve", {0.0f, 24.0f}, {15.0f, 15.0f}, {225.0f, 225.0f}});
         Model m;
+        double exchanged = 0;  // kg the water took up from the bed
         run_case(m, basin,
                  "HYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\nDURATION_RAMP 0.005\n"
                  "WIND_INPUT_CURVE params.h5 \"Wind/Curve\"\nCALC_MORPH_DURING_RAMP ON\n"
                  "CONSTANT_WAVE_HEIGHT 0.6\nCONSTANT_WAVE_PERIOD 4.0\n" +
-                     c.cards);
+                     c.cards,
+                 [&](Model& model) {
+                     for (int i = 1; i <= model.grid.NCELLS; ++i) {
+                         exchanged +=
+                             static_cast<double>(model.grid.area(i)) * model.sed.aws(i) *
+                             (static_cast<double>(model.sed.Ctkstar(i, 1)) - model.sed.Ctk(i, 1)) *
+                             model.clock.dtime;
+                     }
+                 });
         const SedimentBalance b = sediment_balance(m);
         EXPECT_GT(b.suspended, 0.0);
         EXPECT_LT(std::fabs(b.suspended + b.bed), c.tolerance * b.suspended)
             << "suspended " << b.suspended << " bed " << b.bed;
+        // The bed holds what the water gave up, step by step, to rounding.
+        EXPECT_NEAR(b.bed, -exchanged, 1e-6 * std::fabs(exchanged));
         expect_bed_from_its_change(m);
         if (c.hard) {
             int reached = 0;
