@@ -9,7 +9,10 @@
 // diffusion vis rsk / Schmidt, the convection scheme, the unsteady and exchange terms, the dry and
 // boundary masking, the solve; then the bed change. The iterations end when neither the
 // concentration residual nor the bed change moves (errCtk <= tolctk, errzb <= tolzb); during the
-// ramp without bed change all maxitsed run.
+// ramp without bed change all maxitsed run. With several classes the bed change of each class and
+// the bed composition are then set from the exchange of the last solve, so that water and bed
+// exchange the same mass of every class. The bed is the initial bed plus the change since the
+// start, summed in double: zb = zb0 + bed_change.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>

@@ -1,6 +1,7 @@
 // Several size classes on hand-filled states: hiding factors against hand values, the
 // mixing-layer bed change of one class against the single-layer form, and the bed composition
-// update keeping each class's volume and the fractions of each layer in 0..1 summing to 1.
+// update keeping each class's volume and the fractions of each layer in 0..1 summing to 1; the
+// end-of-step composition holding what each class exchanged, also through an emptied layer 2.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -179,6 +180,49 @@ TEST(BedLayers, MixingLayerChangeKeepsEachClassAndTheFractionsSound) {
     EXPECT_GT(sed.dzb(4), 0.0f);
     EXPECT_GT(sed.pbk(4, 1, 1), sed.pbk1(4, 1, 1));
     EXPECT_LT(sed.d50(4), sed.d50(1));
+}
+
+TEST(BedLayers, SettledCompositionHoldsWhatEachClassExchanged) {
+    // Clear water over a mixed bed whose layer 2 is nearly gone: the step ends with each class's
+    // bed change from the exchange its solve used, and the layers and the mixture below them hold
+    // exactly that change of the class (the mixing layer takes what layer 2 lacks from below).
+    auto m = classes_model(2, {0.0001f, 0.0003f, 0.001f});
+    SedimentState& sed = m->sed;
+    m->settings.use_bedslope = false;
+    const float layer2[3] = {0.6f, 0.3f, 0.1f};  // unlike the initial mixture of thirds below
+    for (int i = 1; i <= 2; ++i) {
+        sed.aws(i) = 0.004f;
+        sed.dlay1(i, 2) = i == 1 ? 1.0e-5f : 0.02f;
+        for (int k = 1; k <= 3; ++k) {
+            sed.pbk1(i, k, 2) = layer2[k - 1];
+            sed.pbk(i, k, 2) = layer2[k - 1];
+            sed.Ctk(i, k) = 0.0f;
+            sed.ctkpot(i, k) = 0.9f / static_cast<float>(k);
+            sed.Ctkstar(i, k) = sed.ctkpot(i, k) * sed.pbk(i, k, 1);
+        }
+    }
+    settle_class_bed_changes(*m);
+    const RunSettings& s = m->settings;
+    const double factor =
+        static_cast<double>(m->clock.dtime) / (1.0 - s.sediment_porosity) / s.sediment_density;
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(sed.dzb(i), 0.0f);
+        if (i == 1) EXPECT_LT(sed.dzb(i), -sed.dlay1(i, 2));  // the erosion reaches through layer 2
+        for (int k = 1; k <= 3; ++k) {
+            SCOPED_TRACE(k);
+            const double exchange = factor * -sed.Ctkstar(i, k) * sed.aws(i);
+            EXPECT_NEAR(sed.dzbk(i, k), exchange, 1e-6 * std::fabs(exchange));
+            const double below = sed.pbk(i, k, m->sed_settings.nlay);
+            const double before = sed.pbk1(i, k, 1) * sed.dlay1(i, 1) +
+                                  static_cast<double>(sed.pbk1(i, k, 2)) * sed.dlay1(i, 2);
+            const double after = sed.pbk(i, k, 1) * static_cast<double>(sed.dlay(i, 1)) +
+                                 sed.pbk(i, k, 2) * static_cast<double>(sed.dlay(i, 2)) +
+                                 below * (static_cast<double>(sed.dzb(i)) - sed.dlay(i, 1) -
+                                          sed.dlay(i, 2) + sed.dlay1(i, 1) + sed.dlay1(i, 2));
+            EXPECT_NEAR(after - before, sed.dzbk(i, k), 1e-3 * std::fabs(exchange));
+        }
+    }
 }
 
 }  // namespace
