@@ -10,6 +10,7 @@
 //   -----+------+------+-----         end cells:   the ghost face on the side of their
 //    c1  |  c2  |  c3  |  c4                       neighbour's face (c1 as c2, c4 as c3), so a
 //                                                  corner cell takes the string's side
+#include <cmath>
 #include <string>
 
 #include "base/console.h"
@@ -127,6 +128,13 @@ SalinityString read_salinity_string(const Model& model, const FlowStringSource& 
     r.salstr_times.resize(ntimes, 0.0f);
     r.salstr_values.resize(ntimes, 0.0f);
     read_float_dataset(s, "Sal_Times", r.salstr_times);
+    for (int t = 1; t <= ntimes; ++t) {
+        if (!std::isfinite(r.salstr_times(t))) {
+            stop_on_salinity_group(
+                s, free_line(dataset_message(s, "Sal_Times", "holds at entry "), t, " the value ",
+                             r.salstr_times(t), "; a time must be a number of hours"));
+        }
+    }
     for (int t = 2; t <= ntimes; ++t) {
         if (!(r.salstr_times(t) > r.salstr_times(t - 1))) {
             stop_on_salinity_group(

@@ -128,6 +128,9 @@ TEST(SalinityInputDeath, BadSalinitySeriesStopsNamingTheDataset) {
         {"not a number", sea({0.0f, 2.0f}, {std::nanf(""), 30.0f}), "at entry 1 the value NaN"},
         {"infinite", sea({0.0f, 2.0f}, {30.0f, HUGE_VALF}), "at entry 2 the value "},
         {"beyond any sea", sea({0.0f, 2.0f}, {3.0e38f, 30.0f}), "at entry 1 the value 3\\.0E"},
+        {"time not a number", sea({std::nanf("")}, {30.0f}),
+         "ERROR: The salinity dataset \\(Bnd/Sea/Sal_Times\\) holds at entry 1 the value NaN; a "
+         "time must be a number of hours\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
