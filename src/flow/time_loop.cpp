@@ -21,12 +21,16 @@
 
 namespace zan {
 
+float planned_end_time(const FlowClock& c) {
+    return static_cast<float>(std::max(c.ntimet, c.nramp)) * c.dtime + c.stime;
+}
+
 void begin_time_loop(FlowClock& c) {
     c.dtime0 = c.dtime;
     c.tresume = c.stime;
     c.ntime = 1;
     c.time = c.stime + c.dtime;
-    c.tend = static_cast<float>(std::max(c.ntimet, c.nramp)) * c.dtime0 + c.stime;
+    c.tend = planned_end_time(c);
 }
 
 bool time_loop_continues(const FlowClock& c) {
@@ -80,8 +84,12 @@ namespace {
 void copy_sediment(Array1<float>& zb_dst, const Array1<float>& zb_src, Array2<float>& ctk_dst,
                    const Array2<float>& ctk_src, Array3<float>& pbk_dst,
                    const Array3<float>& pbk_src, Array2<float>& dlay_dst,
-                   const Array2<float>& dlay_src) {
+                   const Array2<float>& dlay_src, Array1<double>& change_dst,
+                   const Array1<double>& change_src) {
     copy_cells(zb_dst, zb_src);
+    if (change_dst.size() == change_src.size()) {
+        std::copy(change_src.data(), change_src.data() + change_src.size(), change_dst.data());
+    }
     if (ctk_dst.size() == ctk_src.size()) {
         std::copy(ctk_src.data(), ctk_src.data() + ctk_src.size(), ctk_dst.data());
     }
@@ -105,7 +113,8 @@ void copy_new_to_old_level(Model& model) {
     copy_cells(f.u_old, f.u);
     if (model.settings.calc_sediment) {
         SedimentState& s = model.sed;
-        copy_sediment(s.zb1, model.grid.zb, s.Ctk1, s.Ctk, s.pbk1, s.pbk, s.dlay1, s.dlay);
+        copy_sediment(s.zb1, model.grid.zb, s.Ctk1, s.Ctk, s.pbk1, s.pbk, s.dlay1, s.dlay,
+                      s.bed_change1, s.bed_change);
     }
     if (model.settings.calc_salinity) copy_cells(model.salinity.sal1, model.salinity.sal);
     copy_cells(f.wetflag_old, f.wetflag);
@@ -120,7 +129,8 @@ void restore_old_level(Model& model) {
     copy_cells(f.v, f.v_old);
     if (model.settings.calc_sediment) {
         SedimentState& s = model.sed;
-        copy_sediment(model.grid.zb, s.zb1, s.Ctk, s.Ctk1, s.pbk, s.pbk1, s.dlay, s.dlay1);
+        copy_sediment(model.grid.zb, s.zb1, s.Ctk, s.Ctk1, s.pbk, s.pbk1, s.dlay, s.dlay1,
+                      s.bed_change, s.bed_change1);
     }
     if (model.settings.calc_salinity) copy_cells(model.salinity.sal, model.salinity.sal1);
     update_wet_dry(model);

@@ -23,6 +23,10 @@ void copy_cells(Array1<T>& dst, const Array1<T>& src) {
 // Most successive halvings of one step; a step that still diverges after them stops the run.
 inline constexpr int kMaxStepReductions = 10;
 
+// The end time of the run as the cards set it, s: max(ntimet, nramp) * dtime + stime. The set-up
+// uses it before the loop fixes tend.
+float planned_end_time(const FlowClock& clock);
+
 // dtime0 := dtime, tresume := stime, ntime := 1, time := stime + dtime,
 // tend := max(ntimet, nramp) * dtime0 + stime. Called once by run_flow_model after the start-up.
 void begin_time_loop(FlowClock& clock);

@@ -65,5 +65,7 @@ void check_sediment_lists(Model& model, const CardRead& cr);
 // After the list check: the sediment values the formulas divide by or take roots of, the
 // datasets the sediment set-up needs, and constant waves in a coupled run (sediment on).
 void check_sediment_values(Model& model, const CardRead& cr);
+// After the last card: the constant initial salinity lies in 0 to 45 (salinity on).
+void check_salinity_values(const Model& model);
 
 }  // namespace zan

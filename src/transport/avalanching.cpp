@@ -29,13 +29,17 @@ void move_bed(Model& model, int from, int to, float loss, float gain) {
     }
     g.zb(from) -= loss;
     g.zb(to) += gain;
+    SedimentState& sed = model.sed;
+    sed.bed_change(from) -= static_cast<double>(loss);
+    sed.bed_change(to) += static_cast<double>(gain);
 }
 
 }  // namespace
 
 // Reads repose_angle (its tangent), avalanche_maximum_iterations, the grid and the hard bottom.
-// Writes zb of the active cells; one console line per sweep that moves something. Called by the
-// sediment step after the bed update when USE_AVALANCHING is on.
+// Writes zb and bed_change (the same moves, summed in double) of the active cells; one console line
+// per sweep that moves something. Called by the sediment step after the bed update when
+// USE_AVALANCHING is on.
 void apply_avalanching(Model& model) {
     CellGrid& g = model.grid;
     const HardBottom& hb = model.hard_bottom;

@@ -37,6 +37,49 @@ void close_cells_of_list(Model& model, int count, const Array1<int>& cells) {
     }
 }
 
+// The single-layer form on every active cell: dzbk from the exchange with the capacity C* that
+// the concentration solve used and the bed-slope term, dzb their sum.
+void compute_exchange_bed_change(Model& model) {
+    const RunSettings& s = model.settings;
+    const FlowState& fl = model.flow;
+    SedimentState& sed = model.sed;
+    const int n = model.grid.NCELLS;
+    const float factor = s.morph_accel_factor * model.clock.dtime / (1.0f - s.sediment_porosity) /
+                         s.sediment_density;
+    // With one class the slope term carries the class's share of the bed; with several the
+    // concentration of each class already carries it.
+    const bool share = s.single_size;
+    for (int i = 1; i <= n; ++i) sed.dzb(i) = 0.0f;
+    for (int k = 1; k <= s.nsed; ++k) {
+        for (int i = 1; i <= n; ++i) {
+            const float slope = share ? sed.qbslope(i, k) * sed.pbk(i, k, 1) : sed.qbslope(i, k);
+            sed.dzbk(i, k) = static_cast<float>(fl.wetflag(i)) * factor *
+                             ((sed.Ctk(i, k) - sed.Ctkstar(i, k)) * sed.aws(i) + slope);
+            sed.dzb(i) += sed.dzbk(i, k);
+        }
+    }
+}
+
+// zb := zb1 + dzb on every active cell, then the backstop at the hard bottom: erosion stops at
+// it (no erosion at all where the bed started at or below it), and the class changes shrink in
+// proportion.
+void move_bed_above_hard_bottom(Model& model) {
+    const HardBottom& hb = model.hard_bottom;
+    SedimentState& sed = model.sed;
+    CellGrid& g = model.grid;
+    for (int i = 1; i <= g.NCELLS; ++i) g.zb(i) = sed.zb1(i) + sed.dzb(i);
+    for (int m = 1; m <= hb.nhard; ++m) {
+        const int c = hb.hardcell(m);
+        const float zh = hb.zbhard_list(m);
+        if (zh < g.zb(c) || !(sed.dzb(c) < 0.0f)) continue;
+        const float limited = std::max(sed.dzb(c), std::min(zh - sed.zb1(c), 0.0f));
+        const float scale = limited / sed.dzb(c);
+        for (int k = 1; k <= model.settings.nsed; ++k) sed.dzbk(c, k) *= scale;
+        sed.dzb(c) = limited;
+        g.zb(c) = sed.zb1(c) + limited;
+    }
+}
+
 }  // namespace
 
 // Reads wetflag, h_old, area, dtime, beta_t, Ctk1, aws, Ctkstar. Writes sp and su of the active
@@ -107,28 +150,13 @@ void compute_bedslope_fluxes(Model& model) {
 // sediment step after the classes of an iteration are solved, when the bed changes in this step.
 float compute_bed_change(Model& model, int itersed) {
     const RunSettings& s = model.settings;
-    const FlowState& fl = model.flow;
     SedimentState& sed = model.sed;
     if (s.use_bedslope) compute_bedslope_fluxes(model);
     const int n = model.grid.NCELLS;
     if (!s.single_size && itersed >= model.sed_settings.maxitsed / 6) {
         compute_mixing_layer_bed_change(model);
     } else {
-        const float factor = s.morph_accel_factor * model.clock.dtime /
-                             (1.0f - s.sediment_porosity) / s.sediment_density;
-        // With one class the slope term carries the class's share of the bed; with several the
-        // concentration of each class already carries it.
-        const bool share = s.single_size;
-        for (int i = 1; i <= n; ++i) sed.dzb(i) = 0.0f;
-        for (int k = 1; k <= s.nsed; ++k) {
-            for (int i = 1; i <= n; ++i) {
-                const float slope =
-                    share ? sed.qbslope(i, k) * sed.pbk(i, k, 1) : sed.qbslope(i, k);
-                sed.dzbk(i, k) = static_cast<float>(fl.wetflag(i)) * factor *
-                                 ((sed.Ctk(i, k) - sed.Ctkstar(i, k)) * sed.aws(i) + slope);
-                sed.dzb(i) += sed.dzbk(i, k);
-            }
-        }
+        compute_exchange_bed_change(model);
     }
     float change = 0.0f;
     for (int i = 1; i <= n; ++i) {
@@ -159,9 +187,8 @@ float mixing_layer_thickness(const Model& model, int i) {
 void compute_mixing_layer_bed_change(Model& model) {
     const RunSettings& s = model.settings;
     const FlowState& fl = model.flow;
-    const HardBottom& hb = model.hard_bottom;
     SedimentState& sed = model.sed;
-    CellGrid& g = model.grid;
+    const CellGrid& g = model.grid;
     const float bed = (1.0f - s.sediment_porosity) * s.sediment_density;
     const float dt = s.morph_accel_factor * model.clock.dtime;
     const float eps = s.eps;
@@ -209,19 +236,19 @@ void compute_mixing_layer_bed_change(Model& model) {
                              dt / nk;
         }
     }
-    for (int i = 1; i <= g.NCELLS; ++i) g.zb(i) = sed.zb1(i) + sed.dzb(i);
-    // Backstop at the hard bottom: erosion stops at it (no erosion at all where the bed started
-    // at or below it), and the class changes shrink in proportion.
-    for (int m = 1; m <= hb.nhard; ++m) {
-        const int c = hb.hardcell(m);
-        const float zh = hb.zbhard_list(m);
-        if (zh < g.zb(c) || !(sed.dzb(c) < 0.0f)) continue;
-        const float limited = std::max(sed.dzb(c), std::min(zh - sed.zb1(c), 0.0f));
-        const float scale = limited / sed.dzb(c);
-        for (int k = 1; k <= nsed; ++k) sed.dzbk(c, k) *= scale;
-        sed.dzb(c) = limited;
-        g.zb(c) = sed.zb1(c) + limited;
-    }
+    move_bed_above_hard_bottom(model);
+}
+
+// Reads Ctk, Ctkstar, aws, qbslope of the last iteration and what the class balance reads.
+// Writes dzbk, dzb, zb (the hard-bottom backstop) and the bed composition. The mixing-layer form
+// takes the exchange of each class with the fraction of its own solution, while the
+// concentration solve took C* from the fraction of the iteration before; once the iterations
+// end, the bed change of each class is set from the exchange that solve used, and the fractions
+// from the class balance with it, so that water and bed exchange the same mass of every class.
+void settle_class_bed_changes(Model& model) {
+    compute_exchange_bed_change(model);
+    move_bed_above_hard_bottom(model);
+    settle_bed_composition(model);
 }
 
 }  // namespace zan

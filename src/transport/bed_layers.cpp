@@ -35,11 +35,12 @@ float initial_fraction(const Model& model, int i, int k) {
     return s.sed_frac_given ? s.sed_frac(k) : 1.0f / static_cast<float>(s.nsed);
 }
 
-}  // namespace
-
-// Reads dzb, dzbk, pbk1, dlay1, d50, the waves, wetflag, sed_diam, tracer_on. Writes pbk of
-// layers 1 and 2, dlay of layers 1 and 2, d50 and ksgrain of the wet active cells.
-float update_bed_composition(Model& model) {
+// The bed composition after the bed change dzbk, dzb of the iteration. Within the iterations
+// (average) the new top-layer fraction is averaged with the previous iterate, which steadies
+// the coupling with the capacity C* = ctkpot pbk; the final composition of a step takes the
+// class balance itself, so that each class's bed holds what it exchanged with the water.
+// Returns the largest change of a top-layer fraction from the previous iterate.
+float compose_bed(Model& model, bool average) {
     const RunSettings& s = model.settings;
     SedimentState& sed = model.sed;
     const int nsed = s.nsed;
@@ -59,10 +60,15 @@ float update_bed_composition(Model& model) {
         sed.dlay(i, 1) = d;
         sed.dlay(i, 2) = lay2;
         for (int k = 1; k <= nsed; ++k) {
-            const float given = sed.pbk1(i, k, lay) * m;
+            // A mixing layer reaching through all of layer 2 takes the rest from the initial
+            // mixture below it.
+            const float given =
+                lay == 2 && m > below
+                    ? sed.pbk1(i, k, 2) * below + initial_fraction(model, i, k) * (m - below)
+                    : sed.pbk1(i, k, lay) * m;
             const float f1 = (sed.dzbk(i, k) + given + sed.pbk1(i, k, 1) * d0) / d;
             errpb = std::max(errpb, std::fabs(f1 - sed.pbk(i, k, 1)));
-            sed.pbk(i, k, 1) = 0.5f * (f1 + sed.pbk(i, k, 1));
+            sed.pbk(i, k, 1) = average ? 0.5f * (f1 + sed.pbk(i, k, 1)) : f1;
             // An emptied layer 2 keeps its fractions.
             sed.pbk(i, k, 2) =
                 lay2 > 0.0f ? (sed.pbk1(i, k, 2) * below - given) / lay2 : sed.pbk1(i, k, 2);
@@ -75,6 +81,19 @@ float update_bed_composition(Model& model) {
         sed.ksgrain(i) = 2.5f * sed.d50(i);
     }
     return errpb;
+}
+
+}  // namespace
+
+// Reads dzb, dzbk, pbk1, dlay1, d50, the waves, wetflag, sed_diam, tracer_on. Writes pbk of
+// layers 1 and 2, dlay of layers 1 and 2, d50 and ksgrain of the wet active cells.
+float update_bed_composition(Model& model) {
+    return compose_bed(model, true);
+}
+
+// The same with the class balance unaveraged; called once after the iterations of a step.
+void settle_bed_composition(Model& model) {
+    compose_bed(model, false);
 }
 
 // Reads dlay, pbk, zb, zbhard. Writes dlay and pbk of layer 2 where it is thinner than layer 1.

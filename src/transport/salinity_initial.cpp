@@ -62,6 +62,13 @@ void read_salinity_points(Model& model) {
         if (status != FreeRead::ok && status != FreeRead::kept) {
             stop_on_points_file(free_read_error_lines(r, status, what));
         }
+        if (!(v[2] >= 0.0f && v[2] <= kLargestSalinity)) {
+            stop_on_points_file(
+                {free_line("ERROR: The salinity initial-condition file holds the salinity ", v[2],
+                           " at point ", static_cast<int>(st.salpts.size()) + 1,
+                           "; a salinity must lie in 0 to ", kLargestSalinity),
+                 free_line("       File " + name + ", line ", r.line)});
+        }
         SalinityPoint p;
         p.x = v[0];
         p.y = v[1];

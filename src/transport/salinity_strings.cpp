@@ -10,11 +10,14 @@
 //   -----+------+------+-----         end cells:   the ghost face on the side of their
 //    c1  |  c2  |  c3  |  c4                       neighbour's face (c1 as c2, c4 as c3), so a
 //                                                  corner cell takes the string's side
+#include <cmath>
 #include <string>
 
+#include "base/console.h"
 #include "base/free_format.h"
 #include "base/stop.h"
 #include "base/trim_blanks.h"
+#include "flow/time_loop.h"
 #include "kit/xmdf.h"
 #include "run/dataset_path.h"
 #include "transport/salinity.h"
@@ -84,6 +87,25 @@ void read_float_dataset(OpenSalinityGroup& s, const std::string& name, Array1<fl
     }
 }
 
+// A series that starts after the start of the run or ends before its end holds its first or
+// last value over the rest: a warning (console and run log) says so, and the run goes on.
+void warn_if_series_misses_the_run(const Model& model, const OpenSalinityGroup& s,
+                                   const SalinityString& r) {
+    const float start = model.clock.stime / 3600.0f;
+    const float end = planned_end_time(model.clock) / 3600.0f;
+    const std::string series = "The salinity series (" + dataset_path(s.path, "Sal_Times") + ")";
+    if (r.salstr_times(1) > start) {
+        write_console_and_log(free_line("WARNING: ", series, " starts at ", r.salstr_times(1),
+                                        " h, after the start of the run at ", start,
+                                        " h; its first value is held until then"));
+    }
+    if (r.salstr_times(r.salstr_ntimes) < end) {
+        write_console_and_log(free_line(
+            "WARNING: ", series, " ends at ", r.salstr_times(r.salstr_ntimes),
+            " h, before the end of the run at ", end, " h; its last value is held from then on"));
+    }
+}
+
 SalinityString read_salinity_string(const Model& model, const FlowStringSource& src) {
     SalinityString r;
     OpenSalinityGroup s;
@@ -106,6 +128,13 @@ SalinityString read_salinity_string(const Model& model, const FlowStringSource& 
     r.salstr_times.resize(ntimes, 0.0f);
     r.salstr_values.resize(ntimes, 0.0f);
     read_float_dataset(s, "Sal_Times", r.salstr_times);
+    for (int t = 1; t <= ntimes; ++t) {
+        if (!std::isfinite(r.salstr_times(t))) {
+            stop_on_salinity_group(
+                s, free_line(dataset_message(s, "Sal_Times", "holds at entry "), t, " the value ",
+                             r.salstr_times(t), "; a time must be a number of hours"));
+        }
+    }
     for (int t = 2; t <= ntimes; ++t) {
         if (!(r.salstr_times(t) > r.salstr_times(t - 1))) {
             stop_on_salinity_group(
@@ -119,6 +148,15 @@ SalinityString read_salinity_string(const Model& model, const FlowStringSource& 
                                             " values, but \"Sal_Times\" holds ", ntimes));
     }
     read_float_dataset(s, "Salinity", r.salstr_values);
+    for (int t = 1; t <= ntimes; ++t) {
+        const float v = r.salstr_values(t);
+        if (!(v >= 0.0f && v <= kLargestSalinity)) {
+            stop_on_salinity_group(
+                s, free_line(dataset_message(s, "Salinity", "holds at entry "), t, " the value ", v,
+                             "; a salinity must lie in 0 to ", kLargestSalinity));
+        }
+    }
+    warn_if_series_misses_the_run(model, s, r);
 
     const int ncells = property_size(s, "Cells");
     if (ncells > src.ncells) {

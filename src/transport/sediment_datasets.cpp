@@ -24,6 +24,11 @@ namespace {
 // Hard-bottom depth that marks a cell without a hard bottom.
 constexpr float kErodibleMark = -999.0f;
 constexpr float kNoHardBottom = -999999.0f;
+// Deepest hard bottom a coastal grid can hold, m below the datum (and highest above it).
+constexpr float kDeepestHardBottom = 10000.0f;
+// Median grain sizes of the D50 dataset, mm: 1 micron to 10 cm, as the grain-size cards.
+constexpr float kLeastD50 = 0.001f;
+constexpr float kLargestD50 = 100.0f;
 
 // A dataset and the card that named it; the tracer's failures keep their own two-line form.
 struct DatasetSource {
@@ -111,7 +116,11 @@ void read_hardbottom_dataset(Model& model) {
     int nhard = 0;
     for (int k = 1; k <= g.ncells_file; ++k) {
         if (g.file_cell_map(k) == 0 || values(k) == kErodibleMark) continue;
-        if (!std::isfinite(values(k))) stop_on_value(src, k, values(k), "a depth must be a number");
+        if (!(std::fabs(values(k)) <= kDeepestHardBottom)) {
+            stop_on_value(
+                src, k, values(k),
+                free_line("a depth must lie within ", kDeepestHardBottom, " m of 0").substr(1));
+        }
         ++nhard;
     }
     hb.nhard = nhard;
@@ -141,8 +150,11 @@ void read_d50_dataset(Model& model) {
         const int c = g.file_cell_map(k);
         if (c == 0) continue;
         const float v = values(k);
-        if (!(v > 0.0f) || !std::isfinite(v)) {
-            stop_on_value(src, k, v, "a median grain size must be greater than zero");
+        if (!(v >= kLeastD50 && v <= kLargestD50)) {
+            stop_on_value(
+                src, k, v,
+                free_line("a median grain size must lie in ", kLeastD50, " to ", kLargestD50, " mm")
+                    .substr(1));
         }
         sed.d50(c) = v / 1000.0f;
         sed.ksgrain(c) = v * 2.5f / 1000.0f;

@@ -3,7 +3,8 @@
 // fraction and the median diameter with the grain roughness of the bed.
 //
 // Per class k of diameter d (m), in single precision with the exponents as the formulas give
-// them (0.333333 and the single-precision 2/3, not 1/3 and 2/3):
+// them (0.333333 and the single-precision 2/3, not 1/3 and 2/3), with nu the molecular
+// viscosity of water, 1.0e-6 m2/s, whatever the turbulence cards give the flow:
 //   sgm1    = (rhos - rho) / rho                                submerged specific gravity
 //   D*      = d (sgm1 g)^0.333333 / nu^0.6666667                dimensionless grain size
 //   thetacr = 0.3 / (1 + 1.2 D*) + 0.055 (1 - exp(-0.02 D*))    critical Shields number
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/free_format.h"
@@ -33,6 +35,9 @@ namespace {
 constexpr int kDefaultLayers = 10;
 // Elevation of the hard bottom of a cell without one, m.
 constexpr float kNoHardBottom = -999999.0f;
+// Molecular (kinematic) viscosity of water, m2/s: the grains settle and start to move in the
+// viscous layer at the grain scale, not in the eddies that EDDY_VISCOSITY_CONSTANT describes.
+constexpr float kWaterViscosity = 1.0e-6f;
 
 // Step 1: the per-cell and per-class arrays with their start values.
 void size_sediment_arrays(Model& model) {
@@ -47,6 +52,8 @@ void size_sediment_arrays(Model& model) {
          {&sed.aws, &sed.Ct, &sed.qx, &sed.qy, &sed.morph, &sed.dzb, &sed.d50, &sed.ksgrain})
         a->resize(n, 0.0f);
     sed.rst.resize(n, 1.0f);
+    sed.bed_change.resize(n, 0.0);
+    sed.bed_change1.resize(n, 0.0);
     sed.zb1.resize(n, 0.0f);
     sed.zb0.resize(n, 0.0f);
     for (int i = 1; i <= n; ++i) {
@@ -104,7 +111,7 @@ void compute_class_constants(Model& model) {
     sed.dstar.resize(nsed, 0.0f);
     sed.thetacr.resize(nsed, 0.0f);
     sed.taucr.resize(nsed, 0.0f);
-    const float nu = s.viscos;
+    const float nu = kWaterViscosity;
     for (int k = 1; k <= nsed; ++k) {
         const float d = s.sed_diam(k);
         const float ds = d * std::pow(sgm1 * s.grav, 0.333333f) / std::pow(nu, 0.6666667f);
@@ -131,6 +138,29 @@ void compute_class_constants(Model& model) {
                     (m * nu / nn) / d * std::pow(std::sqrt(0.25f + inner) - 0.5f, expo);
                 break;
             }
+        }
+    }
+}
+
+// After steps 9 and 10: a grain constant or fall velocity that is not a positive finite number
+// (a diameter, density or fall-velocity card at the end of its range) stops the run, naming the
+// class and the value.
+void check_class_constants(const Model& model) {
+    const RunSettings& s = model.settings;
+    const SedimentState& sed = model.sed;
+    for (int k = 1; k <= s.nsed; ++k) {
+        const std::pair<const char*, float> values[] = {{"Dimensionless grain size", sed.dstar(k)},
+                                                        {"Critical shear stress", sed.taucr(k)},
+                                                        {"Fall velocity", s.sed_wfall(k)}};
+        for (const auto& [what, value] : values) {
+            if (value > 0.0f && std::isfinite(value)) continue;
+            stop_program(
+                std::vector<std::string>{
+                    free_line("ERROR: ", what, " of size class ", k, " is ", value,
+                              "; it must be a positive finite number"),
+                    free_line("      Please check the grain size, density and fall-velocity "
+                              "cards")},
+                StopLog::console_and_log, StopWait::wait_for_enter);
         }
     }
 }
@@ -206,9 +236,9 @@ float median_bed_diameter(const Array3<float>& pbk, int i, const Array1<float>& 
 }
 
 // Reads: the grid (NCELLS, NCELLSD, zb, file_cell_map), the sediment cards of RunSettings, the
-// constants densit, viscos, grav, deg2rad, SedimentSettings. Writes: SedimentState, HardBottom,
+// constants densit, grav, deg2rad, SedimentSettings. Writes: SedimentState, HardBottom,
 // sgm1, class_label and nlay of SedimentSettings, sed_wfall when no card gave it, repose_angle
-// (its tangent), hiding_exposure_coefficient (-0.7), and with constant waves waves_on and the
+// (its tangent), hiding_exposure_coefficient (0.7), and with constant waves waves_on and the
 // wave fields. Stops when no grain size was given or a dataset cannot be used. Called once by
 // the card-mode start-up after the grid, the boundary lists and the connectivity.
 void init_sediment(Model& model) {
@@ -216,11 +246,15 @@ void init_sediment(Model& model) {
     SedimentSettings& ss = model.sed_settings;
     size_sediment_arrays(model);
     s.repose_angle = std::tan(s.repose_angle * s.deg2rad);
-    s.hiding_exposure_coefficient = -0.7f;
+    // The hiding ratio (d50 / d, or the hiding over the exposure probability) exceeds 1 for a
+    // grain finer than the mixture: with the exponent +0.7 fine grains are sheltered (factor on
+    // their critical stress above 1) and coarse grains exposed (below 1).
+    s.hiding_exposure_coefficient = 0.7f;
     set_bed_layers(model);
     ss.sgm1 = (s.sediment_density - s.densit) / s.densit;
     if (s.sed_diam.empty()) stop_without_grain_size();
     compute_class_constants(model);
+    check_class_constants(model);
     for (int k = 1; k <= static_cast<int>(ss.class_label.size()); ++k) {
         char label[3];
         std::snprintf(label, sizeof label, "%02d", k);

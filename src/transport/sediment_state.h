@@ -4,8 +4,13 @@
 // Per-cell arrays cover cells 1..NCELLSD (ghost cells included); the class index k runs 1..nsed,
 // the layer index 1..nlay (layer 1 is the mixing layer). Concentrations kg/m3, transport rates
 // m2/s, bed levels and changes m (positive up). The sediment set-up sizes every array once and
-// gives it its start value (listed per field); the flow time loop copies Ctk, pbk, dlay and zb
-// into Ctk1, pbk1, dlay1 and zb1 at the end of every step and back after a time-step reduction.
+// gives it its start value (listed per field); the flow time loop copies Ctk, pbk, dlay, zb and
+// bed_change into Ctk1, pbk1, dlay1, zb1 and bed_change1 at the end of every step and back after
+// a time-step reduction.
+//
+// The bed change since the start of the run is summed in double precision (bed_change) and the
+// bed is set from it, zb = zb0 + bed_change: a step's change of a few 1e-7 m would otherwise be
+// rounded to the single-precision step of zb (2.4e-7 m at 2 m) and the errors would add up.
 #pragma once
 
 #include "base/arrays.h"
@@ -13,32 +18,34 @@
 namespace zan {
 
 struct SedimentState {
-    Array2<float> Ctk;      // (cell, class) suspended concentration; equation 4 (start 0)
-    Array2<float> Ctk1;     // (cell, class) Ctk at the start of the step (0)
-    Array2<float> Ctkstar;  // (cell, class) capacity (equilibrium) concentration (0)
-    Array2<float> ctkpot;   // (cell, class) capacity of a bed of that class alone (0)
-    Array2<float> rsk;      // (cell, class) suspended share of the load of each class (1.0)
-    Array2<float> hidfac;   // (cell, class) hiding and exposure factor (1.0)
-    Array2<float> qbslope;  // (cell, class) bed-slope bed-load term (0)
-    Array2<float> dzbk;     // (cell, class) bed change of each class in the step, m (0)
-    Array1<float> aws;      // bed-exchange coefficient, m/s (0)
-    Array1<float> Ct;       // total concentration (0)
-    Array1<float> rst;      // suspended share of the total load (1.0)
-    Array1<float> qx, qy;   // total-load transport rate along x and y (0)
-    Array1<float> zb1;      // bed elevation at the start of the step (zb)
-    Array1<float> zb0;      // bed elevation at the start of the run (zb)
-    Array1<float> morph;    // bed change since the start of the run (0)
-    Array1<float> dzb;      // bed change of the step (0)
-    Array1<float> d50;      // median grain diameter of the bed surface, m
-    Array1<float> ksgrain;  // grain roughness 2.5 d50, m
-    Array1<float> Lt;       // total-load adaptation length, m (adaptation_length_total)
-    Array3<float> pbk;      // (cell, class, layer) share of each class in each bed layer
-    Array3<float> pbk1;     // (cell, class, layer) pbk at the start of the step (pbk)
-    Array2<float> dlay;     // (cell, layer) bed layer thickness, m (several classes only)
-    Array2<float> dlay1;    // (cell, layer) dlay at the start of the step (dlay)
-    Array1<float> dstar;    // (class) dimensionless grain size
-    Array1<float> thetacr;  // (class) critical Shields number
-    Array1<float> taucr;    // (class) critical bed shear stress, Pa
+    Array2<float> Ctk;           // (cell, class) suspended concentration; equation 4 (start 0)
+    Array2<float> Ctk1;          // (cell, class) Ctk at the start of the step (0)
+    Array2<float> Ctkstar;       // (cell, class) capacity (equilibrium) concentration (0)
+    Array2<float> ctkpot;        // (cell, class) capacity of a bed of that class alone (0)
+    Array2<float> rsk;           // (cell, class) suspended share of the load of each class (1.0)
+    Array2<float> hidfac;        // (cell, class) hiding and exposure factor (1.0)
+    Array2<float> qbslope;       // (cell, class) bed-slope bed-load term (0)
+    Array2<float> dzbk;          // (cell, class) bed change of each class in the step, m (0)
+    Array1<float> aws;           // bed-exchange coefficient, m/s (0)
+    Array1<float> Ct;            // total concentration (0)
+    Array1<float> rst;           // suspended share of the total load (1.0)
+    Array1<float> qx, qy;        // total-load transport rate along x and y (0)
+    Array1<float> zb1;           // bed elevation at the start of the step (zb)
+    Array1<float> zb0;           // bed elevation at the start of the run (zb)
+    Array1<float> morph;         // bed change since the start of the run (0)
+    Array1<float> dzb;           // bed change of the step (0)
+    Array1<double> bed_change;   // bed change since the start of the run, m (0)
+    Array1<double> bed_change1;  // bed_change at the start of the step (0)
+    Array1<float> d50;           // median grain diameter of the bed surface, m
+    Array1<float> ksgrain;       // grain roughness 2.5 d50, m
+    Array1<float> Lt;            // total-load adaptation length, m (adaptation_length_total)
+    Array3<float> pbk;           // (cell, class, layer) share of each class in each bed layer
+    Array3<float> pbk1;          // (cell, class, layer) pbk at the start of the step (pbk)
+    Array2<float> dlay;          // (cell, layer) bed layer thickness, m (several classes only)
+    Array2<float> dlay1;         // (cell, layer) dlay at the start of the step (dlay)
+    Array1<float> dstar;         // (class) dimensionless grain size
+    Array1<float> thetacr;       // (class) critical Shields number
+    Array1<float> taucr;         // (class) critical bed shear stress, Pa
 
     // Work arrays of the step (NCELLSD each), sized by the set-up: the concentration of the class
     // being solved, the bed change of the previous iteration, the bed at the start of an

@@ -9,7 +9,10 @@
 // diffusion vis rsk / Schmidt, the convection scheme, the unsteady and exchange terms, the dry and
 // boundary masking, the solve; then the bed change. The iterations end when neither the
 // concentration residual nor the bed change moves (errCtk <= tolctk, errzb <= tolzb); during the
-// ramp without bed change all maxitsed run.
+// ramp without bed change all maxitsed run. With several classes the bed change of each class and
+// the bed composition are then set from the exchange of the last solve, so that water and bed
+// exchange the same mass of every class. The bed is the initial bed plus the change since the
+// start, summed in double: zb = zb0 + bed_change.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -215,8 +218,19 @@ void compute_total_load(Model& model) {
     }
 }
 
-// Reads the land, river, water-level and cross-shore lists and dzb. Writes zb and dzb of the
-// ghost cells behind their faces.
+// Reads dzb, bed_change1, zb0. Writes bed_change (m, double) and zb of the active cells: the
+// change since the start of the run plus that of the step, and the bed from it.
+void set_bed_from_its_change(Model& model) {
+    SedimentState& sed = model.sed;
+    CellGrid& g = model.grid;
+    for (int i = 1; i <= g.NCELLS; ++i) {
+        sed.bed_change(i) = sed.bed_change1(i) + static_cast<double>(sed.dzb(i));
+        g.zb(i) = static_cast<float>(static_cast<double>(sed.zb0(i)) + sed.bed_change(i));
+    }
+}
+
+// Reads the land, river, water-level and cross-shore lists, dzb and zb0. Writes zb, bed_change
+// and dzb of the ghost cells behind their faces.
 void copy_bed_change_to_ghost_cells(Model& model) {
     CellGrid& g = model.grid;
     const BoundaryLists& bl = model.bnd_lists;
@@ -225,7 +239,9 @@ void copy_bed_change_to_ghost_cells(Model& model) {
         for (int e = 1; e <= count; ++e) {
             const int c = cell(e);
             const int ghost = g.nbcell(c, face(e));
-            g.zb(ghost) += sed.dzb(c);
+            sed.bed_change(ghost) += static_cast<double>(sed.dzb(c));
+            g.zb(ghost) =
+                static_cast<float>(static_cast<double>(sed.zb0(ghost)) + sed.bed_change(ghost));
             sed.dzb(ghost) = sed.dzb(c);
         }
     };
@@ -292,15 +308,14 @@ void solve_sediment_step(Model& model) {
         }
         if (err_zb <= ss.tolzb && err_ctk <= ss.tolctk) break;
     }
+    if (bed_changes && !s.single_size) settle_class_bed_changes(model);
     report_large_concentration(model);
     compute_total_load(model);
     if (s.tracer_on) {
-        // The bed keeps what the iterations left (with one class, its start); the top-layer
-        // fractions follow the exchange.
+        // The top-layer fractions follow the exchange; the bed of one class keeps its start.
         update_tracer_fractions(model);
-    } else {
-        for (int i = 1; i <= model.grid.NCELLS; ++i) model.grid.zb(i) = sed.zb1(i) + sed.dzb(i);
     }
+    if (!(s.tracer_on && s.single_size)) set_bed_from_its_change(model);
     if (!s.single_size) top_up_bed_layers(model);
     // A tracer of one class moves no bed, neither in the active nor in the ghost cells.
     if (!(s.tracer_on && s.single_size)) copy_bed_change_to_ghost_cells(model);

@@ -12,9 +12,11 @@ namespace zan {
 // height (limited to 0.78 h) and period by linear theory, and that height in waveh.
 void set_constant_wave_orbital_velocity(Model& model);
 
-// hidfac of every active cell and class: with TRANSPORT_GRAIN_SIZE (d50 / d)^-0.7 limited to
-// 0.3333..3.0; several classes without it from the top-layer fractions (1.0 where they are all
-// 0); one class without it keeps 1.0.
+// hidfac of every active cell and class, the factor on the critical stress (above 1 for a class
+// finer than the bed, sheltered; below 1 for a coarser one, exposed): with TRANSPORT_GRAIN_SIZE
+// (d50 / d)^0.7 limited to 0.3333..3.0; several classes without it the ratio of the hiding over
+// the exposure probability from the top-layer fractions to the power 0.7 (1.0 where they are
+// all 0); one class without it keeps 1.0.
 void compute_hiding_factors(Model& model);
 
 // The bed-exchange coefficient aws = wetflag uv h / Lt (m/s) of every active cell.
@@ -51,12 +53,25 @@ float mixing_layer_thickness(const Model& model, int i);
 // fraction from the previous iteration.
 float update_bed_composition(Model& model);
 
+// After the iterations of a step with several classes and bed change: dzbk from the exchange
+// that the last concentration solve used, dzb, zb held at the hard bottom, and the bed
+// composition from the class balance (settle_bed_composition).
+void settle_class_bed_changes(Model& model);
+
+// update_bed_composition with the new top-layer fractions taken as they are, not averaged with
+// the previous iterate.
+void settle_bed_composition(Model& model);
+
 // End of a step with several classes: a layer 2 thinner than the mixing layer is topped up to it
 // with the initial mixture where bed remains above the hard bottom.
 void top_up_bed_layers(Model& model);
 
 // Tracer mode: the top-layer fraction of every class follows the exchange of the step.
 void update_tracer_fractions(Model& model);
+
+// The bed change of the step added to the change since the start of the run (in double), and
+// the bed of every active cell set from it: zb = zb0 + bed_change.
+void set_bed_from_its_change(Model& model);
 
 // Ct, rst, qx, qy (m2/s) of every active cell: advective and diffusive load of all classes.
 void compute_total_load(Model& model);

@@ -26,6 +26,9 @@ struct SedimentSettings {
     std::array<std::string, 10> class_label{};
 };
 
+// Largest salinity of coastal water (hypersaline lagoons); inputs lie in 0 to this.
+constexpr float kLargestSalinity = 45.0f;
+
 struct SalinitySettings {
     int itersal_max = 0;  // most iterations of one salinity solve (30)
     float tolsal = 0;     // residual at which a salinity solve stops (1.0e-5)

@@ -1,6 +1,7 @@
 // Several size classes on hand-filled states: hiding factors against hand values, the
 // mixing-layer bed change of one class against the single-layer form, and the bed composition
-// update keeping each class's volume and the fractions of each layer in 0..1 summing to 1.
+// update keeping each class's volume and the fractions of each layer in 0..1 summing to 1; the
+// end-of-step composition holding what each class exchanged, also through an emptied layer 2.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -57,12 +58,30 @@ TEST(BedLayers, HidingFactorsOfTwoAndThreeClassesAgainstHandValues) {
     };
     for (const Case& c : cases) {
         auto m = classes_model(2, c.diam);
-        m->settings.hiding_exposure_coefficient = -0.7f;
         for (int k = 1; k <= m->settings.nsed; ++k)
             for (int i = 1; i <= 2; ++i) m->sed.pbk(i, k, 1) = c.frac[static_cast<size_t>(k - 1)];
         compute_hiding_factors(*m);
-        EXPECT_NEAR(m->sed.hidfac(1, c.k), std::pow(c.ratio, -0.7), 1e-5) << c.k;
+        EXPECT_NEAR(m->sed.hidfac(1, c.k), std::pow(c.ratio, 0.7), 1e-5) << c.k;
     }
+}
+
+TEST(BedLayers, FineGrainsOfAMixtureAreShelteredAndCoarseGrainsExposed) {
+    // 0.1 and 1.0 mm at 50/50: the critical stress of the fine class rises above its value
+    // alone, that of the coarse class falls below it; a bed of one class alone hides nothing.
+    auto m = classes_model(2, {0.0001f, 0.001f});
+    compute_hiding_factors(*m);
+    EXPECT_GT(m->sed.hidfac(1, 1), 1.0f);
+    EXPECT_LT(m->sed.hidfac(1, 2), 1.0f);
+    // By hand: (0.25 + 0.5 / 1.1) / (0.25 + 0.05 / 1.1) = 2.385, to the power +-0.7.
+    EXPECT_NEAR(m->sed.hidfac(1, 1), 1.837, 0.002);
+    EXPECT_NEAR(m->sed.hidfac(1, 2), 0.544, 0.001);
+    auto alone = classes_model(2, {0.0001f, 0.001f});
+    for (int i = 1; i <= 2; ++i) {
+        alone->sed.pbk(i, 1, 1) = 1.0f;
+        alone->sed.pbk(i, 2, 1) = 0.0f;
+    }
+    compute_hiding_factors(*alone);
+    EXPECT_FLOAT_EQ(alone->sed.hidfac(1, 1), 1.0f);
 }
 
 TEST(BedLayers, SetUpGivesAMixingLayerAndALayerBelowItOfTheRestOfTheTenLayers) {
@@ -161,6 +180,49 @@ TEST(BedLayers, MixingLayerChangeKeepsEachClassAndTheFractionsSound) {
     EXPECT_GT(sed.dzb(4), 0.0f);
     EXPECT_GT(sed.pbk(4, 1, 1), sed.pbk1(4, 1, 1));
     EXPECT_LT(sed.d50(4), sed.d50(1));
+}
+
+TEST(BedLayers, SettledCompositionHoldsWhatEachClassExchanged) {
+    // Clear water over a mixed bed whose layer 2 is nearly gone: the step ends with each class's
+    // bed change from the exchange its solve used, and the layers and the mixture below them hold
+    // exactly that change of the class (the mixing layer takes what layer 2 lacks from below).
+    auto m = classes_model(2, {0.0001f, 0.0003f, 0.001f});
+    SedimentState& sed = m->sed;
+    m->settings.use_bedslope = false;
+    const float layer2[3] = {0.6f, 0.3f, 0.1f};  // unlike the initial mixture of thirds below
+    for (int i = 1; i <= 2; ++i) {
+        sed.aws(i) = 0.004f;
+        sed.dlay1(i, 2) = i == 1 ? 1.0e-5f : 0.02f;
+        for (int k = 1; k <= 3; ++k) {
+            sed.pbk1(i, k, 2) = layer2[k - 1];
+            sed.pbk(i, k, 2) = layer2[k - 1];
+            sed.Ctk(i, k) = 0.0f;
+            sed.ctkpot(i, k) = 0.9f / static_cast<float>(k);
+            sed.Ctkstar(i, k) = sed.ctkpot(i, k) * sed.pbk(i, k, 1);
+        }
+    }
+    settle_class_bed_changes(*m);
+    const RunSettings& s = m->settings;
+    const double factor =
+        static_cast<double>(m->clock.dtime) / (1.0 - s.sediment_porosity) / s.sediment_density;
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(sed.dzb(i), 0.0f);
+        if (i == 1) EXPECT_LT(sed.dzb(i), -sed.dlay1(i, 2));  // the erosion reaches through layer 2
+        for (int k = 1; k <= 3; ++k) {
+            SCOPED_TRACE(k);
+            const double exchange = factor * -sed.Ctkstar(i, k) * sed.aws(i);
+            EXPECT_NEAR(sed.dzbk(i, k), exchange, 1e-6 * std::fabs(exchange));
+            const double below = sed.pbk(i, k, m->sed_settings.nlay);
+            const double before = sed.pbk1(i, k, 1) * sed.dlay1(i, 1) +
+                                  static_cast<double>(sed.pbk1(i, k, 2)) * sed.dlay1(i, 2);
+            const double after = sed.pbk(i, k, 1) * static_cast<double>(sed.dlay(i, 1)) +
+                                 sed.pbk(i, k, 2) * static_cast<double>(sed.dlay(i, 2)) +
+                                 below * (static_cast<double>(sed.dzb(i)) - sed.dlay(i, 1) -
+                                          sed.dlay(i, 2) + sed.dlay1(i, 1) + sed.dlay1(i, 2));
+            EXPECT_NEAR(after - before, sed.dzbk(i, k), 1e-3 * std::fabs(exchange));
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the string cells, and the initial-condition points file.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,15 @@ TEST(SalinityInputDeath, BadSalinitySeriesStopsNamingTheDataset) {
         {"salinity of another length", sea({0.0f, 2.0f}, {1.0f, 2.0f, 3.0f}),
          "ERROR: The salinity dataset \\(Bnd/Sea/Salinity\\) holds 3 values, but \"Sal_Times\" "
          "holds 2\n"},
+        {"negative salinity", sea({0.0f, 2.0f}, {30.0f, -1.0f}),
+         "ERROR: The salinity dataset \\(Bnd/Sea/Salinity\\) holds at entry 2 the value -1\\.0; "
+         "a salinity must lie in 0 to 45\\.0\n +File params.h5, group Bnd/Sea\n"},
+        {"not a number", sea({0.0f, 2.0f}, {std::nanf(""), 30.0f}), "at entry 1 the value NaN"},
+        {"infinite", sea({0.0f, 2.0f}, {30.0f, HUGE_VALF}), "at entry 2 the value "},
+        {"beyond any sea", sea({0.0f, 2.0f}, {3.0e38f, 30.0f}), "at entry 1 the value 3\\.0E"},
+        {"time not a number", sea({std::nanf("")}, {30.0f}),
+         "ERROR: The salinity dataset \\(Bnd/Sea/Sal_Times\\) holds at entry 1 the value NaN; a "
+         "time must be a number of hours\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -130,6 +140,40 @@ TEST(SalinityInputDeath, BadSalinitySeriesStopsNamingTheDataset) {
         c.cards += kSeaCard;
         testing::write_salinity_case(c);
         expect_start_stops(k.message, "ERROR: The salinity dataset (Bnd/Sea/", true);
+    }
+}
+
+TEST(SalinityInput, SeriesThatDoesNotCoverTheRunIsWarnedOf) {
+    // A one-hour run from hour 0: one series starts at hour 0.5, another ends at hour 0.5; a
+    // series over the whole run says nothing.
+    struct Case {
+        std::vector<float> times;
+        std::string warning;  // empty: none
+    };
+    const Case cases[] = {
+        {{0.5f, 2.0f},
+         " WARNING: The salinity series (Bnd/Sea/Sal_Times) starts at 0.5 h, after the start of "
+         "the run at 0.0 h; its first value is held until then\n"},
+        {{0.0f, 0.5f},
+         " WARNING: The salinity series (Bnd/Sea/Sal_Times) ends at 0.5 h, before the end of the "
+         "run at 1.0 h; its last value is held from then on\n"},
+        {{0.0f, 1.0f}, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.warning);
+        testing::TempDir dir;
+        SalinityCase c = channel();
+        c.params.strings = {sea(k.times, {30.0f, 20.0f})};
+        c.cards += kSeaCard;
+        Model m;
+        const std::string console = testing::start_salinity_case(m, c);
+        const std::string log = read_text_file(kRunLogName);
+        if (k.warning.empty()) {
+            EXPECT_EQ(console.find("WARNING: The salinity series"), std::string::npos) << console;
+        } else {
+            EXPECT_NE(console.find(k.warning), std::string::npos) << console;
+            EXPECT_NE(log.find(k.warning), std::string::npos) << log;
+        }
     }
 }
 
@@ -213,7 +257,7 @@ TEST(SalinityInputDeath, BadPointsFileStopsNamingTheFile) {
         bool in_log;
     };
     std::string many = "x y s\n";
-    for (int p = 1; p <= 1001; ++p) many += "15 15 " + std::to_string(p) + ".0\n";
+    for (int p = 1; p <= 1001; ++p) many += "15 15 " + std::to_string(p % 40) + ".0\n";
     const std::vector<Case> cases = {
         {"missing file", nullptr,
          "ERROR: The salinity initial-condition file cannot be opened\n +File points.txt\n",
@@ -237,6 +281,10 @@ TEST(SalinityInputDeath, BadPointsFileStopsNamingTheFile) {
          "ERROR: The salinity initial-condition file holds more than 1000 points\n"
          " +File points.txt, line 1002\n",
          "more than 1000 points", true},
+        {"salinity beyond any sea", "x y s\n15 15 30.0\n25 15 50.0\n",
+         "ERROR: The salinity initial-condition file holds the salinity 50\\.0 at point 2; a "
+         "salinity must lie in 0 to 45\\.0\n +File points.txt, line 3\n",
+         "holds the salinity 50.0", true},
         {"point outside the grid", "x y s\n15 15 30.0\n150.5 15 30.0\n",
          " Measurement point outside of grid\n +File points.txt, point 2: x = 150.5, y = 15.0\n",
          "Measurement point", false},

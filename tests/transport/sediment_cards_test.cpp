@@ -31,7 +31,8 @@ TEST(SedimentCardChecks, SoundValuesPassAndSedimentOffChecksNothing) {
                    "MULTIPLE_GRAIN_SIZES 3 0.1 0.2 0.4\n"
                    "MULTIPLE_GRAIN_FRACTIONS 3 0.2 0.5 0.305\n"
                    "SEDIMENT_POROSITY 0.0\nREPOSE_ANGLE 89.9\nMORPH_ACCEL_FACTOR 0\n"
-                   "CONSTANT_WAVE_PERIOD 8\nHIDING_EXPOSURE_COEFFICIENT -0.7\n");
+                   "CONSTANT_WAVE_PERIOD 8\nCONSTANT_WAVE_HEIGHT 0\n"
+                   "HIDING_EXPOSURE_COEFFICIENT -0.7\nCALC_SALINITY ON\nSALINITY_IC 0\n");
     EXPECT_EQ(read_text_file(kRunLogName).find("WARNING"), std::string::npos);
     Model off;
     testing::read_sediment_cards(off,
@@ -49,8 +50,12 @@ TEST(SedimentCardChecksDeathTest, UnusableValuesStopNamingCardAndValue) {
     };
     const Case cases[] = {
         {kSedimentCards + "CONSTANT_GRAIN_SIZE 0.0\n",
-         "ERROR: Grain size of class 1 is 0.0 m; it must be greater than zero\n"
+         "ERROR: Grain size of class 1 is 0.0 m; it must lie in 1.0E-06 to 0.1 m\n"
          ".*Please check card: CONSTANT_GRAIN_SIZE"},
+        {kSedimentCards + "CONSTANT_GRAIN_SIZE 1e-30\n",
+         "Grain size of class 1 is 1.0E-33 m; .*Please check card: CONSTANT_GRAIN_SIZE"},
+        {kSedimentCards + "MULTIPLE_GRAIN_SIZES 2 0.2 200\n",
+         "Grain size of class 2 is 0.2 m; .*Please check card: MULTIPLE_GRAIN_SIZES"},
         {kSedimentCards + "MULTIPLE_GRAIN_SIZES 3 0.1 0.4 0.2\n",
          "ERROR: Grain size of class 3 \\(0.000.* m\\) is not larger than that of class 2 "
          "\\(0.000.* m\\)\n.*Please check card: MULTIPLE_GRAIN_SIZES"},
@@ -63,8 +68,13 @@ TEST(SedimentCardChecksDeathTest, UnusableValuesStopNamingCardAndValue) {
          "Grain fractions sum to 0.95; they must sum to 1\n"
          ".*Please check card: MULTIPLE_GRAIN_FRACTIONS"},
         {kOneClass + "SEDIMENT_FALL_VELOCITY -0.01\n",
-         "Fall velocity of class 1 is -0.01 m/s; it must not be negative\n"
+         "Fall velocity of class 1 is -0.01 m/s; it must be above 0 and at most 10.0 m/s\n"
          ".*Please check card: SEDIMENT_FALL_VELOCITY"},
+        {kOneClass + "SEDIMENT_FALL_VELOCITY 0\n",
+         "Fall velocity of class 1 is 0.0 m/s; .*Please check card: SEDIMENT_FALL_VELOCITY"},
+        {kOneClass + "SEDIMENT_DENSITY 3e38\n",
+         "Sediment density 3.0E\\+38 kg/m3 must be at most 20000.0 kg/m3\n"
+         ".*Please check card: SEDIMENT_DENSITY"},
         {kOneClass + "SEDIMENT_DENSITY 1025\n",
          "Sediment density 1025.0 kg/m3 must be above the water density 1025.0 kg/m3\n"
          ".*Please check card: SEDIMENT_DENSITY"},
@@ -83,8 +93,21 @@ TEST(SedimentCardChecksDeathTest, UnusableValuesStopNamingCardAndValue) {
         {kOneClass + "CONSTANT_WAVE_HEIGHT 0.2\nCONSTANT_WAVE_PERIOD -3\n",
          "Please check card: CONSTANT_WAVE_PERIOD"},
         {kOneClass + "SLOPE_COEFFICIENT -1\n",
-         "ERROR: SLOPE_COEFFICIENT is -1.0; it must not be negative\n"
+         "ERROR: SLOPE_COEFFICIENT is -1.0; it must lie in 0 to 100000.0\n"
          ".*Please check card: SLOPE_COEFFICIENT"},
+        {kOneClass + "SLOPE_COEFFICIENT 1e30\n", "SLOPE_COEFFICIENT is 1.0E\\+30; it must lie"},
+        {kOneClass + "MORPH_ACCEL_FACTOR 3e38\n", "Please check card: MORPH_ACCEL_FACTOR"},
+        {kOneClass + "SUSP_LOAD_SCALE_FACTOR 1e30\n", "Please check card: SUSP_LOAD_SCALE_FACTOR"},
+        {kOneClass + "USE_AVALANCHING ON\nAVALANCHE_MAXIMUM_ITERATIONS -1\n",
+         "ERROR: AVALANCHE_MAXIMUM_ITERATIONS is -1; avalanching needs at least one sweep\n"
+         ".*Please check card: AVALANCHE_MAXIMUM_ITERATIONS"},
+        {kOneClass + "CONSTANT_WAVE_HEIGHT -1\n",
+         "ERROR: Constant wave height -1.0 m must lie in 0 to 30.0 m\n"
+         ".*Please check card: CONSTANT_WAVE_HEIGHT"},
+        {kOneClass + "CONSTANT_WAVE_PERIOD 1e30\n",
+         "Constant wave period 1.0E\\+30 s must be at most 60.0 s"},
+        {"HYDRO_TIMESTEP 600.0\nSTARTING_JDATE 09032\nCALC_SALINITY ON\nSALINITY_IC -5\n",
+         "ERROR: Initial salinity -5.0 must lie in 0 to 45.0\n.*Please check card: SALINITY_IC"},
         {kOneClass + "MORPH_ACCEL_FACTOR -2\n", "Please check card: MORPH_ACCEL_FACTOR"},
         {kOneClass + "BED_LOAD_SCALE_FACTOR -0.5\n", "Please check card: BED_LOAD_SCALE_FACTOR"},
         {kOneClass + "SUSP_LOAD_SCALE_FACTOR -0.5\n", "Please check card: SUSP_LOAD_SCALE_FACTOR"},

@@ -179,12 +179,17 @@ TEST(SedimentDatasetsDeathTest, UnusableDatasetsStopNamingFileDatasetAndValue) {
          "Please check card: HARDBOTTOM_DATASET"},
         {one + "HARDBOTTOM_DATASET grid.h5 HB\n",
          {{"HB", {1.0f, 2.0f, nan, 1.0f}}},
-         "ERROR: Dataset HB of file grid.h5 holds at grid-file cell 3 the value NaN"},
+         "ERROR: Dataset HB of file grid.h5 holds at grid-file cell 3 the value NaN; a depth "
+         "must lie within 10000.0 m of 0"},
+        {one + "HARDBOTTOM_DATASET grid.h5 HB\n",
+         {{"HB", {1.0f, 3.0e38f, 2.0f, 1.0f}}},
+         "grid-file cell 2 the value 3.0E\\+38; a depth must lie within"},
         {d50,
          {{"D50", {0.2f, 0.0f, 0.2f, 0.2f}}},
          "ERROR: Dataset D50 of file grid.h5 holds at grid-file cell 2 the value 0.0; a median "
-         "grain size must be greater than zero\n.*Please check card: D50_DATASET"},
+         "grain size must lie in 0.001 to 100.0 mm\n.*Please check card: D50_DATASET"},
         {d50, {{"D50", {0.2f, 0.2f, 0.2f, -0.3f}}}, "grid-file cell 4 the value -0.3"},
+        {d50, {{"D50", {0.2f, 1.0e30f, 0.2f, 0.2f}}}, "grid-file cell 2 the value 1.0E\\+30"},
         {one + "TRACER_BED_FRACTION tracer.h5 Tracer\n",
          {},
          "ERROR: Dataset Tracer of file tracer.h5 holds at grid-file cell 2 the value 1.5; a bed "

@@ -7,8 +7,10 @@
 //   convergence     a still basin ends every step at its first iteration; a stirred one runs on
 //   large values    a concentration above 200 kg/m3 is summarised at most once per step
 //   mass            a closed basin stirred by wind and constant waves keeps its sediment, in the
-//                   water and in the bed, also over a hard-bottom patch and with avalanching;
-//                   with three size classes it keeps each class; a tracer keeps its share
+//                   water and in the bed, within 1e-4 of the suspended mass for each capacity
+//                   formula and over a hard-bottom patch, the bed holding what the water gave up
+//                   to rounding; with three size classes it keeps each class in the water and the
+//                   bed layers, a class that never moves to rounding; a tracer keeps its share
 //   bed layers      a mixed bed under clear water coarsens at its surface, its fractions and
 //                   layers stay sound, and a time-step reduction gives back layers and fractions
 #include <gtest/gtest.h>
@@ -108,27 +110,33 @@ Channel normal_channel() {
 }
 
 TEST(SedimentRuns, ClearWaterAdaptsToTheCapacityOverTheAdaptationLength) {
-    testing::TempDir dir;
-    Model m;
-    const float lt = 10.0f * kDx;  // ten cells per adaptation length
-    run_case(m, normal_channel(),
-             "HYDRO_TIMESTEP 20.0\nDURATION_RUN 1.5\nDURATION_RAMP 0.01\n"
-             "SEDIMENT_RIVER_BC CLEAR_WATER\nMORPH_ACCEL_FACTOR 0\nADAPTATION_LENGTH_TOTAL " +
-                 std::to_string(lt) + "\n");
-    // The inflow column is held clear; downstream of it the concentration grows towards C*.
-    double worst = 0, cstar_mid = 0;
-    for (int i = 2; i <= kNi - 2; ++i) {
-        const int c = cell_at(m, i, 3);
-        const double cstar = m.sed.Ctkstar(c, 1);
-        const double x = (i - 1) * kDx;
-        const double expected = cstar * (1.0 - std::exp(-x / lt));
-        worst = std::max(worst, std::fabs(m.sed.Ctk(c, 1) - expected) / cstar);
-        if (i == kNi / 2) cstar_mid = cstar;
+    // With the default turbulence model and with a constant eddy viscosity of 0.1 m2/s: the
+    // grains settle in water of molecular viscosity either way.
+    for (const char* turbulence :
+         {"", "TURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 0.1\n"}) {
+        SCOPED_TRACE(turbulence);
+        testing::TempDir dir;
+        Model m;
+        const float lt = 10.0f * kDx;  // ten cells per adaptation length
+        run_case(m, normal_channel(),
+                 "HYDRO_TIMESTEP 20.0\nDURATION_RUN 1.5\nDURATION_RAMP 0.01\n"
+                 "SEDIMENT_RIVER_BC CLEAR_WATER\nMORPH_ACCEL_FACTOR 0\nADAPTATION_LENGTH_TOTAL " +
+                     std::to_string(lt) + "\n" + turbulence);
+        // The inflow column is held clear; downstream of it the concentration grows towards C*.
+        double worst = 0, cstar_mid = 0;
+        for (int i = 2; i <= kNi - 2; ++i) {
+            const int c = cell_at(m, i, 3);
+            const double cstar = m.sed.Ctkstar(c, 1);
+            const double x = (i - 1) * kDx;
+            const double expected = cstar * (1.0 - std::exp(-x / lt));
+            worst = std::max(worst, std::fabs(m.sed.Ctk(c, 1) - expected) / cstar);
+            if (i == kNi / 2) cstar_mid = cstar;
+        }
+        EXPECT_GT(cstar_mid, 0.01);
+        EXPECT_LT(worst, 0.05);
+        EXPECT_EQ(m.sed.Ctk(cell_at(m, 1, 3), 1), 0.0f);
+        for (int c = 1; c <= m.grid.NCELLS; ++c) EXPECT_EQ(m.grid.zb(c), m.sed.zb0(c)) << c;
     }
-    EXPECT_GT(cstar_mid, 0.01);
-    EXPECT_LT(worst, 0.05);
-    EXPECT_EQ(m.sed.Ctk(cell_at(m, 1, 3), 1), 0.0f);
-    for (int c = 1; c <= m.grid.NCELLS; ++c) EXPECT_EQ(m.grid.zb(c), m.sed.zb0(c)) << c;
 }
 
 TEST(SedimentRuns, ChannelFedAtCapacityKeepsItsBed) {
@@ -254,34 +262,56 @@ TEST(SedimentRuns, LargeConcentrationIsSummarisedOncePerStep) {
     EXPECT_NE(log.find(" uv(i) "), std::string::npos);
 }
 
-// In a death test's child: the channel run with the console on standard error.
-// Sediment in the water (h C / beta_t, as the unsteady term counts it) and in the bed, kg.
-double sediment_mass(const Model& m) {
+// Sediment in suspension (h C / beta_t, as the unsteady term counts it) and the change of the
+// bed since the start (the bed change summed in double), kg.
+struct SedimentBalance {
+    double suspended = 0;
+    double bed = 0;
+};
+
+SedimentBalance sediment_balance(const Model& m) {
     const double bed = (1.0 - m.settings.sediment_porosity) * m.settings.sediment_density;
-    double mass = 0;
+    SedimentBalance b;
     for (int i = 1; i <= m.grid.NCELLS; ++i) {
-        mass += static_cast<double>(m.grid.area(i)) *
-                (static_cast<double>(m.flow.h(i)) * m.sed.Ctk(i, 1) / m.sed_settings.beta_t +
-                 bed * (static_cast<double>(m.grid.zb(i)) - m.sed.zb0(i)));
+        double c = 0;
+        for (int k = 1; k <= m.settings.nsed; ++k) c += m.sed.Ctk(i, k);
+        b.suspended +=
+            static_cast<double>(m.grid.area(i)) * m.flow.h(i) * c / m.sed_settings.beta_t;
+        b.bed += static_cast<double>(m.grid.area(i)) * bed * m.sed.bed_change(i);
     }
-    return mass;
+    return b;
+}
+
+// The stored bed is the initial bed plus the change since the start, to its rounding.
+void expect_bed_from_its_change(const Model& m) {
+    for (int i = 1; i <= m.grid.NCELLS; ++i) {
+        const double zb = static_cast<double>(m.sed.zb0(i)) + m.sed.bed_change(i);
+        ASSERT_NEAR(m.grid.zb(i), zb, 0.6 * std::fabs(zb) * 1.2e-7) << i;
+    }
 }
 
 TEST(SedimentRuns, ClosedBasinStirredByWindAndWavesKeepsItsSediment) {
     // 20 x 6 cells of 50 m, 1.5 m deep at the west end to 3.4 m at the east; a 15 m/s wind from
-    // the south-west and constant waves of 0.6 m, 4 s over one hour. The avalanching case has
-    // cells of 2 m and a mound 1.4 m high in one of them, whose sides (slope 0.7) slide.
+    // the south-west and constant waves of 0.6 m, 4 s over one hour, for each capacity formula.
+    // A bed change of a step is a few 1e-7 m, the size of the single-precision step of the bed:
+    // the balance holds only with the change since the start kept without rounding. The
+    // avalanching case has cells of 2 m and a mound 1.4 m high in one of them, whose sides
+    // (slope 0.7) slide.
     const int ni = 20, nj = 6;
     struct Case {
         const char* what;
         std::string cards;
-        bool hard;  // a hard-bottom patch 0.05 mm under the bed of the western half
-        float dx;   // m
+        bool hard;         // a hard-bottom patch 0.05 mm under the bed of the western half
+        float dx;          // m
+        double tolerance;  // of the suspended mass
     };
     const Case cases[] = {
-        {"plain", "", false, 50.0f},
-        {"hard bottom", "HARDBOTTOM_DATASET grid.h5 \"Grid/Datasets/HardBottom\"\n", true, 50.0f},
-        {"avalanching", "USE_AVALANCHING ON\n", false, 2.0f},
+        {"default capacity", "", false, 50.0f, 1e-4},
+        {"van Rijn", "TRANSPORT_CAPACITY VAN_RIJN\n", false, 50.0f, 1e-4},
+        {"Watanabe", "TRANSPORT_CAPACITY WATANABE\n", false, 50.0f, 1e-4},
+        {"hard bottom", "HARDBOTTOM_DATASET grid.h5 \"Grid/Datasets/HardBottom\"\n", true, 50.0f,
+         1e-4},
+        {"avalanching", "USE_AVALANCHING ON\n", false, 2.0f, 2e-3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -303,7 +333,7 @@ TEST(SedimentRuns, ClosedBasinStirredByWindAndWavesKeepsItsSediment) {
         basin.params.wind_curves.push_back(
             {"Wind/Curve", {0.0f, 24.0f}, {15.0f, 15.0f}, {225.0f, 225.0f}});
         Model m;
-        double gross = 0;
+        double exchanged = 0;  // kg the water took up from the bed
         run_case(m, basin,
                  "HYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\nDURATION_RAMP 0.005\n"
                  "WIND_INPUT_CURVE params.h5 \"Wind/Curve\"\nCALC_MORPH_DURING_RAMP ON\n"
@@ -311,14 +341,19 @@ TEST(SedimentRuns, ClosedBasinStirredByWindAndWavesKeepsItsSediment) {
                      c.cards,
                  [&](Model& model) {
                      for (int i = 1; i <= model.grid.NCELLS; ++i) {
-                         gross += static_cast<double>(model.grid.area(i)) * model.sed.aws(i) *
-                                  std::fabs(model.sed.Ctkstar(i, 1) - model.sed.Ctk(i, 1)) *
-                                  model.clock.dtime;
+                         exchanged +=
+                             static_cast<double>(model.grid.area(i)) * model.sed.aws(i) *
+                             (static_cast<double>(model.sed.Ctkstar(i, 1)) - model.sed.Ctk(i, 1)) *
+                             model.clock.dtime;
                      }
                  });
-        const double mass = sediment_mass(m);
-        EXPECT_GT(gross, 0.0);
-        EXPECT_LT(std::fabs(mass), 1e-3 * gross) << "mass " << mass << " gross " << gross;
+        const SedimentBalance b = sediment_balance(m);
+        EXPECT_GT(b.suspended, 0.0);
+        EXPECT_LT(std::fabs(b.suspended + b.bed), c.tolerance * b.suspended)
+            << "suspended " << b.suspended << " bed " << b.bed;
+        // The bed holds what the water gave up, step by step, to rounding.
+        EXPECT_NEAR(b.bed, -exchanged, 1e-6 * std::fabs(exchanged));
+        expect_bed_from_its_change(m);
         if (c.hard) {
             int reached = 0;
             for (int n = 1; n <= m.hard_bottom.nhard; ++n) {
@@ -373,31 +408,47 @@ void expect_sound_layers(const Model& m) {
     }
 }
 
+// Change of the bed inventory of class k since the start, kg: the two upper layers and the
+// initial mixture below them, over a bed of the initial mixture in every layer.
+double class_bed_change(const Model& m, int k) {
+    const double bed = (1.0 - m.settings.sediment_porosity) * m.settings.sediment_density;
+    const int nlay = m.sed_settings.nlay;
+    double change = 0;
+    for (int i = 1; i <= m.grid.NCELLS; ++i) {
+        const double d1 = m.sed.dlay(i, 1), d2 = m.sed.dlay(i, 2);
+        const double below = m.sed.pbk(i, k, nlay);  // untouched: the initial mixture
+        change += static_cast<double>(m.grid.area(i)) * bed *
+                  (m.sed.pbk(i, k, 1) * d1 + m.sed.pbk(i, k, 2) * d2 +
+                   below * (m.sed.bed_change(i) - d1 - d2));
+    }
+    return change;
+}
+
 TEST(SedimentRuns, ThreeClassesInAStirredClosedBasinKeepEachClass) {
+    // Fine and medium sand and cobbles of 50 mm: the water and the bed layers of every class
+    // together keep what the class had. The default capacity moves the cobbles a little (its
+    // bed load has no threshold); van Rijn's threshold of motion keeps them still, and their
+    // inventory then holds to rounding.
     const int ni = 20, nj = 6;
-    for (const bool hard : {false, true}) {
-        SCOPED_TRACE(hard ? "hard bottom" : "plain");
+    struct Case {
+        const char* what;
+        bool hard;
+        std::string cards;
+    };
+    const Case cases[] = {
+        {"plain", false, ""},
+        {"hard bottom", true, "HARDBOTTOM_DATASET grid.h5 \"Grid/Datasets/HardBottom\"\n"},
+        {"van Rijn", false, "TRANSPORT_CAPACITY VAN_RIJN\nCONSTANT_WAVE_HEIGHT 1.0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool hard = c.hard;
+        const bool still = std::string(c.what) == "van Rijn";
         testing::TempDir dir;
         Model m;
-        std::vector<double> bed_change, gross(3, 0.0);
-        const std::string console = run_case(
-            m, stirred_basin(ni, nj, hard),
-            kStirred + "DURATION_RUN 1.0\n" +
-                (hard ? "HARDBOTTOM_DATASET grid.h5 \"Grid/Datasets/HardBottom\"\n" : ""),
-            [&](Model& model) {
-                const int n = model.grid.NCELLS;
-                if (bed_change.empty()) bed_change.assign(static_cast<size_t>(3 * n), 0.0);
-                for (int k = 1; k <= 3; ++k)
-                    for (int i = 1; i <= n; ++i) {
-                        bed_change[static_cast<size_t>((k - 1) * n + i - 1)] +=
-                            model.sed.dzbk(i, k);
-                        gross[static_cast<size_t>(k - 1)] +=
-                            static_cast<double>(model.grid.area(i)) * model.sed.aws(i) *
-                            std::fabs(model.sed.Ctkstar(i, k) - model.sed.Ctk(i, k)) *
-                            model.clock.dtime;
-                    }
-            },
-            "MULTIPLE_GRAIN_SIZES 3 0.1 0.3 1.0\n");
+        const std::string console =
+            run_case(m, stirred_basin(ni, nj, hard), kStirred + "DURATION_RUN 1.0\n" + c.cards, {},
+                     "MULTIPLE_GRAIN_SIZES 3 0.1 0.3 50.0\n");
         // Several classes report the bed and fraction measures with the concentration residual.
         EXPECT_NE(console.find("Sediment: itersed    errCtk    errzb    errpb"), std::string::npos);
         EXPECT_NE(console.find("              5 "), std::string::npos);
@@ -406,24 +457,34 @@ TEST(SedimentRuns, ThreeClassesInAStirredClosedBasinKeepEachClass) {
             const std::string text = console.substr(line, console.find('\n', line) - line);
             EXPECT_EQ(text.size(), 5u + 10u + 1u + 3u * 14u) << text;
         }
-        const double bed = (1.0 - m.settings.sediment_porosity) * m.settings.sediment_density;
-        double total = 0, total_gross = 0;
+        const SedimentBalance b = sediment_balance(m);
+        EXPECT_LT(std::fabs(b.suspended + b.bed), 1e-4 * b.suspended)
+            << "suspended " << b.suspended << " bed " << b.bed;
+        double layers = 0;
         for (int k = 1; k <= 3; ++k) {
-            double mass = 0;
+            SCOPED_TRACE(k);
+            double water = 0, held = 0;
             for (int i = 1; i <= m.grid.NCELLS; ++i) {
-                mass +=
-                    static_cast<double>(m.grid.area(i)) *
-                    (static_cast<double>(m.flow.h(i)) * m.sed.Ctk(i, k) / m.sed_settings.beta_t +
-                     bed * bed_change[static_cast<size_t>((k - 1) * m.grid.NCELLS + i - 1)]);
+                const double a = m.grid.area(i);
+                water += a * m.flow.h(i) * m.sed.Ctk(i, k) / m.sed_settings.beta_t;
+                held += a * (1.0 - m.settings.sediment_porosity) * m.settings.sediment_density *
+                        m.sed.pbk(i, k, 1) * m.sed.dlay(i, 1);
             }
-            const double g = gross[static_cast<size_t>(k - 1)];
-            EXPECT_GT(g, 0.0) << k;
-            EXPECT_LT(std::fabs(mass), 1e-3 * g) << "class " << k << " mass " << mass;
-            total += mass;
-            total_gross += g;
+            const double bed = class_bed_change(m, k);
+            layers += bed;
+            if (k == 3 && still) {
+                EXPECT_EQ(water, 0.0);
+                EXPECT_LT(std::fabs(bed), 1e-6 * held) << "bed " << bed << " held " << held;
+            } else {
+                EXPECT_GT(water, 0.0);
+                EXPECT_LT(std::fabs(water + bed), 1e-3 * water)
+                    << "water " << water << " bed " << bed;
+            }
         }
-        EXPECT_LT(std::fabs(total), 1e-3 * total_gross);
+        // The classes' inventories add up to the bed change.
+        EXPECT_NEAR(layers, b.bed, 1e-4 * b.suspended);
         expect_sound_layers(m);
+        expect_bed_from_its_change(m);
         int reached = 0;
         for (int n = 1; n <= m.hard_bottom.nhard; ++n) {
             const int c = m.hard_bottom.hardcell(n);

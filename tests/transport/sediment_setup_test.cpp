@@ -100,6 +100,23 @@ TEST(SedimentSetUp, ClassConstantsFollowTheirFormulasOverTheSandRange) {
     }
 }
 
+TEST(SedimentSetUp, GrainConstantsTakeTheMolecularViscosityWhateverTheTurbulenceCards) {
+    // The grains settle and start to move in water of molecular viscosity 1.0e-6 m2/s; a
+    // constant eddy viscosity of the flow leaves their constants as they are.
+    TempDir dir;
+    const GrainReference r = grain_reference(0.0002f);
+    const char* eddy[] = {"", "EDDY_VISCOSITY_CONSTANT 1.0e-6\n", "EDDY_VISCOSITY_CONSTANT 0.1\n",
+                          "TURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 1.0\n"};
+    for (const char* cards : eddy) {
+        SCOPED_TRACE(cards);
+        Model model;
+        set_up_sediment(model, kSedimentCards + "CONSTANT_GRAIN_SIZE 0.2\n" + cards, small_grid());
+        expect_relative(model.sed.dstar(1), r.dstar, 1e-5, "dstar");
+        expect_relative(model.sed.taucr(1), r.taucr, 1e-5, "taucr");
+        expect_relative(model.settings.sed_wfall(1), r.soulsby, 1e-5, "ws");
+    }
+}
+
 TEST(SedimentSetUp, OneClassStartsFromCleanWaterOnItsOwnBed) {
     TempDir dir;
     Model model;
@@ -116,7 +133,7 @@ TEST(SedimentSetUp, OneClassStartsFromCleanWaterOnItsOwnBed) {
     const int n = g.NCELLSD;
     EXPECT_EQ(s.sed_wfall(1), 0.031f);  // the card's value, not a formula's
     EXPECT_NEAR(s.repose_angle, 0.57735f, 1e-5f);
-    EXPECT_EQ(s.hiding_exposure_coefficient, -0.7f);
+    EXPECT_EQ(s.hiding_exposure_coefficient, 0.7f);
     EXPECT_NE(console.find(" WARNING: HIDING_EXPOSURE_COEFFICIENT -1.0 is not used"),
               std::string::npos)
         << console;
@@ -278,6 +295,26 @@ TEST(SedimentSetUp, ConstantWavesReachTheSolutionFileWaveGroup) {
         for (const float v : values) EXPECT_EQ(v, value);
     }
     xmdf_close_file(file);
+}
+
+TEST(SedimentSetUpDeathTest, GrainConstantThatIsNotPositiveStopsNamingTheClass) {
+    // The cards keep diameters within 1e-6 to 0.1 m; a diameter far below (set here behind the
+    // cards' back) makes the Wu and Wang fall velocity of its class underflow to zero.
+    TempDir dir;
+    Model model;
+    set_up_sediment(
+        model, kSedimentCards + "MULTIPLE_GRAIN_SIZES 2 0.1 0.2\nSEDIMENT_FALL_VEL_FORM WU-WANG\n",
+        small_grid());
+    EXPECT_EXIT(
+        {
+            testing::console_to_stderr();
+            model.settings.sed_wfall.resize(0);
+            model.settings.sed_diam(1) = 1.0e-30f;
+            init_sediment(model);
+        },
+        ::testing::ExitedWithCode(1),
+        "ERROR: .* of size class 1 is .*; it must be a positive finite number\n"
+        ".*Please check the grain size, density and fall-velocity cards");
 }
 
 TEST(SedimentSetUpDeathTest, NoGrainSizeStopsWithBothLinesAfterEnter) {

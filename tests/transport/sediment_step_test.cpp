@@ -87,9 +87,9 @@ TEST(SedimentStepPieces, ConstantWaveOrbitalVelocityFollowsLinearTheory) {
 TEST(SedimentStepPieces, HidingFactorOfAD50FieldIsLimited) {
     auto m = uniform_model(4, 1, 10.0f, 10.0f);
     m->settings.transport_grain = true;
-    m->settings.hiding_exposure_coefficient = -0.7f;
+    // A class coarser than the bed median is exposed (factor below 1), a finer one sheltered.
     const float d50[] = {0.00002f, 0.0002f, 0.0004f, 0.002f};
-    const float expected[] = {3.0f, 1.0f, std::pow(2.0f, -0.7f), 0.3333f};
+    const float expected[] = {0.3333f, 1.0f, std::pow(2.0f, 0.7f), 3.0f};
     for (int i = 1; i <= 4; ++i) m->sed.d50(i) = d50[i - 1];
     compute_hiding_factors(*m);
     for (int i = 1; i <= 4; ++i) EXPECT_FLOAT_EQ(m->sed.hidfac(i, 1), expected[i - 1]) << i;
