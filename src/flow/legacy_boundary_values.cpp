@@ -60,6 +60,7 @@ void read_river_file(Model& model) {
     if (ser.nrivq < 0) {
         stop_on_case_value(r, "The total number of river points", num(ser.nrivq), "is below 0");
     }
+    check_count_fits(r, ser.nrivq, 2, "The total number of river points");
     ser.rivq_val.resize(ser.nrivq, 0.0f);
     ser.rivq_time.resize(ser.nrivq, 0.0f);
     for (int k = 1; k <= b.nriver; ++k) {
@@ -136,6 +137,7 @@ void read_wse_file(Model& model) {
         stop_on_case_value(r, "The total number of water-level entries", num(ser.nwsel),
                            "is below 0");
     }
+    check_count_fits(r, ser.nwsel, 1, "The total number of water-level entries");
     ser.wsel_val.resize(ser.nwsel, 0.0f);
     ser.wsel_time.resize(ser.nwsel, 0.0f);
     bool cell_blocks = false;

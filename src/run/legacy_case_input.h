@@ -5,6 +5,7 @@
 #pragma once
 
 #include <istream>
+#include <string>
 
 namespace zan {
 
@@ -17,6 +18,10 @@ struct Model;
 // name (an empty line or the end of the input included), a missing "RESULT/" folder or a missing
 // grid file stops the run. Called first by the legacy start-up.
 void ask_case_name(Model& model, std::istream& in);
+
+// The stem of a case name: its characters before the first blank or tab. Every case file,
+// the wind stations' INPUT/<stem>.win included, is named from it.
+std::string legacy_case_stem(const std::string& case_name);
 
 // Reads the counts record of geo_file into NCELLS and NCELLSD. Stops on a missing file, an
 // unreadable record, fewer than one active cell or fewer cells than active cells. Called by the

@@ -12,8 +12,12 @@ namespace zan {
 
 namespace {
 
+std::string place_of(const FreeReader& r, int line) {
+    return free_line("       File " + r.file_name + ", line ", line);
+}
+
 std::string place_of(const FreeReader& r) {
-    return free_line("       File " + r.file_name + ", line ", r.line);
+    return place_of(r, r.line);
 }
 
 template <typename T>
@@ -27,6 +31,11 @@ void read_value(FreeReader& r, T& value, const std::string& what) {
     if (status == FreeRead::end_of_file || status == FreeRead::bad_value) {
         stop_program(free_read_error_lines(r, status, what), StopLog::console_only,
                      StopWait::no_wait);
+    }
+    if (status == FreeRead::kept) {  // an empty field or a slash: the value is not in the record
+        stop_program(
+            {free_line("ERROR: Cannot read " + what + ": the value is missing"), place_of(r)},
+            StopLog::console_only, StopWait::no_wait);
     }
 }
 
@@ -65,6 +74,26 @@ void skip_case_line(FreeReader& r, const std::string& what) {
         stop_program(free_read_error_lines(r, status, what), StopLog::console_only,
                      StopWait::no_wait);
     }
+}
+
+void check_count_fits(const FreeReader& r, long long count, int values_each,
+                      const std::string& what) {
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(r.file_name, ec);
+    if (ec || count <= 0) return;
+    const std::uintmax_t can_hold = (bytes + 1) / 2 / static_cast<std::uintmax_t>(values_each);
+    if (static_cast<std::uintmax_t>(count) > can_hold) {
+        stop_program({free_line("ERROR: " + what + " ", count, " is more than the ",
+                                static_cast<long long>(bytes), " bytes of the file can hold"),
+                      place_of(r)},
+                     StopLog::console_only, StopWait::no_wait);
+    }
+}
+
+void stop_on_case_value_at(const FreeReader& r, int line, const std::string& what,
+                           const std::string& value, const std::string& rule) {
+    stop_program({free_line("ERROR: " + what + " " + value + " " + rule), place_of(r, line)},
+                 StopLog::console_only, StopWait::no_wait);
 }
 
 void stop_on_case_value(const FreeReader& r, const std::string& what, const std::string& value,
