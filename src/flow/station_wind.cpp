@@ -72,13 +72,13 @@ void read_wind_stations(Model& model) {
         }
         const int before = k == 1 ? 0 : w.wsta_last(k - 1);
         if (m < 1) stop_on_case_value(r, "The record count of " + station, num(m), "is below 1");
-        w.wsta_last(k) = before + m;
-        if (w.wsta_last(k) > w.nwrec) {
-            stop_on_case_lines(
-                r, {free_line("Wrong total data no. in *.win "),
-                    free_line("ERROR: The records up to ", station, " add up to ", w.wsta_last(k),
-                              ", above the ", w.nwrec, " of line 2")});
+        const long long total = static_cast<long long>(before) + m;
+        if (total > w.nwrec) {
+            stop_on_case_lines(r, {free_line("Wrong total data no. in *.win "),
+                                   free_line("ERROR: The records up to ", station, " add up to ",
+                                             total, ", above the ", w.nwrec, " of line 2")});
         }
+        w.wsta_last(k) = static_cast<int>(total);
         for (int e = before + 1; e <= w.wsta_last(k); ++e) {
             const std::string item = "record " + num(e - before) + " of " + station;
             read_case_record(r, w.wrec_time(e), item);

@@ -49,12 +49,30 @@ void open_case_file(FreeReader& r, const std::string& name) {
     }
 }
 
-void read_case_int(FreeReader& r, int& value, const std::string& what) {
+namespace {
+
+// A further value of a record comes from the record's own line: each legacy record is one line,
+// and a value taken from the next line would shift every record after it.
+template <typename T>
+void read_further_value(FreeReader& r, T& value, const std::string& what) {
+    const int line = r.line;
     read_value(r, value, what);
+    if (r.line != line) {
+        stop_program(
+            {free_line("ERROR: Cannot read " + what + ": the value is missing from its line"),
+             place_of(r, line)},
+            StopLog::console_only, StopWait::no_wait);
+    }
+}
+
+}  // namespace
+
+void read_case_int(FreeReader& r, int& value, const std::string& what) {
+    read_further_value(r, value, what);
 }
 
 void read_case_real(FreeReader& r, float& value, const std::string& what) {
-    read_value(r, value, what);
+    read_further_value(r, value, what);
 }
 
 void read_case_record(FreeReader& r, int& a, const std::string& what) {

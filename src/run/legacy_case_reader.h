@@ -16,8 +16,9 @@ namespace zan {
 void open_case_file(FreeReader& r, const std::string& name);
 
 // Reads the next value of the current record; the end of the file, a value of the wrong kind and a
-// missing value (an empty field between two commas, or a slash that ends the record before it)
-// stop the run naming what was read, the file and the line.
+// missing value (an empty field between two commas, a slash that ends the record before it, or
+// a line that ends before it: every record is one line) stop the run naming what was read, the
+// file and the line.
 void read_case_int(FreeReader& r, int& value, const std::string& what);
 void read_case_real(FreeReader& r, float& value, const std::string& what);
 

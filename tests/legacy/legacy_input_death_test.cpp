@@ -132,6 +132,10 @@ TEST(LegacyInputDeath, CountsBeyondWhatTheFileHoldsSizeNothing) {
         {"bnd", 15, "2147483647", "The number of cross-shore strings 2147483647 is more", 16},
         {"riv", 1, "2147483647", "The total number of river points 2147483647 is more than", 2},
         {"wse", 1, "2147483647", "The total number of water-level entries 2147483647 is more", 2},
+        {"riv", 10, "2147483647  360.0  0.5",
+         "The Total Number in line 2 of \\*\\.riv is less\n ERROR: The points up to river string 2 "
+         "add up to 2147483650, above the 5 of line 2",
+         11},
     };
     for (const DamagedCase& c : cases) expect_stop_at(c);
 }
@@ -200,6 +204,9 @@ TEST(LegacyInputDeath, MissingValuesAreNotTakenAsZero) {
         {"bnd", 5, "       1,,1", "Cannot read river entry 1: the value is missing", 6},
         {"riv", 5, "0.0 /", "Cannot read point 1 of river string 1: the value is missing", 6},
         {"wse", 5, ",", "Cannot read tide parameter 1 of water-level string 1: the value is", 6},
+        {"bnd", 12, "     1\n     1",
+         "Cannot read water-level entry 1: the value is missing from its line", 14},
+        {"flp", 8, "0.8,0.8", "Cannot read the relaxation factors: the value is missing from", 9},
     };
     for (const DamagedCase& c : cases) expect_stop_at(c);
 }
