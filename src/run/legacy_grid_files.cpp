@@ -127,13 +127,12 @@ void check_drying_depth(const Model& model) {
         deepest = std::max(deepest, model.flow.p(j) / s.grav - g.zb(j));
     }
     if (!(s.hmin < deepest)) {
-        stop_program({free_line("ERROR: The minimum depth ", s.hmin,
-                                " m of " + s.flp_file +
-                                    " is not below the deepest "
-                                    "starting depth ",
-                                deepest, " m of " + s.geo_file),
-                      free_line("       Every cell would start dry")},
-                     StopLog::console_only, StopWait::no_wait);
+        const std::string of_flp =
+            " m of " + s.flp_file + " is not below the deepest starting depth ";
+        stop_program(
+            {free_line("ERROR: The minimum depth ", s.hmin, of_flp, deepest, " m of " + s.geo_file),
+             free_line("       Every cell would start dry")},
+            StopLog::console_only, StopWait::no_wait);
     }
 }
 
