@@ -257,6 +257,11 @@ int read_string_section(FreeReader& r, const CellGrid& g, const std::string& lis
             stop_on_case_value(r, "The end index of " + list + " string " + num(k), num(end),
                                "is below the one before it, " + num(before));
         }
+        // A string without entries would take its series (a river its discharge) onto no face.
+        if (end == before) {
+            stop_on_case_value(r, "The end index of " + list + " string " + num(k), num(end),
+                               "gives the string no entries");
+        }
         check_count_fits(r, end, 2, "The end index of " + list + " string " + num(k));
         ptr[static_cast<size_t>(k)] = end;
     }

@@ -150,6 +150,8 @@ TEST(LegacyInputDeath, BoundaryFacesListedTwiceOrInsideTheGrid) {
          "The side of land entry 1 2 is not a side where cell 1 has a "
          "ghost cell",
          2},
+        {"bnd", 3, "     0", "The end index of river string 1 0 gives the string no entries", 4},
+        {"bnd", 4, "     3", "The end index of river string 2 3 gives the string no entries", 5},
         {"geo", 24, "       2        1   2",
          "The side of face 3 of cell 1 2 is not matched by a face of cell 2 back to cell 1 on "
          "side 4",
