@@ -60,6 +60,7 @@ void read_river_file(Model& model) {
     if (ser.nrivq < 0) {
         stop_on_case_value(r, "The total number of river points", num(ser.nrivq), "is below 0");
     }
+    check_count_fits(r, ser.nrivq, 2, "The total number of river points");
     ser.rivq_val.resize(ser.nrivq, 0.0f);
     ser.rivq_time.resize(ser.nrivq, 0.0f);
     for (int k = 1; k <= b.nriver; ++k) {
@@ -78,13 +79,14 @@ void read_river_file(Model& model) {
         read_case_real(r, ser.riv_expo(k), "the header of " + what);
         check_points(r, what, n);
         const size_t kk = static_cast<size_t>(k);
-        ser.rivq_ptr[kk] = ser.rivq_ptr[kk - 1] + n;
-        if (ser.rivq_ptr[kk] > ser.nrivq) {
+        const long long total = static_cast<long long>(ser.rivq_ptr[kk - 1]) + n;
+        if (total > ser.nrivq) {
             stop_on_case_lines(
                 r, {free_line("The Total Number in line 2 of *.riv is less"),
-                    free_line("ERROR: The points up to river string ", k, " add up to ",
-                              ser.rivq_ptr[kk], ", above the ", ser.nrivq, " of line 2")});
+                    free_line("ERROR: The points up to river string ", k, " add up to ", total,
+                              ", above the ", ser.nrivq, " of line 2")});
         }
+        ser.rivq_ptr[kk] = static_cast<int>(total);
         read_points(r, what, ser.rivq_ptr[kk - 1] + 1, n, ser.rivq_time, ser.rivq_val);
     }
     close_free_reader(r);
@@ -136,6 +138,7 @@ void read_wse_file(Model& model) {
         stop_on_case_value(r, "The total number of water-level entries", num(ser.nwsel),
                            "is below 0");
     }
+    check_count_fits(r, ser.nwsel, 1, "The total number of water-level entries");
     ser.wsel_val.resize(ser.nwsel, 0.0f);
     ser.wsel_time.resize(ser.nwsel, 0.0f);
     bool cell_blocks = false;
@@ -158,13 +161,14 @@ void read_wse_file(Model& model) {
         }
         if (n < 0) stop_on_case_value(r, "The number of entries of " + what, num(n), "is below 0");
         const size_t kk = static_cast<size_t>(k);
-        ser.wsel_ptr[kk] = ser.wsel_ptr[kk - 1] + n;
-        if (ser.wsel_ptr[kk] > ser.nwsel) {
+        const long long total = static_cast<long long>(ser.wsel_ptr[kk - 1]) + n;
+        if (total > ser.nwsel) {
             stop_on_case_lines(
                 r, {free_line("Total Number in line 2 of *.wse is less"),
                     free_line("ERROR: The entries up to water-level string ", k, " add up to ",
-                              ser.wsel_ptr[kk], ", above the ", ser.nwsel, " of line 2")});
+                              total, ", above the ", ser.nwsel, " of line 2")});
         }
+        ser.wsel_ptr[kk] = static_cast<int>(total);
         ser.wse_type(k) = kind;
         const int first = ser.wsel_ptr[kk - 1] + 1;
         if (kind == 1) {

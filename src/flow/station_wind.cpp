@@ -7,6 +7,7 @@
 
 #include "base/console.h"
 #include "base/free_format.h"
+#include "run/legacy_case_input.h"
 #include "run/legacy_case_reader.h"
 #include "run/model.h"
 
@@ -19,8 +20,7 @@ std::string num(int v) {
 }
 
 std::string wind_file_name(const std::string& case_name) {
-    const size_t blank = case_name.find(' ');
-    return "INPUT/" + case_name.substr(0, blank) + ".win";
+    return "INPUT/" + legacy_case_stem(case_name) + ".win";
 }
 
 }  // namespace
@@ -43,6 +43,8 @@ void read_wind_stations(Model& model) {
         stop_on_case_value(r, "The number of wind stations", num(w.nwsta), "is below 1");
     if (w.nwrec < 1)
         stop_on_case_value(r, "The number of wind records", num(w.nwrec), "is below 1");
+    check_count_fits(r, w.nwsta, 2, "The number of wind stations");
+    check_count_fits(r, w.nwrec, 3, "The number of wind records");
     w.wsta_x.resize(w.nwsta, 0.0f);
     w.wsta_y.resize(w.nwsta, 0.0f);
     w.wsta_last.resize(w.nwsta, 0);
@@ -70,13 +72,13 @@ void read_wind_stations(Model& model) {
         }
         const int before = k == 1 ? 0 : w.wsta_last(k - 1);
         if (m < 1) stop_on_case_value(r, "The record count of " + station, num(m), "is below 1");
-        w.wsta_last(k) = before + m;
-        if (w.wsta_last(k) > w.nwrec) {
-            stop_on_case_lines(
-                r, {free_line("Wrong total data no. in *.win "),
-                    free_line("ERROR: The records up to ", station, " add up to ", w.wsta_last(k),
-                              ", above the ", w.nwrec, " of line 2")});
+        const long long total = static_cast<long long>(before) + m;
+        if (total > w.nwrec) {
+            stop_on_case_lines(r, {free_line("Wrong total data no. in *.win "),
+                                   free_line("ERROR: The records up to ", station, " add up to ",
+                                             total, ", above the ", w.nwrec, " of line 2")});
         }
+        w.wsta_last(k) = static_cast<int>(total);
         for (int e = before + 1; e <= w.wsta_last(k); ++e) {
             const std::string item = "record " + num(e - before) + " of " + station;
             read_case_record(r, w.wrec_time(e), item);

@@ -10,15 +10,21 @@
 //
 // Values go in fixed columns wherever the field's text reads back to the same value; otherwise in
 // the shortest free form, so that a file always reads back what the run used (no asterisks).
+// What the files cannot hold (the ramp of the boundary values, the wind curve, the tidal and
+// multiple-level and multiple-velocity strings, coefficients of turbulence models 3 to 5 that the
+// parameter file has no line for, sediment and salinity) is named in one warning each.
 #include "run/legacy_case_files.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
+#include "base/console.h"
 #include "base/fixed_format.h"
 #include "base/free_format.h"
 #include "base/stop.h"
+#include "run/card_file.h"
 #include "run/model.h"
 
 namespace zan {
@@ -194,6 +200,66 @@ void write_parameter_file(const Model& model, std::ofstream& out) {
         << "!viscosity coef due to wave breaking\n";
 }
 
+// One warning (console and run log) per card setting that the five files cannot carry, so that a
+// legacy run of them differs from the card run by exactly what is named here. Settings the files
+// do not hold take the card defaults in the legacy case mode; a setting at its default therefore
+// goes unmentioned.
+void warn_settings_not_carried(const Model& model) {
+    const RunSettings& s = model.settings;
+    const BoundaryStrings& b = model.bnd_strings;
+    const auto defaults = std::make_unique<Model>();
+    set_card_defaults(*defaults);
+    const RunSettings& d = defaults->settings;
+    auto warn = [](const std::string& setting, const std::string& instead) {
+        write_console_and_log(
+            {free_line("WARNING: " + setting + " is not carried by the legacy case files"),
+             free_line("         " + instead)});
+    };
+    if (model.clock.nramp >= 1 && (b.nqdriver >= 1 || b.nhdriver >= 1)) {
+        warn("The ramp of the boundary values (DURATION_RAMP)",
+             "A legacy run takes the river and water-level series without the ramp");
+    }
+    if (s.wind_curve_on) warn("WIND_INPUT_CURVE", "A legacy run of the files has no wind");
+    if (b.ntidestr >= 1) {
+        warn("TIDAL_CELLSTRING with its TIDAL_CONSTITUENTS",
+             "A legacy run has no tidal string: its faces are in no boundary list");
+    }
+    if (b.nmultih >= 1) {
+        warn("MULTI_HDRIVER_CELLSTRING",
+             "A legacy run has no multiple water-level string: its faces are in no boundary list");
+    }
+    if (b.nmultiv >= 1) {
+        warn("MULTI_VDRIVER_CELLSTRING",
+             "A legacy run has no multiple velocity string: its faces are in no boundary list");
+    }
+    // The parameter file's coefficient line: cvisbot for models 1 and 2, the horizontal
+    // coefficient for models 3 and 4 (the reader then sets cvisbot to 0.0667), none for 0 and 5.
+    const bool bottom_carried =
+        s.turbul == TurbulenceModel::falconer || s.turbul == TurbulenceModel::parabolic;
+    const bool horiz_used = s.turbul == TurbulenceModel::subgrid_wu ||
+                            s.turbul == TurbulenceModel::mixing_length ||
+                            s.turbul == TurbulenceModel::subgrid;
+    const bool horiz_carried = s.turbul != TurbulenceModel::subgrid;
+    if (s.turbul != TurbulenceModel::constant && !bottom_carried && s.cvisbot != d.cvisbot) {
+        warn(free_line("EDDY_VISCOSITY_BOTTOM ", s.cvisbot).substr(1),
+             free_line("A legacy run of this turbulence model uses ", d.cvisbot).substr(1));
+    }
+    if (horiz_used && !horiz_carried && s.eddy_viscosity_horiz != d.eddy_viscosity_horiz) {
+        warn(free_line("EDDY_VISCOSITY_HORIZ ", s.eddy_viscosity_horiz).substr(1),
+             free_line("A legacy run of this turbulence model uses ", d.eddy_viscosity_horiz)
+                 .substr(1));
+    }
+    if (model.run.run_mode == RunMode::coupled &&
+        s.wave_bottom_friction_coef != d.wave_bottom_friction_coef) {
+        warn(free_line("WAVE_BOTTOM_FRICTION_COEF ", s.wave_bottom_friction_coef).substr(1),
+             free_line("A coupled legacy run uses ", d.wave_bottom_friction_coef).substr(1));
+    }
+    if (s.calc_sediment) {
+        warn("CALC_SEDIMENT_TRANSPORT", "A legacy run computes no sediment transport");
+    }
+    if (s.calc_salinity) warn("CALC_SALINITY", "A legacy run computes no salinity");
+}
+
 // Creates the file, writes it through `write`, closes it; a failure stops the run naming it.
 template <typename Write>
 void write_case_file(const Model& model, const std::string& name, Write write) {
@@ -206,6 +272,7 @@ void write_case_file(const Model& model, const std::string& name, Write write) {
 }  // namespace
 
 void write_legacy_case_files(Model& model) {
+    warn_settings_not_carried(model);
     RunSettings& s = model.settings;
     const std::string& stem = model.run.case_name;
     s.geo_file = stem + ".geo";

@@ -25,6 +25,12 @@ bool is_blank(char c) {
 
 }  // namespace
 
+std::string legacy_case_stem(const std::string& case_name) {
+    size_t blank = 0;
+    while (blank < case_name.size() && !is_blank(case_name[blank])) ++blank;
+    return case_name.substr(0, blank);
+}
+
 void ask_case_name(Model& model, std::istream& in) {
     write_console({free_line(), free_line("Key in case name (up to 12 characters)")});
     std::string line;
@@ -42,9 +48,7 @@ void ask_case_name(Model& model, std::istream& in) {
     if (field.size() < kNameField) field.append(kNameField - field.size(), ' ');
     write_console(free_line("Case name for this run: " + field));
 
-    size_t blank = 0;
-    while (blank < name.size() && !is_blank(name[blank])) ++blank;
-    const std::string stem = name.substr(0, blank);
+    const std::string stem = legacy_case_stem(name);
     RunSettings& s = model.settings;
     s.geo_file = "INPUT/" + stem + ".geo";
     s.bnd_file = "INPUT/" + stem + ".bnd";

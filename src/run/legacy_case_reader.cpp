@@ -12,8 +12,12 @@ namespace zan {
 
 namespace {
 
+std::string place_of(const FreeReader& r, int line) {
+    return free_line("       File " + r.file_name + ", line ", line);
+}
+
 std::string place_of(const FreeReader& r) {
-    return free_line("       File " + r.file_name + ", line ", r.line);
+    return place_of(r, r.line);
 }
 
 template <typename T>
@@ -28,6 +32,11 @@ void read_value(FreeReader& r, T& value, const std::string& what) {
         stop_program(free_read_error_lines(r, status, what), StopLog::console_only,
                      StopWait::no_wait);
     }
+    if (status == FreeRead::kept) {  // an empty field or a slash: the value is not in the record
+        stop_program(
+            {free_line("ERROR: Cannot read " + what + ": the value is missing"), place_of(r)},
+            StopLog::console_only, StopWait::no_wait);
+    }
 }
 
 }  // namespace
@@ -40,12 +49,30 @@ void open_case_file(FreeReader& r, const std::string& name) {
     }
 }
 
-void read_case_int(FreeReader& r, int& value, const std::string& what) {
+namespace {
+
+// A further value of a record comes from the record's own line: each legacy record is one line,
+// and a value taken from the next line would shift every record after it.
+template <typename T>
+void read_further_value(FreeReader& r, T& value, const std::string& what) {
+    const int line = r.line;
     read_value(r, value, what);
+    if (r.line != line) {
+        stop_program(
+            {free_line("ERROR: Cannot read " + what + ": the value is missing from its line"),
+             place_of(r, line)},
+            StopLog::console_only, StopWait::no_wait);
+    }
+}
+
+}  // namespace
+
+void read_case_int(FreeReader& r, int& value, const std::string& what) {
+    read_further_value(r, value, what);
 }
 
 void read_case_real(FreeReader& r, float& value, const std::string& what) {
-    read_value(r, value, what);
+    read_further_value(r, value, what);
 }
 
 void read_case_record(FreeReader& r, int& a, const std::string& what) {
@@ -65,6 +92,26 @@ void skip_case_line(FreeReader& r, const std::string& what) {
         stop_program(free_read_error_lines(r, status, what), StopLog::console_only,
                      StopWait::no_wait);
     }
+}
+
+void check_count_fits(const FreeReader& r, long long count, int values_each,
+                      const std::string& what) {
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(r.file_name, ec);
+    if (ec || count <= 0) return;
+    const std::uintmax_t can_hold = (bytes + 1) / 2 / static_cast<std::uintmax_t>(values_each);
+    if (static_cast<std::uintmax_t>(count) > can_hold) {
+        stop_program({free_line("ERROR: " + what + " ", count, " is more than the ",
+                                static_cast<long long>(bytes), " bytes of the file can hold"),
+                      place_of(r)},
+                     StopLog::console_only, StopWait::no_wait);
+    }
+}
+
+void stop_on_case_value_at(const FreeReader& r, int line, const std::string& what,
+                           const std::string& value, const std::string& rule) {
+    stop_program({free_line("ERROR: " + what + " " + value + " " + rule), place_of(r, line)},
+                 StopLog::console_only, StopWait::no_wait);
 }
 
 void stop_on_case_value(const FreeReader& r, const std::string& what, const std::string& value,

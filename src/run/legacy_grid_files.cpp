@@ -9,11 +9,18 @@
 //
 //    nland / entries | sep | nriver / riv_ptr(1..n) / entries | sep | nwse ... | sep | nxsh ...
 //
-// Every face leads to a cell (ghosts stand across the open faces); boundary entries lie on a side
-// where their cell has a face, and river, water-level and cross-shore entries on a face to a ghost.
+// Every record carries the number of its cell, which must be its position in the file. Every face
+// leads to a cell (ghosts stand across the open faces), and a face between two active cells is
+// listed by both with opposite sides. Boundary entries lie on a face of their cell to a ghost, and
+// no face is listed twice in one kind of list.
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "base/free_format.h"
+#include "base/stop.h"
+#include "flow/face_directions.h"
 #include "run/legacy_case_input.h"
 #include "run/legacy_case_reader.h"
 #include "run/model.h"
@@ -64,6 +71,10 @@ void read_grid_counts(FreeReader& r, CellGrid& g) {
         stop_on_case_value(r, "The number of all cells", num(ncellsd),
                            "is below the number of active cells " + num(ncells));
     }
+    // Every cell has a cell line of six values and a size line of three, every active cell at
+    // least one face line of three: counts the file cannot hold must not size the cell arrays.
+    check_count_fits(r, ncells, 12, "The number of active cells");
+    check_count_fits(r, ncellsd, 9, "The number of all cells");
     g.NCELLS = ncells;
     g.NCELLSD = ncellsd;
 }
@@ -76,6 +87,7 @@ void read_cells(FreeReader& r, Model& model) {
         int id = 0;
         float level = 0.0f;
         read_case_record(r, id, what);
+        if (id != j) stop_on_case_value(r, "The number on " + what, num(id), "is not " + num(j));
         read_case_real(r, g.x(j), what);
         read_case_real(r, g.y(j), what);
         read_case_real(r, level, what);
@@ -105,12 +117,47 @@ void read_cells(FreeReader& r, Model& model) {
     }
 }
 
+// A drying depth that no active cell's starting depth exceeds leaves every cell dry: the run would
+// compute nothing.
+void check_drying_depth(const Model& model) {
+    const CellGrid& g = model.grid;
+    const RunSettings& s = model.settings;
+    float deepest = -INFINITY;
+    for (int j = 1; j <= g.NCELLS; ++j) {
+        deepest = std::max(deepest, model.flow.p(j) / s.grav - g.zb(j));
+    }
+    if (!(s.hmin < deepest)) {
+        const std::string of_flp =
+            " m of " + s.flp_file + " is not below the deepest starting depth ";
+        stop_program(
+            {free_line("ERROR: The minimum depth ", s.hmin, of_flp, deepest, " m of " + s.geo_file),
+             free_line("       Every cell would start dry")},
+            StopLog::console_only, StopWait::no_wait);
+    }
+}
+
+// The face back from an active neighbour: cell j's face to nb on side s must be matched by a face
+// of nb to j on the opposite side (a face labelled with the wrong side would take its flux and
+// lengths from the wrong direction).
+bool has_face_back(const CellGrid& g, int j, int nb, int side) {
+    for (int k = 1; k <= g.ncface(nb); ++k) {
+        if (g.nbcell(nb, k) == j && g.face_side(nb, k) == kOppositeSide[static_cast<size_t>(side)])
+            return true;
+    }
+    return false;
+}
+
 void read_faces(FreeReader& r, CellGrid& g) {
+    std::vector<int> face_line(static_cast<size_t>(g.NCELLS) * kMaxFaces, 0);
     for (int j = 1; j <= g.NCELLS; ++j) {
         for (int k = 1; k <= g.ncface(j); ++k) {
             const std::string what = "face " + num(k) + " of cell " + num(j);
             int id = 0;
             read_case_record(r, id, what);
+            if (id != j) {
+                stop_on_case_value(r, "The cell number on the line of " + what, num(id),
+                                   "is not " + num(j));
+            }
             read_case_int(r, g.nbcell(j, k), what);
             read_case_int(r, g.face_side(j, k), what);
             const int nb = g.nbcell(j, k);
@@ -122,16 +169,41 @@ void read_faces(FreeReader& r, CellGrid& g) {
             if (side < 1 || side > 4) {
                 stop_on_case_value(r, "The side of " + what, num(side), "is outside 1 to 4");
             }
+            face_line[static_cast<size_t>(j - 1) * kMaxFaces + static_cast<size_t>(k - 1)] = r.line;
         }
-        put_faces_in_side_order(g, j);
     }
+    for (int j = 1; j <= g.NCELLS; ++j) {
+        for (int k = 1; k <= g.ncface(j); ++k) {
+            const int nb = g.nbcell(j, k);
+            const int side = g.face_side(j, k);
+            if (nb <= g.NCELLS && !has_face_back(g, j, nb, side)) {
+                stop_on_case_value_at(
+                    r,
+                    face_line[static_cast<size_t>(j - 1) * kMaxFaces + static_cast<size_t>(k - 1)],
+                    "The side of face " + num(k) + " of cell " + num(j), num(side),
+                    "is not matched by a face of cell " + num(nb) + " back to cell " + num(j) +
+                        " on side " + num(kOppositeSide[static_cast<size_t>(side)]));
+            }
+        }
+    }
+    for (int j = 1; j <= g.NCELLS; ++j) put_faces_in_side_order(g, j);
 }
 
-// Kinds of boundary entry: a land entry needs a face on its side, the others a face to a ghost.
-enum class EntryKind { land, open };
+// Entries already listed in one kind of boundary list, by cell and side: a face listed twice
+// would take its share of the string's boundary twice (and a doubled land entry shifts the
+// separator that follows the list).
+struct ListedFaces {
+    std::vector<int> entry;  // (cell - 1) * 4 + side - 1 -> the entry that lists it, 0 for none
+};
 
-void read_entry(FreeReader& r, const CellGrid& g, const std::string& list, int e, EntryKind kind,
-                int& cell, int& side) {
+void start_listed_faces(ListedFaces& listed, const CellGrid& g) {
+    listed.entry.assign(static_cast<size_t>(g.NCELLS) * 4, 0);
+}
+
+// Every boundary entry lies on a face of its cell to a ghost cell: a land entry on a face between
+// two active cells would dry the active cell behind it.
+void read_entry(FreeReader& r, const CellGrid& g, const std::string& list, int e,
+                ListedFaces& listed, int& cell, int& side) {
     const std::string what = list + " entry " + num(e);
     read_case_record(r, cell, what);
     read_case_int(r, side, what);
@@ -147,25 +219,34 @@ void read_entry(FreeReader& r, const CellGrid& g, const std::string& list, int e
         stop_on_case_value(r, "The side of " + what, num(side),
                            "is not a side with a face of cell " + num(cell));
     }
-    if (kind == EntryKind::open && g.nbcell(cell, slot) <= g.NCELLS) {
+    if (g.nbcell(cell, slot) <= g.NCELLS) {
         stop_on_case_value(r, "The side of " + what, num(side),
                            "is not a side where cell " + num(cell) + " has a ghost cell");
     }
+    int& first = listed.entry[static_cast<size_t>(cell - 1) * 4 + static_cast<size_t>(side - 1)];
+    if (first != 0) {
+        stop_on_case_value(r, "The face of " + what,
+                           "(cell " + num(cell) + ", side " + num(side) + ")",
+                           "is listed already as " + list + " entry " + num(first));
+    }
+    first = e;
 }
 
 // The count of a section: "land entries", "river strings", ...
-int read_count(FreeReader& r, const std::string& items) {
+// `values_each` is the number of values each item takes in the file at least.
+int read_count(FreeReader& r, const std::string& items, int values_each) {
     int n = 0;
     read_case_record(r, n, "the number of " + items);
     if (n < 0) stop_on_case_value(r, "The number of " + items, num(n), "is below 0");
+    check_count_fits(r, n, values_each, "The number of " + items);
     return n;
 }
 
 // One string section: count, end indices, entries. Returns the count.
 int read_string_section(FreeReader& r, const CellGrid& g, const std::string& list,
-                        std::vector<int>& ptr, Array1<int>& cell, Array1<int>& face,
-                        Array1<int>& side) {
-    const int n = read_count(r, list + " strings");
+                        ListedFaces& listed, std::vector<int>& ptr, Array1<int>& cell,
+                        Array1<int>& face, Array1<int>& side) {
+    const int n = read_count(r, list + " strings", 1);
     ptr.assign(static_cast<size_t>(n) + 1, 0);
     for (int k = 1; k <= n; ++k) {
         const std::string what = "the end index of " + list + " string " + num(k);
@@ -176,13 +257,20 @@ int read_string_section(FreeReader& r, const CellGrid& g, const std::string& lis
             stop_on_case_value(r, "The end index of " + list + " string " + num(k), num(end),
                                "is below the one before it, " + num(before));
         }
+        // A string without entries would take its series (a river its discharge) onto no face.
+        if (end == before) {
+            stop_on_case_value(r, "The end index of " + list + " string " + num(k), num(end),
+                               "gives the string no entries");
+        }
+        check_count_fits(r, end, 2, "The end index of " + list + " string " + num(k));
         ptr[static_cast<size_t>(k)] = end;
     }
     const int entries = ptr.back();
     cell.resize(entries, 0);
     face.resize(entries, 0);
     side.resize(entries, 0);
-    for (int e = 1; e <= entries; ++e) read_entry(r, g, list, e, EntryKind::open, cell(e), side(e));
+    start_listed_faces(listed, g);
+    for (int e = 1; e <= entries; ++e) read_entry(r, g, list, e, listed, cell(e), side(e));
     return n;
 }
 
@@ -194,21 +282,24 @@ void read_boundary_lists(Model& model) {
     FreeReader r;
     open_case_file(r, s.bnd_file);
 
-    b.nland = read_count(r, "land entries");
+    ListedFaces listed;
+    start_listed_faces(listed, g);
+    b.nland = read_count(r, "land entries", 2);
     b.land_cell.resize(b.nland, 0);
     b.land_face.resize(b.nland, 0);
     b.land_side.resize(b.nland, 0);
     for (int e = 1; e <= b.nland; ++e) {
-        read_entry(r, g, "land", e, EntryKind::land, b.land_cell(e), b.land_side(e));
+        read_entry(r, g, "land", e, listed, b.land_cell(e), b.land_side(e));
     }
     skip_case_line(r, "the separator before the river strings");
-    b.nriver = read_string_section(r, g, "river", b.riv_ptr, b.riv_cell, b.riv_face, b.riv_side);
+    b.nriver =
+        read_string_section(r, g, "river", listed, b.riv_ptr, b.riv_cell, b.riv_face, b.riv_side);
     skip_case_line(r, "the separator before the water-level strings");
-    b.nwse =
-        read_string_section(r, g, "water-level", b.wse_ptr, b.wse_cell, b.wse_face, b.wse_side);
+    b.nwse = read_string_section(r, g, "water-level", listed, b.wse_ptr, b.wse_cell, b.wse_face,
+                                 b.wse_side);
     skip_case_line(r, "the separator before the cross-shore strings");
-    b.nxsh =
-        read_string_section(r, g, "cross-shore", b.xsh_ptr, b.xsh_cell, b.xsh_face, b.xsh_side);
+    b.nxsh = read_string_section(r, g, "cross-shore", listed, b.xsh_ptr, b.xsh_cell, b.xsh_face,
+                                 b.xsh_side);
     const int nxsh_entries = list_entries(b.xsh_ptr);
     b.xsh_wse.resize(b.nxsh, 0);
     b.xsh_wse_entry.resize(b.nxsh, 0);
@@ -233,6 +324,7 @@ void read_geo_and_bnd_files(Model& model) {
     open_case_file(r, model.settings.geo_file);
     read_grid_counts(r, g);
     read_cells(r, model);
+    check_drying_depth(model);
     read_faces(r, g);
     if (model.run.run_mode == RunMode::coupled) {
         skip_case_line(r, "the separator before the grid frame");

@@ -6,7 +6,12 @@
 //     (models 1 to 4)   8 nramp         12 densit, viscos,    16 wave-breaking viscosity
 //   4 maxit                                grav, elog, cappa      coefficient (coupled runs)
 //
-// The values go over the card defaults into the fields that the cards fill in card mode.
+// The values go over the card defaults into the fields that the cards fill in card mode. Counts and
+// times are checked so that every run the file describes ends: at least one outer iteration per
+// step, step counts the clock can count, and a start time from which the clock advances exactly.
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "base/free_format.h"
@@ -21,6 +26,49 @@ namespace {
 
 std::string line_no(int k) {
     return "line " + free_int(k) + " of the parameter file";
+}
+
+// Most outer iterations of one step.
+constexpr int kMaxOuterIterations = 10000;
+// Most steps of a run (and of its ramp): up to 2^23 steps the single-precision clock, started at
+// 0, still advances by more than half a step at each step, and the step counter cannot overflow.
+constexpr int kMaxSteps = 8388608;
+
+void check_step_count(const FreeReader& r, const std::string& what, int n) {
+    if (n < 0 || n > kMaxSteps) {
+        stop_on_case_value(r, what, free_int(n), "is outside 0 to " + free_int(kMaxSteps));
+    }
+}
+
+// The clock is single precision and advances by time := time + dtime. From the start time 0 it
+// runs as in a card run. From any other start time every step time stime + n dtime of the run
+// (n up to the larger of the step count and the ramp) must be a single-precision number, so that
+// every step advances the clock by exactly dtime: a start at a large time stamp would otherwise
+// round every step (1e8 s gives steps of 56 or 64 s for 60 s) or freeze the clock so that the run
+// never ends. That holds when stime and dtime are whole multiples of the spacing of
+// single-precision numbers at the largest time of the run.
+void check_clock_advances(const FreeReader& r, int stime_line, const FlowClock& c) {
+    const double steps = static_cast<double>(std::max(c.ntimet, c.nramp));
+    const double start = c.stime;
+    const double step = c.dtime;
+    const double end = start + steps * step;
+    const double largest = std::max(std::fabs(start), std::fabs(end));
+    const std::string rule_end =
+        " s at every step up to the end time " + free_real(static_cast<float>(end)) + " s";
+    if (!(largest < static_cast<double>(std::numeric_limits<float>::max()))) {
+        stop_on_case_value_at(r, stime_line, "The start time", free_real(c.stime),
+                              "and the time step " + free_real(c.dtime) +
+                                  " s give an end time beyond the clock's range");
+    }
+    if (c.stime == 0.0f) return;
+    int exponent = 0;
+    std::frexp(largest, &exponent);  // largest in [2^(exponent-1), 2^exponent)
+    const double spacing = std::ldexp(1.0, exponent - 24);
+    if (std::fmod(start, spacing) != 0.0 || std::fmod(step, spacing) != 0.0) {
+        stop_on_case_value_at(
+            r, stime_line, "The start time", free_real(c.stime),
+            "s does not let the clock advance by exactly " + free_real(c.dtime) + rule_end);
+    }
 }
 
 }  // namespace
@@ -62,6 +110,12 @@ void read_flp_file(Model& model) {
     s.tiny = 1.0e-20f;
 
     read_case_record(r, c.maxit, "the maximum number of iterations");
+    // No outer iteration would solve nothing and leave still water whatever drives it; a count
+    // beyond any use would let a step that does not converge run on without end.
+    if (c.maxit < 1 || c.maxit > kMaxOuterIterations) {
+        stop_on_case_value(r, "The maximum number of iterations", free_int(c.maxit),
+                           "is outside 1 to " + free_int(kMaxOuterIterations));
+    }
     c.nprint = 1;
     c.nresprint = 20;
     read_case_record(r, c.dtime, "the time step");
@@ -69,12 +123,12 @@ void read_flp_file(Model& model) {
         stop_on_case_value(r, "The time step", free_real(c.dtime), "is not above 0 s");
     }
     read_case_record(r, c.stime, "the start time");
+    const int stime_line = r.line;
     read_case_record(r, c.ntimet, "the number of time steps");
-    if (c.ntimet < 0) {
-        stop_on_case_value(r, "The number of time steps", free_int(c.ntimet), "is below 0");
-    }
+    check_step_count(r, "The number of time steps", c.ntimet);
     read_case_record(r, c.nramp, "the ramp length");
-    if (c.nramp < 0) stop_on_case_value(r, "The ramp length", free_int(c.nramp), "is below 0");
+    check_step_count(r, "The ramp length", c.nramp);
+    check_clock_advances(r, stime_line, c);
     sys.relax[1] = 1.0f;
     sys.relax[10] = 0.6f;
     const std::string relax = "the relaxation factors";

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "legacy_case.h"
 #include "support/temp_dir.h"
@@ -48,6 +49,28 @@ TEST(LegacyRun, ClosedBasinStaysAtRest) {
     }
     EXPECT_EQ(files_in("RESULT"), (std::set<std::string>{"basin.dat", "basin.his"}));
     EXPECT_EQ(files_in("."), (std::set<std::string>{"INPUT", "RESULT"}));
+}
+
+// A start time other than 0 from which every step time is a single-precision number: the clock
+// advances by exactly the time step and the run ends after its steps.
+TEST(LegacyRun, LaterStartTimeAdvancesByWholeSteps) {
+    for (const char* stime : {"86400.0", "1.6e9"}) {
+        testing::TempDir dir;
+        testing::Basin b;
+        testing::write_case_file("basin", "geo", testing::basin_geo(b));
+        testing::write_case_file("basin", "bnd", testing::basin_bnd(b));
+        std::vector<std::string> flp = testing::flp_lines();
+        flp[3] = std::string(stime)[0] == '8' ? "60.0" : "128.0";  // 1.6e9 s: spacing 128 s
+        flp[4] = stime;
+        testing::write_case_file("basin", "flp", testing::join_lines(flp));
+        Model model;
+        testing::run_case(model, "basin\n");
+        EXPECT_EQ(model.clock.ntime, 11) << stime;
+        const double step = model.clock.dtime0;
+        EXPECT_EQ(static_cast<double>(model.clock.time),
+                  static_cast<double>(model.clock.stime) + 11.0 * step)
+            << stime;
+    }
 }
 
 TEST(LegacyRun, RiverFedBasinGainsTheRiversVolume) {

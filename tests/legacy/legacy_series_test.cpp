@@ -203,6 +203,20 @@ TEST(LegacyStationWind, EqualDistancesAverageTheStationsWithoutRamp) {
     }
 }
 
+TEST(LegacyStationWind, StationFileTakesTheStemOfTheOtherCaseFiles) {
+    for (const char* typed : {"pair\tsecond try\n", "pair second try\n"}) {
+        testing::TempDir dir;
+        copy_pair();
+        testing::write_case_file("pair", "win", kTwoStations);
+        Model model;
+        testing::read_case(model, typed);
+        EXPECT_EQ(model.settings.geo_file, "INPUT/pair.geo");
+        allocate_station_wind(model);
+        read_wind_stations(model);
+        EXPECT_EQ(model.wind.nwsta, 2) << typed;
+    }
+}
+
 TEST(LegacyStationWind, WrongStationNumberIsShownAndTheRunGoesOn) {
     testing::TempDir dir;
     copy_pair();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -37,6 +38,15 @@ void write_card_inputs(int ni = 4, int nj = 3) {
     west.times = {0.0f, 1.0f};
     west.flow = {2.5f, 5.0f};
     params.strings.push_back(west);
+    // Not named by the basic cards: a multiple water-level string on the south faces of the two
+    // middle cells of the first row, and a wind curve.
+    testing::CellStringSpec south;
+    south.path = "Bnd/South";
+    south.cells = {2, 3};
+    south.times = {0.0f, 1.0f};
+    south.wse_per_cell = {{0.0f, 0.02f}, {0.0f, 0.02f}};
+    params.strings.push_back(south);
+    params.wind_curves.push_back({"Wind/Curve", {0.0f, 1.0f}, {5.0f, 5.0f}, {180.0f, 180.0f}});
     ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
 }
 
@@ -188,6 +198,56 @@ TEST(LegacyWriter, OnlyTheWaterLevelStringsAreSavedNotTheTide) {
     EXPECT_EQ(wse.substr(0, 6), " 2\n 4\n") << wse;
     EXPECT_NE(wse.find("\n  2\n    2   1\n"), std::string::npos) << wse;
     EXPECT_EQ(wse.find("\n  3\n"), std::string::npos) << wse;
+    EXPECT_NE(read_text_file("card_console.txt")
+                  .find("WARNING: TIDAL_CELLSTRING with its TIDAL_CONSTITUENTS is not carried"),
+              std::string::npos)
+        << read_text_file("card_console.txt");
+}
+
+// Each card setting that the legacy files cannot carry is named once, on the console and in the
+// run log; settings the files carry, or that stand at the default a legacy run takes, are not.
+TEST(LegacyWriter, SettingsTheFilesCannotCarryAreNamed) {
+    struct Warned {
+        const char* extra;
+        std::vector<const char*> warnings;
+    };
+    const Warned cases[] = {
+        {"DURATION_RAMP 0.0\n", {}},
+        {"DURATION_RAMP 0.01\n", {"The ramp of the boundary values \\(DURATION_RAMP\\) is not"}},
+        {"DURATION_RAMP 0.0\nWIND_INPUT_CURVE params.h5 \"Wind/Curve\"\n",
+         {"WIND_INPUT_CURVE is not carried by the legacy case files\n"
+          " +A legacy run of the files has no wind"}},
+        {"DURATION_RAMP 0.0\nMULTI_HDRIVER_CELLSTRING params.h5 \"Bnd/South\"\n",
+         {"MULTI_HDRIVER_CELLSTRING is not carried"}},
+        {"DURATION_RAMP 0.0\nTURBULENCE_MODEL SUBGRID\nEDDY_VISCOSITY_HORIZ 0.3\n"
+         "EDDY_VISCOSITY_BOTTOM 0.1\n",
+         {"EDDY_VISCOSITY_BOTTOM 0.1 is not carried by the legacy case files\n"
+          " +A legacy run of this turbulence model uses 0.0667",
+          "EDDY_VISCOSITY_HORIZ 0.3 is not carried by the legacy case files\n"
+          " +A legacy run of this turbulence model uses 0.2"}},
+        {"DURATION_RAMP 0.0\nTURBULENCE_MODEL SUBGRID-WU\nEDDY_VISCOSITY_HORIZ 0.3\n"
+         "EDDY_VISCOSITY_BOTTOM 0.1\n",
+         {"EDDY_VISCOSITY_BOTTOM 0.1 is not carried"}},
+        {"DURATION_RAMP 0.0\nTURBULENCE_MODEL FALCONER\nEDDY_VISCOSITY_BOTTOM 0.1\n", {}},
+    };
+    for (const Warned& c : cases) {
+        testing::TempDir dir;
+        write_card_inputs();
+        ASSERT_EQ(run_card_case(cards(std::string("DURATION_RUN 0.01\n") + c.extra)), 0)
+            << read_text_file("card_console.txt");
+        const std::string console = read_text_file("card_console.txt");
+        const std::string log = read_text_file(kRunLogName);
+        size_t count = 0;
+        for (size_t at = console.find("is not carried"); at != std::string::npos;
+             at = console.find("is not carried", at + 1))
+            ++count;
+        EXPECT_EQ(count, c.warnings.size()) << c.extra << console;
+        for (const char* w : c.warnings) {
+            const std::regex warning(std::string("WARNING: ") + w);
+            EXPECT_TRUE(std::regex_search(console, warning)) << w << "\n" << console;
+            EXPECT_TRUE(std::regex_search(log, warning)) << w << "\n" << log;
+        }
+    }
 }
 
 TEST(LegacyWriterDeath, FileThatCannotBeCreatedStopsTheRun) {
