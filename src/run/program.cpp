@@ -1,6 +1,7 @@
 // Program entry and the order of the whole run:
 //   flush-to-zero, a usage or version request answered, run log and banner, command line,
-//   start report, wave model (mode 1, ends the program itself) or flow model (modes 2 and 3), end report.
+//   start report, wave model (mode 1, ends the program itself) or flow model (modes 2 and 3),
+//   end report.
 #include "run/program.h"
 
 #include <memory>
