@@ -73,7 +73,8 @@ def write_parameter_file(name):
         river = f.create_group("Boundaries/River")
         river["Cells"] = np.array([cell(NI, j) for j in (9, 10, 11)], np.int32)
         river["Times"] = np.array([0.0, 24.0], np.float32)
-        river["Flow"] = np.array([20.0, 20.0], np.float32)   # m3/s through the whole string
+        # m3/s per cell of the string: 3 x 6.667 = 20 m3/s
+        river["Flow"] = np.array([20.0 / 3, 20.0 / 3], np.float32)
 
 
 CARDS = """! Bay written by tools/make_grid_example.py
