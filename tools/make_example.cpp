@@ -12,8 +12,9 @@
 //   j 15      beach, 1 m deep
 //   j 16..18  barrier island (inactive), cut by the inlet, columns 37..44, 6 m deep
 //   j 19..50  basin: 2.5 m near the inlet rising to tidal flats above the datum at its head, a
-//             channel meandering from the inlet to the river mouth, an island (inactive) and a
-//             salt marsh in the north-east that stays dry
+//             channel meandering from the inlet and running straight north over the last rows
+//             into the river mouth (columns 39..41 of row 50), an island (inactive) and a salt
+//             marsh in the north-east that stays dry
 //
 // coupled_beach: <dir>/beach_grid.h5 and <dir>/beach_params.h5, the flow inputs of the coupled
 // example examples/coupled_beach/ (beach.zancards): a straight plane beach, 72 columns of 5 m
@@ -110,9 +111,26 @@ bool is_active(int i, int j) {
     return true;
 }
 
-// Centre column of the basin channel in row j.
+// Fraction 0..1 of the way from a to b that x has gone, held at the ends.
+float ramp_between(float x, float a, float b) {
+    return std::fmin(1.0f, std::fmax(0.0f, (x - a) / (b - a)));
+}
+
+// Centre column of the basin channel in row j: it meanders from the inlet, and from row 38 its
+// swing dies out so that from row 46 it runs straight north into the river mouth, centred on the
+// river cells 39..41. A channel that met the edge as a diagonal staircase two or three cells wide
+// would be dried around low water as a strip too narrow to hold flow, and the river would not
+// reach the basin.
 float channel_centre(int j) {
-    return 40.5f + 6.0f * std::sin(static_cast<float>(j - 19) / 5.0f);
+    const float meander = 0.5f + 6.0f * std::sin(static_cast<float>(j - 19) / 5.0f);
+    return 40.0f + meander * (1.0f - ramp_between(static_cast<float>(j), 38.0f, 46.0f));
+}
+
+// Width scale of the channel's cross-section in row j (cells): 2.5, widening from row 40 to 3.5
+// from row 46, so that the channel over the tidal flats of the head stays five cells wide at low
+// water.
+float channel_width(int j) {
+    return 2.5f + ramp_between(static_cast<float>(j), 40.0f, 46.0f);
 }
 
 // Depth below the datum, m (negative: land above the datum).
@@ -123,7 +141,7 @@ float depth_at(int i, int j) {
     if (j <= 18) return in_inlet(i) ? 6.0f : -3.0f;
     if (i > 65 && j > 40) return -1.2f;  // salt marsh
     float d = 2.5f - 0.11f * static_cast<float>(j - 19) - 0.02f * std::fabs(fi - 40.5f);
-    const float s = (fi - channel_centre(j)) / 2.5f;
+    const float s = (fi - channel_centre(j)) / channel_width(j);
     d += 3.0f * std::exp(-s * s);
     return d;
 }

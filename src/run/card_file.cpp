@@ -5,8 +5,10 @@
 //
 // A card is a record whose first item is one of the keywords, matched exactly (upper case, no
 // abbreviation); its values follow as one free-format list, which may go on over the next
-// records. Every other record (comments, lower-case or misspelt keywords, end lines of blocks) is
-// dropped without a message.
+// records. Every other record is dropped: comment lines (first item beginning "!" or "#") and
+// the end line of the tidal block quietly, any other record (a misspelt, lower-case or unknown
+// keyword) with a warning naming its line and the nearest keyword. After the last card the run
+// length, ramp and time step are checked for values that look given in the wrong unit.
 #include "run/card_file.h"
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "base/console.h"
 #include "base/free_format.h"
 #include "base/stop.h"
+#include "run/card_keywords.h"
 #include "run/card_values.h"
 #include "run/command_line.h"
 #include "run/model.h"
@@ -34,6 +37,22 @@ void derive_output_names(Model& model) {
     model.settings.sol_file = model.run.case_name + "_sol.h5";
     model.settings.his_file = model.run.case_name + ".his";
     model.settings.tec_dat_file = model.run.case_name + ".dat";
+}
+
+// A record whose first item is no keyword: one warning (console and run log) with the file, the
+// line and the keyword meant when one is close; the run goes on without the record. Comment
+// lines and the end line of the tidal block are dropped without a word.
+void warn_unknown_card(const CardRead& cr, const std::string& word) {
+    if (word.rfind('!', 0) == 0 || word.rfind('#', 0) == 0) return;
+    if (word == "TIDAL_CONSTITUENTS_END") return;
+    std::vector<std::string> lines = {free_line("WARNING: " + cr.file.file_name + ", line ",
+                                                cr.file.line,
+                                                ": " + word +
+                                                    " is not a card; the line "
+                                                    "is ignored")};
+    const std::string nearest = nearest_card_keyword(word);
+    if (!nearest.empty()) lines.push_back(free_line("         Did you mean " + nearest + "?"));
+    write_console_and_log(lines);
 }
 
 bool read_card(Model& model, CardRead& cr) {
@@ -55,7 +74,7 @@ void read_cards(Model& model, CardRead& cr) {
         }
         if (st == FreeRead::kept) continue;  // a record that begins with a comma or a slash
         cr.card = word;
-        read_card(model, cr);  // a record without a card is dropped
+        if (!read_card(model, cr)) warn_unknown_card(cr, word);  // the record is dropped
     }
 }
 
@@ -117,6 +136,44 @@ void warn_unused_settings(const Model& model) {
     }
 }
 
+// Warnings (console and run log; the run goes on) for a run length, ramp or time step that no
+// coastal run would use and that most likely stands in the wrong unit: DURATION_RUN takes hours,
+// DURATION_RAMP days, HYDRO_TIMESTEP seconds.
+void warn_implausible_durations(const Model& model) {
+    const RunSettings& s = model.settings;
+    const float dtime = model.clock.dtime;
+    constexpr float kHoursOfAYear = 8784.0f;
+    std::vector<std::string> lines;
+    if (s.duration_run < 0.0f) {
+        lines.push_back(free_line("WARNING: DURATION_RUN ", s.duration_run,
+                                  " hours is negative: the run computes no time step"));
+    } else if (s.duration_run > kHoursOfAYear) {
+        lines.push_back(
+            free_line("WARNING: DURATION_RUN ", s.duration_run, " hours is longer than a year"));
+        lines.push_back(free_line("         DURATION_RUN is given in hours"));
+    }
+    if (s.duration_ramp < 0.0f) {
+        lines.push_back(free_line("WARNING: DURATION_RAMP ", s.duration_ramp, " days is negative"));
+    } else if (s.duration_run > 0.0f && s.duration_ramp * 24.0f > s.duration_run) {
+        lines.push_back(free_line("WARNING: DURATION_RAMP ", s.duration_ramp, " days (",
+                                  s.duration_ramp * 24.0f, " hours) is longer than the run (",
+                                  s.duration_run, " hours)"));
+        lines.push_back(
+            free_line("         DURATION_RAMP is given in days; the boundary "
+                      "forcing does not reach its full strength in the run"));
+    }
+    if (dtime > 3600.0f) {
+        lines.push_back(
+            free_line("WARNING: HYDRO_TIMESTEP ", dtime, " sec is longer than an hour"));
+        lines.push_back(free_line("         HYDRO_TIMESTEP is given in seconds"));
+    }
+    if (s.duration_run > 0.0f && dtime > s.duration_run * 3600.0f) {
+        lines.push_back(free_line("WARNING: HYDRO_TIMESTEP ", dtime,
+                                  " sec is longer than the run: no time step is computed"));
+    }
+    if (!lines.empty()) write_console_and_log(lines);
+}
+
 // Reads: the cards as read. Writes: FlowClock stime, ntimet, nramp; LinearSystem nsweep;
 // fcoriolis; the start date; the boundary flags. Called by read_card_file after the last card.
 void derive_card_settings(Model& model, const CardRead& cr) {
@@ -148,6 +205,7 @@ void derive_card_settings(Model& model, const CardRead& cr) {
                 .substr(1),
             "AVERAGE_LATITUDE");
     }
+    warn_implausible_durations(model);
     clock.stime = 0.0f;
     clock.ntimet = step_count(s.duration_run * 3600.0f, clock.dtime, "DURATION_RUN");
     clock.nramp = step_count(s.duration_ramp * 86400.0f, clock.dtime, "DURATION_RAMP");

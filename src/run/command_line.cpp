@@ -10,6 +10,7 @@
 #include "base/free_format.h"
 #include "base/free_reader.h"
 #include "base/stop.h"
+#include "run/run_log.h"
 
 namespace zan {
 namespace {
@@ -44,7 +45,37 @@ size_t last_component_start(const std::string& arg) {
     return slash == std::string::npos ? 0 : slash + 1;
 }
 
+// The three run modes and their arguments.
+std::vector<std::string> usage_lines() {
+    return {
+        "Usage: zan [wave.sim] [case.zancards | case.flp] [steering interval in hours]",
+        "  zan case.zancards              flow model alone, configured by a card file",
+        "  zan wave.sim                   wave model alone, one case per spectrum record",
+        "  zan wave.sim case.zancards [h] flow and wave models coupled, the wave model run every",
+        "                                 h hours (3 when not given); the .sim file comes first",
+        "  zan [case.flp]                 legacy case mode: asks for a case name and reads",
+        "                                 INPUT/<name>.geo, .bnd, .flp, .riv, .wse (.win);",
+        "                                 coupled without an argument, flow alone with one",
+        "  zan --version                  the version; zan --help or -h: this text",
+        "The run log ZAN_DIAG.TXT is written in the working directory; exit status 0 after a",
+        "normal end, 1 after a fatal error.",
+    };
+}
+
 }  // namespace
+
+std::vector<std::string> option_argument_lines(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg.empty() || arg[0] != '-') continue;
+        float number = 0;
+        if (read_interval_hours(arg, number)) continue;  // a negative number, not an option
+        if (arg == "--version" || arg == "-version" || arg == "-v" || arg == "-V") {
+            return {std::string("zan ") + kProgramVersion + " RELEASE"};
+        }
+        return usage_lines();
+    }
+    return {};
+}
 
 std::string file_extension(const std::string& arg, bool& found) {
     const size_t dot = arg.find('.', last_component_start(arg));

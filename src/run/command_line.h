@@ -4,10 +4,16 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "run/model.h"
 
 namespace zan {
+
+// An argument that begins with "-" and is not a number asks for the program's usage or, as
+// "--version", "-version" or "-v", for its version: the lines to print, empty when no argument
+// asks. Read before the run log is created, so such a call writes no file.
+std::vector<std::string> option_argument_lines(const std::vector<std::string>& args);
 
 // Fills model.run from model.args; stops the program on a bad argument.
 void parse_command_line(Model& model);

@@ -1,6 +1,7 @@
 // Program entry and the order of the whole run:
-//   flush-to-zero, run log and banner, command line, start report,
-//   wave model (mode 1, ends the program itself) or flow model (modes 2 and 3), end report.
+//   flush-to-zero, a usage or version request answered, run log and banner, command line,
+//   start report, wave model (mode 1, ends the program itself) or flow model (modes 2 and 3),
+//   end report.
 #include "run/program.h"
 
 #include <memory>
@@ -9,6 +10,7 @@
 #include <xmmintrin.h>
 #endif
 
+#include "base/console.h"
 #include "base/stop.h"
 #include "flow/flow_model.h"
 #include "kit/xmdf.h"
@@ -27,9 +29,15 @@ void set_flush_to_zero() {
 
 void run_program(int argc, char** argv) {
     set_flush_to_zero();
-    xmdf_start_library();
     auto model = std::make_unique<Model>();
     for (int k = 1; k < argc; ++k) model->args.emplace_back(argv[k]);
+    // "zan --help" or "zan --version": the answer, no run and no file written.
+    const std::vector<std::string> answer = option_argument_lines(model->args);
+    if (!answer.empty()) {
+        write_console(answer);
+        end_program();
+    }
+    xmdf_start_library();
 
     open_run_log();
     parse_command_line(*model);

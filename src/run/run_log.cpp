@@ -49,7 +49,7 @@ std::vector<std::string> banner_lines() {
         pad56("        ZAN coastal and estuarine modelling"),
         pad56("          Nearshore flow, waves and sediment"),
         "           ZAN-Flow, Version ",
-        "         ZAN, Version 4.00.00 RELEASE",
+        std::string("         ZAN, Version ") + kProgramVersion + " RELEASE",
         "               Last updated - 05/03/2009                ",
         rule,
         free_line(),

@@ -6,6 +6,9 @@
 
 namespace zan {
 
+// The release of this build: the banner's release line, the run log and "zan --version".
+inline constexpr const char* kProgramVersion = "4.00.00";
+
 struct RunLog {
     double cpu_start = 0;  // s of processor time at the start report
     double cpu_end = 0;

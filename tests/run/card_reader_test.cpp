@@ -436,10 +436,14 @@ TEST(CardReaderDeathTest, CardFileThatCannotBeReadStops) {
         ::testing::ExitedWithCode(1), "Cannot open the card file absent.zancards");
 }
 
-TEST(CardReader, UnknownKeywordIsDroppedWithoutAMessage) {
+TEST(CardReader, UnknownKeywordIsDroppedWithAWarning) {
     TempDir dir;
-    const auto r = read_cards(kBaseCards + "NO_SUCH_CARD 1 2 3\n");
-    EXPECT_EQ(r.console.find("NO_SUCH_CARD"), std::string::npos);
+    const auto r = read_cards(kBaseCards + "NO_SUCH_CARD 1 2 3\nGRID_ANGLE 5.0\n");
+    EXPECT_TRUE(has_line(r.console,
+                         " WARNING: bay.zancards, line 3: NO_SUCH_CARD is not a card; the line is "
+                         "ignored"))
+        << r.console;
+    EXPECT_EQ(r.model->settings.grid_angle, 5.0f);
 }
 
 }  // namespace

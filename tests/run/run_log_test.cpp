@@ -1,10 +1,13 @@
 // Run log, banner, start and end reports, elapsed-time split; the program's first behaviour.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "base/console.h"
 #include "run/cell_grid.h"
+#include "run/command_line.h"
 #include "run/model.h"
 #include "run/run_log.h"
 #include "support/temp_dir.h"
@@ -113,6 +116,44 @@ TEST(Program, WaveOnlyRunWritesTheStartReportButNoEndReport) {
     const std::string log = read_text_file(kRunLogName);
     EXPECT_NE(log.find("START OF SIMULATION"), std::string::npos);
     EXPECT_EQ(log.find("END OF SIMULATION"), std::string::npos);
+}
+
+// "zan --help" and "zan --version": the usage or the version on the console, exit status 0, and
+// nothing written in the working directory (no run log either); a negative steering interval is
+// a number, not an option, and keeps its own error.
+TEST(Program, OptionArgumentsAnswerWithoutRunningOrWritingAFile) {
+    struct OptionCase {
+        const char* args;
+        const char* first_line;
+    };
+    const OptionCase cases[] = {
+        {"--help", "Usage: zan [wave.sim] [case.zancards | case.flp] [steering interval in hours]"},
+        {"-h", "Usage: zan [wave.sim]"},
+        {"-x", "Usage: zan [wave.sim]"},
+        {"bay.zancards --help", "Usage: zan [wave.sim]"},
+        {"--version", "zan 4.00.00 RELEASE"},
+        {"-v", "zan 4.00.00 RELEASE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        TempDir dir;
+        const std::string cmd = std::string(ZAN_BINARY) + " " + c.args + " </dev/null 2>&1";
+        FILE* pipe = popen(cmd.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string out;
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, pipe) != nullptr) out += buf;
+        const int status = pclose(pipe);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(out.rfind(c.first_line, 0), 0u) << out;
+        EXPECT_EQ(out.find("Version"), std::string::npos);  // no banner
+        EXPECT_TRUE(std::filesystem::is_empty(".")) << "a file was written";
+    }
+    // The banner of a run carries the same release as --version.
+    EXPECT_EQ(banner_lines()[5], "         ZAN, Version 4.00.00 RELEASE");
+    EXPECT_TRUE(option_argument_lines({"waves.sim", "bay.zancards", "-2"}).empty());
+    EXPECT_TRUE(option_argument_lines({"bay.zancards"}).empty());
 }
 
 }  // namespace
