@@ -409,6 +409,13 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
                         break;
                     case 4:
                     case 6:
+                        // A reflecting wall: no diffusion into it (its part of the outward
+                        // coupling goes to the diagonal, as at a closed end); the transport
+                        // towards the wall comes back in the mirrored bin.
+                        if (r_coef > 0) {
+                            sys.sys_coef(1, n) += (p_m / 2 - p_lo) * kappa_y * c2;
+                            sys.sys_coef(2, n) = -std::max(0.0f, v_lo);
+                        }
                         reflect_end_slot(sys, n, 2, 3, b, th, true, r_coef, alpha, bins, n_mirror,
                                          wc.wave_deg2rad);
                         break;
@@ -428,6 +435,10 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
                         break;
                     case 5:
                     case 7:
+                        if (r_coef > 0) {
+                            sys.sys_coef(1, n) += (p_m / 2 - p_hi) * kappa_y * c2;
+                            sys.sys_coef(3, n) = std::min(0.0f, v_hi);
+                        }
                         reflect_end_slot(sys, n, 3, 2, b, th, false, r_coef, alpha, bins, n_mirror,
                                          wc.wave_deg2rad);
                         break;

@@ -96,6 +96,9 @@ TEST(ColumnAssembly, AWallAtFortyFiveDegreesMirrorsEachBinToNinetyMinusItsDirect
         SCOPED_TRACE(w.first);
         auto fx = strip_fixture(w.first, w.last);
         Model& m = fx.m();
+        // Without diffraction the whole outward coupling is the transport towards the wall,
+        // which the wall sends back (diffusion into a reflecting wall goes to the diagonal).
+        m.wave_options.akap = 0;
         const int first = m.wave_bins.idir_first, last = m.wave_bins.idir_last;
         const int ndir = last - first + 1;
         m.wave_solver_fields.icell(kCol, 1) = 1;  // an open end: the outward coefficients
