@@ -116,10 +116,11 @@ void write_calm_case(Model& m) {
     write_wave_outputs(m);
 }
 
-// Step 18: block.dat's cells, then the classes and lists of the working grid.
+// Step 18: block.dat's cells, then the classes and lists of the working grid (which dry the
+// blocked cells after the depth-derived steps).
 void classify_case_cells(Model& m) {
     std::vector<WaveCell> cells;
-    apply_block_depths(m, cells);
+    find_block_cells(m, cells);
     WaveGrid& g = m.wave_grid;
     g.n_blocked = 0;
     if (m.wave_case.block_on == 1) {

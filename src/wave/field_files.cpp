@@ -192,15 +192,13 @@ bool read_block_file(const Model& m, std::vector<WaveCell>& cells) {
 
 namespace zan {
 
-void apply_block_depths(Model& m, std::vector<WaveCell>& cells) {
+void find_block_cells(Model& m, std::vector<WaveCell>& cells) {
     cells.clear();
     m.wave_case.block_on = 0;
     if (!wave_file_exists("block.dat")) return;
     m.wave_case.block_on = 1;
     write_console({" *** block.dat FILE FOUND ***", "     Read block cell file", " "});
     read_block_file(m, cells);
-    for (const WaveCell& c : cells)
-        if (c.i != 1) m.wave_grid.depth_work(c.i, c.j) = 0.0f;
 }
 
 }  // namespace zan

@@ -470,3 +470,30 @@ TEST(WaveCaseLoop, BlockedCellsAreDryAndABlockedBoundaryCellWritesNoHeight) {
 
 }  // namespace
 }  // namespace zan
+
+namespace zan {
+namespace {
+
+TEST(WaveCaseLoop, BlockedCellIsDriedAfterTheDepthDerivedFields) {
+    // One blocked interior cell on a flat 3 m grid: the corner depths, the column minimum and
+    // the column flags are those of the flat grid; only the cell itself is dry and out of the
+    // computation.
+    TempDir dir;
+    write_case(kCaseOptions, 8, 6, 10, [](int, int) { return 3.0f; }, {Record{}});
+    write_text_file("block.dat", "1\n4 3\n");
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    const WaveGrid& g = m->wave_grid;
+    EXPECT_EQ(g.depth_work(4, 3), 0.0f);
+    EXPECT_EQ(m->wave_solver_fields.icell(4, 3), -1);
+    for (int i : {4, 5})
+        for (int j : {3, 4}) EXPECT_FLOAT_EQ(g.depth_node(i, j), 3.0f) << i << "," << j;
+    EXPECT_FLOAT_EQ(m->wave_column.col_min_depth(4), 3.0f);
+    for (int c = 1; c <= 8; ++c) {
+        EXPECT_EQ(g.col_2d_flag(c), 0) << c;
+        EXPECT_EQ(g.col_2d_flag3(c), 0) << c;
+    }
+}
+
+}  // namespace
+}  // namespace zan
