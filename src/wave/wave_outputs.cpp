@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "base/fixed_format.h"
@@ -22,10 +25,18 @@ void create_output(WaveOutputFile& f, const std::string& name, const char* mode)
     f.name = name;
     f.f.reset(std::fopen(name.c_str(), mode));
     if (!f.f) stop_wave(free_line("ERROR: Cannot create the wave output file ", name));
+    // An appended file keeps what earlier runs wrote: its whole records end where it ends now.
+    std::fseek(f.f.get(), 0, SEEK_END);
+    const long end = std::ftell(f.f.get());
+    f.whole_end = end > 0 ? end : 0;
+    f.failed = false;
 }
 
+// A write that does not go through whole (a full disk) marks the file; the end of the record
+// reports it (commit_wave_output_records).
 void put(WaveOutputFile& f, const std::string& text) {
-    if (f.open()) std::fwrite(text.data(), 1, text.size(), f.f.get());
+    if (!f.open() || f.failed) return;
+    if (std::fwrite(text.data(), 1, text.size(), f.f.get()) != text.size()) f.failed = true;
 }
 
 void put_line(WaveOutputFile& f, const std::string& line) {
@@ -124,13 +135,16 @@ void combine_heights(Model& m) {
     }
 }
 
-// Step 3: the one-dimensional fill of the columns before the first two-dimensional one.
+// Step 3: the one-dimensional fill of the columns before the first two-dimensional one. Only a
+// uniform boundary makes the columns uniform: a multi-point record gives every boundary row its
+// own energy and direction, and the fill would copy the middle row over them.
 void fill_one_dimensional(Model& m) {
     const WaveGrid& g = m.wave_grid;
     const WaveCase& c = m.wave_case;
     const WaveOptions& o = m.wave_options;
+    const bool uniform_boundary = o.ibnd < 1 || m.wave_input.npts <= 1;
     if (o.icur >= 1 || c.wind_dir != 0.0f || c.bwd_refl_on != 0 || c.block_on != 0 ||
-        m.wave_structures.n_feature != 0 || g.ni_work < 2) {
+        m.wave_structures.n_feature != 0 || g.ni_work < 2 || !uniform_boundary) {
         return;
     }
     WaveResults& res = m.wave_results;
@@ -508,10 +522,34 @@ void write_wave_outputs(Model& m) {
             put_spectrum(f.nest_out, buf, spec, m.wave_input.nf_in, m.wave_input.nd);
         }
     }
-    for (WaveOutputFile* out : {&f.wave_field, &f.setup_wav, &f.breaking, &f.forcing,
-                                &f.station_spectra, &f.station_params, &f.nest_out}) {
-        if (out->open()) std::fflush(out->f.get());
+    commit_wave_output_records(m);
+}
+
+void commit_wave_output_records(Model& m) {
+    WaveFiles& f = m.wave_files;
+    WaveOutputFile* const files[] = {&f.wave_field,      &f.setup_wav,      &f.breaking, &f.forcing,
+                                     &f.station_spectra, &f.station_params, &f.nest_out};
+    const WaveOutputFile* failed = nullptr;
+    for (WaveOutputFile* out : files) {
+        if (!out->open()) continue;
+        if (std::fflush(out->f.get()) != 0 || std::ferror(out->f.get())) out->failed = true;
+        if (out->failed && !failed) failed = out;
     }
+    if (!failed) {
+        for (WaveOutputFile* out : files)
+            if (out->open()) out->whole_end = std::ftell(out->f.get());
+        return;
+    }
+    // Every output file goes back to the end of its last whole record, so that all of them end
+    // with the same case and no reader meets a half-written one.
+    const std::string name = failed->name;
+    for (WaveOutputFile* out : files) {
+        if (!out->open()) continue;
+        out->f.reset();
+        std::error_code ec;
+        std::filesystem::resize_file(out->name, static_cast<std::uintmax_t>(out->whole_end), ec);
+    }
+    stop_wave("ERROR: COULD NOT WRITE WAVE OUTPUT FILE - " + name);
 }
 
 }  // namespace zan

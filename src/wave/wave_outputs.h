@@ -23,6 +23,12 @@ void open_breaking_and_forcing_files(Model& m);
 // Set-up step 16: headers of the station spectra file (kout >= 1) and the nesting output file.
 void write_spectrum_output_headers(Model& m);
 
+// The records written since the last call become whole: every output file in use is flushed.
+// When a write or a flush failed (a full disk), every output file is cut back to the end of its
+// last whole record and the run stops with "ERROR: COULD NOT WRITE WAVE OUTPUT FILE - " and the
+// file's name. Called at the end of the set-up (the headers) and of every case.
+void commit_wave_output_records(Model& m);
+
 // The end of a case: combined height and direction, period floor, blocked cells, the
 // one-dimensional fill, the forcing turned back to the input axes, the water levels with set-up,
 // run-up and tide, and one record of every output file in use, in input orientation.

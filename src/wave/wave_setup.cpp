@@ -51,6 +51,7 @@ void set_up_wave_model(Model& m, RunMode run_mode) {
     open_breaking_and_forcing_files(m);
     read_spectrum_header(m);
     write_spectrum_output_headers(m);
+    commit_wave_output_records(m);
     m.wave_case.itms = 0;
     m.wave_case.imod = 0;
 }

@@ -46,6 +46,23 @@ TEST(CaseSpectrum, FastModeNarrowSwellWindowsFollowTheMeanDirection) {
         EXPECT_EQ(m->wave_bins.idir_last, t.last);
         EXPECT_EQ(m->wave_case.dir_mode, 1);
     }
+    // A swell that lies exactly in one bin takes that bin, on either side of the x axis.
+    for (const Case& t :
+         {Case{1, 1, 7}, Case{3, 3, 9}, Case{5, 5, 11}, Case{25, 19, 25}, Case{30, 24, 30}}) {
+        SCOPED_TRACE(t.k);
+        WaveCaseSpec spec;
+        spec.iprp = -1;
+        auto m = make_wave_case(spec);
+        testing::set_bins(*m, t.k, t.k, 1.0f);
+        const std::string out = capture_console([&] { prepare_case_spectrum(*m); });
+        EXPECT_NE(out.find("* FAST MODE SELECTED *"), std::string::npos);
+        EXPECT_NE(
+            out.find("New Bin Indices = " + std::to_string(t.first) + " " + std::to_string(t.last)),
+            std::string::npos);
+        EXPECT_EQ(m->wave_bins.idir_first, t.first);
+        EXPECT_EQ(m->wave_bins.idir_last, t.last);
+        EXPECT_EQ(m->wave_case.dir_mode, 1);
+    }
 }
 
 TEST(CaseSpectrum, FastModeWithWindRegroupsIntoSevenBinsKeepingTheEnergy) {
