@@ -284,19 +284,32 @@ float station_flux_value(const Model& m, int iw, int jw, bool with_current) {
     return n > 0 ? sum / static_cast<float>(n) : 0.0f;
 }
 
-void station_spectrum_on_input_bins(const Model& m, int e, Array2<float>& value) {
+void station_spectrum_on_input_bins(const Model& m, int e, Array2<float>& value,
+                                    bool input_frame) {
     const WaveInputSpectrum& in = m.wave_input;
     const WaveSpectralBins& bins = m.wave_bins;
     const Array3<float>& spec = m.wave_solver_fields.station_spec;
     const int nf = bins.nf, nd = in.nd, nb = bins.idir_last;
     const bool regrouped = m.wave_case.dir_mode == 2;
+    // The turn of the case undone, as the corner's spectrum turn moved the bins: a quarter turn
+    // is `mid` bins (bin b of the working frame is bin b + mid of the input frame for imod 1, b -
+    // mid for imod 3); after a half turn every working direction points against the input
+    // grid's x axis, outside the input bins. Bins that leave the range hold nothing.
+    const int imod = input_frame ? m.wave_case.imod : 0;
+    const int shift = imod == 1 ? bins.mid_bin : (imod == 3 ? -bins.mid_bin : 0);
+    const int n_work = regrouped ? nb : nd;
+    auto working = [&](int k, int b) -> float {
+        const int bw = b - shift;
+        if (imod == 2 || bw < 1 || bw > n_work) return 0.0f;
+        return spec(e, k, bw);
+    };
     // stored(k, b): the stored value at working frequency k for input bin b.
     auto stored = [&](int k, int b) -> float {
-        if (!regrouped) return spec(e, k, b);
+        if (!regrouped) return working(k, b);
         const float r = static_cast<float>(nd - 1) / static_cast<float>(nb - 1);
         const int mm = static_cast<int>(static_cast<float>(b - 1) / r);
         const float w = (static_cast<float>(mm + 1) * r - static_cast<float>(b - 1)) / r;
-        return (w * spec(e, k, mm + 1) + (1.0f - w) * spec(e, k, std::min(mm + 2, nb))) *
+        return (w * working(k, mm + 1) + (1.0f - w) * working(k, std::min(mm + 2, nb))) *
                static_cast<float>(nd + 1) / static_cast<float>(nb + 1);
     };
     for (int n = 1; n <= in.nf_in; ++n) {
@@ -475,7 +488,7 @@ void write_wave_outputs(Model& m) {
         append_fmt_i(buf, imod * 90, 5);
         append_fmt_f(buf, res.wave_height(w.i, w.j), 8, 3);
         put_line(f.station_spectra, buf);
-        station_spectrum_on_input_bins(m, s, spec);
+        station_spectrum_on_input_bins(m, s, spec, false);
         put_spectrum(f.station_spectra, buf, spec, m.wave_input.nf_in, m.wave_input.nd);
         float r = 0.0f;
         if (g.depth_work(w.i, w.j) > 0.0f && (o.icur >= 1 || is_runup_or_mound_cell(st, i, j))) {
@@ -497,7 +510,12 @@ void write_wave_outputs(Model& m) {
     }
     if (f.nest_out.open()) {
         const float az = g.azimuth * c.wave_deg2rad;
-        const float wind_deg = c.wind_dir_radians ? c.wind_dir / c.wave_deg2rad : c.wind_dir;
+        float wind_deg = c.wind_dir_radians ? c.wind_dir / c.wave_deg2rad : c.wind_dir;
+        // In the frame the header names: the corner's turn of the wind undone.
+        if (imod != 0) {
+            wind_deg += static_cast<float>(imod * 90);
+            if (wind_deg > 180.0f) wind_deg -= 360.0f;
+        }
         for (int p = 1; p <= sta.nout; ++p) {
             const int i = sta.nest_i(p), j = sta.nest_j(p);
             const WaveCell w = working_cell_of(imod, ni_in, nj_in, i, j);
@@ -518,7 +536,7 @@ void write_wave_outputs(Model& m) {
             append_fmt_f(buf, wy, 15, 2);
             append_fmt_f(buf, res.wave_height(w.i, w.j), 8, 3);
             put_line(f.nest_out, buf);
-            station_spectrum_on_input_bins(m, o.kout + p, spec);
+            station_spectrum_on_input_bins(m, o.kout + p, spec, true);
             put_spectrum(f.nest_out, buf, spec, m.wave_input.nf_in, m.wave_input.nd);
         }
     }

@@ -536,3 +536,72 @@ TEST(WaveCaseLoop, CalmRecordKeepsTheLandDry) {
 
 }  // namespace
 }  // namespace zan
+
+namespace zan {
+namespace {
+
+// The point lines and spectra of nest.out: per point the wind direction and the input bin
+// holding the most energy (0 when the spectrum is empty).
+struct NestPoint {
+    float wind_dir = 0;
+    int strongest_bin = 0;
+};
+
+NestPoint read_nest_point(const std::string& text) {
+    std::istringstream in(text);
+    int nf = 0, nd = 0, nout = 0;
+    float azimuth = 0;
+    in >> nf >> nd >> nout >> azimuth;
+    for (int k = 0; k < nf; ++k) {
+        float f = 0;
+        in >> f;
+    }
+    NestPoint p;
+    int index = 0;
+    float speed = 0, inv_period = 0, tide = 0, x = 0, y = 0, h = 0;
+    in >> index >> speed >> p.wind_dir >> inv_period >> tide >> x >> y >> h;
+    float largest = 0;
+    for (int f = 1; f <= nf; ++f) {
+        for (int b = 1; b <= nd; ++b) {
+            float v = 0;
+            in >> v;
+            if (v > largest) largest = v, p.strongest_bin = b;
+        }
+    }
+    return p;
+}
+
+TEST(WaveCaseLoop, NestingOutputIsInTheInputFrameWhateverTheCorner) {
+    // A 2 m swell on a flat grid with a light wind from each quadrant: the corner turns the grid
+    // by 0, 1, 3 or 2 quarters, and nest.out gives the wind direction of the record and the swell
+    // in its own input bin. After a half turn the waves travel against the input x axis, which
+    // the input bins do not hold.
+    struct Case {
+        float wind_dir;
+        int swell_deg;
+        int imod;
+        int bin;  // expected strongest input bin (0: none)
+    };
+    const Case cases[] = {
+        {20, 30, 0, 24}, {100, 30, 1, 24}, {-100, -30, 3, 12}, {180, 30, 2, 0}};
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.wind_dir);
+        TempDir dir;
+        Record r;
+        r.hs = 2.0f;
+        r.dir_deg = t.swell_deg;
+        r.wind = 3.0f;
+        r.wind_dir = t.wind_dir;
+        write_case("2 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n1\n4 4", 8, 8, 10,
+                   [](int, int) { return 10.0f; }, {r});
+        auto m = make_wave_model();
+        capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+        EXPECT_EQ(m->wave_case.imod, t.imod);
+        const NestPoint p = read_nest_point(read_text_file("nest.out"));
+        EXPECT_NEAR(std::fabs(p.wind_dir), std::fabs(t.wind_dir), 0.02f);
+        EXPECT_EQ(p.strongest_bin, t.bin);
+    }
+}
+
+}  // namespace
+}  // namespace zan
