@@ -7,6 +7,9 @@
 // directory: dir (up to its last "/") followed by the name's own last path component.
 #include "wave/sim_file.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "base/console.h"
 #include "base/fixed_field.h"
 #include "base/free_format.h"
@@ -78,6 +81,8 @@ void read_sim_file(Model& m, const std::string& name) {
     open_wave_file_or_stop(r, name, "simulation");
     std::string rec;
     if (read_free_record(r, rec) != FreeRead::ok) return;  // empty file: defaults stand
+    // A UTF-8 byte-order mark written by an editor is not part of the model keyword.
+    if (rec.compare(0, 3, "\xEF\xBB\xBF") == 0) rec.erase(0, 3);
     const struct {
         int first;
         float* value;
@@ -112,6 +117,52 @@ void read_sim_file(Model& m, const std::string& name) {
     const size_t slash = name.rfind('/');
     place_in_directory(n, slash == std::string::npos ? std::string() : name.substr(0, slash + 1));
     close_free_reader(r);
+}
+
+void refuse_outputs_over_inputs(const Model& m, RunMode run_mode) {
+    const WaveFileNames& n = m.wave_names;
+    struct Named {
+        const char* record;
+        const std::string& name;
+    };
+    const bool coupled = run_mode == RunMode::coupled;
+    const std::string block = "block.dat", nest = "nest.dat", setup = "setup.wav";
+    const Named inputs[] = {{"simulation file", n.sim_file},
+                            {"OPTS", n.opts_file},
+                            {"DEP", n.dep_file},
+                            {"SPEC", n.spec_file},
+                            {"STRUC", n.struc_file},
+                            {"ETA", n.eta_file},
+                            {"CURR", n.curr_file},
+                            {"MUD", n.mud_file},
+                            {"FRIC", n.fric_file},
+                            {"FREF", n.fref_file},
+                            {"BREF", n.bref_file},
+                            {"blocked-cell file", block},
+                            {"nested spectrum file", nest}};
+    // A coupled run rewrites the current and water-level files before its later wave runs.
+    const Named outputs[] = {{"WAVE", n.wave_file},
+                             {"OBSE", n.obse_file},
+                             {"NEST", n.nest_file},
+                             {"BREAK", n.break_file},
+                             {"RADS", n.rads_file},
+                             {"station parameter file", n.selhts_file},
+                             {"set-up file", setup},
+                             {"CURR", coupled ? n.curr_file : std::string()},
+                             {"ETA", coupled ? n.eta_file : std::string()}};
+    for (const Named& out : outputs) {
+        if (out.name.empty()) continue;
+        for (const Named& in : inputs) {
+            if (std::string(out.record) == in.record || in.name == "none") continue;
+            std::error_code ec;
+            if (!std::filesystem::equivalent(in.name, out.name, ec) || ec) continue;
+            stop_wave({free_line("ERROR: The wave output " + std::string(out.record) + " " +
+                                 out.name + " is the same file as the input " + in.record + " " +
+                                 in.name),
+                       free_line("       (simulation file " + n.sim_file +
+                                 "): writing it would erase the input")});
+        }
+    }
 }
 
 }  // namespace zan

@@ -7,6 +7,7 @@
 #include "base/free_reader.h"
 #include "wave/options_file.h"
 #include "wave/sim_file.h"
+#include "wave/wave_model.h"
 #include "wave_fixture.h"
 
 namespace zan {
@@ -53,6 +54,48 @@ TEST(SimulationFile, KeywordRecordsNameFilesInTheSimulationFilesDirectory) {
     EXPECT_FLOAT_EQ(m->wave_grid.x0, 0.01f);
     EXPECT_FLOAT_EQ(m->wave_grid.y0, 250.5f);
     EXPECT_FLOAT_EQ(m->wave_grid.azimuth, 30.0f);
+}
+
+TEST(SimulationFile, ByteOrderMarkBeforeTheModelKeywordIsSkipped) {
+    TempDir dir;
+    write_text_file("a.sim", "\xEF\xBB\xBFZAN             1.00000\nDEP   bom.in\n");
+    auto m = make_wave_model();
+    m->run.sim_file = "a.sim";
+    read_sim_file(*m, get_sim_file_name(m->run));
+    EXPECT_EQ(m->wave_names.dep_file, "bom.in");
+    EXPECT_FLOAT_EQ(m->wave_grid.x0, 1.0f);
+}
+
+TEST(SimulationFileDeathTest, OutputNamedAfterAnInputIsRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* record;
+        RunMode mode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"WAVE  dep.in", RunMode::wave_only,
+         " ERROR: The wave output WAVE dep.in is the same file as the input DEP dep.in\n"},
+        {"OBSE  ./spec.in", RunMode::wave_only,
+         " ERROR: The wave output OBSE spec.in is the same file as the input SPEC spec.in\n"},
+        {"ETA   dep.in", RunMode::coupled,
+         " ERROR: The wave output ETA dep.in is the same file as the input DEP dep.in\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        TempDir dir;
+        testing::write_minimal_wave_inputs("1 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1");
+        write_text_file("case.sim", std::string("ZAN\n") + c.record + "\n");
+        const std::string depth = testing::read_text_file("dep.in");
+        const std::string spectrum = testing::read_text_file("spec.in");
+        auto m = make_wave_model();
+        m->run.sim_file = "case.sim";
+        std::string console;
+        ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, c.mode, 1), 1, console);
+        EXPECT_NE(console.find(c.message), std::string::npos) << console;
+        EXPECT_EQ(testing::read_text_file("dep.in"), depth);
+        EXPECT_EQ(testing::read_text_file("spec.in"), spectrum);
+        EXPECT_FALSE(std::filesystem::exists("wavfld"));
+    }
 }
 
 TEST(SimulationFile, OtherModelKeywordsGiveOnlyThePlacementButStillMoveTheNames) {
