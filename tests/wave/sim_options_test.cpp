@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "base/free_format.h"
 #include "base/free_reader.h"
 #include "wave/options_file.h"
 #include "wave/sim_file.h"
@@ -174,6 +175,59 @@ TEST(OptionsFile, PositionalNullItemsKeepDefaultsAndTheIprocRuleNeedsTheWholeLin
         read_options_text(*m, std::string(c.line) + "\n");
         EXPECT_EQ(m->wave_options.irs, c.irs);
         EXPECT_EQ(m->wave_options.iproc, c.iproc);
+    }
+}
+
+TEST(OptionsFile, PositionalValueThatDoesNotReadIsReportedWithTheDefaultKept) {
+    TempDir dir;
+    struct Case {
+        const char* line;
+        const char* warning;
+        int irs;
+        float akap;
+    };
+    const Case cases[] = {
+        {"1 0 0 NaN 0 0 0 0 0 0 1.0 0.0 0.5 0.3",
+         "*** options file options.std: \"NaN\" is not an integer; irs and the options after it "
+         "keep their defaults (irs = 0) ***",
+         0, 1.0f},
+        {"1 0 0 2 0 0 0 0 0 0 abc 0.0 0.5 0.3",
+         "*** options file options.std: \"abc\" is not a real number; akap and the options "
+         "after it keep their defaults (akap = 1.0) ***",
+         2, 1.0f},
+        {"1 0 0 1e38 0 0 0 0 0 0 2.0",
+         "*** options file options.std: \"1e38\" is not an integer; irs and the options after "
+         "it keep their defaults (irs = 0) ***",
+         0, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto m = make_wave_model();
+        const std::string out = read_options_text(*m, std::string(c.line) + "\n");
+        EXPECT_EQ(out.find(free_line(c.warning) + "\n"), 0u) << out;
+        EXPECT_EQ(m->wave_options.irs, c.irs);
+        EXPECT_FLOAT_EQ(m->wave_options.akap, c.akap);
+    }
+}
+
+TEST(OptionsFileDeathTest, SwitchOutsideItsValuesIsRefused) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"99 0 0 0", " ERROR: Options file options.std: iprp = 99, allowed -1 to 3\n"},
+        {"1 0 -1 0", " ERROR: Options file options.std: ibk = -1, allowed 0 to 3\n"},
+        {"1 0 0 2147483647", " ERROR: Options file options.std: irs = 2147483647, allowed 0 to 2\n"},
+        {"7 !iwet", " ERROR: Options file options.std: iwet = 7, allowed 0 to 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir dir;
+        auto m = make_wave_model();
+        std::string console;
+        ZAN_EXPECT_EXIT_CONSOLE(read_options_text(*m, std::string(c.line) + "\n"), 1, console);
+        EXPECT_EQ(console, c.message);
     }
 }
 
