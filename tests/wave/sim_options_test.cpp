@@ -226,7 +226,9 @@ TEST(OptionsFileDeathTest, SwitchOutsideItsValuesIsRefused) {
         TempDir dir;
         auto m = make_wave_model();
         std::string console;
-        ZAN_EXPECT_EXIT_CONSOLE(read_options_text(*m, std::string(c.line) + "\n"), 1, console);
+        write_text_file("options.std", std::string(c.line) + "\n");
+        open_free_file(m->wave_files.options, "options.std");
+        ZAN_EXPECT_EXIT_CONSOLE(read_wave_options(*m), 1, console);
         EXPECT_EQ(console, c.message);
     }
 }
