@@ -7,6 +7,7 @@
 // directory: dir (up to its last "/") followed by the name's own last path component.
 #include "wave/sim_file.h"
 
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -91,13 +92,17 @@ void read_sim_file(Model& m, const std::string& name) {
                   {24, &m.wave_grid.y0, "y0"},
                   {39, &m.wave_grid.azimuth, "azimuth"}};
     for (const auto& f : fields) {
-        if (!read_fixed_real(rec, f.first, 15, 5, *f.value)) {
+        const bool read = read_fixed_real(rec, f.first, 15, 5, *f.value);
+        // A field beyond the single-precision range reads as an infinity: refused as well.
+        if (!read || !std::isfinite(*f.value)) {
             const std::string text =
                 rec.size() >= static_cast<size_t>(f.first)
                     ? trim_blanks(rec.substr(static_cast<size_t>(f.first - 1), 15))
                     : std::string();
+            const std::string why =
+                read ? "is out of range for a single-precision real number" : "is not a real number";
             stop_wave({free_line("ERROR: Cannot read " + std::string(f.what) + ": \"" + text +
-                                 "\" is not a real number"),
+                                 "\" " + why),
                        free_line("       File " + name + ", line ", 1)});
         }
     }

@@ -2,6 +2,7 @@
 #include "wave/spectrum_file.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "base/console.h"
@@ -144,9 +145,9 @@ void read_spectrum_header(Model& m) {
             FreeReader c;
             open_wave_file_or_stop(c, kNestCycleFile, "nesting cycle");
             read_wave_int(c, s.nest_cycle, "the nesting cycle number");
-            if (s.nest_cycle < 0) {
+            if (s.nest_cycle < 0 || s.nest_cycle == INT_MAX) {
                 stop_wave(free_line("ERROR: ", kNestCycleFile, ": the cycle number ", s.nest_cycle,
-                                    " is negative"));
+                                    s.nest_cycle < 0 ? " is negative" : " has no next cycle"));
             }
             if (last_component(m.wave_names.sim_file).compare(0, 8, "1swsteer") == 0) {
                 s.nest_cycle = 0;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "wave/wave_model.h"
@@ -81,6 +83,79 @@ TEST(WaveRunFaultsDeathTest, HeaderOnAFullDeviceStopsTheSetUp) {
     auto m = make_wave_model();
     EXPECT_EXIT(run_wave_model(*m, RunMode::wave_only, 1), ::testing::ExitedWithCode(1),
                 "ERROR: COULD NOT WRITE WAVE OUTPUT FILE - wavfld");
+}
+
+TEST(WaveRunFaultsDeathTest, DamagedInputsStopNamingTheFileTheItemAndTheValue) {
+    // Each case starts from a good 6 x 4 beach with one record and damages one input.
+    struct Case {
+        const char* what;
+        std::function<void(Model&)> damage;
+        int status;
+        const char* console;  // a line the run writes
+    };
+    auto depth_with = [](const std::string& header_extra, const std::string& after) {
+        testing::write_depth_file("dep.in", 6, 4, 10, plane_beach(5, 0.02f, 10), header_extra);
+        std::ofstream("dep.in", std::ios::app) << after;
+    };
+    const Case cases[] = {
+        {"a zero column width", [&](Model&) { depth_with(" 999", "10 10 0 10 10 10\n5 5 5 5\n"); },
+         1, " ERROR: Depth file dep.in: column width 3 = 0.0 m is not positive\n"},
+        {"a negative row height",
+         [&](Model&) { depth_with(" 999", "10 10 10 10 10 10\n5 -5 5 5\n"); }, 1,
+         " ERROR: Depth file dep.in: row height 2 = -5.0 m is not positive\n"},
+        {"a negative header dy", [&](Model&) { depth_with(" -5", ""); }, 1,
+         " ERROR: Depth file dep.in: cell height dy = -5.0 is negative (0 gives square cells, "
+         "999 lists the sizes)\n"},
+        {"a negative mud value",
+         [](Model&) {
+             testing::write_depth_file("mud.dat", 6, 4, 10,
+                                       [](int i, int j) { return i == 2 && j == 3 ? -0.5f : 0.1f; });
+         },
+         1, " ERROR: Mud file mud.dat: the value -0.5 at cell (2,3) is negative\n"},
+        {"an infinite x0",
+         [](Model& m) {
+             testing::write_text_file("case.sim", "ZAN     1e308\n");
+             m.run.sim_file = "case.sim";
+         },
+         1, " ERROR: Cannot read x0: \"1e308\" is out of range for a single-precision real "
+            "number\n"},
+        {"the last nesting cycle",
+         [](Model&) {
+             testing::write_text_file("options.std",
+                                      "1 0 0 0 0 1 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
+             testing::write_text_file("nest1.dat", "2147483647\n");
+         },
+         1, " ERROR: nest1.dat: the cycle number 2147483647 has no next cycle\n"},
+        {"a blocked-cell count beyond the file",
+         [](Model&) { testing::write_text_file("block.dat", "2147483647\n2 2\n"); }, 1,
+         " ERROR: block.dat: the number of blocked cells 2147483647 is more than its 15 bytes "
+         "can hold\n"},
+        {"a density beyond single precision",
+         [](Model&) {
+             std::string spec = testing::spectrum_file({CaseRecord{}});
+             spec.replace(spec.rfind("0.0"), 3, "1e39");
+             testing::write_text_file("spec.in", spec);
+         },
+         1, " ERROR: Cannot read the spectral densities: \"1e39\" is out of range for a "
+            "single-precision real number\n"},
+        {"a density below single precision",
+         [](Model&) {
+             std::string spec = testing::spectrum_file({CaseRecord{}});
+             spec.replace(spec.rfind("0.0"), 3, "3.6e-47");
+             testing::write_text_file("spec.in", spec);
+         },
+         0, " Press <RETURN> to continue...\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        write_case(kPlainOptions, 6, 4, 10, plane_beach(5, 0.02f, 10), {CaseRecord{}});
+        auto m = make_wave_model();
+        c.damage(*m);
+        std::string console;
+        ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::wave_only, 1), c.status, console);
+        EXPECT_NE(console.find(c.console), std::string::npos) << console;
+    }
 }
 
 }  // namespace
