@@ -31,14 +31,16 @@ namespace {
 // held no record at all; a coupled call that finds no record left cannot hand results to the
 // flow model. A record cut inside stops the run in both modes, naming the file, the record (its
 // case index) and the last line.
+[[noreturn]] void stop_on_records(bool coupled, const std::string& line) {
+    stop_program(line, coupled ? StopLog::console_and_log : StopLog::console_only,
+                 StopWait::no_wait);
+}
+
 [[noreturn]] void end_of_records(Model& m, RunMode run_mode, int steer_cycle, SpectrumRead how) {
     const FreeReader& r = m.wave_files.spectrum;
     const WaveCase& c = m.wave_case;
     const bool coupled = run_mode == RunMode::coupled;
-    auto stop = [&](const std::string& line) {
-        stop_program(line, coupled ? StopLog::console_and_log : StopLog::console_only,
-                     StopWait::no_wait);
-    };
+    auto stop = [&](const std::string& line) { stop_on_records(coupled, line); };
     if (how == SpectrumRead::end_in_spectrum) {
         write_console("end of file encountered reading boundary spectrum");
     }
@@ -52,8 +54,8 @@ namespace {
         }
         end_wave_run();
     }
-    stop(free_line("ERROR: The spectrum file ", r.file_name, " has no record left for wave run ",
-                   steer_cycle));
+    stop_on_records(coupled, free_line("ERROR: The spectrum file ", r.file_name,
+                                       " has no record left for wave run ", steer_cycle));
 }
 
 // Step 4: the fields every case renews.

@@ -567,7 +567,7 @@ void commit_wave_output_records(Model& m) {
         std::error_code ec;
         std::filesystem::resize_file(out->name, static_cast<std::uintmax_t>(out->whole_end), ec);
     }
-    stop_wave("ERROR: COULD NOT WRITE WAVE OUTPUT FILE - " + name);
+    stop_wave(" ERROR: COULD NOT WRITE WAVE OUTPUT FILE - " + name);
 }
 
 }  // namespace zan

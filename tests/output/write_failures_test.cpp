@@ -25,13 +25,9 @@
 namespace zan {
 namespace {
 
+using testing::console_to_stderr;
 using testing::fill_disk_after;
 using testing::read_text_file;
-
-void console_to_stderr() {
-    std::fflush(stdout);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-}
 
 struct FullDiskCase {
     const char* what;

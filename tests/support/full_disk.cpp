@@ -9,9 +9,13 @@
 
 namespace zan::testing {
 
-void fill_disk_at(std::uintmax_t limit) {
+void console_to_stderr() {
     std::fflush(stdout);
     dup2(STDERR_FILENO, STDOUT_FILENO);
+}
+
+void fill_disk_at(std::uintmax_t limit) {
+    console_to_stderr();
     std::signal(SIGXFSZ, SIG_IGN);
     const rlim_t l = static_cast<rlim_t>(limit);
     const rlimit rl{l, l};

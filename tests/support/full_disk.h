@@ -8,6 +8,8 @@
 
 namespace zan::testing {
 
+// The console to standard error only (a device, not a file: no limit).
+void console_to_stderr();
 // No file may grow beyond `limit` bytes.
 void fill_disk_at(std::uintmax_t limit);
 // No file may grow beyond `extra` bytes past the present size of `file`.

@@ -72,18 +72,23 @@ TEST(SpectrumFile, EndInsideARecordIsToldFromTheEndBetweenRecords) {
         {"in the header", 0, "3 2\n0.1 0.2 0.3\n7 0 0\n", SpectrumRead::end_in_header},
         {"at a further point", 1, "3 1 2 0\n0.1 0.2 0.3\n7 1 0 0.1 0 5 6\n1 2 3\n",
          SpectrumRead::end_in_header},
+        {"in a skipped record", -1, "3 1 2 0\n0.1 0.2 0.3\n5 1 0 0.1 0 5 6\n1 2 3\n",
+         SpectrumRead::end_in_header},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         write_text_file("spec.in", c.text);
-        auto m = spectrum_model(c.ibnd);
-        read_spectrum_header(*m);
+        if (c.ibnd < 0) write_text_file("nest1.dat", "1\n");  // one record skipped per case
+        auto m = spectrum_model(c.ibnd < 0 ? 1 : c.ibnd);
+        capture_console([&] { read_spectrum_header(*m); });
         SpectrumRead s = read_case_header(*m);
         if (s == SpectrumRead::ok) s = read_case_spectrum(*m);
         if (s == SpectrumRead::ok) s = read_further_point(*m, 2, m->wave_input.point_spec);
         EXPECT_EQ(s, c.at_end);
-        if (s != SpectrumRead::end_of_file) EXPECT_EQ(m->wave_case.case_index, 7);
+        if (s != SpectrumRead::end_of_file && c.ibnd >= 0) {
+            EXPECT_EQ(m->wave_case.case_index, 7);
+        }
     }
     TempDir dir;
     std::string console;

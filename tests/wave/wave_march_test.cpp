@@ -510,14 +510,14 @@ TEST(WaveCaseLoop, MultiPointBoundaryKeepsItsRowsWithoutWind) {
 }
 
 TEST(WaveCaseLoop, CalmRecordKeepsTheLandDry) {
-    // A calm record on a beach whose land starts at column 4, with set-up output: the land gets
+    // A calm record on a beach whose land starts at column 6, with set-up output: the land gets
     // no wave and its water level is the tide, not the land's elevation.
     TempDir dir;
     Record calm;
-    calm.hs = 0.0f;
+    calm.hs = 0.01f;
     calm.tide = 0.2f;
     write_case("1 0 0 2 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1", 8, 4, 10,
-               plane_beach(1.0f, 0.05f, 10), {calm});
+               plane_beach(4.0f, 0.1f, 10), {calm});
     auto m = make_wave_model();
     capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
     const WaveResults& r = m->wave_results;

@@ -2,6 +2,7 @@
 // the file (exit 1), and what the outputs completed before stays whole.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -43,15 +44,21 @@ TEST(WaveRunFaultsDeathTest, FullDiskCutsEveryOutputBackToTheLastWholeCase) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
+        // The outputs after one whole case, from a run of one record on a disk with room.
+        write_case(c.options, 40, 30, 10, plane_beach(5, 0.01f, 10), {{}});
+        {
+            auto m = make_wave_model();
+            EXPECT_EXIT(
+                {
+                    std::freopen("/dev/null", "w", stdout);
+                    run_wave_model(*m, RunMode::wave_only, 1);
+                },
+                ::testing::ExitedWithCode(0), "");
+        }
         write_case(c.options, 40, 30, 10, plane_beach(5, 0.01f, 10), {{}, {}, {}});
         const char* outputs[] = {"wavfld", "break", "radstress", "setup.wav",
                                  "spec.out", "selhts.out", "nest.out"};
-        // The outputs after one whole case, from a run on a disk with room.
         std::uintmax_t one_case[7] = {};
-        {
-            auto m = make_wave_model();
-            capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
-        }
         for (int k = 0; k < 7; ++k) {
             if (std::filesystem::exists(outputs[k])) {
                 one_case[k] = std::filesystem::file_size(outputs[k]);
@@ -81,8 +88,12 @@ TEST(WaveRunFaultsDeathTest, HeaderOnAFullDeviceStopsTheSetUp) {
     write_case(kPlainOptions, 6, 4, 10, plane_beach(5, 0.02f, 10), {CaseRecord{}});
     std::filesystem::create_symlink("/dev/full", "wavfld");
     auto m = make_wave_model();
-    EXPECT_EXIT(run_wave_model(*m, RunMode::wave_only, 1), ::testing::ExitedWithCode(1),
-                "ERROR: COULD NOT WRITE WAVE OUTPUT FILE - wavfld");
+    EXPECT_EXIT(
+        {
+            testing::console_to_stderr();
+            run_wave_model(*m, RunMode::wave_only, 1);
+        },
+        ::testing::ExitedWithCode(1), "ERROR: COULD NOT WRITE WAVE OUTPUT FILE - wavfld");
 }
 
 TEST(WaveRunFaultsDeathTest, DamagedInputsStopNamingTheFileTheItemAndTheValue) {
