@@ -7,6 +7,7 @@
 // lists. Then kout lines "i j", one line nout, nout lines "i j" (input orientation).
 #include "wave/options_file.h"
 
+#include <climits>
 #include <cstring>
 
 #include "base/console.h"
@@ -160,20 +161,25 @@ void check_wave_options(WaveOptions& o, const std::string& name) {
         stop_wave(free_line("ERROR: Options file ", name, ": kout = ", o.kout,
                             " output stations, allowed 0 to ", wave_max_stations));
     }
-    // The switches' documented values (iprp -1 fast mode, 0 to 3; the others from their
-    // meanings).
+    // The switches' documented values (iprp: -1 fast mode, 1 no wind, 2 and 3 wind; ibf, iark
+    // and iarkr: every value from 3, or from 2, on acts alike, so only negative ones are out).
     const struct {
         const char* name;
         int value, low, high;
-    } ranges[] = {{"iprp", o.iprp, -1, 3}, {"icur", o.icur, 0, 3},   {"ibk", o.ibk, 0, 3},
-                  {"irs", o.irs, 0, 2},    {"ibnd", o.ibnd, 0, 2},   {"iwet", o.iwet, 0, 1},
-                  {"ibf", o.ibf, 0, 3},    {"iark", o.iark, 0, 2},   {"iarkr", o.iarkr, 0, 2},
-                  {"iwvbk", o.iwvbk, 0, 3}, {"nonln", o.nonln, 0, 1}, {"igrav", o.igrav, 0, 1}};
+    } ranges[] = {{"iprp", o.iprp, -1, 3},        {"icur", o.icur, 0, 3},
+                  {"ibk", o.ibk, 0, 3},           {"irs", o.irs, 0, 2},
+                  {"ibnd", o.ibnd, 0, 2},         {"iwet", o.iwet, 0, 1},
+                  {"ibf", o.ibf, 0, INT_MAX},     {"iark", o.iark, 0, INT_MAX},
+                  {"iarkr", o.iarkr, 0, INT_MAX}, {"iwvbk", o.iwvbk, 0, 3},
+                  {"nonln", o.nonln, 0, 1},       {"igrav", o.igrav, 0, 1}};
     for (const auto& r : ranges) {
-        if (r.value < r.low || r.value > r.high) {
+        if (r.value >= r.low && r.value <= r.high) continue;
+        if (r.high == INT_MAX) {
             stop_wave(free_line("ERROR: Options file ", name, ": ", r.name, " = ", r.value,
-                                ", allowed ", r.low, " to ", r.high));
+                                ", allowed ", r.low, " or more"));
         }
+        stop_wave(free_line("ERROR: Options file ", name, ": ", r.name, " = ", r.value,
+                            ", allowed ", r.low, " to ", r.high));
     }
 }
 
