@@ -191,8 +191,7 @@ bool read_block_file(const Model& m, std::vector<WaveCell>& cells) {
     const std::uintmax_t size = std::filesystem::file_size(kBlockFile, ec);
     if (!ec && static_cast<std::uintmax_t>(n) > size / 3) {
         stop_wave(free_line("ERROR: ", kBlockFile, ": the number of blocked cells ", n,
-                            " is more than its ", static_cast<long long>(size),
-                            " bytes can hold"));
+                            " is more than its ", static_cast<long long>(size), " bytes can hold"));
     }
     const WaveGrid& g = m.wave_grid;
     cells.reserve(static_cast<size_t>(n));

@@ -166,12 +166,11 @@ void check_wave_options(WaveOptions& o, const std::string& name) {
     const struct {
         const char* name;
         int value, low, high;
-    } ranges[] = {{"iprp", o.iprp, -1, 3},        {"icur", o.icur, 0, 3},
-                  {"ibk", o.ibk, 0, 3},           {"irs", o.irs, 0, 2},
-                  {"ibnd", o.ibnd, 0, 2},         {"iwet", o.iwet, 0, 1},
-                  {"ibf", o.ibf, 0, INT_MAX},     {"iark", o.iark, 0, INT_MAX},
-                  {"iarkr", o.iarkr, 0, INT_MAX}, {"iwvbk", o.iwvbk, 0, 3},
-                  {"nonln", o.nonln, 0, 1},       {"igrav", o.igrav, 0, 1}};
+    } ranges[] = {
+        {"iprp", o.iprp, -1, 3},    {"icur", o.icur, 0, 3},       {"ibk", o.ibk, 0, 3},
+        {"irs", o.irs, 0, 2},       {"ibnd", o.ibnd, 0, 2},       {"iwet", o.iwet, 0, 1},
+        {"ibf", o.ibf, 0, INT_MAX}, {"iark", o.iark, 0, INT_MAX}, {"iarkr", o.iarkr, 0, INT_MAX},
+        {"iwvbk", o.iwvbk, 0, 3},   {"nonln", o.nonln, 0, 1},     {"igrav", o.igrav, 0, 1}};
     for (const auto& r : ranges) {
         if (r.value >= r.low && r.value <= r.high) continue;
         if (r.high == INT_MAX) {

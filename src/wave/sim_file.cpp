@@ -99,8 +99,8 @@ void read_sim_file(Model& m, const std::string& name) {
                 rec.size() >= static_cast<size_t>(f.first)
                     ? trim_blanks(rec.substr(static_cast<size_t>(f.first - 1), 15))
                     : std::string();
-            const std::string why =
-                read ? "is out of range for a single-precision real number" : "is not a real number";
+            const std::string why = read ? "is out of range for a single-precision real number"
+                                         : "is not a real number";
             stop_wave({free_line("ERROR: Cannot read " + std::string(f.what) + ": \"" + text +
                                  "\" " + why),
                        free_line("       File " + name + ", line ", 1)});
@@ -132,19 +132,12 @@ void refuse_outputs_over_inputs(const Model& m, RunMode run_mode) {
     };
     const bool coupled = run_mode == RunMode::coupled;
     const std::string block = "block.dat", nest = "nest.dat", setup = "setup.wav";
-    const Named inputs[] = {{"simulation file", n.sim_file},
-                            {"OPTS", n.opts_file},
-                            {"DEP", n.dep_file},
-                            {"SPEC", n.spec_file},
-                            {"STRUC", n.struc_file},
-                            {"ETA", n.eta_file},
-                            {"CURR", n.curr_file},
-                            {"MUD", n.mud_file},
-                            {"FRIC", n.fric_file},
-                            {"FREF", n.fref_file},
-                            {"BREF", n.bref_file},
-                            {"blocked-cell file", block},
-                            {"nested spectrum file", nest}};
+    const Named inputs[] = {
+        {"simulation file", n.sim_file}, {"OPTS", n.opts_file},   {"DEP", n.dep_file},
+        {"SPEC", n.spec_file},           {"STRUC", n.struc_file}, {"ETA", n.eta_file},
+        {"CURR", n.curr_file},           {"MUD", n.mud_file},     {"FRIC", n.fric_file},
+        {"FREF", n.fref_file},           {"BREF", n.bref_file},   {"blocked-cell file", block},
+        {"nested spectrum file", nest}};
     // A coupled run rewrites the current and water-level files before its later wave runs.
     const Named outputs[] = {{"WAVE", n.wave_file},
                              {"OBSE", n.obse_file},
@@ -161,11 +154,11 @@ void refuse_outputs_over_inputs(const Model& m, RunMode run_mode) {
             if (std::string(out.record) == in.record || in.name == "none") continue;
             std::error_code ec;
             if (!std::filesystem::equivalent(in.name, out.name, ec) || ec) continue;
-            stop_wave({free_line("ERROR: The wave output " + std::string(out.record) + " " +
-                                 out.name + " is the same file as the input " + in.record + " " +
-                                 in.name),
-                       free_line("       (simulation file " + n.sim_file +
-                                 "): writing it would erase the input")});
+            stop_wave(
+                {free_line("ERROR: The wave output " + std::string(out.record) + " " + out.name +
+                           " is the same file as the input " + in.record + " " + in.name),
+                 free_line("       (simulation file " + n.sim_file +
+                           "): writing it would erase the input")});
         }
     }
 }

@@ -284,8 +284,7 @@ float station_flux_value(const Model& m, int iw, int jw, bool with_current) {
     return n > 0 ? sum / static_cast<float>(n) : 0.0f;
 }
 
-void station_spectrum_on_input_bins(const Model& m, int e, Array2<float>& value,
-                                    bool input_frame) {
+void station_spectrum_on_input_bins(const Model& m, int e, Array2<float>& value, bool input_frame) {
     const WaveInputSpectrum& in = m.wave_input;
     const WaveSpectralBins& bins = m.wave_bins;
     const Array3<float>& spec = m.wave_solver_fields.station_spec;

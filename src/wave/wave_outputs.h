@@ -43,7 +43,6 @@ float station_flux_value(const Model& m, int iw, int jw, bool with_current);
 // bins) at the input frequencies and bins: value(n, b) for n = 1..nf_in, b = 1..nd. The bins are
 // those of the working frame of the case (a station line gives the turn), or with input_frame
 // those of the input grid (the nesting output, read by a child grid in the parent's frame).
-void station_spectrum_on_input_bins(const Model& m, int e, Array2<float>& value,
-                                    bool input_frame);
+void station_spectrum_on_input_bins(const Model& m, int e, Array2<float>& value, bool input_frame);
 
 }  // namespace zan

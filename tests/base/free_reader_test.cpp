@@ -197,12 +197,15 @@ TEST(FreeReader, RealBelowItsTypesRangeReadsAsZeroAndOneAboveItIsOutOfRange) {
         const char* message;
     };
     const Big big[] = {
-        {"1e39", true, " ERROR: Cannot read x: \"1e39\" is out of range for a single-precision "
-                       "real number"},
-        {"-4e38", true, " ERROR: Cannot read x: \"-4e38\" is out of range for a single-precision "
-                        "real number"},
-        {"1e999", false, " ERROR: Cannot read x: \"1e999\" is out of range for a "
-                         "double-precision real number"},
+        {"1e39", true,
+         " ERROR: Cannot read x: \"1e39\" is out of range for a single-precision "
+         "real number"},
+        {"-4e38", true,
+         " ERROR: Cannot read x: \"-4e38\" is out of range for a single-precision "
+         "real number"},
+        {"1e999", false,
+         " ERROR: Cannot read x: \"1e999\" is out of range for a "
+         "double-precision real number"},
     };
     for (const Big& b : big) {
         FreeReader r = reader_of(b.text);

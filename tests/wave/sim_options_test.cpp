@@ -218,7 +218,8 @@ TEST(OptionsFileDeathTest, SwitchOutsideItsValuesIsRefused) {
     const Case cases[] = {
         {"99 0 0 0", " ERROR: Options file options.std: iprp = 99, allowed -1 to 3\n"},
         {"1 0 -1 0", " ERROR: Options file options.std: ibk = -1, allowed 0 to 3\n"},
-        {"1 0 0 2147483647", " ERROR: Options file options.std: irs = 2147483647, allowed 0 to 2\n"},
+        {"1 0 0 2147483647",
+         " ERROR: Options file options.std: irs = 2147483647, allowed 0 to 2\n"},
         {"7 !iwet", " ERROR: Options file options.std: iwet = 7, allowed 0 to 1\n"},
     };
     for (const Case& c : cases) {

@@ -45,7 +45,8 @@ std::string spectrum_file(const std::vector<CaseRecord>& records, bool cut_last 
 // Options (positional line), a depth grid "dep.in" and the records "spec.in", in the working
 // directory.
 void write_case(const std::string& options, int ni, int nj, float dx,
-                const std::function<float(int, int)>& depth, const std::vector<CaseRecord>& records);
+                const std::function<float(int, int)>& depth,
+                const std::vector<CaseRecord>& records);
 
 // A plane beach along x: depth d0 at the centre of column 1 falling by `slope` per metre.
 std::function<float(int, int)> plane_beach(float d0, float slope, float dx);

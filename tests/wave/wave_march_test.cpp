@@ -582,8 +582,7 @@ TEST(WaveCaseLoop, NestingOutputIsInTheInputFrameWhateverTheCorner) {
         int imod;
         int bin;  // expected strongest input bin (0: none)
     };
-    const Case cases[] = {
-        {20, 30, 0, 24}, {100, 30, 1, 24}, {-100, -30, 3, 12}, {180, 30, 2, 0}};
+    const Case cases[] = {{20, 30, 0, 24}, {100, 30, 1, 24}, {-100, -30, 3, 12}, {180, 30, 2, 0}};
     for (const Case& t : cases) {
         SCOPED_TRACE(t.wind_dir);
         TempDir dir;

@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
+#include "support/full_disk.h"
 #include "wave/wave_model.h"
 #include "wave_fixture.h"
-#include "support/full_disk.h"
 
 namespace zan {
 namespace {
@@ -56,7 +56,7 @@ TEST(WaveRunFaultsDeathTest, FullDiskCutsEveryOutputBackToTheLastWholeCase) {
                 ::testing::ExitedWithCode(0), "");
         }
         write_case(c.options, 40, 30, 10, plane_beach(5, 0.01f, 10), {{}, {}, {}});
-        const char* outputs[] = {"wavfld", "break", "radstress", "setup.wav",
+        const char* outputs[] = {"wavfld",   "break",      "radstress", "setup.wav",
                                  "spec.out", "selhts.out", "nest.out"};
         std::uintmax_t one_case[7] = {};
         for (int k = 0; k < 7; ++k) {
@@ -119,8 +119,8 @@ TEST(WaveRunFaultsDeathTest, DamagedInputsStopNamingTheFileTheItemAndTheValue) {
          "999 lists the sizes)\n"},
         {"a negative mud value",
          [](Model&) {
-             testing::write_depth_file("mud.dat", 6, 4, 10,
-                                       [](int i, int j) { return i == 2 && j == 3 ? -0.5f : 0.1f; });
+             testing::write_depth_file(
+                 "mud.dat", 6, 4, 10, [](int i, int j) { return i == 2 && j == 3 ? -0.5f : 0.1f; });
          },
          1, " ERROR: Mud file mud.dat: the value -0.5 at cell (2,3) is negative\n"},
         {"an infinite x0",
@@ -128,8 +128,9 @@ TEST(WaveRunFaultsDeathTest, DamagedInputsStopNamingTheFileTheItemAndTheValue) {
              testing::write_text_file("case.sim", "ZAN     1e308\n");
              m.run.sim_file = "case.sim";
          },
-         1, " ERROR: Cannot read x0: \"1e308\" is out of range for a single-precision real "
-            "number\n"},
+         1,
+         " ERROR: Cannot read x0: \"1e308\" is out of range for a single-precision real "
+         "number\n"},
         {"the last nesting cycle",
          [](Model&) {
              testing::write_text_file("options.std",
@@ -147,8 +148,9 @@ TEST(WaveRunFaultsDeathTest, DamagedInputsStopNamingTheFileTheItemAndTheValue) {
              spec.replace(spec.rfind("0.0"), 3, "1e39");
              testing::write_text_file("spec.in", spec);
          },
-         1, " ERROR: Cannot read the spectral densities: \"1e39\" is out of range for a "
-            "single-precision real number\n"},
+         1,
+         " ERROR: Cannot read the spectral densities: \"1e39\" is out of range for a "
+         "single-precision real number\n"},
         {"a density below single precision",
          [](Model&) {
              std::string spec = testing::spectrum_file({CaseRecord{}});
