@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Damaged-input sweep of the wave model (run by hand, not by CI).
 
-    scripts/wave_input_sweep.py <zan binary> [--jobs 3] [--report sweep.txt] [--keep DIR]
+    scripts/wave_input_sweep.py <zan binary> [--jobs 3] [--every N] [--report sweep.txt]
+                                [--keep DIR]
 
 Builds two wave-only cases from examples/wave_beach (every optional wave input present: water
 level, current, friction, mud, blocked cells, structures, forward reflection; and a multi-point
@@ -166,6 +167,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=3)
     ap.add_argument("--report", default="wave_input_sweep.txt")
     ap.add_argument("--keep", help="directory for the cases (default: a temporary one)")
+    ap.add_argument("--every", type=int, default=1, help="run every Nth damaged copy only")
     a = ap.parse_args()
     zan = os.path.abspath(a.zan)
     root = a.keep or tempfile.mkdtemp(prefix="zan_sweep_")
@@ -185,6 +187,7 @@ def main():
             text = open(os.path.join(case_dir, name), "rb").read()
             for label, data in damaged_copies(text):
                 runs.append((variant, case_dir, name, label, data))
+    runs = runs[::a.every]
     results = []
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
         futures = {}
