@@ -11,11 +11,11 @@ emptied, cut at a dozen places, one number replaced by a bad value, a line delet
 byte-order mark or carriage returns added, the file removed. Each run is judged:
 
     ok-exit0     exit 0, outputs whole and finite
-    ok-stop      exit 1 with an ERROR line on the console
+    ok-stop      exit 1 with a message (an ERROR line, or the model's own last line)
     BAD-output   exit 0 with NaN, Inf or asterisks in an output, or an output cut mid-line
     BAD-empty    exit 0 without a single case in the wave field file
     BAD-lost     an input file changed by the run
-    BAD-silent   exit 1 without an ERROR line
+    BAD-silent   exit 1 without any console line
     BAD-crash    a signal, a sanitizer report, another exit status, or a hang (60 s)
 
 Build the model with -DZAN_SANITIZE=ON for the sanitizer checks.
@@ -141,11 +141,17 @@ def judge(zan, case_dir, work, name, label, data):
     if p.returncode < 0 or "Sanitizer" in err or "runtime error" in err:
         return "BAD-crash", f"status {p.returncode}: " + (err.strip().splitlines() or [""])[0]
     if p.returncode == 1:
-        errors = [l for l in out.splitlines() if "ERROR" in l]
-        return ("ok-stop", errors[0].strip()) if errors else ("BAD-silent", out[-200:])
+        # The stop's message is the last console line (some are the model's own fixed texts,
+        # such as "Wrong mud field file").
+        lines = [l.strip() for l in out.splitlines() if l.strip()]
+        errors = [l for l in lines if "ERROR" in l]
+        if errors:
+            return "ok-stop", errors[0]
+        return ("ok-stop", lines[-1]) if lines else ("BAD-silent", "")
     if p.returncode != 0:
         return "BAD-crash", f"status {p.returncode}"
-    for o in OUTPUTS:
+    made = [n for n in os.listdir(work) if n not in inputs and n != "ZAN_DIAG.TXT"]
+    for o in sorted(set(OUTPUTS) | set(made)):
         path = os.path.join(work, o)
         if not os.path.exists(path):
             continue
@@ -155,8 +161,9 @@ def judge(zan, case_dir, work, name, label, data):
             return "BAD-output", o
         if body and not body.endswith(b"\n"):
             return "BAD-output", o + " cut mid-line"
+    # The wave field file (unless a damaged simulation file named it otherwise) holds a case.
     wavfld = os.path.join(work, "wavfld")
-    if not os.path.exists(wavfld) or len(open(wavfld, "rb").read().split(b"\n")) < 4:
+    if os.path.exists(wavfld) and len(open(wavfld, "rb").read().split(b"\n")) < 4:
         return "BAD-empty", "wavfld"
     return "ok-exit0", ""
 

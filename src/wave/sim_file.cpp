@@ -91,7 +91,12 @@ void read_sim_file(Model& m, const std::string& name) {
     } fields[] = {{9, &m.wave_grid.x0, "x0"},
                   {24, &m.wave_grid.y0, "y0"},
                   {39, &m.wave_grid.azimuth, "azimuth"}};
+    // The placement bounds: world coordinates the nesting output's 15-column fields hold with
+    // the grid added, and an azimuth of at most one turn either way.
+    const float limit[] = {1e10f, 1e10f, 360.0f};
+    int field = 0;
     for (const auto& f : fields) {
+        const float bound = limit[field++];
         const bool read = read_fixed_real(rec, f.first, 15, 5, *f.value);
         // A field beyond the single-precision range reads as an infinity: refused as well.
         if (!read || !std::isfinite(*f.value)) {
@@ -104,6 +109,10 @@ void read_sim_file(Model& m, const std::string& name) {
             stop_wave({free_line("ERROR: Cannot read " + std::string(f.what) + ": \"" + text +
                                  "\" " + why),
                        free_line("       File " + name + ", line ", 1)});
+        }
+        if (std::fabs(*f.value) > bound) {
+            stop_wave(free_line("ERROR: Simulation file " + name + ": " + f.what + " = ", *f.value,
+                                " lies outside -", bound, " to ", bound));
         }
     }
     std::string model_key = rec.substr(0, 6);

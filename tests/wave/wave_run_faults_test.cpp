@@ -131,6 +131,12 @@ TEST(WaveRunFaultsDeathTest, DamagedInputsStopNamingTheFileTheItemAndTheValue) {
          1,
          " ERROR: Cannot read x0: \"1e308\" is out of range for a single-precision real "
          "number\n"},
+        {"an azimuth beyond a turn",
+         [](Model& m) {
+             testing::write_text_file("case.sim", "ZAN" + std::string(35, ' ') + "1.0e34\n");
+             m.run.sim_file = "case.sim";
+         },
+         1, " ERROR: Simulation file case.sim: azimuth = 1.0E+34 lies outside -360.0 to 360.0\n"},
         {"the last nesting cycle",
          [](Model&) {
              testing::write_text_file("options.std",
