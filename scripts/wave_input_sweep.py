@@ -122,8 +122,8 @@ def judge(zan, case_dir, work, name, label, data):
     else:
         with open(target, "wb") as f:
             f.write(data)
-    inputs = {n: digest(os.path.join(work, n)) for n in os.listdir(work)
-              if n not in ("nest1.dat",)}
+    # nest1.dat is rewritten by a run only when nest.dat is present, which these cases lack.
+    inputs = {n: digest(os.path.join(work, n)) for n in os.listdir(work)}
     env = dict(os.environ, ASAN_OPTIONS="exitcode=99:detect_leaks=0",
                UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=98")
     try:
