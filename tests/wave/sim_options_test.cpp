@@ -57,16 +57,6 @@ TEST(SimulationFile, KeywordRecordsNameFilesInTheSimulationFilesDirectory) {
     EXPECT_FLOAT_EQ(m->wave_grid.azimuth, 30.0f);
 }
 
-TEST(SimulationFile, ByteOrderMarkBeforeTheModelKeywordIsSkipped) {
-    TempDir dir;
-    write_text_file("a.sim", "\xEF\xBB\xBFZAN             1.00000\nDEP   bom.in\n");
-    auto m = make_wave_model();
-    m->run.sim_file = "a.sim";
-    read_sim_file(*m, get_sim_file_name(m->run));
-    EXPECT_EQ(m->wave_names.dep_file, "bom.in");
-    EXPECT_FLOAT_EQ(m->wave_grid.x0, 1.0f);
-}
-
 TEST(SimulationFileDeathTest, OutputNamedAfterAnInputIsRefusedBeforeAnythingIsWritten) {
     struct Case {
         const char* record;
@@ -112,7 +102,8 @@ TEST(SimulationFile, OtherModelKeywordsGiveOnlyThePlacementButStillMoveTheNames)
 
 TEST(SimulationFile, ModelKeywordsThatStartTheFileRecords) {
     TempDir dir;
-    for (const char* key : {"TORVEK", "KALBOX", "ZAN   "}) {
+    // An editor's UTF-8 byte-order mark before the keyword is not part of it.
+    for (const char* key : {"TORVEK", "KALBOX", "ZAN   ", "\xEF\xBB\xBFZAN"}) {
         SCOPED_TRACE(key);
         write_text_file("s.sim", std::string(key) + "\nDEPTH d.in\n");  // DEP matches DEPTH
         auto m = make_wave_model();
