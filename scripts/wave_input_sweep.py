@@ -235,7 +235,12 @@ def main():
                 seen.add(detail)
                 rep.write(f"  {name}: {label}: {detail}\n")
     print(open(a.report).read().split("\nper file")[0])
-    return 1 if any(v.startswith("BAD") for v in total) else 0
+    bad = any(v.startswith("BAD") for v in total)
+    if bad:
+        print(f"the runs judged BAD are kept in {root}")
+    elif not a.keep:
+        shutil.rmtree(root, ignore_errors=True)
+    return 1 if bad else 0
 
 
 if __name__ == "__main__":
