@@ -181,8 +181,9 @@ FreeRead read_real(FreeReader& r, Real& value) {
         // value too large for it is refused as out of range.
         long double wide = 0;
         const auto w = std::from_chars(s.data(), end, wide);
-        const bool underflow =
-            w.ec == std::errc() ? std::fabs(wide) < 1.0L : s.find("e-") != std::string::npos;
+        const bool underflow = w.ec == std::errc() ? std::fabs(wide) < 1.0L
+                                                   : s.find("e-") != std::string::npos ||
+                                                         s.find("E-") != std::string::npos;
         if (underflow) {
             value =
                 w.ec == std::errc() ? static_cast<Real>(wide) : (s[0] == '-' ? -Real(0) : Real(0));

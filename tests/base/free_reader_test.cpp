@@ -174,7 +174,8 @@ TEST(FreeReader, SinglePrecisionRealIsTheNearestFloat) {
 TEST(FreeReader, RealBelowItsTypesRangeReadsAsZeroAndOneAboveItIsOutOfRange) {
     // A tail value written in double precision reads as the nearest single-precision value
     // (0 below the smallest denormal); every other value reads as before.
-    const char* tiny[] = {"7e-46", "3.6e-47", "1e-300", "-1e-300", "1.0D-320", "1e-400"};
+    const char* tiny[] = {"7e-46",    "3.6e-47", "1e-300",   "-1e-300",
+                          "1.0D-320", "1e-400",  "1.0E-9999"};
     for (const char* t : tiny) {
         FreeReader r = reader_of(t);
         start_free_list(r);
