@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -95,6 +96,7 @@ ItemKind next_item(FreeReader& r, Item& item) {
             if (r.pos >= s.size()) {
                 r.error_item = s.substr(start);
                 r.error_kind = "a text with its closing quote";
+                r.error_out_of_range = false;
                 r.error_line = r.line;
                 return ItemKind::bad;
             }
@@ -139,6 +141,7 @@ FreeRead status_of(ItemKind kind) {
 FreeRead bad_item(FreeReader& r, const Item& item, const char* kind) {
     r.error_item = item.text;
     r.error_kind = kind;
+    r.error_out_of_range = false;
     r.error_line = r.line;
     return FreeRead::bad_value;
 }
@@ -170,8 +173,29 @@ FreeRead read_real(FreeReader& r, Real& value) {
     if (kind != ItemKind::value) return status_of(kind);
     const std::string s = item.quoted ? std::string() : real_text(item.text);
     Real v{};
-    const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || res.ec != std::errc() || res.ptr != s.data() + s.size()) {
+    const char* const end = s.data() + s.size();
+    const auto res = std::from_chars(s.data(), end, v);
+    if (!s.empty() && res.ec == std::errc::result_out_of_range && res.ptr == end) {
+        // Beyond the type's range. A value too small for it (a spectral tail written in double
+        // precision) reads as the nearest value the type holds, a denormal or a signed zero; a
+        // value too large for it is refused as out of range.
+        long double wide = 0;
+        const auto w = std::from_chars(s.data(), end, wide);
+        const bool underflow = w.ec == std::errc() ? std::fabs(wide) < 1.0L
+                                                   : s.find("e-") != std::string::npos ||
+                                                         s.find("E-") != std::string::npos;
+        if (underflow) {
+            value =
+                w.ec == std::errc() ? static_cast<Real>(wide) : (s[0] == '-' ? -Real(0) : Real(0));
+            return FreeRead::ok;
+        }
+        bad_item(r, item,
+                 sizeof(Real) == sizeof(float) ? "a single-precision real number"
+                                               : "a double-precision real number");
+        r.error_out_of_range = true;
+        return FreeRead::bad_value;
+    }
+    if (s.empty() || res.ec != std::errc() || res.ptr != end) {
         return bad_item(r, item, "a real number");
     }
     value = v;
@@ -261,8 +285,9 @@ std::vector<std::string> free_read_error_lines(const FreeReader& r, FreeRead sta
         return {free_line("ERROR: Cannot read " + what + ": the file ends before it"),
                 free_line("       File " + r.file_name + ", after line ", r.error_line)};
     }
-    return {free_line("ERROR: Cannot read " + what + ": \"" + r.error_item + "\" is not " +
-                      r.error_kind),
+    const std::string why =
+        r.error_out_of_range ? "is out of range for " + r.error_kind : "is not " + r.error_kind;
+    return {free_line("ERROR: Cannot read " + what + ": \"" + r.error_item + "\" " + why),
             free_line("       File " + r.file_name + ", line ", r.error_line)};
 }
 

@@ -39,6 +39,7 @@ struct FreeReader {
     bool at_end = false;               // the file has no further record
     std::string error_item;            // the last item that could not be read
     std::string error_kind;            // what it should have been ("an integer", ...)
+    bool error_out_of_range = false;   // the item was a real number too large for its type
     int error_line = 0;                // line of the last error (bad value or end of file)
 };
 

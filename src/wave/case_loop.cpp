@@ -27,16 +27,35 @@
 namespace zan {
 namespace {
 
-// The end of the spectrum file. A wave-only run ends normally; a coupled call that finds no
-// record left cannot hand results to the flow model, so the run stops with a message.
+// The end of the spectrum file. Between records a wave-only run ends normally, unless the file
+// held no record at all; a coupled call that finds no record left cannot hand results to the
+// flow model. A record cut inside stops the run in both modes, naming the file, the record (its
+// case index) and the last line.
+[[noreturn]] void stop_on_records(bool coupled, const std::string& line) {
+    stop_program(line, coupled ? StopLog::console_and_log : StopLog::console_only,
+                 StopWait::no_wait);
+}
+
 [[noreturn]] void end_of_records(Model& m, RunMode run_mode, int steer_cycle, SpectrumRead how) {
-    if (run_mode != RunMode::coupled) end_wave_run(how);
+    const FreeReader& r = m.wave_files.spectrum;
+    const WaveCase& c = m.wave_case;
+    const bool coupled = run_mode == RunMode::coupled;
+    auto stop = [&](const std::string& line) { stop_on_records(coupled, line); };
     if (how == SpectrumRead::end_in_spectrum) {
         write_console("end of file encountered reading boundary spectrum");
     }
-    stop_program(free_line("ERROR: The spectrum file ", m.wave_files.spectrum.file_name,
-                           " has no record left for wave run ", steer_cycle),
-                 StopLog::console_and_log, StopWait::no_wait);
+    if (how != SpectrumRead::end_of_file) {
+        stop(free_line("ERROR: The spectrum file ", r.file_name, " ends inside the record of case ",
+                       c.case_index, " (end of the file after line ", r.line, ")"));
+    }
+    if (!coupled) {
+        if (c.itms == 1 && m.wave_input.nest_cycle == 0) {
+            stop(free_line("ERROR: The spectrum file ", r.file_name, " holds no case record"));
+        }
+        end_wave_run();
+    }
+    stop_on_records(coupled, free_line("ERROR: The spectrum file ", r.file_name,
+                                       " has no record left for wave run ", steer_cycle));
 }
 
 // Step 4: the fields every case renews.
@@ -93,7 +112,8 @@ void read_boundary_points(Model& m, RunMode run_mode, int steer_cycle) {
     finish_boundary_points(m);
 }
 
-// Step 16: a calm record is not computed; its field is a uniform 0.01 m on the input grid.
+// Step 16: a calm record is not computed; its field is a uniform 0.01 m on the wet cells of the
+// input grid (land keeps no wave, and so no set-up).
 void write_calm_case(Model& m) {
     WaveGrid& g = m.wave_grid;
     WaveSolverFields& fields = m.wave_solver_fields;
@@ -103,7 +123,8 @@ void write_calm_case(Model& m) {
     const int dim = g.dim;
     for (int j = 1; j <= dim; ++j)
         for (int i = 1; i <= dim; ++i) g.depth_work(i, j) = g.depth_in(i, j) + m.wave_case.tide;
-    fields.hs_fwd.fill(0.01f);
+    for (int j = 1; j <= dim; ++j)
+        for (int i = 1; i <= dim; ++i) fields.hs_fwd(i, j) = g.depth_work(i, j) > 0 ? 0.01f : 0.0f;
     r.wave_period.fill(1.0f);
     r.wave_dir.fill(0.0f);
     fields.hs_refl.fill(0.0f);
@@ -116,10 +137,11 @@ void write_calm_case(Model& m) {
     write_wave_outputs(m);
 }
 
-// Step 18: block.dat's cells, then the classes and lists of the working grid.
+// Step 18: block.dat's cells, then the classes and lists of the working grid (which dry the
+// blocked cells after the depth-derived steps).
 void classify_case_cells(Model& m) {
     std::vector<WaveCell> cells;
-    apply_block_depths(m, cells);
+    find_block_cells(m, cells);
     WaveGrid& g = m.wave_grid;
     g.n_blocked = 0;
     if (m.wave_case.block_on == 1) {
@@ -165,8 +187,7 @@ bool start_wave_case(Model& m, RunMode run_mode, int steer_cycle) {
     write_console(wave_label("Wave Input Index =", c.case_index));
     set_case_constants(m);
     s = read_case_spectrum(m);
-    if (s != SpectrumRead::ok)
-        end_of_records(m, run_mode, steer_cycle, SpectrumRead::end_in_spectrum);
+    if (s != SpectrumRead::ok) end_of_records(m, run_mode, steer_cycle, s);
 
     prepare_case_spectrum(m);
     if (o.ibnd >= 1) read_boundary_points(m, run_mode, steer_cycle);

@@ -66,8 +66,13 @@ void select_fast_mode_bins(Model& m) {
     const float mean = s1 / (s0 + 1e-6f);
     const float sd = std::sqrt(std::fabs(s2 / (s0 + 1e-6f) - mean * mean));
     if (sd < 0.2f && c.wind_speed < 0.1f) {
-        const float kf = (mean + c.wave_halfpi) / bins.dtheta;
-        int k = kf >= 1.0f ? static_cast<int>(kf < 35.0f ? kf : 35.0f) : 1;
+        // The bin of the mean direction, in double; a mean within 1e-4 bins of a bin's own
+        // direction is that bin (the single-precision sums and the 1e-6 of the mean put a
+        // swell that lies exactly in one bin a hair below it).
+        double kf = (static_cast<double>(mean) + static_cast<double>(c.wave_halfpi)) /
+                    static_cast<double>(bins.dtheta);
+        if (std::fabs(kf - std::nearbyint(kf)) < 1e-4) kf = std::nearbyint(kf);
+        int k = kf >= 1.0 ? static_cast<int>(kf < 35.0 ? kf : 35.0) : 1;
         int first = 0, last = 0;
         if (std::abs(k - 18) >= 7) {
             first = k > 10 ? k - 6 : k;

@@ -51,6 +51,10 @@ void read_depth_setup(Model& m, FreeReader& dep) {
         stop_wave(free_line("ERROR: Depth file ", dep.file_name, ": cell size dx = ", dx,
                             " is not positive"));
     }
+    if (dy < 0.0f) {
+        stop_wave(free_line("ERROR: Depth file ", dep.file_name, ": cell height dy = ", dy,
+                            " is negative (0 gives square cells, 999 lists the sizes)"));
+    }
     g.ni = ni;
     g.nj = nj;
     g.dx = dx;
@@ -87,6 +91,20 @@ void read_cell_sizes(Model& m, FreeReader& dep) {
         const bool complete = read_wave_reals(dep, &g.dx_cells(1), g.ni) == FreeRead::ok &&
                               read_wave_reals(dep, &g.dy_cells(1), g.nj) == FreeRead::ok;
         if (complete) {
+            // A width or height that is not positive gives no cell: refused.
+            const struct {
+                const char* what;
+                const Array1<float>& sizes;
+                int n;
+            } lists[] = {{"column width", g.dx_cells, g.ni}, {"row height", g.dy_cells, g.nj}};
+            for (const auto& l : lists) {
+                for (int k = 1; k <= l.n; ++k) {
+                    if (!(l.sizes(k) > 0.0f)) {
+                        stop_wave(free_line("ERROR: Depth file ", dep.file_name, ": ", l.what, " ",
+                                            k, " = ", l.sizes(k), " m is not positive"));
+                    }
+                }
+            }
             write_console(" *** Variable dx and dy arrays ***");
         } else {
             g.dx_cells.fill(g.dx);

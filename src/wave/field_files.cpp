@@ -1,6 +1,10 @@
 // Friction, mud, current and blocked-cell files.
 #include "wave/field_files.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
 #include "base/console.h"
 #include "base/free_format.h"
 #include "wave/wave_input.h"
@@ -87,10 +91,20 @@ void read_case_mud(Model& m) {
     open_wave_file_or_stop(r, m.wave_names.mud_file, "mud");
     int ni = 0, nj = 0;
     read_field_header(r, ni, nj, nullptr, "the mud file");
-    const FreeRead s =
-        read_turned_rows(r, imod, input_ni(g, imod), input_nj(g, imod), m.wave_grid.mud_work);
+    const int ni_in = input_ni(g, imod), nj_in = input_nj(g, imod);
+    const FreeRead s = read_turned_rows(r, imod, ni_in, nj_in, m.wave_grid.mud_work);
     if (s != FreeRead::ok) stop_wave_read(r, s, "the mud field");
     close_free_reader(r);
+    // A negative mud value would feed the waves instead of damping them.
+    for (int j = 1; j <= g.nj_work; ++j) {
+        for (int i = 1; i <= g.ni_work; ++i) {
+            if (!(m.wave_grid.mud_work(i, j) < 0.0f)) continue;
+            const WaveCell in = input_cell_of(imod, ni_in, nj_in, i, j);
+            stop_wave(free_line("ERROR: Mud file ", m.wave_names.mud_file, ": the value ",
+                                m.wave_grid.mud_work(i, j), " at cell (", in.i, ",", in.j,
+                                ") is negative"));
+        }
+    }
 }
 
 void read_case_current(Model& m, RunMode run_mode) {
@@ -171,6 +185,14 @@ bool read_block_file(const Model& m, std::vector<WaveCell>& cells) {
         stop_wave(
             free_line("ERROR: ", kBlockFile, ": the number of blocked cells ", n, " is negative"));
     }
+    // Each cell takes at least "i j" and a separator: a count the file cannot hold is refused
+    // before anything is sized by it.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(kBlockFile, ec);
+    if (!ec && static_cast<std::uintmax_t>(n) > size / 3) {
+        stop_wave(free_line("ERROR: ", kBlockFile, ": the number of blocked cells ", n,
+                            " is more than its ", static_cast<long long>(size), " bytes can hold"));
+    }
     const WaveGrid& g = m.wave_grid;
     cells.reserve(static_cast<size_t>(n));
     for (int k = 1; k <= n; ++k) {
@@ -192,15 +214,13 @@ bool read_block_file(const Model& m, std::vector<WaveCell>& cells) {
 
 namespace zan {
 
-void apply_block_depths(Model& m, std::vector<WaveCell>& cells) {
+void find_block_cells(Model& m, std::vector<WaveCell>& cells) {
     cells.clear();
     m.wave_case.block_on = 0;
     if (!wave_file_exists("block.dat")) return;
     m.wave_case.block_on = 1;
     write_console({" *** block.dat FILE FOUND ***", "     Read block cell file", " "});
     read_block_file(m, cells);
-    for (const WaveCell& c : cells)
-        if (c.i != 1) m.wave_grid.depth_work(c.i, c.j) = 0.0f;
 }
 
 }  // namespace zan

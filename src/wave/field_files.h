@@ -38,9 +38,10 @@ FreeRead read_turned_rows(FreeReader& r, int imod, int ni, int nj, Array2<float>
 
 namespace zan {
 
-// The blocked cells' first pass of a case: when "block.dat" exists, block_on = 1, its console
-// lines, and depth_work 0 at every listed cell outside column 1; otherwise block_on = 0. The
-// cells read are returned in `cells` (none without the file).
-void apply_block_depths(Model& m, std::vector<WaveCell>& cells);
+// The blocked cells of a case: when "block.dat" exists, block_on = 1, its console lines, and the
+// listed cells in `cells`; otherwise block_on = 0 and no cell. The depths are left as they are:
+// the cell classification dries the listed cells once the march stop, the column flags, the
+// corner depths and the column minima have seen the depths of the grid.
+void find_block_cells(Model& m, std::vector<WaveCell>& cells);
 
 }  // namespace zan

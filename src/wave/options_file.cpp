@@ -7,6 +7,7 @@
 // lists. Then kout lines "i j", one line nout, nout lines "i j" (input orientation).
 #include "wave/options_file.h"
 
+#include <climits>
 #include <cstring>
 
 #include "base/console.h"
@@ -69,19 +70,34 @@ void read_positional_options(WaveOptions& o, const std::string& name, const std:
     FreeReader t;
     open_free_text(t, name, line1);
     start_free_list(t);
-    int* ints_before[] = {&o.iprp, &o.icur, &o.ibk, &o.irs,  &o.kout,
-                          &o.ibnd, &o.iwet, &o.ibf, &o.iark, &o.iarkr};
-    float* reals[] = {&o.akap, &o.bf, &o.ark, &o.arkr};
-    int* ints_after[] = {&o.iwvbk, &o.nonln, &o.igrav, &o.isolv, &o.ixmdf, &o.iproc};
+    struct Positional {
+        const char* name;
+        int* i;
+        float* f;
+    };
+    const Positional order[] = {
+        {"iprp", &o.iprp, nullptr},   {"icur", &o.icur, nullptr},   {"ibk", &o.ibk, nullptr},
+        {"irs", &o.irs, nullptr},     {"kout", &o.kout, nullptr},   {"ibnd", &o.ibnd, nullptr},
+        {"iwet", &o.iwet, nullptr},   {"ibf", &o.ibf, nullptr},     {"iark", &o.iark, nullptr},
+        {"iarkr", &o.iarkr, nullptr}, {"akap", nullptr, &o.akap},   {"bf", nullptr, &o.bf},
+        {"ark", nullptr, &o.ark},     {"arkr", nullptr, &o.arkr},   {"iwvbk", &o.iwvbk, nullptr},
+        {"nonln", &o.nonln, nullptr}, {"igrav", &o.igrav, nullptr}, {"isolv", &o.isolv, nullptr},
+        {"ixmdf", &o.ixmdf, nullptr}, {"iproc", &o.iproc, nullptr}};
     // A null item or a slash keeps a value and the read goes on; the end of the line or a value
-    // that cannot be read leaves the rest at their defaults, without the iproc rule.
-    auto failed = [](FreeRead s) { return s == FreeRead::end_of_file || s == FreeRead::bad_value; };
-    for (int* v : ints_before)
-        if (failed(read_free_int(t, *v))) return;
-    for (float* v : reals)
-        if (failed(read_free_real(t, *v))) return;
-    for (int* v : ints_after)
-        if (failed(read_free_int(t, *v))) return;
+    // that cannot be read leaves the rest at their defaults, without the iproc rule. An
+    // unreadable value is reported, with the default its option keeps.
+    for (const Positional& p : order) {
+        const FreeRead s = p.i ? read_free_int(t, *p.i) : read_free_real(t, *p.f);
+        if (s == FreeRead::end_of_file) return;
+        if (s == FreeRead::bad_value) {
+            const std::string taken = p.i ? free_int(*p.i) : free_real(*p.f);
+            write_console(free_line("*** options file " + name + ": \"" + t.error_item +
+                                    "\" is not " + t.error_kind + "; " + p.name +
+                                    " and the options after it keep their defaults (" + p.name +
+                                    " = " + taken + ") ***"));
+            return;
+        }
+    }
     if (o.iproc == 0 || o.isolv != 1) o.iproc = 1;
 }
 
@@ -144,6 +160,25 @@ void check_wave_options(WaveOptions& o, const std::string& name) {
     if (o.kout < 0 || o.kout > wave_max_stations) {
         stop_wave(free_line("ERROR: Options file ", name, ": kout = ", o.kout,
                             " output stations, allowed 0 to ", wave_max_stations));
+    }
+    // The switches' documented values (iprp: -1 fast mode, 1 no wind, 2 and 3 wind; ibf, iark
+    // and iarkr: every value from 3, or from 2, on acts alike, so only negative ones are out).
+    const struct {
+        const char* name;
+        int value, low, high;
+    } ranges[] = {
+        {"iprp", o.iprp, -1, 3},    {"icur", o.icur, 0, 3},       {"ibk", o.ibk, 0, 3},
+        {"irs", o.irs, 0, 2},       {"ibnd", o.ibnd, 0, 2},       {"iwet", o.iwet, 0, 1},
+        {"ibf", o.ibf, 0, INT_MAX}, {"iark", o.iark, 0, INT_MAX}, {"iarkr", o.iarkr, 0, INT_MAX},
+        {"iwvbk", o.iwvbk, 0, 3},   {"nonln", o.nonln, 0, 1},     {"igrav", o.igrav, 0, 1}};
+    for (const auto& r : ranges) {
+        if (r.value >= r.low && r.value <= r.high) continue;
+        if (r.high == INT_MAX) {
+            stop_wave(free_line("ERROR: Options file ", name, ": ", r.name, " = ", r.value,
+                                ", allowed ", r.low, " or more"));
+        }
+        stop_wave(free_line("ERROR: Options file ", name, ": ", r.name, " = ", r.value,
+                            ", allowed ", r.low, " to ", r.high));
     }
 }
 

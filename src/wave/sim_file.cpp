@@ -7,6 +7,10 @@
 // directory: dir (up to its last "/") followed by the name's own last path component.
 #include "wave/sim_file.h"
 
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
 #include "base/console.h"
 #include "base/fixed_field.h"
 #include "base/free_format.h"
@@ -78,6 +82,8 @@ void read_sim_file(Model& m, const std::string& name) {
     open_wave_file_or_stop(r, name, "simulation");
     std::string rec;
     if (read_free_record(r, rec) != FreeRead::ok) return;  // empty file: defaults stand
+    // A UTF-8 byte-order mark written by an editor is not part of the model keyword.
+    if (rec.compare(0, 3, "\xEF\xBB\xBF") == 0) rec.erase(0, 3);
     const struct {
         int first;
         float* value;
@@ -85,15 +91,28 @@ void read_sim_file(Model& m, const std::string& name) {
     } fields[] = {{9, &m.wave_grid.x0, "x0"},
                   {24, &m.wave_grid.y0, "y0"},
                   {39, &m.wave_grid.azimuth, "azimuth"}};
+    // The placement bounds: world coordinates the nesting output's 15-column fields hold with
+    // the grid added, and an azimuth of at most one turn either way.
+    const float limit[] = {1e10f, 1e10f, 360.0f};
+    int field = 0;
     for (const auto& f : fields) {
-        if (!read_fixed_real(rec, f.first, 15, 5, *f.value)) {
+        const float bound = limit[field++];
+        const bool read = read_fixed_real(rec, f.first, 15, 5, *f.value);
+        // A field beyond the single-precision range reads as an infinity: refused as well.
+        if (!read || !std::isfinite(*f.value)) {
             const std::string text =
                 rec.size() >= static_cast<size_t>(f.first)
                     ? trim_blanks(rec.substr(static_cast<size_t>(f.first - 1), 15))
                     : std::string();
+            const std::string why = read ? "is out of range for a single-precision real number"
+                                         : "is not a real number";
             stop_wave({free_line("ERROR: Cannot read " + std::string(f.what) + ": \"" + text +
-                                 "\" is not a real number"),
+                                 "\" " + why),
                        free_line("       File " + name + ", line ", 1)});
+        }
+        if (std::fabs(*f.value) > bound) {
+            stop_wave(free_line("ERROR: Simulation file " + name + ": " + f.what + " = ", *f.value,
+                                " lies outside -", bound, " to ", bound));
         }
     }
     std::string model_key = rec.substr(0, 6);
@@ -112,6 +131,45 @@ void read_sim_file(Model& m, const std::string& name) {
     const size_t slash = name.rfind('/');
     place_in_directory(n, slash == std::string::npos ? std::string() : name.substr(0, slash + 1));
     close_free_reader(r);
+}
+
+void refuse_outputs_over_inputs(const Model& m, RunMode run_mode) {
+    const WaveFileNames& n = m.wave_names;
+    struct Named {
+        const char* record;
+        const std::string& name;
+    };
+    const bool coupled = run_mode == RunMode::coupled;
+    const std::string block = "block.dat", nest = "nest.dat", setup = "setup.wav";
+    const Named inputs[] = {
+        {"simulation file", n.sim_file}, {"OPTS", n.opts_file},   {"DEP", n.dep_file},
+        {"SPEC", n.spec_file},           {"STRUC", n.struc_file}, {"ETA", n.eta_file},
+        {"CURR", n.curr_file},           {"MUD", n.mud_file},     {"FRIC", n.fric_file},
+        {"FREF", n.fref_file},           {"BREF", n.bref_file},   {"blocked-cell file", block},
+        {"nested spectrum file", nest}};
+    // A coupled run rewrites the current and water-level files before its later wave runs.
+    const Named outputs[] = {{"WAVE", n.wave_file},
+                             {"OBSE", n.obse_file},
+                             {"NEST", n.nest_file},
+                             {"BREAK", n.break_file},
+                             {"RADS", n.rads_file},
+                             {"station parameter file", n.selhts_file},
+                             {"set-up file", setup},
+                             {"CURR", coupled ? n.curr_file : std::string()},
+                             {"ETA", coupled ? n.eta_file : std::string()}};
+    for (const Named& out : outputs) {
+        if (out.name.empty()) continue;
+        for (const Named& in : inputs) {
+            if (std::string(out.record) == in.record || in.name == "none") continue;
+            std::error_code ec;
+            if (!std::filesystem::equivalent(in.name, out.name, ec) || ec) continue;
+            stop_wave(
+                {free_line("ERROR: The wave output " + std::string(out.record) + " " + out.name +
+                           " is the same file as the input " + in.record + " " + in.name),
+                 free_line("       (simulation file " + n.sim_file +
+                           "): writing it would erase the input")});
+        }
+    }
 }
 
 }  // namespace zan

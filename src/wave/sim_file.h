@@ -16,4 +16,9 @@ std::string get_sim_file_name(const RunControl& run);
 // record 1.
 void read_sim_file(Model& m, const std::string& name);
 
+// Before any output is created: stops when an output name (WAVE, OBSE, NEST, BREAK, RADS, the
+// station parameter file, "setup.wav", and in a coupled run the current and water-level files
+// the coupling writes) is the same file on disk as an existing input, naming both records.
+void refuse_outputs_over_inputs(const Model& m, RunMode run_mode);
+
 }  // namespace zan

@@ -2,6 +2,7 @@
 #include "wave/spectrum_file.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "base/console.h"
@@ -75,12 +76,13 @@ bool read_point_header(FreeReader& r, PointHeader& h) {
     return true;
 }
 
-// Skips one whole multi-point record. Returns ok, end_of_file (at a point's header line) or
-// end_in_spectrum (in a point's densities).
+// Skips one whole multi-point record. Returns ok, end_of_file (at point 1's header line),
+// end_in_header (at a further point's header line) or end_in_spectrum (in a point's densities).
 SpectrumRead skip_record(Model& m, FreeReader& r) {
     for (int p = 1; p <= m.wave_input.npts; ++p) {
         std::string line;
-        if (read_free_record(r, line) != FreeRead::ok) return SpectrumRead::end_of_file;
+        if (read_free_record(r, line) != FreeRead::ok)
+            return p == 1 ? SpectrumRead::end_of_file : SpectrumRead::end_in_header;
         if (read_densities(m, r, m.wave_input.point_spec) != FreeRead::ok)
             return SpectrumRead::end_in_spectrum;
     }
@@ -143,9 +145,9 @@ void read_spectrum_header(Model& m) {
             FreeReader c;
             open_wave_file_or_stop(c, kNestCycleFile, "nesting cycle");
             read_wave_int(c, s.nest_cycle, "the nesting cycle number");
-            if (s.nest_cycle < 0) {
+            if (s.nest_cycle < 0 || s.nest_cycle == INT_MAX) {
                 stop_wave(free_line("ERROR: ", kNestCycleFile, ": the cycle number ", s.nest_cycle,
-                                    " is negative"));
+                                    s.nest_cycle < 0 ? " is negative" : " has no next cycle"));
             }
             if (last_component(m.wave_names.sim_file).compare(0, 8, "1swsteer") == 0) {
                 s.nest_cycle = 0;
@@ -193,12 +195,17 @@ SpectrumRead read_case_header(Model& m) {
         start_free_list(r);
         int index = 0;
         FreeRead s = read_free_int(r, index);
+        const bool started = s == FreeRead::ok || s == FreeRead::kept;
         float* reals[] = {&c.wind_speed, &c.wind_dir, &c.fp, &c.tide};
         for (float* v : reals) {
             if (s == FreeRead::end_of_file || s == FreeRead::bad_value) break;
             s = read_free_real(r, *v);
         }
-        if (s == FreeRead::end_of_file) return SpectrumRead::end_of_file;
+        if (s == FreeRead::end_of_file) {
+            if (!started) return SpectrumRead::end_of_file;
+            c.case_index = index;  // a header cut after its index: the record is cut
+            return SpectrumRead::end_in_header;
+        }
         if (s == FreeRead::bad_value) stop_wave_read(r, s, "the case header");
         c.case_index = index;
         return SpectrumRead::ok;
@@ -211,7 +218,7 @@ SpectrumRead read_case_header(Model& m) {
             reset_nest_file(m, k);
             return SpectrumRead::ok;
         }
-        if (s == SpectrumRead::end_in_spectrum) return s;
+        if (s != SpectrumRead::end_of_file) return s;
         stop_wave_read(r, FreeRead::end_of_file, "a skipped boundary point header");
     }
     PointHeader h;
@@ -233,10 +240,11 @@ SpectrumRead read_case_spectrum(Model& m) {
 SpectrumRead read_further_point(Model& m, int p, Array2<float>& spec) {
     FreeReader& r = m.wave_files.spectrum;
     PointHeader h;
-    if (!read_point_header(r, h)) return SpectrumRead::end_of_file;
+    if (!read_point_header(r, h)) return SpectrumRead::end_in_header;
     WaveCase& c = m.wave_case;
     c.case_index = h.case_index;
-    c.wind_speed = std::max(c.wind_speed, h.wind_speed);
+    // Without wind input (iprp 1) the wind stays 0 whatever the further points give.
+    if (c.iprp_work != 1) c.wind_speed = std::max(c.wind_speed, h.wind_speed);
     c.fp = std::min(c.fp, h.fp);
     c.tide = std::max(c.tide, h.tide);
     m.wave_input.point_x(p) = h.x;
@@ -246,10 +254,7 @@ SpectrumRead read_further_point(Model& m, int p, Array2<float>& spec) {
                                                       : SpectrumRead::end_in_spectrum;
 }
 
-void end_wave_run(SpectrumRead how) {
-    if (how == SpectrumRead::end_in_spectrum) {
-        write_console("end of file encountered reading boundary spectrum");
-    }
+void end_wave_run() {
     show_continue_prompt();
     end_program();
 }

@@ -10,9 +10,11 @@
 
 namespace zan {
 
-// What a case read found. The end of the file is the normal end of a run: the caller ends it
-// (end_wave_run); end_in_spectrum is an end inside a record's densities.
-enum class SpectrumRead { ok, end_of_file, end_in_spectrum };
+// What a case read found. The end of the file between records is the normal end of a run: the
+// caller ends it (end_wave_run). An end inside a record is a cut file: end_in_spectrum inside a
+// record's densities, end_in_header inside its header lines (a single-point header after its
+// first item, or the header line of a further point).
+enum class SpectrumRead { ok, end_of_file, end_in_spectrum, end_in_header };
 
 // Set-up step 16 (1 to 3): with ibnd not 0 the nest.dat and nest1.dat handling; the header and
 // the frequencies, checked against the bounds (3 to 40 frequencies, positive and increasing; 1 to
@@ -30,8 +32,8 @@ SpectrumRead read_case_spectrum(Model& m);
 // and the point's position and height) and its densities into spec(f, b).
 SpectrumRead read_further_point(Model& m, int p, Array2<float>& spec);
 
-// The end of the run at the end of the spectrum file: "end of file encountered reading boundary
-// spectrum" for an end inside a record's densities, the continue prompt, exit status 0.
-[[noreturn]] void end_wave_run(SpectrumRead how);
+// The end of the run at the end of the spectrum file between records: the continue prompt, exit
+// status 0.
+[[noreturn]] void end_wave_run();
 
 }  // namespace zan

@@ -16,10 +16,14 @@ struct FileCloser {
     }
 };
 
-// An output text file opened by the set-up and appended to by every case.
+// An output text file opened by the set-up and appended to by every case. `whole_end` is the
+// length of the file up to the end of its last whole record (header or case): a case that
+// cannot be written whole is cut back to it.
 struct WaveOutputFile {
     std::string name;                          // as opened, for messages
     std::unique_ptr<std::FILE, FileCloser> f;  // null when the file is not in use
+    long whole_end = 0;                        // bytes, end of the last whole record
+    bool failed = false;                       // a write of the present record failed
     bool open() const { return f != nullptr; }
 };
 

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "base/fixed_format.h"
@@ -22,10 +25,18 @@ void create_output(WaveOutputFile& f, const std::string& name, const char* mode)
     f.name = name;
     f.f.reset(std::fopen(name.c_str(), mode));
     if (!f.f) stop_wave(free_line("ERROR: Cannot create the wave output file ", name));
+    // An appended file keeps what earlier runs wrote: its whole records end where it ends now.
+    std::fseek(f.f.get(), 0, SEEK_END);
+    const long end = std::ftell(f.f.get());
+    f.whole_end = end > 0 ? end : 0;
+    f.failed = false;
 }
 
+// A write that does not go through whole (a full disk) marks the file; the end of the record
+// reports it (commit_wave_output_records).
 void put(WaveOutputFile& f, const std::string& text) {
-    if (f.open()) std::fwrite(text.data(), 1, text.size(), f.f.get());
+    if (!f.open() || f.failed) return;
+    if (std::fwrite(text.data(), 1, text.size(), f.f.get()) != text.size()) f.failed = true;
 }
 
 void put_line(WaveOutputFile& f, const std::string& line) {
@@ -124,13 +135,16 @@ void combine_heights(Model& m) {
     }
 }
 
-// Step 3: the one-dimensional fill of the columns before the first two-dimensional one.
+// Step 3: the one-dimensional fill of the columns before the first two-dimensional one. Only a
+// uniform boundary makes the columns uniform: a multi-point record gives every boundary row its
+// own energy and direction, and the fill would copy the middle row over them.
 void fill_one_dimensional(Model& m) {
     const WaveGrid& g = m.wave_grid;
     const WaveCase& c = m.wave_case;
     const WaveOptions& o = m.wave_options;
+    const bool uniform_boundary = o.ibnd < 1 || m.wave_input.npts <= 1;
     if (o.icur >= 1 || c.wind_dir != 0.0f || c.bwd_refl_on != 0 || c.block_on != 0 ||
-        m.wave_structures.n_feature != 0 || g.ni_work < 2) {
+        m.wave_structures.n_feature != 0 || g.ni_work < 2 || !uniform_boundary) {
         return;
     }
     WaveResults& res = m.wave_results;
@@ -270,19 +284,31 @@ float station_flux_value(const Model& m, int iw, int jw, bool with_current) {
     return n > 0 ? sum / static_cast<float>(n) : 0.0f;
 }
 
-void station_spectrum_on_input_bins(const Model& m, int e, Array2<float>& value) {
+void station_spectrum_on_input_bins(const Model& m, int e, Array2<float>& value, bool input_frame) {
     const WaveInputSpectrum& in = m.wave_input;
     const WaveSpectralBins& bins = m.wave_bins;
     const Array3<float>& spec = m.wave_solver_fields.station_spec;
     const int nf = bins.nf, nd = in.nd, nb = bins.idir_last;
     const bool regrouped = m.wave_case.dir_mode == 2;
+    // The turn of the case undone, as the corner's spectrum turn moved the bins: a quarter turn
+    // is `mid` bins (bin b of the working frame is bin b + mid of the input frame for imod 1, b -
+    // mid for imod 3); after a half turn every working direction points against the input
+    // grid's x axis, outside the input bins. Bins that leave the range hold nothing.
+    const int imod = input_frame ? m.wave_case.imod : 0;
+    const int shift = imod == 1 ? bins.mid_bin : (imod == 3 ? -bins.mid_bin : 0);
+    const int n_work = regrouped ? nb : nd;
+    auto working = [&](int k, int b) -> float {
+        const int bw = b - shift;
+        if (imod == 2 || bw < 1 || bw > n_work) return 0.0f;
+        return spec(e, k, bw);
+    };
     // stored(k, b): the stored value at working frequency k for input bin b.
     auto stored = [&](int k, int b) -> float {
-        if (!regrouped) return spec(e, k, b);
+        if (!regrouped) return working(k, b);
         const float r = static_cast<float>(nd - 1) / static_cast<float>(nb - 1);
         const int mm = static_cast<int>(static_cast<float>(b - 1) / r);
         const float w = (static_cast<float>(mm + 1) * r - static_cast<float>(b - 1)) / r;
-        return (w * spec(e, k, mm + 1) + (1.0f - w) * spec(e, k, std::min(mm + 2, nb))) *
+        return (w * working(k, mm + 1) + (1.0f - w) * working(k, std::min(mm + 2, nb))) *
                static_cast<float>(nd + 1) / static_cast<float>(nb + 1);
     };
     for (int n = 1; n <= in.nf_in; ++n) {
@@ -461,7 +487,7 @@ void write_wave_outputs(Model& m) {
         append_fmt_i(buf, imod * 90, 5);
         append_fmt_f(buf, res.wave_height(w.i, w.j), 8, 3);
         put_line(f.station_spectra, buf);
-        station_spectrum_on_input_bins(m, s, spec);
+        station_spectrum_on_input_bins(m, s, spec, false);
         put_spectrum(f.station_spectra, buf, spec, m.wave_input.nf_in, m.wave_input.nd);
         float r = 0.0f;
         if (g.depth_work(w.i, w.j) > 0.0f && (o.icur >= 1 || is_runup_or_mound_cell(st, i, j))) {
@@ -483,7 +509,12 @@ void write_wave_outputs(Model& m) {
     }
     if (f.nest_out.open()) {
         const float az = g.azimuth * c.wave_deg2rad;
-        const float wind_deg = c.wind_dir_radians ? c.wind_dir / c.wave_deg2rad : c.wind_dir;
+        float wind_deg = c.wind_dir_radians ? c.wind_dir / c.wave_deg2rad : c.wind_dir;
+        // In the frame the header names: the corner's turn of the wind undone.
+        if (imod != 0) {
+            wind_deg += static_cast<float>(imod * 90);
+            if (wind_deg > 180.0f) wind_deg -= 360.0f;
+        }
         for (int p = 1; p <= sta.nout; ++p) {
             const int i = sta.nest_i(p), j = sta.nest_j(p);
             const WaveCell w = working_cell_of(imod, ni_in, nj_in, i, j);
@@ -504,14 +535,38 @@ void write_wave_outputs(Model& m) {
             append_fmt_f(buf, wy, 15, 2);
             append_fmt_f(buf, res.wave_height(w.i, w.j), 8, 3);
             put_line(f.nest_out, buf);
-            station_spectrum_on_input_bins(m, o.kout + p, spec);
+            station_spectrum_on_input_bins(m, o.kout + p, spec, true);
             put_spectrum(f.nest_out, buf, spec, m.wave_input.nf_in, m.wave_input.nd);
         }
     }
-    for (WaveOutputFile* out : {&f.wave_field, &f.setup_wav, &f.breaking, &f.forcing,
-                                &f.station_spectra, &f.station_params, &f.nest_out}) {
-        if (out->open()) std::fflush(out->f.get());
+    commit_wave_output_records(m);
+}
+
+void commit_wave_output_records(Model& m) {
+    WaveFiles& f = m.wave_files;
+    WaveOutputFile* const files[] = {&f.wave_field,      &f.setup_wav,      &f.breaking, &f.forcing,
+                                     &f.station_spectra, &f.station_params, &f.nest_out};
+    const WaveOutputFile* failed = nullptr;
+    for (WaveOutputFile* out : files) {
+        if (!out->open()) continue;
+        if (std::fflush(out->f.get()) != 0 || std::ferror(out->f.get())) out->failed = true;
+        if (out->failed && !failed) failed = out;
     }
+    if (!failed) {
+        for (WaveOutputFile* out : files)
+            if (out->open()) out->whole_end = std::ftell(out->f.get());
+        return;
+    }
+    // Every output file goes back to the end of its last whole record, so that all of them end
+    // with the same case and no reader meets a half-written one.
+    const std::string name = failed->name;
+    for (WaveOutputFile* out : files) {
+        if (!out->open()) continue;
+        out->f.reset();
+        std::error_code ec;
+        std::filesystem::resize_file(out->name, static_cast<std::uintmax_t>(out->whole_end), ec);
+    }
+    stop_wave(" ERROR: COULD NOT WRITE WAVE OUTPUT FILE - " + name);
 }
 
 }  // namespace zan

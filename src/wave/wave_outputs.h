@@ -23,6 +23,12 @@ void open_breaking_and_forcing_files(Model& m);
 // Set-up step 16: headers of the station spectra file (kout >= 1) and the nesting output file.
 void write_spectrum_output_headers(Model& m);
 
+// The records written since the last call become whole: every output file in use is flushed.
+// When a write or a flush failed (a full disk), every output file is cut back to the end of its
+// last whole record and the run stops with "ERROR: COULD NOT WRITE WAVE OUTPUT FILE - " and the
+// file's name. Called at the end of the set-up (the headers) and of every case.
+void commit_wave_output_records(Model& m);
+
 // The end of a case: combined height and direction, period floor, blocked cells, the
 // one-dimensional fill, the forcing turned back to the input axes, the water levels with set-up,
 // run-up and tide, and one record of every output file in use, in input orientation.
@@ -34,7 +40,9 @@ void write_wave_outputs(Model& m);
 float station_flux_value(const Model& m, int iw, int jw, bool with_current);
 
 // The spectrum of a station or nesting point (entry e of station_spec, working frequencies and
-// bins) at the input frequencies and bins: value(n, b) for n = 1..nf_in, b = 1..nd.
-void station_spectrum_on_input_bins(const Model& m, int e, Array2<float>& value);
+// bins) at the input frequencies and bins: value(n, b) for n = 1..nf_in, b = 1..nd. The bins are
+// those of the working frame of the case (a station line gives the turn), or with input_frame
+// those of the input grid (the nesting output, read by a child grid in the parent's frame).
+void station_spectrum_on_input_bins(const Model& m, int e, Array2<float>& value, bool input_frame);
 
 }  // namespace zan

@@ -22,6 +22,7 @@ void set_up_wave_model(Model& m, RunMode run_mode) {
     write_console({" ZAN spectral wave model, version 1.0", std::string(40, '*'), " "});
 
     read_sim_file(m, get_sim_file_name(m.run));
+    refuse_outputs_over_inputs(m, run_mode);
     const WaveFileNames& names = m.wave_names;
     open_wave_file_or_stop(f.options, names.opts_file, "options");
     open_wave_file_or_stop(f.spectrum, names.spec_file, "spectrum");
@@ -51,6 +52,7 @@ void set_up_wave_model(Model& m, RunMode run_mode) {
     open_breaking_and_forcing_files(m);
     read_spectrum_header(m);
     write_spectrum_output_headers(m);
+    commit_wave_output_records(m);
     m.wave_case.itms = 0;
     m.wave_case.imod = 0;
 }

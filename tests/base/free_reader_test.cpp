@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -167,6 +169,62 @@ TEST(FreeReader, SinglePrecisionRealIsTheNearestFloat) {
     EXPECT_EQ(read_free_real(r, b), FreeRead::ok);
     EXPECT_EQ(a, 0.1f);
     EXPECT_EQ(b, 7.2722e-5f);
+}
+
+TEST(FreeReader, RealBelowItsTypesRangeReadsAsZeroAndOneAboveItIsOutOfRange) {
+    // A tail value written in double precision reads as the nearest single-precision value
+    // (0 below the smallest denormal); every other value reads as before.
+    const char* tiny[] = {"7e-46",    "3.6e-47", "1e-300",   "-1e-300",
+                          "1.0D-320", "1e-400",  "1.0E-9999"};
+    for (const char* t : tiny) {
+        FreeReader r = reader_of(t);
+        start_free_list(r);
+        float v = -7;
+        EXPECT_EQ(read_free_real(r, v), FreeRead::ok) << t;
+        EXPECT_EQ(v, 0.0f) << t;
+    }
+    FreeReader denormal = reader_of("1e-40 1e-400");
+    start_free_list(denormal);
+    float f = 0;
+    double d = -7;
+    EXPECT_EQ(read_free_real(denormal, f), FreeRead::ok);
+    EXPECT_TRUE(f == 0.0f || std::fabs(f - 1e-40f) <= 1e-45f) << f;
+    EXPECT_EQ(read_free_real(denormal, d), FreeRead::ok);
+    EXPECT_EQ(d, 0.0);
+
+    struct Big {
+        const char* text;
+        bool single;
+        const char* message;
+    };
+    const Big big[] = {
+        {"1e39", true,
+         " ERROR: Cannot read x: \"1e39\" is out of range for a single-precision "
+         "real number"},
+        {"-4e38", true,
+         " ERROR: Cannot read x: \"-4e38\" is out of range for a single-precision "
+         "real number"},
+        {"1e999", false,
+         " ERROR: Cannot read x: \"1e999\" is out of range for a "
+         "double-precision real number"},
+    };
+    for (const Big& b : big) {
+        FreeReader r = reader_of(b.text);
+        start_free_list(r);
+        float fv = -7;
+        double dv = -7;
+        const FreeRead st = b.single ? read_free_real(r, fv) : read_free_real(r, dv);
+        ASSERT_EQ(st, FreeRead::bad_value) << b.text;
+        EXPECT_EQ(fv, -7.0f);
+        EXPECT_EQ(dv, -7.0);
+        EXPECT_EQ(free_read_error_lines(r, st, "x")[0], b.message);
+        // A later bad value of another kind is "not" that kind again.
+        FreeReader again = reader_of("abc");
+        start_free_list(again);
+        ASSERT_EQ(read_free_real(again, fv), FreeRead::bad_value);
+        EXPECT_EQ(free_read_error_lines(again, FreeRead::bad_value, "x")[0],
+                  " ERROR: Cannot read x: \"abc\" is not a real number");
+    }
 }
 
 TEST(FreeReader, IntegerHasNoDecimalPointOrExponent) {

@@ -18,29 +18,16 @@
 #include "output/solution_file.h"
 #include "output/super_files.h"
 #include "output_test_model.h"
+#include "support/full_disk.h"
 #include "support/temp_dir.h"
 #include "support/xmdf_fixture.h"
 
 namespace zan {
 namespace {
 
+using testing::console_to_stderr;
+using testing::fill_disk_after;
 using testing::read_text_file;
-
-// In the child of a death test: the console goes to standard error, where the test matches it,
-// and no file may grow beyond `extra` bytes past the present size of `file`.
-void fill_disk_after(const std::string& file, std::uintmax_t extra) {
-    std::fflush(stdout);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlim_t limit = static_cast<rlim_t>(std::filesystem::file_size(file) + extra);
-    const rlimit rl{limit, limit};
-    setrlimit(RLIMIT_FSIZE, &rl);
-}
-
-void console_to_stderr() {
-    std::fflush(stdout);
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-}
 
 struct FullDiskCase {
     const char* what;

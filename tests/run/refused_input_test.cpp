@@ -260,7 +260,7 @@ TEST(RefusedInput, InputThatCannotBeMeantStopsNamingTheFileTheItemAndTheValue) {
         {"card file",
          "a time step too large for a real",
          [](RunInputs& in) { in.cards = "HYDRO_TIMESTEP 1.0E39\n"; },
-         {"HYDRO_TIMESTEP", "\"1.0E39\" is not a real number"}},
+         {"HYDRO_TIMESTEP", "\"1.0E39\" is out of range for a single-precision real number"}},
         // Messages that point the right way.
         {"XMDF grid",
          "an empty CoordsI",

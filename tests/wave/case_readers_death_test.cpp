@@ -94,9 +94,9 @@ TEST(WaveCaseReadersDeathTest, BadCaseInputsStopNamingTheFileAndTheValue) {
              read_case_header(m);
          },
          " ERROR: Cannot read a boundary point header: the file ends before it"},
-        {"skipped record cut at its header", "1 0 0 0 0 1", [] {},
+        {"file ending before the skipped record", "1 0 0 0 0 1", [] {},
          [](Model& m) {
-             write_text_file("spec.in", "3 1 2 0\n0.1 0.2 0.3\n1 0 0 0.1 0 5 6\n1 2 3\n");
+             write_text_file("spec.in", "3 1 2 0\n0.1 0.2 0.3\n");
              write_text_file("nest1.dat", "1\n");
              close_free_reader(m.wave_files.spectrum);
              open_free_file(m.wave_files.spectrum, "spec.in");

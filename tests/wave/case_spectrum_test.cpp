@@ -25,18 +25,23 @@ TEST(CaseSpectrum, ThirtyFiveBinsAreFiveDegreesWithBinEighteenAlongTheXAxis) {
 }
 
 TEST(CaseSpectrum, FastModeNarrowSwellWindowsFollowTheMeanDirection) {
+    // Most energy in bin k and a little (`next`) in k + 1: the mean lies just above bin k. A
+    // swell that lies exactly in one bin (next 0) takes that bin, on either side of the x axis.
     struct Case {
         int k;  // bin of the swell
+        float next;
         int first, last;
     };
-    for (const Case& t : {Case{30, 24, 30}, Case{5, 5, 11}, Case{20, 17, 23}}) {
-        SCOPED_TRACE(t.k);
+    const Case cases[] = {{30, 0.2f, 24, 30}, {5, 0.2f, 5, 11},  {20, 0.2f, 17, 23},
+                          {1, 0.0f, 1, 7},    {3, 0.0f, 3, 9},   {5, 0.0f, 5, 11},
+                          {25, 0.0f, 19, 25}, {30, 0.0f, 24, 30}};
+    for (const Case& t : cases) {
+        SCOPED_TRACE(::testing::Message() << t.k << " " << t.next);
         WaveCaseSpec spec;
         spec.iprp = -1;
         auto m = make_wave_case(spec);
-        // Most energy in bin k, a little in k + 1: the mean lies just above bin k.
         testing::set_bins(*m, t.k, t.k, 1.0f);
-        testing::set_bins(*m, t.k + 1, t.k + 1, 0.2f);
+        if (t.next > 0) testing::set_bins(*m, t.k + 1, t.k + 1, t.next);
         const std::string out = capture_console([&] { prepare_case_spectrum(*m); });
         EXPECT_NE(out.find("* FAST MODE SELECTED *"), std::string::npos);
         EXPECT_NE(

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 
+#include "base/free_format.h"
 #include "base/free_reader.h"
 #include "wave/options_file.h"
 #include "wave/sim_file.h"
+#include "wave/wave_model.h"
 #include "wave_fixture.h"
 
 namespace zan {
@@ -55,6 +57,38 @@ TEST(SimulationFile, KeywordRecordsNameFilesInTheSimulationFilesDirectory) {
     EXPECT_FLOAT_EQ(m->wave_grid.azimuth, 30.0f);
 }
 
+TEST(SimulationFileDeathTest, OutputNamedAfterAnInputIsRefusedBeforeAnythingIsWritten) {
+    struct Case {
+        const char* record;
+        RunMode mode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"WAVE  dep.in", RunMode::wave_only,
+         " ERROR: The wave output WAVE dep.in is the same file as the input DEP dep.in\n"},
+        {"OBSE  ./spec.in", RunMode::wave_only,
+         " ERROR: The wave output OBSE spec.in is the same file as the input SPEC spec.in\n"},
+        {"ETA   dep.in", RunMode::coupled,
+         " ERROR: The wave output ETA dep.in is the same file as the input DEP dep.in\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        TempDir dir;
+        testing::write_minimal_wave_inputs("1 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1");
+        write_text_file("case.sim", std::string("ZAN\n") + c.record + "\n");
+        const std::string depth = testing::read_text_file("dep.in");
+        const std::string spectrum = testing::read_text_file("spec.in");
+        auto m = make_wave_model();
+        m->run.sim_file = "case.sim";
+        std::string console;
+        ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, c.mode, 1), 1, console);
+        EXPECT_NE(console.find(c.message), std::string::npos) << console;
+        EXPECT_EQ(testing::read_text_file("dep.in"), depth);
+        EXPECT_EQ(testing::read_text_file("spec.in"), spectrum);
+        EXPECT_FALSE(std::filesystem::exists("wavfld"));
+    }
+}
+
 TEST(SimulationFile, OtherModelKeywordsGiveOnlyThePlacementButStillMoveTheNames) {
     TempDir dir;
     std::filesystem::create_directory("b");
@@ -68,7 +102,8 @@ TEST(SimulationFile, OtherModelKeywordsGiveOnlyThePlacementButStillMoveTheNames)
 
 TEST(SimulationFile, ModelKeywordsThatStartTheFileRecords) {
     TempDir dir;
-    for (const char* key : {"TORVEK", "KALBOX", "ZAN   "}) {
+    // An editor's UTF-8 byte-order mark before the keyword is not part of it.
+    for (const char* key : {"TORVEK", "KALBOX", "ZAN   ", "\xEF\xBB\xBFZAN"}) {
         SCOPED_TRACE(key);
         write_text_file("s.sim", std::string(key) + "\nDEPTH d.in\n");  // DEP matches DEPTH
         auto m = make_wave_model();
@@ -131,6 +166,62 @@ TEST(OptionsFile, PositionalNullItemsKeepDefaultsAndTheIprocRuleNeedsTheWholeLin
         read_options_text(*m, std::string(c.line) + "\n");
         EXPECT_EQ(m->wave_options.irs, c.irs);
         EXPECT_EQ(m->wave_options.iproc, c.iproc);
+    }
+}
+
+TEST(OptionsFile, PositionalValueThatDoesNotReadIsReportedWithTheDefaultKept) {
+    TempDir dir;
+    struct Case {
+        const char* line;
+        const char* warning;
+        int irs;
+        float akap;
+    };
+    const Case cases[] = {
+        {"1 0 0 NaN 0 0 0 0 0 0 1.0 0.0 0.5 0.3",
+         "*** options file options.std: \"NaN\" is not an integer; irs and the options after it "
+         "keep their defaults (irs = 0) ***",
+         0, 1.0f},
+        {"1 0 0 2 0 0 0 0 0 0 abc 0.0 0.5 0.3",
+         "*** options file options.std: \"abc\" is not a real number; akap and the options "
+         "after it keep their defaults (akap = 1.0) ***",
+         2, 1.0f},
+        {"1 0 0 1e38 0 0 0 0 0 0 2.0",
+         "*** options file options.std: \"1e38\" is not an integer; irs and the options after "
+         "it keep their defaults (irs = 0) ***",
+         0, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto m = make_wave_model();
+        const std::string out = read_options_text(*m, std::string(c.line) + "\n");
+        EXPECT_EQ(out.find(free_line(c.warning) + "\n"), 0u) << out;
+        EXPECT_EQ(m->wave_options.irs, c.irs);
+        EXPECT_FLOAT_EQ(m->wave_options.akap, c.akap);
+    }
+}
+
+TEST(OptionsFileDeathTest, SwitchOutsideItsValuesIsRefused) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"99 0 0 0", " ERROR: Options file options.std: iprp = 99, allowed -1 to 3\n"},
+        {"1 0 -1 0", " ERROR: Options file options.std: ibk = -1, allowed 0 to 3\n"},
+        {"1 0 0 2147483647",
+         " ERROR: Options file options.std: irs = 2147483647, allowed 0 to 2\n"},
+        {"7 !iwet", " ERROR: Options file options.std: iwet = 7, allowed 0 to 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir dir;
+        auto m = make_wave_model();
+        std::string console;
+        write_text_file("options.std", std::string(c.line) + "\n");
+        open_free_file(m->wave_files.options, "options.std");
+        ZAN_EXPECT_EXIT_CONSOLE(read_wave_options(*m), 1, console);
+        EXPECT_EQ(console, c.message);
     }
 }
 

@@ -58,20 +58,41 @@ TEST(SpectrumFile, SinglePointFileRunsItsCompleteRecordsAndEndsAtTheNextHeader) 
     EXPECT_EQ(read_case_header(*m), SpectrumRead::end_of_file);
 }
 
-TEST(SpectrumFile, RecordCutInItsDensitiesEndsWithTheEndOfFileLine) {
+TEST(SpectrumFile, EndInsideARecordIsToldFromTheEndBetweenRecords) {
+    struct Case {
+        const char* what;
+        int ibnd;
+        const char* text;
+        SpectrumRead at_end;
+    };
+    const Case cases[] = {
+        {"between records", 0, "3 2\n0.1 0.2 0.3\n", SpectrumRead::end_of_file},
+        {"in the densities", 0, "3 2\n0.1 0.2 0.3\n7 0 0 0.1 0\n1 2 3\n",
+         SpectrumRead::end_in_spectrum},
+        {"in the header", 0, "3 2\n0.1 0.2 0.3\n7 0 0\n", SpectrumRead::end_in_header},
+        {"at a further point", 1, "3 1 2 0\n0.1 0.2 0.3\n7 1 0 0.1 0 5 6\n1 2 3\n",
+         SpectrumRead::end_in_header},
+        {"in a skipped record", -1, "3 1 2 0\n0.1 0.2 0.3\n5 1 0 0.1 0 5 6\n1 2 3\n",
+         SpectrumRead::end_in_header},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        write_text_file("spec.in", c.text);
+        if (c.ibnd < 0) write_text_file("nest1.dat", "1\n");  // one record skipped per case
+        auto m = spectrum_model(c.ibnd < 0 ? 1 : c.ibnd);
+        capture_console([&] { read_spectrum_header(*m); });
+        SpectrumRead s = read_case_header(*m);
+        if (s == SpectrumRead::ok) s = read_case_spectrum(*m);
+        if (s == SpectrumRead::ok) s = read_further_point(*m, 2, m->wave_input.point_spec);
+        EXPECT_EQ(s, c.at_end);
+        if (s != SpectrumRead::end_of_file && c.ibnd >= 0) {
+            EXPECT_EQ(m->wave_case.case_index, 7);
+        }
+    }
     TempDir dir;
-    write_text_file("spec.in", "3 2\n0.1 0.2 0.3\n1 0 0 0.1 0\n1 2 3\n");
-    auto m = spectrum_model(0);
-    read_spectrum_header(*m);
-    ASSERT_EQ(read_case_header(*m), SpectrumRead::ok);
-    const SpectrumRead s = read_case_spectrum(*m);
-    EXPECT_EQ(s, SpectrumRead::end_in_spectrum);
     std::string console;
-    ZAN_EXPECT_EXIT_CONSOLE(end_wave_run(s), 0, console);
-    EXPECT_EQ(
-        console,
-        "end of file encountered reading boundary spectrum\n Press <RETURN> to continue...\n");
-    ZAN_EXPECT_EXIT_CONSOLE(end_wave_run(SpectrumRead::end_of_file), 0, console);
+    ZAN_EXPECT_EXIT_CONSOLE(end_wave_run(), 0, console);
     EXPECT_EQ(console, " Press <RETURN> to continue...\n");
 }
 
@@ -92,6 +113,21 @@ TEST(SpectrumFile, MultiPointRecordCombinesItsPointHeaders) {
     EXPECT_FLOAT_EQ(m->wave_case.tide, 1.0f);        // the larger
     EXPECT_FLOAT_EQ(m->wave_input.point_hs(2), 2.0f);
     EXPECT_EQ(read_case_header(*m), SpectrumRead::end_of_file);
+}
+
+TEST(SpectrumFile, FurtherPointsBringNoWindWithoutWindInput) {
+    // iprp 1: the case loop set the wind of point 1 to 0; point 2's wind does not return.
+    TempDir dir;
+    write_text_file("spec.in", multi_point_text(1, 2));
+    auto m = spectrum_model(1);
+    read_spectrum_header(*m);
+    ASSERT_EQ(read_case_header(*m), SpectrumRead::ok);
+    ASSERT_EQ(read_case_spectrum(*m), SpectrumRead::ok);
+    m->wave_case.iprp_work = 1;
+    m->wave_case.wind_speed = 0;
+    ASSERT_EQ(read_further_point(*m, 2, m->wave_input.point_spec), SpectrumRead::ok);
+    EXPECT_EQ(m->wave_case.wind_speed, 0.0f);
+    EXPECT_FLOAT_EQ(m->wave_case.tide, 1.0f);  // the other items combine as before
 }
 
 TEST(SpectrumFile, PointHeaderWithoutHeightReadsItAsZero) {

@@ -43,6 +43,39 @@ void write_minimal_wave_inputs(const std::string& options_line, const std::strin
     write_single_point_spectrum("spec.in", 4, 5, 2);
 }
 
+std::string spectrum_file(const std::vector<CaseRecord>& records, bool cut_last, float freq) {
+    std::ostringstream s;
+    const double f = freq;  // six digits: "0.09 0.1 0.11"
+    s << "3 " << kBins << "\n" << f - 0.01 << " " << f << " " << f + 0.01 << "\n";
+    const double dtheta = 5.0 * 3.14159265358979 / 180.0;
+    for (size_t n = 0; n < records.size(); ++n) {
+        const CaseRecord& r = records[n];
+        s << n + 1 << " " << free_real(r.wind) << " " << free_real(r.wind_dir) << " "
+          << free_real(freq) << " " << free_real(r.tide) << "\n";
+        const int bin = (r.dir_deg + 90) / 5;
+        const double density = (r.hs / 4.0) * (r.hs / 4.0) / (dtheta * 0.01);
+        const int nf = cut_last && n + 1 == records.size() ? 2 : 3;
+        for (int f = 1; f <= nf; ++f) {
+            for (int b = 1; b <= kBins; ++b)
+                s << (f == 2 && b == bin ? free_real(static_cast<float>(density)) : "0.0") << " ";
+            s << "\n";
+        }
+    }
+    return s.str();
+}
+
+void write_case(const std::string& options, int ni, int nj, float dx,
+                const std::function<float(int, int)>& depth, const std::vector<CaseRecord>& records,
+                float freq) {
+    write_text_file("options.std", options + "\n");
+    write_depth_file("dep.in", ni, nj, dx, depth);
+    write_text_file("spec.in", spectrum_file(records, false, freq));
+}
+
+std::function<float(int, int)> plane_beach(float d0, float slope, float dx) {
+    return [=](int i, int) { return d0 - slope * dx * static_cast<float>(i - 1); };
+}
+
 std::string capture_console(const std::function<void()>& fn) {
     ::testing::internal::CaptureStdout();
     fn();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "run/model.h"
 #include "support/temp_dir.h"
@@ -24,6 +25,33 @@ void write_single_point_spectrum(const std::string& name, int nf, int nd, int re
 // The three required files of a small set-up: options (one positional line plus `after`), a
 // 6 x 4 depth grid of 5 m cells, 3 m deep, and a single-point spectrum of 2 records.
 void write_minimal_wave_inputs(const std::string& options_line, const std::string& after = "");
+
+// Whole cases through the case loop: records of 3 frequencies (0.09, 0.1, 0.11 Hz) and kBins
+// direction bins of 5 degrees, bin b travelling at 5 b - 90 degrees.
+constexpr int kBins = 35;
+
+// One single-point record: energy only at the file's middle frequency (0.1 Hz unless a case
+// chooses another, with neighbours 0.01 Hz either side) in the bin of direction dir_deg, of
+// significant height hs.
+struct CaseRecord {
+    float hs = 0.5f;
+    int dir_deg = 0;
+    float wind = 0, wind_dir = 0, tide = 0;
+};
+
+// The text of a single-point spectrum file holding the records (the last one cut inside its
+// densities when cut_last).
+std::string spectrum_file(const std::vector<CaseRecord>& records, bool cut_last = false,
+                          float freq = 0.1f);
+
+// Options (positional line), a depth grid "dep.in" and the records "spec.in", in the working
+// directory.
+void write_case(const std::string& options, int ni, int nj, float dx,
+                const std::function<float(int, int)>& depth, const std::vector<CaseRecord>& records,
+                float freq = 0.1f);
+
+// A plane beach along x: depth d0 at the centre of column 1 falling by `slope` per metre.
+std::function<float(int, int)> plane_beach(float d0, float slope, float dx);
 
 // Runs fn with standard output captured and returns what it wrote.
 std::string capture_console(const std::function<void()>& fn);

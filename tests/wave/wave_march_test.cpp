@@ -26,47 +26,11 @@ using testing::write_depth_file;
 using testing::write_text_file;
 
 constexpr double kG = 9.806;
-constexpr int kBins = 35;  // 5 degree bins, bin b travelling at 5 b - 90 degrees
-
-// One single-point record: energy only at the file's middle frequency (0.1 Hz unless a case
-// chooses another, with neighbours 0.01 Hz either side) in the bin of direction dir_deg, of
-// significant height hs.
-struct Record {
-    float hs = 0.5f;
-    int dir_deg = 0;
-    float wind = 0, wind_dir = 0, tide = 0;
-};
-
-std::string spectrum_file(const std::vector<Record>& records, bool cut_last = false,
-                          float freq = 0.1f) {
-    std::ostringstream s;
-    const double f = freq;  // six digits: "0.09 0.1 0.11"
-    s << "3 " << kBins << "\n" << f - 0.01 << " " << f << " " << f + 0.01 << "\n";
-    const double dtheta = 5.0 * 3.14159265358979 / 180.0;
-    for (size_t n = 0; n < records.size(); ++n) {
-        const Record& r = records[n];
-        s << n + 1 << " " << free_real(r.wind) << " " << free_real(r.wind_dir) << " "
-          << free_real(freq) << " " << free_real(r.tide) << "\n";
-        const int bin = (r.dir_deg + 90) / 5;
-        const double density = (r.hs / 4.0) * (r.hs / 4.0) / (dtheta * 0.01);
-        const int nf = cut_last && n + 1 == records.size() ? 2 : 3;
-        for (int f = 1; f <= nf; ++f) {
-            for (int b = 1; b <= kBins; ++b)
-                s << (f == 2 && b == bin ? free_real(static_cast<float>(density)) : "0.0") << " ";
-            s << "\n";
-        }
-    }
-    return s.str();
-}
-
-// Options (positional line), a depth grid and the records, in the working directory.
-void write_case(const std::string& options, int ni, int nj, float dx,
-                const std::function<float(int, int)>& depth, const std::vector<Record>& records,
-                float freq = 0.1f) {
-    write_text_file("options.std", options + "\n");
-    write_depth_file("dep.in", ni, nj, dx, depth);
-    write_text_file("spec.in", spectrum_file(records, false, freq));
-}
+using Record = testing::CaseRecord;
+using testing::kBins;
+using testing::plane_beach;
+using testing::spectrum_file;
+using testing::write_case;
 
 // Wave number and group velocity of linear waves of frequency f (Hz) in depth h (m).
 double wave_number(double f, double h) {
@@ -84,11 +48,6 @@ double group_velocity(double f, double h) {
     const double k = wave_number(f, h);
     const double w = 2 * 3.14159265358979 * f;
     return 0.5 * w / k * (1 + 2 * k * h / std::sinh(2 * k * h));
-}
-
-// A plane beach along x: depth d0 at the centre of column 1 falling by `slope` per metre.
-std::function<float(int, int)> plane_beach(float d0, float slope, float dx) {
-    return [=](int i, int) { return d0 - slope * dx * static_cast<float>(i - 1); };
 }
 
 const char* kSwellOptions = "1 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1";
@@ -294,16 +253,23 @@ TEST(WaveCaseLoopDeathTest, WaveOnlyRunComputesEveryRecordAndEndsNormally) {
     EXPECT_EQ(console.find("end of file encountered"), std::string::npos);
     EXPECT_EQ(count_of(read_text_file("wavfld"), "\n 3\n"), 1u);
 
-    // A last record cut inside its densities ends the run after the complete ones.
+    // A last record cut inside its densities stops the run after the complete ones, naming the
+    // file, the record and the last line; a file without any record stops as well.
     write_text_file("spec.in", spectrum_file({{}, {}, {}}, true));
-    ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::wave_only, 1), 0, console);
+    ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::wave_only, 1), 1, console);
     EXPECT_NE(console.find(" Wave Input Index = 3\nend of file encountered reading boundary "
-                           "spectrum\n Press <RETURN> to continue...\n"),
+                           "spectrum\n ERROR: The spectrum file spec.in ends inside the record of "
+                           "case 3 (end of the file after line 13)\n"),
               std::string::npos)
         << console;
     const std::string wavfld = read_text_file("wavfld");
     EXPECT_EQ(count_of(wavfld, "\n 2\n"), 1u);
     EXPECT_EQ(count_of(wavfld, "\n 3\n"), 0u);
+    write_text_file("spec.in", spectrum_file({}));
+    ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::wave_only, 1), 1, console);
+    EXPECT_NE(console.find(" ERROR: The spectrum file spec.in holds no case record\n"),
+              std::string::npos)
+        << console;
 }
 
 TEST(WaveCaseLoop, LaterCasesKeepTheSetUpDepthRules) {
@@ -613,6 +579,164 @@ TEST(WaveMarch, EverySurfZoneCellIsFlaggedWithEachRunUpOption) {
             }
         }
         EXPECT_GE(n_surf, 10);
+    }
+}
+
+TEST(WaveCaseLoop, BlockedCellIsDriedAfterTheDepthDerivedFields) {
+    // One blocked interior cell on a flat 3 m grid: the corner depths, the column minimum and
+    // the column flags are those of the flat grid; only the cell itself is dry and out of the
+    // computation.
+    TempDir dir;
+    write_case(kCaseOptions, 8, 6, 10, [](int, int) { return 3.0f; }, {Record{}});
+    write_text_file("block.dat", "1\n4 3\n");
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    const WaveGrid& g = m->wave_grid;
+    EXPECT_EQ(g.depth_work(4, 3), 0.0f);
+    EXPECT_EQ(m->wave_solver_fields.icell(4, 3), -1);
+    for (int i : {4, 5})
+        for (int j : {3, 4}) EXPECT_FLOAT_EQ(g.depth_node(i, j), 3.0f) << i << "," << j;
+    EXPECT_FLOAT_EQ(m->wave_column.col_min_depth(4), 3.0f);
+    for (int c = 1; c <= 8; ++c) {
+        EXPECT_EQ(g.col_2d_flag(c), 0) << c;
+        EXPECT_EQ(g.col_2d_flag3(c), 0) << c;
+    }
+}
+
+}  // namespace
+}  // namespace zan
+
+namespace zan {
+namespace {
+
+// A multi-point spectrum file (azimuth 0 grid at the origin): one record whose points lie on
+// column 1 at y = ys[p] with heights hs[p], energy at 0.1 Hz in the bin along the x axis.
+std::string multi_point_file(const std::vector<float>& ys, const std::vector<float>& hs,
+                             const std::vector<float>& winds) {
+    std::ostringstream s;
+    s << "3 " << kBins << " " << ys.size() << " 0.0\n0.09 0.1 0.11\n";
+    const double dtheta = 5.0 * 3.14159265358979 / 180.0;
+    for (size_t p = 0; p < ys.size(); ++p) {
+        s << "1 " << free_real(winds[p]) << " 0.0 0.1 0.0 0.0 " << free_real(ys[p]) << " "
+          << free_real(hs[p]) << "\n";
+        const double density = (hs[p] / 4.0) * (hs[p] / 4.0) / (dtheta * 0.01);
+        for (int f = 1; f <= 3; ++f) {
+            for (int b = 1; b <= kBins; ++b)
+                s << (f == 2 && b == 18 ? free_real(static_cast<float>(density)) : "0.0") << " ";
+            s << "\n";
+        }
+    }
+    return s.str();
+}
+
+TEST(WaveCaseLoop, MultiPointBoundaryKeepsItsRowsWithoutWind) {
+    // Three boundary points of 1, 2 and 3 m at rows 1, 5 and 9 of a flat grid, no wind, iprp 1
+    // (a further point's wind is not taken): the rows keep their own heights, no row is copied.
+    TempDir dir;
+    write_case("1 0 0 0 0 1 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1", 6, 9, 10,
+               [](int, int) { return 10.0f; }, {});
+    write_text_file("spec.in", multi_point_file({0, 40, 80}, {1, 2, 3}, {0, 8, 0}));
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    EXPECT_EQ(m->wave_case.wind_speed, 0.0f);
+    const WaveResults& r = m->wave_results;
+    for (int i : {1, 3}) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(r.wave_height(i, 1), r.wave_height(i, 5) - 0.2f);
+        EXPECT_LT(r.wave_height(i, 5), r.wave_height(i, 9) - 0.2f);
+    }
+}
+
+TEST(WaveCaseLoop, CalmRecordKeepsTheLandDry) {
+    // A calm record on a beach whose land starts at column 6, with set-up output: the land gets
+    // no wave and its water level is the tide, not the land's elevation.
+    TempDir dir;
+    Record calm;
+    calm.hs = 0.01f;
+    calm.tide = 0.2f;
+    write_case("1 0 0 2 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1", 8, 4, 10,
+               plane_beach(4.0f, 0.1f, 10), {calm});
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    const WaveResults& r = m->wave_results;
+    for (int j = 1; j <= 4; ++j) {
+        for (int i = 1; i <= 8; ++i) {
+            SCOPED_TRACE(::testing::Message() << i << "," << j);
+            const bool wet = m->wave_grid.depth_in(i, j) + 0.2f > 0;
+            EXPECT_FLOAT_EQ(r.wave_height(i, j), wet ? 0.01f : 0.0f);
+            if (!wet) {
+                EXPECT_FLOAT_EQ(r.wave_setup(i, j), 0.2f);
+                EXPECT_FLOAT_EQ(r.max_water_level(i, j), 0.2f);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zan
+
+namespace zan {
+namespace {
+
+// The point lines and spectra of nest.out: per point the wind direction and the input bin
+// holding the most energy (0 when the spectrum is empty).
+struct NestPoint {
+    float wind_dir = 0;
+    int strongest_bin = 0;
+};
+
+NestPoint read_nest_point(const std::string& text) {
+    std::istringstream in(text);
+    int nf = 0, nd = 0, nout = 0;
+    float azimuth = 0;
+    in >> nf >> nd >> nout >> azimuth;
+    for (int k = 0; k < nf; ++k) {
+        float f = 0;
+        in >> f;
+    }
+    NestPoint p;
+    int index = 0;
+    float speed = 0, inv_period = 0, tide = 0, x = 0, y = 0, h = 0;
+    in >> index >> speed >> p.wind_dir >> inv_period >> tide >> x >> y >> h;
+    float largest = 0;
+    for (int f = 1; f <= nf; ++f) {
+        for (int b = 1; b <= nd; ++b) {
+            float v = 0;
+            in >> v;
+            if (v > largest) largest = v, p.strongest_bin = b;
+        }
+    }
+    return p;
+}
+
+TEST(WaveCaseLoop, NestingOutputIsInTheInputFrameWhateverTheCorner) {
+    // A 2 m swell on a flat grid with a light wind from each quadrant: the corner turns the grid
+    // by 0, 1, 3 or 2 quarters, and nest.out gives the wind direction of the record and the swell
+    // in its own input bin. After a half turn the waves travel against the input x axis, which
+    // the input bins do not hold.
+    struct Case {
+        float wind_dir;
+        int swell_deg;
+        int imod;
+        int bin;  // expected strongest input bin (0: none)
+    };
+    const Case cases[] = {{20, 30, 0, 24}, {100, 30, 1, 24}, {-100, -30, 3, 12}, {180, 30, 2, 0}};
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.wind_dir);
+        TempDir dir;
+        Record r;
+        r.hs = 2.0f;
+        r.dir_deg = t.swell_deg;
+        r.wind = 3.0f;
+        r.wind_dir = t.wind_dir;
+        write_case("2 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n1\n4 4", 8, 8, 10,
+                   [](int, int) { return 10.0f; }, {r});
+        auto m = make_wave_model();
+        capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+        EXPECT_EQ(m->wave_case.imod, t.imod);
+        const NestPoint p = read_nest_point(read_text_file("nest.out"));
+        EXPECT_NEAR(std::fabs(p.wind_dir), std::fabs(t.wind_dir), 0.02f);
+        EXPECT_EQ(p.strongest_bin, t.bin);
     }
 }
 
