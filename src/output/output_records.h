@@ -40,10 +40,10 @@ struct TecplotHistory {
 // zone copies every record whose values have not changed instead of formatting it again. The
 // text depends on nothing but those bits, so a copied record is the record a fresh layout gives.
 struct TecplotBlockText {
-    int ncells = 0;                  // values the block holds (NCELLSD); 0 until first laid out
-    Array1<std::uint32_t> bits;      // (ncells) each value's bit pattern
-    std::string text;                // the block's records, one after the other
-    Array1<int> record_end;          // end of each record in text
+    int ncells = 0;              // values the block holds (NCELLSD); 0 until first laid out
+    Array1<std::uint32_t> bits;  // (ncells) each value's bit pattern
+    std::string text;            // the block's records, one after the other
+    Array1<int> record_end;      // end of each record in text
 };
 
 // The blocks of the Tecplot files in their order (x, y, u, v, uv, h, zs, zb, taub, vis, idry,

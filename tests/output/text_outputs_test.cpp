@@ -311,10 +311,10 @@ TEST(TecplotFiles, RecordsCopiedFromTheLastStepReadAsAFreshLayout) {
     testing::fill_ramp(m->flow.p, 0.5f, 9.81f);
     write_tecplot_snapshot(*m);
     append_tecplot_history(*m);
-    m->flow.u(3) = 2.5f;                       // first record
-    m->flow.u(11) = -0.0f;                     // second record, a zero turned negative
-    m->flow.h(30) = 1.0e-7f;                   // last record, a ghost cell
-    m->flow.v(10) = std::nanf("1");            // a record's last value
+    m->flow.u(3) = 2.5f;             // first record
+    m->flow.u(11) = -0.0f;           // second record, a zero turned negative
+    m->flow.h(30) = 1.0e-7f;         // last record, a ghost cell
+    m->flow.v(10) = std::nanf("1");  // a record's last value
     m->flow.wetflag(21) = 0;
     m->wave_cells.waveh.resize(m->grid.NCELLSD, 0.0f);  // the same zeros, now held
     m->wave_cells.wavet.resize(m->grid.NCELLSD, 0.0f);
