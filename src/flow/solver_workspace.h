@@ -83,14 +83,14 @@ struct IluFactor {
     Array1<int> upper_end;           // (n)
     Array1<double> upper_diag;       // (n)
     // Work arrays of the factorisation and of the preconditioner (contents do not outlive a call).
-    Array1<float> row_norm;     // (n) mean magnitude of each row of the matrix
-    Array1<float> w;            // (n+1) the row: diagonal and U part from ii, multipliers from 1
-    Array1<int> jw;             // (2n) their columns (n + 1 used)
-    Array1<float> wr;           // (n) the row being eliminated, by column; -0.0 where empty
-    Array1<std::uint8_t> held;  // (n + 8) 1 where a column holds a value in wr
-    Array1<int> row_level;      // (n) level of each row within its block
-    Array1<int> level_count;    // (block + 1) rows per level while a block is ordered
-    Array1<float> xperm;        // (n) copy of a preconditioned vector while it is mapped back
+    Array1<float> row_norm;  // (n) mean magnitude of each row of the matrix
+    Array1<float> w;         // (n+1) the row: diagonal and U part from ii, multipliers from 1
+    Array1<int> jw;          // (2n) its columns and the back pointers of the columns
+    Array1<float> wl;        // (n) the row's L part, by column
+    Array1<std::uint64_t> l_pending;  // (n / 64 + 1) bits of the L columns not yet eliminated
+    Array1<int> row_level;            // (n) level of each row within its block
+    Array1<int> level_count;          // (block + 1) rows per level while a block is ordered
+    Array1<float> xperm;              // (n) copy of a preconditioned vector while it is mapped back
 };
 
 // Work vectors of the Krylov solvers. Vectors the preconditioner writes and the cell operator

@@ -17,7 +17,6 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "flow/level_order.h"
@@ -146,8 +145,8 @@ void size_workspace(Model& m, bool krylov, const IlutSettings& settings) {
     }
     f.row_norm.resize(n, 0.0f);
     f.w.resize(n + 1, 0.0f);
-    f.wr.resize(n, -0.0f);
-    f.held.resize(n + 8, 0);
+    f.wl.resize(n, 0.0f);
+    f.l_pending.resize((n + 63) / 64 + 1, 0);
     f.jw.resize(2 * n, 0);
     f.row_level.resize(n, 0);
     f.level_block = ws.level_block;
@@ -285,92 +284,115 @@ struct IlutArrays {
     int* jlu = nullptr;
     int* ju = nullptr;
     int* iperm = nullptr;
-    float* w = nullptr;            // the kept multipliers from 1, the diagonal and U part from ii
-    int* jw = nullptr;             // their columns (the U part's in the order they entered the row)
-    float* wr = nullptr;           // the row being eliminated, by factor column
-    std::uint8_t* held = nullptr;  // 1 where column c - 1 holds a value in wr (8 bytes beyond n)
+    float* w = nullptr;   // the row's diagonal and U part from ii on, the kept multipliers from 1
+    int* jw = nullptr;    // their columns; jw[n + c - 1] the position of U column c in the row
+    float* wl = nullptr;  // the row's L part by column
+    std::uint64_t* lpend = nullptr;  // bit c - 1: column c of the L part not yet eliminated
 };
 
-// The smallest held column from `from` on, eight flags at a time; one must exist (the
-// diagonal's flag is always set).
-int next_held(const std::uint8_t* held, int from) {
-    int k = from - 1;
-    for (;;) {
-        std::uint64_t eight = 0;
-        std::memcpy(&eight, held + k, sizeof eight);
-        if (eight != 0) {
-            if constexpr (std::endian::native == std::endian::little) {
-                return k + std::countr_zero(eight) / 8 + 1;
-            } else {
-                while (held[k] == 0) ++k;
-                return k + 1;
-            }
-        }
-        k += 8;
-    }
+bool l_pending(const std::uint64_t* bits, int c) {
+    return (bits[(c - 1) >> 6] >> ((c - 1) & 63)) & 1u;
+}
+
+void flip_l_pending(std::uint64_t* bits, int c) {
+    bits[(c - 1) >> 6] ^= std::uint64_t{1} << ((c - 1) & 63);
+}
+
+// The smallest pending column from `from` on; one must exist.
+int next_l_pending(const std::uint64_t* bits, int from) {
+    int k = (from - 1) >> 6;
+    std::uint64_t word = bits[k] & (~std::uint64_t{0} << ((from - 1) & 63));
+    while (word == 0) word = bits[++k];
+    return (k << 6) + std::countr_zero(word) + 1;
 }
 
 // Row ii of the factor, stored from alu/jlu position ju0 on (ju0 advances). kExchanged: an
 // earlier row has exchanged columns, so columns are looked up in iperm. Returns whether this row
 // exchanged two columns.
-//
-// The row is held by column in wr, with a flag per column that holds a value: the L part is
-// eliminated in increasing column order by taking the next held column below ii (a fill-in
-// column always lies above the row that makes it, so the order takes it in turn), and the
-// columns of the U part are listed in jw from ii on in the order they entered the row. A column
-// that holds no value holds -0.0, so that an update subtracts from the value it holds or starts
-// it at -s, exactly, without a branch (-0.0 - s is -s for every s but a NaN, whose sign it
-// keeps; a NaN in the factor stops the run as a divergence either way).
 template <bool kExchanged>
 bool factor_row(const IlutArrays& c, int ii, int& ju0) {
+    const int n = c.n;
     double* alu = c.alu;
     int* jlu = c.jlu;
     int* iperm = c.iperm;
     float* w = c.w;
     int* jw = c.jw;
-    float* wr = c.wr;
-    std::uint8_t* held = c.held;
-    const int n = c.n;
+    float* wl = c.wl;
+    std::uint64_t* lpend = c.lpend;
     const float tnorm = c.row_norm[ii - 1];
 
-    // Unpack the row: every entry into wr by factor column, the U columns listed from jw(ii+1).
+    // Unpack the row: L part into wl by column (its pending bits set), diagonal at w(ii), U part
+    // from w(ii+1) on with jw(n+c) pointing to the position of factor column c.
     int lenu = 1;
+    int npend = 0;
     int lmin = ii;
     jw[ii - 1] = ii;
-    wr[ii - 1] = 0.0f;  // a row without its diagonal entry has a zero there
-    held[ii - 1] = 1;
+    w[ii - 1] = 0.0f;
+    jw[n + ii - 1] = ii;
     for (int p = c.ia[ii - 1]; p < c.ia[ii]; ++p) {
         const int col = c.ja[p - 1];
         const int k = kExchanged ? iperm[n + col - 1] : col;
-        wr[k - 1] = static_cast<float>(c.val[p - 1]);
-        held[k - 1] = 1;
-        lmin = std::min(lmin, k);
-        jw[ii + lenu - 1] = k;
-        lenu += k > ii;
+        const float t = static_cast<float>(c.val[p - 1]);
+        if (k < ii) {
+            flip_l_pending(lpend, k);
+            wl[k - 1] = t;
+            ++npend;
+            lmin = std::min(lmin, k);
+        } else if (k == ii) {
+            w[ii - 1] = t;
+        } else {
+            ++lenu;
+            const int jpos = ii + lenu - 1;
+            jw[jpos - 1] = k;
+            w[jpos - 1] = t;
+            jw[n + k - 1] = jpos;
+        }
     }
 
-    // Eliminate the L part. The kept multipliers go to w(1..len), jw(1..len) in that order.
+    // Eliminate the L part in increasing column order, fill-in included (a fill-in column lies
+    // above the row that makes it, so the order takes it in turn). The kept multipliers go to
+    // w(1..len), jw(1..len) in that order.
     int len = 0;
-    for (int jrow = next_held(held, lmin); jrow < ii; jrow = next_held(held, jrow + 1)) {
-        held[jrow - 1] = 0;
-        const float fact = static_cast<float>(static_cast<double>(wr[jrow - 1]) * alu[jrow - 1]);
-        wr[jrow - 1] = -0.0f;
+    int jrow = lmin - 1;
+    while (npend > 0) {
+        jrow = next_l_pending(lpend, jrow + 1);
+        flip_l_pending(lpend, jrow);
+        --npend;
+        const float fact = static_cast<float>(static_cast<double>(wl[jrow - 1]) * alu[jrow - 1]);
         if (std::fabs(fact) <= c.droptol) continue;
 
         const int pend = jlu[jrow];
         for (int p = c.ju[jrow - 1]; p < pend; ++p) {
             const float s = static_cast<float>(static_cast<double>(fact) * alu[p - 1]);
             const int j = kExchanged ? iperm[n + jlu[p - 1] - 1] : jlu[p - 1];
-            const std::uint32_t h = held[j - 1];
-            held[j - 1] = 1;
-            wr[j - 1] = wr[j - 1] - s;  // a column not held is -0.0, and -0.0 - s is -s
-            jw[ii + lenu - 1] = j;
-            lenu += static_cast<int>((h ^ 1u) & static_cast<std::uint32_t>(j > ii));
+            if (j < ii) {
+                if (l_pending(lpend, j)) {
+                    wl[j - 1] = wl[j - 1] - s;
+                } else {
+                    flip_l_pending(lpend, j);
+                    wl[j - 1] = -s;
+                    ++npend;
+                }
+            } else {
+                const int jpos = jw[n + j - 1];
+                if (jpos != 0) {
+                    w[jpos - 1] = w[jpos - 1] - s;
+                } else {
+                    ++lenu;
+                    const int i = ii + lenu - 1;
+                    jw[i - 1] = j;
+                    jw[n + j - 1] = i;
+                    w[i - 1] = -s;
+                }
+            }
         }
-        w[len] = fact;
-        jw[len] = jrow;
         ++len;
+        w[len - 1] = fact;
+        jw[len - 1] = jrow;
     }
+
+    // Clear the back pointers of the diagonal and the U part.
+    for (int k = 1; k <= lenu; ++k) jw[n + jw[ii + k - 2] - 1] = 0;
 
     // L part: the min(len, lfil) largest multipliers, stored in original column numbers.
     const int nl = std::min(len, c.lfil);
@@ -382,22 +404,15 @@ bool factor_row(const IlutArrays& c, int ii, int& ju0) {
     }
     c.ju[ii - 1] = ju0;
 
-    // The diagonal and the U part out of wr (their flags cleared for the next row); small
-    // entries dropped, the rest packed from w(ii+1) on in their order, then the lfil - 1
-    // largest kept.
-    w[ii - 1] = wr[ii - 1];
-    held[ii - 1] = 0;
-    wr[ii - 1] = -0.0f;
+    // U part: drop small entries, keep the lfil - 1 largest.
     len = 0;
     const float utol = c.droptol * tnorm;
     for (int k = 1; k <= lenu - 1; ++k) {
-        const int col = jw[ii + k - 1];
-        const float v = wr[col - 1];
-        held[col - 1] = 0;
-        wr[col - 1] = -0.0f;
-        w[ii + len] = v;
-        jw[ii + len] = col;
-        len += std::fabs(v) > utol;
+        if (std::fabs(w[ii + k - 1]) > utol) {
+            ++len;
+            w[ii + len - 1] = w[ii + k - 1];
+            jw[ii + len - 1] = jw[ii + k - 1];
+        }
     }
     lenu = len + 1;
     len = std::min(lenu, c.lfil);
@@ -444,8 +459,8 @@ bool factor_row(const IlutArrays& c, int ii, int& ju0) {
 int factor_ilut(Model& m, int n) {
     const SparseMatrix& a = m.solver.csr;
     IluFactor& f = m.solver.ilu;
-    assert(n <= a.nrows && n + 1 <= f.w.size() && n <= f.wr.size() && 2 * n <= f.jw.size());
-    assert(f.held.size() >= n + 8);
+    assert(n <= a.nrows && n + 1 <= f.w.size() && n <= f.wl.size());
+    assert(static_cast<long long>(f.l_pending.size()) * 64 >= n);
     Array1<int>& jlu = f.ilu_jlu;
     Array1<int>& iperm = f.iperm;
     Array1<int>& jw = f.jw;
@@ -464,11 +479,11 @@ int factor_ilut(Model& m, int n) {
     int ju0 = n + 2;
     jlu(1) = ju0;
     for (int j = 1; j <= n; ++j) {
+        jw(n + j) = 0;
         iperm(j) = j;
         iperm(n + j) = j;
     }
-    f.held.fill(0);
-    f.wr.fill(-0.0f);  // every column empty
+    f.l_pending.fill(0);
 
     IlutArrays c;
     c.n = n;
@@ -486,8 +501,8 @@ int factor_ilut(Model& m, int n) {
     c.iperm = iperm.data();
     c.w = f.w.data();
     c.jw = jw.data();
-    c.wr = f.wr.data();
-    c.held = f.held.data();
+    c.wl = f.wl.data();
+    c.lpend = f.l_pending.data();
 
     // Until the first column exchange iperm is the identity and its look-ups are skipped.
     bool exchanged = false;
