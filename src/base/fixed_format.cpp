@@ -1,6 +1,7 @@
 // Fixed-format edit descriptors I, F, E, 1PE, X and A.
 #include "base/fixed_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -148,9 +149,10 @@ void fixed_digits_expanded(double a, int d, std::string& kept) {
     }
 }
 
-}  // namespace
-
-std::string fmt_f(double value, int w, int d) {
+// Fw.d by the general path: the digits from the exact 128-bit product or, for values beyond it,
+// from the C library's expansion. append_fmt_f takes every value it can lay out directly and
+// hands the others here.
+std::string fmt_f_general(double value, int w, int d) {
     if (d < 0) return stars(w);
     if (!std::isfinite(value)) return non_finite(value, w);
     const bool neg = std::signbit(value);
@@ -169,6 +171,14 @@ std::string fmt_f(double value, int w, int d) {
         return right(without, w);
     }
     return stars(w);
+}
+
+}  // namespace
+
+std::string fmt_f(double value, int w, int d) {
+    std::string s;
+    append_fmt_f(s, value, w, d);
+    return s;
 }
 
 std::string fmt_e(double value, int w, int d) {
@@ -220,7 +230,7 @@ namespace zan {
 void append_fmt_f(std::string& out, double value, int w, int d) {
     using u128 = unsigned __int128;
     if (d < 0 || d > 18 || w <= 0 || w > 64 || !std::isfinite(value)) {
-        out += fmt_f(value, w, d);
+        out += fmt_f_general(value, w, d);
         return;
     }
     const bool neg = std::signbit(value);
@@ -234,7 +244,7 @@ void append_fmt_f(std::string& out, double value, int w, int d) {
     u128 q = static_cast<u128>(m) * p10;
     if (e >= 0) {
         if (e > 12) {
-            out += fmt_f(value, w, d);
+            out += fmt_f_general(value, w, d);
             return;
         }
         q <<= e;
@@ -279,7 +289,7 @@ void append_fmt_f(std::string& out, double value, int w, int d) {
 
 void append_fmt_i(std::string& out, long long value, int w) {
     char buf[32];
-    const int n = std::snprintf(buf, sizeof buf, "%lld", value);
+    const int n = static_cast<int>(std::to_chars(buf, buf + sizeof buf, value).ptr - buf);
     if (n > w) {
         out.append(static_cast<size_t>(w > 0 ? w : 0), '*');
         return;

@@ -1,71 +1,125 @@
 // Free-format numbers: shortest round-trip decimal text, ".0" on integral values, and an exponent
 // form E+nn outside the range where the plain decimal form is natural to read.
+//
+// The digits come from std::to_chars in scientific form (the shortest that read back to the
+// value); they are laid out in a small buffer and appended, so that a writer of large blocks
+// formats a value without a temporary text.
 #include "base/free_format.h"
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 namespace zan {
 namespace {
 
-// Lays out the shortest digits of a finite nonzero value. `sci` is the text of std::to_chars in
-// scientific form ("1.2345e+02"): mantissa digits and a decimal exponent.
-std::string layout_shortest(const char* sci, bool negative) {
-    std::string digits;
+// Lays out the shortest digits of a finite nonzero value of magnitude a into out (room for 40
+// characters); returns the length. Value = 0.d1d2...dn x 10^(exp10+1): the decimal point goes
+// after digit exp10+1 when -5 <= exp10 < 9, else d1.d2...dnE+ee.
+template <typename Real>
+int layout_shortest(Real a, bool negative, char* out) {
+    char sci[48];
+    const auto res = std::to_chars(sci, sci + sizeof sci, a, std::chars_format::scientific);
+    // sci: d[.ddd]e[+-]dd[d]
+    char digits[32];
+    int n = 0;
     const char* p = sci;
-    for (; *p && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9') digits += *p;
+    for (; p < res.ptr && *p != 'e'; ++p) {
+        if (*p != '.') digits[n++] = *p;
     }
-    int exp10 = (*p == 'e') ? std::atoi(p + 1) : 0;
-    // Value = 0.d1d2...dn * 10^(exp10+1); position of the decimal point after digit exp10+1.
-    std::string out = negative ? "-" : "";
-    const int n = static_cast<int>(digits.size());
+    int exp10 = 0;
+    if (p < res.ptr) {
+        const bool eneg = p[1] == '-';
+        for (const char* q = p + 2; q < res.ptr; ++q) exp10 = exp10 * 10 + (*q - '0');
+        if (eneg) exp10 = -exp10;
+    }
+    int len = 0;
+    if (negative) out[len++] = '-';
     if (exp10 >= -5 && exp10 < 9) {
         if (exp10 >= 0) {
             const int int_digits = exp10 + 1;
             if (n <= int_digits) {
-                out += digits + std::string(static_cast<size_t>(int_digits - n), '0') + ".0";
+                std::memcpy(out + len, digits, static_cast<size_t>(n));
+                len += n;
+                for (int k = n; k < int_digits; ++k) out[len++] = '0';
+                out[len++] = '.';
+                out[len++] = '0';
             } else {
-                out += digits.substr(0, static_cast<size_t>(int_digits)) + "." +
-                       digits.substr(static_cast<size_t>(int_digits));
+                std::memcpy(out + len, digits, static_cast<size_t>(int_digits));
+                len += int_digits;
+                out[len++] = '.';
+                std::memcpy(out + len, digits + int_digits, static_cast<size_t>(n - int_digits));
+                len += n - int_digits;
             }
         } else {
-            out += "0." + std::string(static_cast<size_t>(-exp10 - 1), '0') + digits;
+            out[len++] = '0';
+            out[len++] = '.';
+            for (int k = 0; k < -exp10 - 1; ++k) out[len++] = '0';
+            std::memcpy(out + len, digits, static_cast<size_t>(n));
+            len += n;
         }
-        return out;
+        return len;
     }
-    out += digits.substr(0, 1) + ".";
-    out += (n > 1) ? digits.substr(1) : std::string("0");
-    char ebuf[16];
-    std::snprintf(ebuf, sizeof ebuf, "E%c%02d", exp10 < 0 ? '-' : '+', std::abs(exp10));
-    out += ebuf;
-    return out;
+    out[len++] = digits[0];
+    out[len++] = '.';
+    if (n > 1) {
+        std::memcpy(out + len, digits + 1, static_cast<size_t>(n - 1));
+        len += n - 1;
+    } else {
+        out[len++] = '0';
+    }
+    out[len++] = 'E';
+    out[len++] = exp10 < 0 ? '-' : '+';
+    const int e = exp10 < 0 ? -exp10 : exp10;
+    if (e >= 100) out[len++] = static_cast<char>('0' + e / 100);
+    out[len++] = static_cast<char>('0' + e / 10 % 10);
+    out[len++] = static_cast<char>('0' + e % 10);
+    return len;
 }
 
 template <typename Real>
-std::string free_real_impl(Real value) {
-    if (std::isnan(value)) return "NaN";
-    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
-    if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
-    char buf[64];
-    auto res =
-        std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific);
-    *res.ptr = '\0';
-    return layout_shortest(buf, value < 0);
+void append_free_real_impl(std::string& out, Real value) {
+    if (std::isnan(value)) {
+        out += "NaN";
+    } else if (std::isinf(value)) {
+        out += value < 0 ? "-Infinity" : "Infinity";
+    } else if (value == 0) {
+        out += std::signbit(value) ? "-0.0" : "0.0";
+    } else {
+        char buf[48];
+        const int len = layout_shortest(std::fabs(value), value < 0, buf);
+        out.append(buf, static_cast<size_t>(len));
+    }
 }
 
 }  // namespace
 
+void append_free_real(std::string& out, float value) {
+    append_free_real_impl(out, value);
+}
+void append_free_real(std::string& out, double value) {
+    append_free_real_impl(out, value);
+}
+void append_free_int(std::string& out, long long value) {
+    char buf[24];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, static_cast<size_t>(res.ptr - buf));
+}
+
 std::string free_real(float value) {
-    return free_real_impl(value);
+    std::string s;
+    append_free_real_impl(s, value);
+    return s;
 }
 std::string free_real(double value) {
-    return free_real_impl(value);
+    std::string s;
+    append_free_real_impl(s, value);
+    return s;
 }
 std::string free_int(long long value) {
-    return std::to_string(value);
+    std::string s;
+    append_free_int(s, value);
+    return s;
 }
 
 }  // namespace zan

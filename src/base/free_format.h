@@ -15,6 +15,11 @@ namespace zan {
 std::string free_real(float value);
 std::string free_real(double value);
 std::string free_int(long long value);
+// The same texts appended to a buffer, without a temporary text per value (the writers of large
+// blocks build their records in one buffer).
+void append_free_real(std::string& out, float value);
+void append_free_real(std::string& out, double value);
+void append_free_int(std::string& out, long long value);
 
 namespace detail {
 struct FreeLineBuilder {

@@ -3,7 +3,10 @@
 // the global output saw.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <fstream>
+#include <string>
 
 #include "base/arrays.h"
 
@@ -32,6 +35,28 @@ struct TecplotHistory {
     bool opened = false;
 };
 
+// One block of the Tecplot files as last formatted: the bit patterns of the values it was laid
+// out from and its records (kValuesPerLine values each), so that the next snapshot or history
+// zone copies every record whose values have not changed instead of formatting it again. The
+// text depends on nothing but those bits, so a copied record is the record a fresh layout gives.
+struct TecplotBlockText {
+    int ncells = 0;              // values the block holds (NCELLSD); 0 until first laid out
+    Array1<std::uint32_t> bits;  // (ncells) each value's bit pattern
+    std::string text;            // the block's records, one after the other
+    Array1<int> record_end;      // end of each record in text
+};
+
+// The blocks of the Tecplot files in their order (x, y, u, v, uv, h, zs, zb, taub, vis, idry,
+// sal, then the seven wave fields), shared by the snapshot and the history, with the buffers a
+// new layout is built in (swapped with a block's own once done, so nothing is allocated after
+// the first calls).
+inline constexpr int kTecplotBlocks = 19;
+struct TecplotText {
+    std::array<TecplotBlockText, kTecplotBlocks> blocks;
+    std::string fresh;
+    Array1<int> fresh_end;
+};
+
 // Work arrays of the solution-file writers, sized once on first use, and the model time (s) of
 // the last call of write_global_output: the time of the last computed step, which the end-of-run
 // output (final history zone, statistics) carries.
@@ -41,6 +66,8 @@ struct OutputWork {
     Array1<float> cell_y;
     bool has_step_time = false;
     float last_step_time = 0;  // s
+    TecplotText tecplot;       // the Tecplot blocks as last written
+    std::string text;          // one step of a SUPER dataset while it is laid out
 };
 
 }  // namespace zan

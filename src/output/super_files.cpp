@@ -41,6 +41,7 @@ constexpr SuperDataset kSedimentDatasets[] = {
 constexpr SuperDataset kSalinityDataset = {"sal", 17277, SuperKind::scalar};
 
 constexpr const char* kEnd = "ENDDS";
+constexpr const char* kMissing = "   -999.";  // -999. in a field of 8 (a value that is no number)
 
 [[noreturn]] void stop_on_super_file(const std::string& file) {
     stop_program(" ERROR: COULD NOT OPEN SUPER DATASET FILE - " + file, StopLog::console_and_log,
@@ -194,17 +195,28 @@ void write_super_vector_header(const Model& model, int object_id, const std::str
     append_super_header(model, "BEGVEC", object_id, name);
 }
 
+// The records of one step are laid out in the output's text buffer and written at once.
 void append_super_scalar_step(Model& model, const Array1<float>& values, const std::string& name) {
     const std::string dat = super_file_name(model, name, ".dat");
     std::uintmax_t step_start = 0;
     std::ofstream out = open_super_step(dat, step_start);
-    out << super_step_line(model) << '\n';
+    std::string& buf = model.output_work.text;
+    buf.clear();
+    buf += super_step_line(model);
+    buf += '\n';
     for (int i = 1; i <= model.grid.NCELLS; ++i) {
         const float v = values(i);
-        out << (std::isfinite(v) ? fmt_f(v, 12, 6) : fmt_a("-999.", 8)) << '\n';
-        if (!out) stop_on_super_step(out, dat, step_start);
+        if (std::isfinite(v)) {
+            append_fmt_f(buf, v, 12, 6);
+        } else {
+            buf += kMissing;
+        }
+        buf += '\n';
     }
-    out << kEnd << '\n';
+    buf += kEnd;
+    buf += '\n';
+    out.write(buf.data(), static_cast<std::streamsize>(buf.size()));
+    if (!out) stop_on_super_step(out, dat, step_start);
     out.close();
     if (out.fail()) stop_on_super_step(out, dat, step_start);
 }
@@ -214,16 +226,24 @@ void append_super_vector_step(Model& model, const Array1<float>& x, const Array1
     const std::string dat = super_file_name(model, name, ".dat");
     std::uintmax_t step_start = 0;
     std::ofstream out = open_super_step(dat, step_start);
-    out << super_step_line(model) << '\n';
+    std::string& buf = model.output_work.text;
+    buf.clear();
+    buf += super_step_line(model);
+    buf += '\n';
     for (int i = 1; i <= model.grid.NCELLS; ++i) {
         if (std::isfinite(x(i)) && std::isfinite(y(i))) {
-            out << fmt_f(x(i), 12, 6) << fmt_f(y(i), 12, 6) << '\n';
+            append_fmt_f(buf, x(i), 12, 6);
+            append_fmt_f(buf, y(i), 12, 6);
         } else {
-            out << fmt_a("-999.", 8) << fmt_a("-999.", 8) << '\n';
+            buf += kMissing;
+            buf += kMissing;
         }
-        if (!out) stop_on_super_step(out, dat, step_start);
+        buf += '\n';
     }
-    out << kEnd << '\n';
+    buf += kEnd;
+    buf += '\n';
+    out.write(buf.data(), static_cast<std::streamsize>(buf.size()));
+    if (!out) stop_on_super_step(out, dat, step_start);
     out.close();
     if (out.fail()) stop_on_super_step(out, dat, step_start);
 }

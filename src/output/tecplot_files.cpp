@@ -4,6 +4,8 @@
 // (m), bed zb (m), bed shear stress taub (Pa), eddy viscosity vis (m2/s), wet flag; with salinity
 // sal; in a coupled run the wave forcing, height, period, orbital velocity, direction and
 // dissipation.
+#include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include <string>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 
 #include "base/free_format.h"
 #include "base/stop.h"
@@ -26,22 +29,69 @@ constexpr int kValuesPerLine = 10;  // a block record is continued on further li
                  StopWait::no_wait);
 }
 
-// One block: NCELLSD values as free-format lines of at most kValuesPerLine values.
+// The bit pattern of value i of a block; a field the run does not hold (no wave fields yet) is
+// written as zeros.
 template <typename T>
-void write_block(std::ostream& out, const Array1<T>& a, int n) {
-    for (int i = 1; i <= n; ++i) {
-        out << ' ';
-        if (i <= a.size()) {
-            if constexpr (std::is_integral_v<T>) {
-                out << free_int(a(i));
-            } else {
-                out << free_real(a(i));
-            }
-        } else {
-            out << free_real(0.0f);  // a field the run does not hold (no wave fields yet)
-        }
-        if (i % kValuesPerLine == 0 || i == n) out << '\n';
+std::uint32_t block_value_bits(const Array1<T>& a, int i) {
+    if (i > a.size()) return std::bit_cast<std::uint32_t>(0.0f);
+    return std::bit_cast<std::uint32_t>(a(i));
+}
+
+template <typename T>
+void append_block_value(std::string& out, std::uint32_t bits) {
+    out += ' ';
+    if constexpr (std::is_integral_v<T>) {
+        append_free_int(out, std::bit_cast<T>(bits));
+    } else {
+        append_free_real(out, std::bit_cast<T>(bits));
     }
+}
+
+// One block: NCELLSD values as free-format records of at most kValuesPerLine values. A record
+// whose values are those of the block's last layout is copied from it; the others are laid out
+// anew. Leaves the block's text in b.text.
+template <typename T>
+void lay_out_block(TecplotText& t, TecplotBlockText& b, const Array1<T>& a, int n) {
+    static_assert(sizeof(T) == sizeof(std::uint32_t));
+    const int nrec = (n + kValuesPerLine - 1) / kValuesPerLine;
+    const bool reuse = b.ncells == n;
+    if (!reuse) b.bits.resize(n);
+    if (t.fresh_end.size() < nrec) t.fresh_end.resize(nrec);
+    std::string& out = t.fresh;
+    out.clear();
+    std::uint32_t* bits = b.bits.data();
+    int old_start = 0;
+    for (int r = 1; r <= nrec; ++r) {
+        const int i0 = (r - 1) * kValuesPerLine + 1;
+        const int i1 = std::min(n, i0 + kValuesPerLine - 1);
+        bool same = reuse;
+        for (int i = i0; i <= i1; ++i) {
+            const std::uint32_t v = block_value_bits(a, i);
+            same = same && bits[i - 1] == v;
+            bits[i - 1] = v;
+        }
+        if (same) {
+            const int old_end = b.record_end(r);
+            out.append(b.text, static_cast<size_t>(old_start),
+                       static_cast<size_t>(old_end - old_start));
+        } else {
+            for (int i = i0; i <= i1; ++i) append_block_value<T>(out, bits[i - 1]);
+            out += '\n';
+        }
+        if (reuse) old_start = b.record_end(r);
+        t.fresh_end(r) = static_cast<int>(out.size());
+    }
+    std::swap(b.text, out);
+    if (b.record_end.size() < nrec) b.record_end.resize(nrec);
+    for (int r = 1; r <= nrec; ++r) std::swap(b.record_end(r), t.fresh_end(r));
+    b.ncells = n;
+}
+
+template <typename T>
+void write_block(std::ostream& out, TecplotText& t, int index, const Array1<T>& a, int n) {
+    TecplotBlockText& b = t.blocks[static_cast<size_t>(index)];
+    lay_out_block(t, b, a, n);
+    out.write(b.text.data(), static_cast<std::streamsize>(b.text.size()));
 }
 
 void write_header(std::ostream& out, const Model& model, const char* wave_names) {
@@ -61,19 +111,22 @@ bool write_blocks(std::ostream& out, Model& model) {
     if (zs.size() != n) zs.resize(n);
     for (int i = 1; i <= n; ++i) zs(i) = f.p(i) / model.settings.grav;
 
+    TecplotText& t = model.output_work.tecplot;
     const Array1<float>* blocks[] = {&g.x, &g.y, &f.u,  &f.v,    &f.uv,
                                      &f.h, &zs,  &g.zb, &f.taub, &f.vis};
+    int index = 0;
     for (const Array1<float>* a : blocks) {
-        write_block(out, *a, n);
+        write_block(out, t, index++, *a, n);
         if (!out) return false;
     }
-    write_block(out, f.wetflag, n);
-    if (model.settings.calc_salinity) write_block(out, model.salinity.sal, n);
+    write_block(out, t, 10, f.wetflag, n);
+    if (model.settings.calc_salinity) write_block(out, t, 11, model.salinity.sal, n);
     if (model.run.run_mode == RunMode::coupled) {
         const WaveFieldsOnCells& w = model.wave_cells;
+        index = 12;
         for (const Array1<float>* a :
              {&w.wavestrx, &w.wavestry, &w.waveh, &w.wavet, &w.waveob, &w.waveangle, &w.wavediss})
-            write_block(out, *a, n);
+            write_block(out, t, index++, *a, n);
     }
     return static_cast<bool>(out);
 }

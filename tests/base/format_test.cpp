@@ -1,8 +1,13 @@
 // Free-format and fixed-format number layout.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "base/arrays.h"
@@ -47,6 +52,69 @@ TEST(FreeFormat, RealsAreShortestRoundTripWithPointZeroOnIntegralValues) {
     }
     EXPECT_EQ(free_real(std::numeric_limits<float>::quiet_NaN()), "NaN");
     EXPECT_EQ(free_real(-std::numeric_limits<double>::infinity()), "-Infinity");
+}
+
+// The layout of the shortest digits, built another way: the point moved in the scientific digits
+// for exponents 0 to 8, the shortest fixed-point text for -5 to -1, and the shortest scientific
+// text elsewhere, each with ".0" where it has no fraction.
+template <typename Real>
+std::string shortest_layout(Real value) {
+    if (value < 0) return "-" + shortest_layout(-value);
+    const Real v = value;
+    char buf[400];
+    int e10 = 0;
+    {
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+        *r.ptr = '\0';
+        e10 = std::atoi(std::strchr(buf, 'e') + 1);
+    }
+    std::string s = buf;
+    if (e10 >= 0 && e10 < 9) {
+        // The digits with the point moved e10 places, zeros filling in (not the exact integer).
+        std::string digits = s.substr(0, s.find('e'));
+        if (digits.size() > 1) digits.erase(1, 1);
+        if (digits.size() < static_cast<size_t>(e10) + 1) digits.resize(e10 + 1, '0');
+        const std::string frac = digits.substr(e10 + 1);
+        return digits.substr(0, e10 + 1) + "." + (frac.empty() ? "0" : frac);
+    }
+    if (e10 >= -5 && e10 < 0) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+        return std::string(buf, r.ptr);
+    }
+    const size_t e = s.find('e');
+    std::string mant = s.substr(0, e);
+    if (mant.find('.') == std::string::npos) mant += ".0";
+    return mant + "E" + s.substr(e + 1);
+}
+
+TEST(FreeFormat, RealsOfEveryMagnitudeReadBackInTheirShortestLayout) {
+    unsigned long long state = 88172645463325252ull;
+    for (int n = 0; n < 300000; ++n) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const float f = std::bit_cast<float>(static_cast<std::uint32_t>(state));
+        const double d = std::bit_cast<double>(state);
+        // Small integers and short decimals, as fields hold them, besides random bit patterns.
+        const float g = static_cast<float>(static_cast<int>(state % 20001) - 10000) /
+                        static_cast<float>(1 << (n % 12));
+        for (const float v : {f, g}) {
+            if (!std::isfinite(v) || v == 0) continue;
+            const std::string got = free_real(v);
+            ASSERT_EQ(got, shortest_layout(v)) << std::hexfloat << v;
+            ASSERT_EQ(std::strtof(got.c_str(), nullptr), v) << got;
+        }
+        if (std::isfinite(d) && d != 0) {
+            const std::string got = free_real(d);
+            ASSERT_EQ(got, shortest_layout(d)) << std::hexfloat << d;
+            ASSERT_EQ(std::strtod(got.c_str(), nullptr), d) << got;
+        }
+    }
+    std::string buf = "x";
+    append_free_real(buf, 0.5f);
+    append_free_int(buf, -12);
+    append_free_real(buf, -0.0);
+    EXPECT_EQ(buf, "x0.5-12-0.0");
 }
 
 TEST(FreeFormat, LineStartsWithOneBlankAndSeparatesAdjacentNumbers) {

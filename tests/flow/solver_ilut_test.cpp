@@ -1,7 +1,10 @@
 // The sparse-row copy of the cell system and its incomplete LU factor.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "flow/cell_operator.h"
@@ -268,6 +271,222 @@ TEST(IlutColumnExchange, KeepsThePatternAndMapsThePreconditionedVectorBack) {
     factor_ilut(m, m.grid.NCELLS);
     EXPECT_EQ(m.solver.csr.csr_ja.store, pattern.store);
     EXPECT_LT(preconditioned_identity_error(m, ap), 2.0e-5f);
+}
+
+// The factorisation written row by row as the threshold algorithm states it, one-based: the row
+// in w/jw with back pointers, the smallest remaining L column found by a linear search and
+// exchanged into place, the quick-split selections, the pivot test and the renumbering.
+struct PlainFactor {
+    std::vector<double> alu;
+    std::vector<int> jlu, ju;
+};
+
+void plain_split(std::vector<float>& a, std::vector<int>& ind, int off, int m, int c) {
+    if (c < 1 || c > m) return;
+    int first = 1;
+    int last = m;
+    for (;;) {
+        int mid = first;
+        const float key = std::fabs(a[off + mid]);
+        for (int j = first + 1; j <= last; ++j) {
+            if (std::fabs(a[off + j]) > key) {
+                ++mid;
+                std::swap(a[off + mid], a[off + j]);
+                std::swap(ind[off + mid], ind[off + j]);
+            }
+        }
+        std::swap(a[off + mid], a[off + first]);
+        std::swap(ind[off + mid], ind[off + first]);
+        if (mid == c) return;
+        if (mid > c) {
+            last = mid - 1;
+        } else {
+            first = mid + 1;
+        }
+    }
+}
+
+PlainFactor plain_ilut(const SparseMatrix& a, int n, const IlutSettings& st) {
+    PlainFactor f;
+    const int cap = n + 2 + (2 * st.lfil) * n;
+    f.alu.assign(cap + 1, 0.0);
+    f.jlu.assign(cap + 1, 0);
+    f.ju.assign(n + 1, 0);
+    std::vector<float> w(n + 2, 0.0f);
+    std::vector<int> jw(2 * n + 1, 0), iperm(2 * n + 1, 0);
+    int ju0 = n + 2;
+    f.jlu[1] = ju0;
+    for (int j = 1; j <= n; ++j) iperm[j] = iperm[n + j] = j;
+    for (int ii = 1; ii <= n; ++ii) {
+        const int j1 = a.csr_ia(ii), j2 = a.csr_ia(ii + 1) - 1;
+        float tsum = 0;
+        for (int p = j1; p <= j2; ++p)
+            tsum = static_cast<float>(static_cast<double>(tsum) + std::fabs(a.csr_val(p)));
+        const float tnorm = tsum / static_cast<float>(j2 - j1 + 1);
+        int lenu = 1, lenl = 0;
+        jw[ii] = ii;
+        w[ii] = 0;
+        jw[n + ii] = ii;
+        for (int p = j1; p <= j2; ++p) {
+            const int k = iperm[n + a.csr_ja(p)];
+            const float t = static_cast<float>(a.csr_val(p));
+            if (k < ii) {
+                ++lenl;
+                jw[lenl] = k;
+                w[lenl] = t;
+                jw[n + k] = lenl;
+            } else if (k == ii) {
+                w[ii] = t;
+            } else {
+                ++lenu;
+                const int jpos = ii + lenu - 1;
+                jw[jpos] = k;
+                w[jpos] = t;
+                jw[n + k] = jpos;
+            }
+        }
+        int len = 0;
+        for (int jj = 1; jj <= lenl; ++jj) {
+            int jrow = jw[jj], k = jj;
+            for (int j = jj + 1; j <= lenl; ++j)
+                if (jw[j] < jrow) {
+                    jrow = jw[j];
+                    k = j;
+                }
+            if (k != jj) {
+                std::swap(jw[jj], jw[k]);
+                jw[n + jrow] = jj;
+                jw[n + jw[k]] = k;
+                std::swap(w[jj], w[k]);
+            }
+            jw[n + jrow] = 0;
+            const float fact = static_cast<float>(static_cast<double>(w[jj]) * f.alu[jrow]);
+            if (std::fabs(fact) <= st.droptol) continue;
+            for (int p = f.ju[jrow]; p <= f.jlu[jrow + 1] - 1; ++p) {
+                const float s = static_cast<float>(static_cast<double>(fact) * f.alu[p]);
+                const int j = iperm[n + f.jlu[p]];
+                const int jpos = jw[n + j];
+                if (j >= ii) {
+                    if (jpos == 0) {
+                        ++lenu;
+                        const int i = ii + lenu - 1;
+                        jw[i] = j;
+                        jw[n + j] = i;
+                        w[i] = -s;
+                    } else {
+                        w[jpos] = w[jpos] - s;
+                    }
+                } else if (jpos == 0) {
+                    ++lenl;
+                    jw[lenl] = j;
+                    jw[n + j] = lenl;
+                    w[lenl] = -s;
+                } else {
+                    w[jpos] = w[jpos] - s;
+                }
+            }
+            ++len;
+            w[len] = fact;
+            jw[len] = jrow;
+        }
+        for (int k = 1; k <= lenu; ++k) jw[n + jw[ii + k - 1]] = 0;
+        const int nl = std::min(len, st.lfil);
+        plain_split(w, jw, 0, len, nl);
+        for (int k = 1; k <= nl; ++k) {
+            f.alu[ju0] = w[k];
+            f.jlu[ju0] = iperm[jw[k]];
+            ++ju0;
+        }
+        f.ju[ii] = ju0;
+        len = 0;
+        for (int k = 1; k <= lenu - 1; ++k) {
+            if (std::fabs(w[ii + k]) > st.droptol * tnorm) {
+                ++len;
+                w[ii + len] = w[ii + k];
+                jw[ii + len] = jw[ii + k];
+            }
+        }
+        lenu = len + 1;
+        len = std::min(lenu, st.lfil);
+        plain_split(w, jw, ii, lenu - 1, len);
+        int imax = ii;
+        float xmax = std::fabs(w[ii]);
+        const float xmax0 = xmax;
+        for (int k = ii + 1; k <= ii + len - 1; ++k) {
+            if (std::fabs(w[k]) > xmax && std::fabs(w[k]) * st.permtol > xmax0) {
+                imax = k;
+                xmax = std::fabs(w[k]);
+            }
+        }
+        std::swap(w[ii], w[imax]);
+        const int j = jw[imax];
+        std::swap(iperm[ii], iperm[j]);
+        iperm[n + iperm[ii]] = ii;
+        iperm[n + iperm[j]] = j;
+        for (int k = ii + 1; k <= ii + len - 1; ++k) {
+            f.jlu[ju0] = iperm[jw[k]];
+            f.alu[ju0] = w[k];
+            ++ju0;
+        }
+        if (w[ii] == 0.0f) w[ii] = static_cast<float>(st.zero_pivot * static_cast<double>(tnorm));
+        f.alu[ii] = 1.0 / static_cast<double>(w[ii]);
+        f.jlu[ii + 1] = ju0;
+    }
+    for (int p = f.jlu[1]; p <= f.jlu[n + 1] - 1; ++p) f.jlu[p] = iperm[n + f.jlu[p]];
+    return f;
+}
+
+// The factor's every entry, bit for bit, is that of the row-by-row algorithm: with the default
+// thresholds (dropping in both parts, fill-in beyond the limit), with a small fill limit, and
+// with a column exchange, on a uniform and on a telescoping grid.
+TEST(Ilut, EntriesAreThoseOfTheRowByRowAlgorithm) {
+    struct Case {
+        const char* name;
+        int grid;  // 0 uniform, 1 telescoping, 2 the exchange system
+        int lfil;
+        float droptol;
+    };
+    const Case cases[] = {{"uniform, GMRES thresholds", 0, 8, 0.001f},
+                          {"uniform, fill 2, coarse drop", 0, 2, 0.05f},
+                          {"telescoping, BiCGSTAB thresholds", 1, 35, 0.001f},
+                          {"column exchange, fill 3", 2, 3, 0.001f}};
+    for (const Case& c : cases) {
+        Model m;
+        Array1<float> phi;
+        if (c.grid == 0) {
+            build_uniform_grid(m, 23, 17, 2.0f, 3.0f);
+            fill_m_matrix_system(m, phi, 7u, 1.0f, 0.5f, 0.25f, 0.01f);
+        } else if (c.grid == 1) {
+            build_telescoping_grid(m, 6, 5, 3.0f, {{2, 2}, {3, 2}, {2, 3}, {4, 4}});
+            fill_m_matrix_system(m, phi, 11u, 1.0f, 0.5f, 0.25f, 0.01f);
+        } else {
+            fill_exchange_system(m, phi, 40u);
+        }
+        IlutSettings st = ilut_settings_for(MatrixSolver::gmres);
+        st.lfil = c.lfil;
+        st.droptol = c.droptol;
+        allocate_sparse_matrix(m, st);
+        build_csr_pattern(m);
+        const Array1<float> ap = plain_diagonal(m);
+        fill_csr_values(m, ap);
+        const int n = m.grid.NCELLS;
+        const PlainFactor want = plain_ilut(m.solver.csr, n, st);
+        // Twice: the second factorisation starts from the work arrays the first left.
+        for (int round = 1; round <= 2; ++round) {
+            factor_ilut(m, n);
+            const IluFactor& f = m.solver.ilu;
+            ASSERT_EQ(f.ilu_jlu(n + 1), want.jlu[n + 1]) << c.name;
+            for (int p = 1; p < want.jlu[n + 1]; ++p) {
+                if (p == n + 1) continue;
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(f.ilu_alu(p)),
+                          std::bit_cast<std::uint64_t>(want.alu[p]))
+                    << c.name << ", position " << p;
+                ASSERT_EQ(f.ilu_jlu(p), want.jlu[p]) << c.name << ", position " << p;
+            }
+            for (int i = 1; i <= n; ++i) ASSERT_EQ(f.ilu_ju(i), want.ju[i]) << c.name;
+            EXPECT_EQ(f.columns_exchanged, c.grid == 2) << c.name;
+        }
+    }
 }
 
 TEST(IlutColumnExchange, SecondKrylovSolveOnTheSamePatternIsStillRight) {

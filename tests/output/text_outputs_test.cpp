@@ -297,6 +297,65 @@ TEST(TecplotFiles, SnapshotHoldsOneZoneOfEveryCell) {
     EXPECT_EQ(l[15], " 1 0 1 1 1 1");
 }
 
+// The blocks of a step are copied from the last layout where their values did not change: the
+// snapshot and the history zone after changes in some records, between records, of the sign of
+// a zero and of a NaN's payload, must read as a model that lays every block out afresh.
+TEST(TecplotFiles, RecordsCopiedFromTheLastStepReadAsAFreshLayout) {
+    testing::TempDir dir;
+    TestGridSpec spec;
+    spec.ni = 7;
+    spec.nj = 4;  // 28 active cells and 2 ghost cells: three records of ten values per block
+    auto m = make_output_model(spec);
+    m->run.run_mode = RunMode::coupled;  // wave fields the run does not hold yet are zeros
+    testing::fill_ramp(m->flow.u, -1.0f, 0.0625f);
+    testing::fill_ramp(m->flow.p, 0.5f, 9.81f);
+    write_tecplot_snapshot(*m);
+    append_tecplot_history(*m);
+    m->flow.u(3) = 2.5f;             // first record
+    m->flow.u(11) = -0.0f;           // second record, a zero turned negative
+    m->flow.h(30) = 1.0e-7f;         // last record, a ghost cell
+    m->flow.v(10) = std::nanf("1");  // a record's last value
+    m->flow.wetflag(21) = 0;
+    m->wave_cells.waveh.resize(m->grid.NCELLSD, 0.0f);  // the same zeros, now held
+    m->wave_cells.wavet.resize(m->grid.NCELLSD, 0.0f);
+    m->wave_cells.wavet(15) = 8.0f;
+    for (int round = 1; round <= 2; ++round) {
+        write_tecplot_snapshot(*m);
+        append_tecplot_history(*m);
+        m->flow.v(10) = std::nanf("2");  // the same text from other bits
+    }
+    const std::string snapshot = read_text_file("case.dat");
+    m->tecplot.his.close();
+    const std::string history = read_text_file("case.his");
+
+    std::filesystem::create_directory("fresh");
+    std::filesystem::current_path("fresh");
+    m->output_work.tecplot = TecplotText{};
+    write_tecplot_snapshot(*m);
+    EXPECT_EQ(read_text_file("case.dat"), snapshot);
+    std::filesystem::current_path("..");
+    EXPECT_NE(snapshot.find(" 2.5 "), std::string::npos);
+    EXPECT_NE(snapshot.find(" -0.0 "), std::string::npos);
+    EXPECT_NE(snapshot.find(" 1.0E-07\n"), std::string::npos);
+    EXPECT_NE(snapshot.find(" NaN\n"), std::string::npos);
+
+    // The history's zones: the first state, then twice the changed one, block for block as the
+    // fresh snapshot lays them out.
+    const std::string zone_line = " i =30\n";
+    const std::string blocks = snapshot.substr(snapshot.find(zone_line) + zone_line.size());
+    std::vector<std::string> zones;
+    for (size_t p = history.find(zone_line); p != std::string::npos;) {
+        const size_t start = p + zone_line.size();
+        const size_t next = history.find(" title=", start);
+        zones.push_back(history.substr(start, next == std::string::npos ? next : next - start));
+        p = history.find(zone_line, start);
+    }
+    ASSERT_EQ(zones.size(), 3u);
+    EXPECT_NE(zones[0], blocks);
+    EXPECT_EQ(zones[1], blocks);
+    EXPECT_EQ(zones[2], blocks);
+}
+
 TEST(TecplotFiles, HistoryZonesFollowEvenStepsAndEndWithTheLastComputedStep) {
     for (int nsteps : {5, 4}) {
         testing::TempDir dir;
