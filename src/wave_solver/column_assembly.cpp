@@ -389,7 +389,9 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
                 sys.sys_index(5, n) = n + 1;
             }
             sys.sys_rhs(n) = no_upstream_energy ? 0.0f : u_in * action;
+            if (current) col.row_up_energy(r) += action * col.sigma_up(r, b);
             if (blocked) {  // nothing of this direction gets past the current: N = 0
+                col.row_blocked(r) += action * col.sigma_up(r, b);
                 for (int k = 2; k <= 5; ++k) remove_slot(sys, n, k);
                 sys.sys_coef(1, n) = 1;
                 sys.sys_rhs(n) = 0;

@@ -215,6 +215,9 @@ void solve_wave_column(WaveColumnRecords& rec, int c, int n_deep_cols) {
     const int nj = rec.grid.nj_work;
     const int first = bins.idir_first, last = bins.idir_last;
     col.erow.fill(0);
+    col.row_up_energy.fill(0);
+    col.row_blocked.fill(0);
+    col.blocked_col = c;
     if (bins.nf < 1 || nj < 1) return;
     update_cell_codes(rec, c, nj);
     if (rec.wave_case.fwd_refl_on == 1) index_forward_reflection_column(rec.reflection, c, nj, col);

@@ -181,7 +181,11 @@ void limit_column_heights(Model& m, ColumnResultWork& work, int col) {
         // where its height is held at a depth limit, or where it lies shoreward of the row's
         // highest wave with a height of at least 0.6 of its depth.
         const bool surf = depth_held || (hs < work.row_peak(j) && hs >= 0.6f * h);
-        if (broke == 1 || surf) brk(col, j) = 1;
+        // Waves stopped by an opposing current: more than half of the energy reaching the
+        // solved column was in blocked directions and was dissipated there.
+        const bool stopped = column.blocked_col == col && column.row_blocked(j) > 0 &&
+                             column.row_blocked(j) > 0.5f * column.row_up_energy(j);
+        if (broke == 1 || surf || stopped) brk(col, j) = 1;
         work.row_peak(j) = std::max(work.row_peak(j), hs);
         fields.hs_fwd(col, j) = hs;
         rows.hs_row(j) = hs;

@@ -44,6 +44,12 @@ struct WaveColumnState {
     Array2<float> corner_u;
     Array2<float> corner_v;
     bool strip_current = false;
+    // Energy (m2) of the solved column's rows that came from upstream, and the part of it in
+    // directions an opposing current blocked (dissipated there); blocked_col is the column they
+    // belong to. Only a run with the current option adds to them.
+    Array1<float> row_up_energy;
+    Array1<float> row_blocked;
+    int blocked_col = 0;
     Array1<float> strip_depth;     // m, (strip row) depth for the row's breaking, >= 0.01
     Array1<float> strip_slope;     // bottom slope along the row direction, + where shoaling
     Array1<float> strip_wavelen;   // m, wavelength at the row's period

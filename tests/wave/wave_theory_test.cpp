@@ -217,6 +217,7 @@ TEST(WaveTheory, WaveActionIsConservedOnACurrent) {
         const double expected = action_conserving_ratio(1 / c.t, h, c.u);
         for (int i = 35; i <= 70; i += 5)
             EXPECT_NEAR(hs(i, 3) / hs(1, 3), expected, 0.02 * expected) << "column " << i;
+        for (int i = 1; i <= 70; ++i) EXPECT_EQ(m->wave_results.break_index(i, 3), 0) << i;
     }
 }
 
@@ -225,6 +226,15 @@ TEST(WaveTheory, AnOpposingCurrentBeyondBlockingStopsTheWaves) {
     TempDir dir;
     auto m = run_on_current(8, 1.0f / 6, -3.0f, 70, 30);
     const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+    // Where the waves are stopped the cell counts as breaking: the first column whose height
+    // falls below a tenth of the incident one is flagged, and none before the current reaches
+    // blocking strength (-2.4 m/s at column 25).
+    int stop_col = 0;
+    for (int i = 2; i <= 70 && stop_col == 0; ++i)
+        if (hs(i, 3) < 0.1f * hs(1, 3)) stop_col = i;
+    ASSERT_GT(stop_col, 20);
+    EXPECT_EQ(m->wave_results.break_index(stop_col, 3), 1);
+    for (int i = 2; i <= 20; ++i) EXPECT_EQ(m->wave_results.break_index(i, 3), 0) << i;
     for (int i = 40; i <= 70; i += 5) {
         EXPECT_LT(hs(i, 3), 0.1f * hs(1, 3)) << "column " << i;
         EXPECT_TRUE(std::isfinite(hs(i, 3)));
