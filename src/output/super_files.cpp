@@ -136,6 +136,18 @@ std::ofstream open_super_step(const std::string& dat, std::uintmax_t& step_start
     return out;
 }
 
+// Ends the step block laid out in buf with the closing "ENDDS" line and writes it at once; a
+// failed write or close cuts the file back to step_start and stops the run.
+void finish_super_step(std::ofstream& out, std::string& buf, const std::string& dat,
+                       std::uintmax_t step_start) {
+    buf += kEnd;
+    buf += '\n';
+    out.write(buf.data(), static_cast<std::streamsize>(buf.size()));
+    if (!out) stop_on_super_step(out, dat, step_start);
+    out.close();
+    if (out.fail()) stop_on_super_step(out, dat, step_start);
+}
+
 std::string super_step_line(const Model& model) {
     const float t_h = model.clock.time / 3600.0f;
     return "TS 0 " + fmt_f(t_h, 8, 1);
@@ -213,12 +225,7 @@ void append_super_scalar_step(Model& model, const Array1<float>& values, const s
         }
         buf += '\n';
     }
-    buf += kEnd;
-    buf += '\n';
-    out.write(buf.data(), static_cast<std::streamsize>(buf.size()));
-    if (!out) stop_on_super_step(out, dat, step_start);
-    out.close();
-    if (out.fail()) stop_on_super_step(out, dat, step_start);
+    finish_super_step(out, buf, dat, step_start);
 }
 
 void append_super_vector_step(Model& model, const Array1<float>& x, const Array1<float>& y,
@@ -240,12 +247,7 @@ void append_super_vector_step(Model& model, const Array1<float>& x, const Array1
         }
         buf += '\n';
     }
-    buf += kEnd;
-    buf += '\n';
-    out.write(buf.data(), static_cast<std::streamsize>(buf.size()));
-    if (!out) stop_on_super_step(out, dat, step_start);
-    out.close();
-    if (out.fail()) stop_on_super_step(out, dat, step_start);
+    finish_super_step(out, buf, dat, step_start);
 }
 
 void init_super_datasets(Model& model) {
