@@ -185,6 +185,8 @@ def main():
         check = judge(zan, case_dir, os.path.join(root, variant + "_base"), "options.std",
                       "base", open(os.path.join(case_dir, "options.std"), "rb").read())
         print(f"base {variant}: {check}", flush=True)
+        if check[0] != "ok-exit0":  # damaged copies of a failing case would prove nothing
+            sys.exit(f"the undamaged {variant} case does not run: {check}")
         names = sorted(os.listdir(case_dir))
         if not multi:
             names = [n for n in names if n != "nest1.dat"]

@@ -53,7 +53,8 @@ def write_grid_file(name):
     with h5py.File(name, "w") as f:
         f.create_dataset("File Type", data=np.array([b"Xmdf"], "S5"))
         f.create_dataset("File Version", data=np.array([99.99], np.float32))
-        # Edges of the columns and rows from the origin: column i spans CoordsI[i-1]..CoordsI[i].
+        # Edges of the columns and rows from the origin: CoordsI[k] is the east edge of column k + 1
+        # (column 1 starts at 0), CoordsJ likewise the north edges of the rows.
         f.create_dataset("Grid/CoordsI", data=np.arange(1, NI + 1, dtype=np.float32) * DX)
         f.create_dataset("Grid/CoordsJ", data=np.arange(1, NJ + 1, dtype=np.float32) * DY)
         f.create_dataset("Grid/PROPERTIES/CellTypes", data=types)

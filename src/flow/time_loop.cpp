@@ -87,9 +87,7 @@ void copy_sediment(Array1<float>& zb_dst, const Array1<float>& zb_src, Array2<fl
                    const Array2<float>& dlay_src, Array1<double>& change_dst,
                    const Array1<double>& change_src) {
     copy_cells(zb_dst, zb_src);
-    if (change_dst.size() == change_src.size()) {
-        std::copy(change_src.data(), change_src.data() + change_src.size(), change_dst.data());
-    }
+    copy_cells(change_dst, change_src);
     if (ctk_dst.size() == ctk_src.size()) {
         std::copy(ctk_src.data(), ctk_src.data() + ctk_src.size(), ctk_dst.data());
     }

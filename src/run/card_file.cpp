@@ -221,6 +221,7 @@ void derive_card_settings(Model& model, const CardRead& cr) {
     b.has_multiv = b.nmultiv >= 1;
     b.has_qdriver = b.nqdriver >= 1;
     if (s.debug_mode) s.ascii_input_files = true;
+    check_salinity_values(model);
     check_sediment_lists(model, cr);
     warn_unused_settings(model);
 }

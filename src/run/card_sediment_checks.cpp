@@ -193,11 +193,11 @@ void check_dataset_cards(const RunSettings& s) {
 }  // namespace
 
 // Reads calc_salinity, sal_ic_constant, salinity_ic. Stops (after Enter) on a constant initial
-// salinity outside 0 to 45. Called by check_sediment_lists after the last card.
+// salinity outside 0 to 45. Called by read_card_file after the last card.
 void check_salinity_values(const Model& model) {
     const RunSettings& s = model.settings;
     if (!s.calc_salinity || !s.sal_ic_constant) return;
-    if (!(s.salinity_ic >= 0.0f && s.salinity_ic <= kLargestSalinity)) {
+    if (!salinity_in_range(s.salinity_ic)) {
         stop_on_sediment_card(free_line("ERROR: Initial salinity ", s.salinity_ic,
                                         " must lie in 0 to ", kLargestSalinity),
                               "SALINITY_IC");

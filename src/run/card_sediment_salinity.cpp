@@ -216,10 +216,9 @@ bool read_sediment_salinity_card(Model& model, CardRead& cr) {
 
 // Reads: nsed and the per-class lists. The sediment model needs every list that was given to
 // have one entry per size class. Stops naming the card that gave a list of another length.
-// Called by read_card_file after the last card; checks the salinity values first.
+// Called by read_card_file after the last card.
 void check_sediment_lists(Model& model, const CardRead& cr) {
     const RunSettings& s = model.settings;
-    check_salinity_values(model);
     if (!s.calc_sediment) return;
     struct Given {
         const std::string& card;

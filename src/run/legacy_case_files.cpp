@@ -236,15 +236,12 @@ void warn_settings_not_carried(const Model& model) {
     // coefficient for models 3 and 4 (the reader then sets cvisbot to 0.0667), none for 0 and 5.
     const bool bottom_carried =
         s.turbul == TurbulenceModel::falconer || s.turbul == TurbulenceModel::parabolic;
-    const bool horiz_used = s.turbul == TurbulenceModel::subgrid_wu ||
-                            s.turbul == TurbulenceModel::mixing_length ||
-                            s.turbul == TurbulenceModel::subgrid;
-    const bool horiz_carried = s.turbul != TurbulenceModel::subgrid;
     if (s.turbul != TurbulenceModel::constant && !bottom_carried && s.cvisbot != d.cvisbot) {
         warn(free_line("EDDY_VISCOSITY_BOTTOM ", s.cvisbot).substr(1),
              free_line("A legacy run of this turbulence model uses ", d.cvisbot).substr(1));
     }
-    if (horiz_used && !horiz_carried && s.eddy_viscosity_horiz != d.eddy_viscosity_horiz) {
+    // Of the models that use the horizontal coefficient only the subgrid model has no line for it.
+    if (s.turbul == TurbulenceModel::subgrid && s.eddy_viscosity_horiz != d.eddy_viscosity_horiz) {
         warn(free_line("EDDY_VISCOSITY_HORIZ ", s.eddy_viscosity_horiz).substr(1),
              free_line("A legacy run of this turbulence model uses ", d.eddy_viscosity_horiz)
                  .substr(1));

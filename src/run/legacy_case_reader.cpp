@@ -116,8 +116,7 @@ void stop_on_case_value_at(const FreeReader& r, int line, const std::string& wha
 
 void stop_on_case_value(const FreeReader& r, const std::string& what, const std::string& value,
                         const std::string& rule) {
-    stop_program({free_line("ERROR: " + what + " " + value + " " + rule), place_of(r)},
-                 StopLog::console_only, StopWait::no_wait);
+    stop_on_case_value_at(r, r.line, what, value, rule);
 }
 
 void stop_on_case_lines(const FreeReader& r, std::vector<std::string> lines) {

@@ -62,7 +62,7 @@ void read_salinity_points(Model& model) {
         if (status != FreeRead::ok && status != FreeRead::kept) {
             stop_on_points_file(free_read_error_lines(r, status, what));
         }
-        if (!(v[2] >= 0.0f && v[2] <= kLargestSalinity)) {
+        if (!salinity_in_range(v[2])) {
             stop_on_points_file(
                 {free_line("ERROR: The salinity initial-condition file holds the salinity ", v[2],
                            " at point ", static_cast<int>(st.salpts.size()) + 1,

@@ -150,7 +150,7 @@ SalinityString read_salinity_string(const Model& model, const FlowStringSource& 
     read_float_dataset(s, "Salinity", r.salstr_values);
     for (int t = 1; t <= ntimes; ++t) {
         const float v = r.salstr_values(t);
-        if (!(v >= 0.0f && v <= kLargestSalinity)) {
+        if (!salinity_in_range(v)) {
             stop_on_salinity_group(
                 s, free_line(dataset_message(s, "Salinity", "holds at entry "), t, " the value ", v,
                              "; a salinity must lie in 0 to ", kLargestSalinity));

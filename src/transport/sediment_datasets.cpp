@@ -117,9 +117,8 @@ void read_hardbottom_dataset(Model& model) {
     for (int k = 1; k <= g.ncells_file; ++k) {
         if (g.file_cell_map(k) == 0 || values(k) == kErodibleMark) continue;
         if (!(std::fabs(values(k)) <= kDeepestHardBottom)) {
-            stop_on_value(
-                src, k, values(k),
-                free_line("a depth must lie within ", kDeepestHardBottom, " m of 0").substr(1));
+            stop_on_value(src, k, values(k),
+                          "a depth must lie within " + free_real(kDeepestHardBottom) + " m of 0");
         }
         ++nhard;
     }
@@ -151,10 +150,9 @@ void read_d50_dataset(Model& model) {
         if (c == 0) continue;
         const float v = values(k);
         if (!(v >= kLeastD50 && v <= kLargestD50)) {
-            stop_on_value(
-                src, k, v,
-                free_line("a median grain size must lie in ", kLeastD50, " to ", kLargestD50, " mm")
-                    .substr(1));
+            stop_on_value(src, k, v,
+                          "a median grain size must lie in " + free_real(kLeastD50) + " to " +
+                              free_real(kLargestD50) + " mm");
         }
         sed.d50(c) = v / 1000.0f;
         sed.ksgrain(c) = v * 2.5f / 1000.0f;

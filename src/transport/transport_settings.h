@@ -28,6 +28,9 @@ struct SedimentSettings {
 
 // Largest salinity of coastal water (hypersaline lagoons); inputs lie in 0 to this.
 constexpr float kLargestSalinity = 45.0f;
+inline bool salinity_in_range(float v) {
+    return v >= 0.0f && v <= kLargestSalinity;
+}
 
 struct SalinitySettings {
     int itersal_max = 0;  // most iterations of one salinity solve (30)

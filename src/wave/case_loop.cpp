@@ -121,10 +121,12 @@ void write_calm_case(Model& m) {
     g.ni_work = g.ni;
     g.nj_work = g.nj;
     const int dim = g.dim;
-    for (int j = 1; j <= dim; ++j)
-        for (int i = 1; i <= dim; ++i) g.depth_work(i, j) = g.depth_in(i, j) + m.wave_case.tide;
-    for (int j = 1; j <= dim; ++j)
-        for (int i = 1; i <= dim; ++i) fields.hs_fwd(i, j) = g.depth_work(i, j) > 0 ? 0.01f : 0.0f;
+    for (int j = 1; j <= dim; ++j) {
+        for (int i = 1; i <= dim; ++i) {
+            g.depth_work(i, j) = g.depth_in(i, j) + m.wave_case.tide;
+            fields.hs_fwd(i, j) = g.depth_work(i, j) > 0 ? 0.01f : 0.0f;
+        }
+    }
     r.wave_period.fill(1.0f);
     r.wave_dir.fill(0.0f);
     fields.hs_refl.fill(0.0f);

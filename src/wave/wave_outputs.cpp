@@ -90,7 +90,7 @@ void put_free_rows(WaveOutputFile& f, std::string& buf, const Model& m, Emit emi
 
 void add_free_real(std::string& buf, float v, bool first) {
     if (!first) buf += ' ';
-    buf += free_real(v);
+    append_free_real(buf, v);
 }
 
 // nd values per input frequency, each group on new lines, 17 values per line, (1X, F8.3).
