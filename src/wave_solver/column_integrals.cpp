@@ -2,7 +2,9 @@
 #include "wave_solver/column_integrals.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 namespace zan {
 namespace {
@@ -13,6 +15,30 @@ constexpr float g = 9.806f;
 float one_plus_x_over_sinh(float x) {
     if (x == 0) return 2;
     return 1 + x / std::sinh(std::min(x, 10.0f));
+}
+
+// 1 + x / sinh(min(x, 10)) at x = 2 k h for the wave numbers of one row, kept per frequency:
+// without a current every direction of a frequency has the same wave number, so the row needs
+// the hyperbolic sine once per frequency rather than once per bin.
+struct RowGroupFactors {
+    float h = 0;
+    std::array<float, wave_max_freqs + 1> last_k;
+    std::array<float, wave_max_freqs + 1> last_value;
+};
+
+RowGroupFactors row_group_factors(float h) {
+    RowGroupFactors r;
+    r.h = h;
+    r.last_k.fill(std::numeric_limits<float>::quiet_NaN());
+    return r;
+}
+
+float group_factor(RowGroupFactors& r, int f, float k) {
+    if (!(r.last_k[f] == k)) {
+        r.last_k[f] = k;
+        r.last_value[f] = one_plus_x_over_sinh(2 * k * r.h);
+    }
+    return r.last_value[f];
 }
 
 // Rows of a column that are computed; the others copy their inner neighbours.
@@ -39,13 +65,14 @@ struct StressSums {
 StressSums stress_sums(const WaveColumnState& column, const WaveSpectralBins& bins, int j,
                        float h) {
     StressSums s;
+    RowGroupFactors factors = row_group_factors(h);
     for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
         const float cs = bins.costh(b), sn = bins.sinth(b);
         for (int f = 1; f <= bins.nf; ++f) {
             const float k = column.wavenum(j, f, b);
             if (!(k > 0)) continue;
             const float e = column.ecol(j, f, b);
-            const float n = one_plus_x_over_sinh(2 * k * h) / 2;
+            const float n = group_factor(factors, f, k) / 2;
             s.sxx = s.sxx + e * (n * (cs * cs + 1) - 0.5f);
             s.syy = s.syy + e * (n * (sn * sn + 1) - 0.5f);
             s.sxy = s.sxy + e * n * sn * cs;
@@ -108,13 +135,14 @@ void compute_column_energy_flux(const WaveColumnState& column, const WaveGrid& g
         const float h = grid.depth_work(col, j);
         float fx = 0, fy = 0;
         if (h >= 0.001f) {
+            RowGroupFactors factors = row_group_factors(h);
             for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
                 for (int f = 1; f <= bins.nf; ++f) {
                     const float k = column.wavenum(j, f, b);
                     if (!(k > 0)) continue;
                     // E Cg with Cg = pi f (1 + x / sinh x) / k; E is already the bin's energy.
                     const float p = column.ecol(j, f, b) * 3.1416f * bins.freq(f) *
-                                    one_plus_x_over_sinh(2 * k * h) / k;
+                                    group_factor(factors, f, k) / k;
                     fx = fx + bins.costh(b) * p;
                     fy = fy + bins.sinth(b) * p;
                 }

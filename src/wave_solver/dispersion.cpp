@@ -151,14 +151,21 @@ void compute_column_kinematics(WaveColumnRecords& rec, int c, int s, int e, int 
             const DepthKinematics& up = cached_depth_kinematics(
                 col.centre_kin, r, f, std::max(0.01f, grid.depth_work(c_up, r)), omega);
             const float uu = grid.u_work(c_up, r), vu = grid.v_work(c_up, r);
-            for (int b = bins.idir_first; b <= bins.idir_last; ++b)
-                col.sigma_up(r, b) = kinematics_with_current(up, bins.theta(b), uu, vu).sigma;
+            if (uu == 0 && vu == 0) {  // still water: the same answer for every direction
+                const float sigma = kinematics_with_current(up, 0.0f, 0.0f, 0.0f).sigma;
+                for (int b = bins.idir_first; b <= bins.idir_last; ++b) col.sigma_up(r, b) = sigma;
+            } else {
+                for (int b = bins.idir_first; b <= bins.idir_last; ++b)
+                    col.sigma_up(r, b) = kinematics_with_current(up, bins.theta(b), uu, vu).sigma;
+            }
         }
         const DepthKinematics& here = cached_depth_kinematics(
             col.centre_kin, r, f, std::max(0.01f, grid.depth_work(c, r)), omega);
         const float u = grid.u_work(c, r), v = grid.v_work(c, r);
+        const WaveKinematics still = kinematics_with_current(here, 0.0f, 0.0f, 0.0f);
         for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
-            const WaveKinematics w = kinematics_with_current(here, bins.theta(b), u, v);
+            const WaveKinematics w =
+                u == 0 && v == 0 ? still : kinematics_with_current(here, bins.theta(b), u, v);
             col.sigma_cur(r, b) = w.sigma;
             col.wavenum(r, f, b) = w.k;
         }
