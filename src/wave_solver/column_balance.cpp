@@ -10,11 +10,16 @@
 #include "wave_solver/column_balance.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
+#include "base/console.h"
+#include "base/free_format.h"
 #include "wave_solver/column_assembly.h"
 #include "wave_solver/column_solvers.h"
 #include "wave_solver/dispersion.h"
+#include "wave_solver/lane_relaxation.h"
 
 namespace zan {
 namespace {
@@ -147,13 +152,12 @@ void spread_into_shadow(WaveColumnRecords& rec, int c, int s, int e) {
     }
 }
 
-void solve_strip(WaveColumnRecords& rec, int c, int s, int e, int f, int n_deep_cols) {
+// The upstream action of rows s..e at frequency f (kinematics first), widened into the shadow
+// of sheltered rows.
+void prepare_upstream_action(WaveColumnRecords& rec, int c, int s, int e, int f) {
     const WaveSpectralBins& bins = rec.bins;
-    const WaveCase& wc = rec.wave_case;
-    const WaveGrid& grid = rec.grid;
     WaveColumnState& col = rec.column;
     const int first = bins.idir_first, last = bins.idir_last;
-
     compute_column_kinematics(rec, c, s, e, f);
     for (int r = s; r <= e; ++r) {
         for (int b = first; b <= last; ++b) {
@@ -161,10 +165,25 @@ void solve_strip(WaveColumnRecords& rec, int c, int s, int e, int f, int n_deep_
             col.action(r, b) = sig >= 1e-10f ? col.ecol(r, f, b) / sig : 0.0f;
         }
     }
-    if (wc.refl_sweep != 1 && rec.options.akap != 0 && c > 1) spread_into_shadow(rec, c, s, e);
+    if (rec.wave_case.refl_sweep != 1 && rec.options.akap != 0 && c > 1)
+        spread_into_shadow(rec, c, s, e);
+}
 
-    // Wind-only start: over a flat strip the solved action keeps the upstream directional shape.
-    const bool wind_only = wc.hs_input < 0.1f && wc.wind_speed >= 0.1f;
+// The wind-only start: over a flat strip the solved action keeps the upstream directional shape.
+bool wind_only_start(const WaveCase& wc) {
+    return wc.hs_input < 0.1f && wc.wind_speed >= 0.1f;
+}
+
+void solve_strip(WaveColumnRecords& rec, int c, int s, int e, int f, int n_deep_cols) {
+    const WaveSpectralBins& bins = rec.bins;
+    const WaveCase& wc = rec.wave_case;
+    const WaveGrid& grid = rec.grid;
+    WaveColumnState& col = rec.column;
+    const int first = bins.idir_first, last = bins.idir_last;
+
+    prepare_upstream_action(rec, c, s, e, f);
+
+    const bool wind_only = wind_only_start(wc);
     float h_mean = 0;
     if (wind_only) {
         for (int r = s; r <= e; ++r) {
@@ -207,6 +226,106 @@ void solve_strip(WaveColumnRecords& rec, int c, int s, int e, int f, int n_deep_
     }
 }
 
+// Energy of a bin from its solved action and the column's intrinsic frequency; a negative
+// frequency (unset) or energy gives none.
+float energy_of_action(float action, float sigma) {
+    const float en = action * sigma;
+    return (sigma < 0 || en < 0) ? 0.0f : en;
+}
+
+// Whether the column's frequencies can be solved side by side: the nonlinear term couples
+// neighbouring frequencies and the wind-only start keeps per-frequency shapes of its own, and the
+// lanes only run the line relaxation.
+bool frequencies_in_lanes(const WaveColumnRecords& rec) {
+    return rec.options.isolv == 0 && rec.options.nonln != 1 && !wind_only_start(rec.wave_case);
+}
+
+// A "GSM TYPE 2" line of the line relaxation, printed when the column is done in the order the
+// frequency-by-frequency solve prints them (by frequency, then by strip).
+struct RelaxationLine {
+    int f = 0;
+    int strip = 0;
+    float residual = 0;
+};
+
+// solve_wave_column with the frequencies of each strip solved side by side, up to
+// ColumnSystem::system_lanes at a time. Every strip and frequency gets the numbers of the
+// frequency-by-frequency solve: the strips and frequencies do not read each other's systems, each
+// row sums its frequencies in the same order, and the lanes repeat the one-frequency arithmetic.
+void solve_column_in_lanes(WaveColumnRecords& rec, int c, int n_deep_cols) {
+    const WaveSpectralBins& bins = rec.bins;
+    WaveColumnState& col = rec.column;
+    ColumnSystem& sys = rec.system;
+    const int nj = rec.grid.nj_work;
+    const int first = bins.idir_first, last = bins.idir_last;
+    const int ndir = last - first + 1;
+    constexpr int L = ColumnSystem::system_lanes;
+    const int max_iter = rec.limits.lr_max_iter;
+    std::vector<RelaxationLine> lines;  // only a strip that does not converge adds one
+    auto clear_rows = [&](int r0, int r1) {
+        for (int f = 1; f <= bins.nf; ++f)
+            for (int b = first; b <= last; ++b)
+                for (int r = r0; r <= r1; ++r) col.ecol(r, f, b) = 0;
+    };
+    int strip = 0, next_row = 1;
+    for_each_strip(rec.fields.icell, c, nj, [&](int s, int e) {
+        ++strip;
+        clear_rows(next_row, s - 1);  // rows of no solved strip carry no energy
+        next_row = e + 1;
+        const int n_rows = e - s + 1;
+        compute_strip_row_tables(rec, c, s, e);
+        for (int f0 = 1; f0 <= bins.nf; f0 += L) {
+            std::array<int, L> lane_f{};
+            int used = 0;
+            for (int f = f0; f <= std::min(bins.nf, f0 + L - 1); ++f) {
+                prepare_upstream_action(rec, c, s, e, f);
+                compute_corner_kinematics(rec, c, s, e, bins.freq(f), f);
+                const int n_unknowns = assemble_column_system(rec, c, s, e, bins.freq(f),
+                                                              bins.dfreq(f), f, n_deep_cols);
+                if (strip_has_mirrored_end(sys, n_rows, ndir)) {  // a reflecting end: on its own
+                    const SolverReport rep = relax_strip_lines(rec, s, e, n_unknowns);
+                    if (rep.iterations == max_iter) lines.push_back({f, strip, rep.residual});
+                    for (int b = first; b <= last; ++b)
+                        for (int r = s; r <= e; ++r)
+                            col.ecol(r, f, b) =
+                                energy_of_action(col.action(r, b), col.sigma_cur(r, b));
+                    continue;
+                }
+                put_system_in_lane(sys, used, n_rows, ndir, col.sigma_cur, s, first);
+                lane_f[used++] = f;
+            }
+            if (used == 0) continue;
+            for (int l = used; l < L; ++l) put_idle_system_in_lane(sys, l, n_rows, ndir);
+            std::array<SolverReport, L> reports;
+            solve_lanes_by_line_relaxation(sys, rec.limits, n_rows, ndir, reports.data());
+            const float* x = sys.lane_x.data();
+            const float* sig = sys.lane_sigma.data();
+            for (int l = 0; l < used; ++l) {
+                const int f = lane_f[l];
+                if (reports[l].iterations == max_iter)
+                    lines.push_back({f, strip, reports[l].residual});
+                for (int i = 1; i <= n_rows; ++i) {
+                    for (int q = 1; q <= ndir; ++q) {
+                        const int n = (i - 1) * ndir + q;
+                        col.ecol(s + i - 1, f, first + q - 1) =
+                            energy_of_action(x[(i * (ndir + 2) + q) * L + l], sig[(n - 1) * L + l]);
+                    }
+                }
+            }
+        }
+    });
+    clear_rows(next_row, nj);
+    for (int f = 1; f <= bins.nf; ++f)
+        for (int r = 1; r <= nj; ++r)
+            for (int b = first; b <= last; ++b) col.erow(r) = col.erow(r) + col.ecol(r, f, b);
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const RelaxationLine& a, const RelaxationLine& b) {
+                         return a.f != b.f ? a.f < b.f : a.strip < b.strip;
+                     });
+    for (const RelaxationLine& line : lines)
+        write_console(free_line("GSM TYPE 2 ", max_iter, line.residual));
+}
+
 }  // namespace
 
 void solve_wave_column(WaveColumnRecords& rec, int c, int n_deep_cols) {
@@ -221,6 +340,11 @@ void solve_wave_column(WaveColumnRecords& rec, int c, int n_deep_cols) {
     if (bins.nf < 1 || nj < 1) return;
     update_cell_codes(rec, c, nj);
     if (rec.wave_case.fwd_refl_on == 1) index_forward_reflection_column(rec.reflection, c, nj, col);
+    if (frequencies_in_lanes(rec)) {
+        solve_column_in_lanes(rec, c, n_deep_cols);
+        col.fwd_refl_entry_col = 0;
+        return;
+    }
     const Array2<int>& icell = rec.fields.icell;
 
     for (int f = 1; f <= bins.nf; ++f) {

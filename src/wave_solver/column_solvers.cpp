@@ -82,6 +82,13 @@ void cap_and_copy_out(WaveColumnRecords& rec, int s, int e, int n_unknowns) {
 
 SolverReport solve_by_line_relaxation(WaveColumnRecords& rec, int /*c*/, int s, int e,
                                       int n_unknowns) {
+    const SolverReport report = relax_strip_lines(rec, s, e, n_unknowns);
+    if (report.iterations == rec.limits.lr_max_iter)
+        write_console(free_line("GSM TYPE 2 ", rec.limits.lr_max_iter, report.residual));
+    return report;
+}
+
+SolverReport relax_strip_lines(WaveColumnRecords& rec, int s, int e, int n_unknowns) {
     ColumnSystem& sys = rec.system;
     const WaveSpectralBins& bins = rec.bins;
     const int ndir = bins.idir_last - bins.idir_first + 1;
@@ -173,8 +180,6 @@ SolverReport solve_by_line_relaxation(WaveColumnRecords& rec, int /*c*/, int s, 
         report.iterations = it;
         report.residual = res;
         report.converged = res < rec.limits.solver_tol;
-        if (it == rec.limits.lr_max_iter)
-            write_console(free_line("GSM TYPE 2 ", rec.limits.lr_max_iter, res));
     } else {
         report.converged = true;
     }

@@ -18,6 +18,9 @@ namespace zan {
 
 // c the column (for messages), s..e the strip rows, n_unknowns of the assembled system.
 SolverReport solve_by_line_relaxation(WaveColumnRecords& rec, int c, int s, int e, int n_unknowns);
+// The line relaxation without its console line: the caller prints "GSM TYPE 2" when the report
+// has used every iteration (iterations == lr_max_iter).
+SolverReport relax_strip_lines(WaveColumnRecords& rec, int s, int e, int n_unknowns);
 SolverReport solve_by_gauss_seidel(WaveColumnRecords& rec, int c, int s, int e, int n_unknowns);
 SolverReport solve_by_checked_gauss_seidel(WaveColumnRecords& rec, int c, int s, int e,
                                            int n_unknowns);

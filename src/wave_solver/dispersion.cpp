@@ -177,14 +177,17 @@ void compute_column_kinematics(WaveColumnRecords& rec, int c, int s, int e, int 
 }
 
 void compute_column_gradients(WaveColumnRecords& rec, int c, int s, int e, float fq, int f) {
+    compute_corner_kinematics(rec, c, s, e, fq, f);
+    compute_strip_row_tables(rec, c, s, e);
+}
+
+void compute_corner_kinematics(WaveColumnRecords& rec, int c, int s, int e, float fq, int f) {
     const WaveGrid& grid = rec.grid;
     const WaveCase& wc = rec.wave_case;
     const WaveSpectralBins& bins = rec.bins;
     WaveColumnState& col = rec.column;
     const float omega = wc.wave_twopi * fq;
     const int n = e - s + 1;
-    // Index of the column or row beyond the grid, taken at the last one.
-    const int c1 = std::min(c + 1, std::max(grid.ni_work, 1));
     const int c_up = upstream_column(col, c);
     const bool merged = c_up < c - 1;
     // Currents at the corner nodes of the strip (only with the current option and a current).
@@ -231,6 +234,15 @@ void compute_column_gradients(WaveColumnRecords& rec, int c, int s, int e, float
             }
         }
     }
+}
+
+void compute_strip_row_tables(WaveColumnRecords& rec, int c, int s, int e) {
+    const WaveGrid& grid = rec.grid;
+    const WaveCase& wc = rec.wave_case;
+    WaveColumnState& col = rec.column;
+    const int n = e - s + 1;
+    // Index of the column or row beyond the grid, taken at the last one.
+    const int c1 = std::min(c + 1, std::max(grid.ni_work, 1));
     for (int j = 1; j <= n; ++j) {
         const int r = s + j - 1;
         const int r1 = std::min(r + 1, std::max(grid.nj_work, 1));

@@ -53,4 +53,10 @@ void compute_column_kinematics(WaveColumnRecords& rec, int c, int s, int e, int 
 // f is the frequency's index, which keys the kept corner dispersion (0: nothing kept).
 void compute_column_gradients(WaveColumnRecords& rec, int c, int s, int e, float fq, int f = 0);
 
+// The two halves of compute_column_gradients: the corner kinematics, which depend on the
+// frequency, and the row tables, which do not (a solve of several frequencies of one strip
+// computes them once).
+void compute_corner_kinematics(WaveColumnRecords& rec, int c, int s, int e, float fq, int f);
+void compute_strip_row_tables(WaveColumnRecords& rec, int c, int s, int e);
+
 }  // namespace zan

@@ -47,6 +47,13 @@ void allocate_wave_solver_records(WaveColumnState& col, WaveSolverFields& fields
     sys.lr_x_old.resize((dim + 2) * (wave_max_dirs + 2));
     sys.tri_c.resize(dim + wave_max_dirs + 2);
     sys.tri_d.resize(dim + wave_max_dirs + 2);
+    const int lanes = ColumnSystem::system_lanes;
+    sys.lane_sys.resize(6 * n * lanes);
+    sys.lane_sigma.resize(n * lanes);
+    sys.lane_x.resize((dim + 2) * (wave_max_dirs + 2) * lanes);
+    sys.lane_x_old.resize((dim + 2) * (wave_max_dirs + 2) * lanes);
+    sys.lane_c.resize((dim + wave_max_dirs + 2) * lanes);
+    sys.lane_d.resize((dim + wave_max_dirs + 2) * lanes);
 }
 
 void allocate_station_spectra(WaveSolverFields& fields, int n_spectra) {

@@ -134,6 +134,15 @@ struct ColumnSystem {
     Array1<float> lr_x_old;  // the same at the start of the iteration
     Array1<float> tri_c;     // modified upper coefficients of one line
     Array1<float> tri_d;     // modified right-hand side of one line
+    // The line relaxation of up to system_lanes frequencies of one strip side by side, one
+    // frequency per lane: each value is stored as system_lanes consecutive floats, lane by lane.
+    static constexpr int system_lanes = 8;
+    Array1<float> lane_sys;    // (a1..a5, rhs of unknown n) x lanes: ((n - 1) * 6 + slot) * lanes
+    Array1<float> lane_sigma;  // (n) x lanes, intrinsic frequency that turns action into energy
+    Array1<float> lane_x;      // the line relaxation's grid with its zero border, x lanes
+    Array1<float> lane_x_old;  // the same at the start of the iteration
+    Array1<float> lane_c;      // Thomas sweeps of one line, x lanes
+    Array1<float> lane_d;
 };
 
 // Sizes the large solver fields for a wave grid whose square fields have side dim (rows of a

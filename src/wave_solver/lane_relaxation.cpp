@@ -1,0 +1,263 @@
+// Line relaxation of several frequencies in the lanes of vector operations (GCC vector
+// extensions: plain IEEE single-precision arithmetic lane by lane, no fused multiply-adds).
+//
+// The one-frequency solve (solve_by_line_relaxation) on a strip of n_rows rows and ndir bins:
+//   start  x = rhs / a1 where a1 > 1e-4, else 0; nothing to do unless some x > 1e-20
+//   repeat (at most lr_max_iter times): keep x; Thomas along the bins of each row (rows before
+//          and after at their newest values), then along the rows of each bin (values beyond the
+//          cap dropped); a line whose pivot falls below 1e-20 keeps its values; stop when the
+//          largest relative change is below the tolerance.
+// Here the same steps run on all lanes at once; a lane's writes are masked once it has stopped
+// (and for a line whose pivot failed in that lane), so its values stay as its own solve left them.
+#include "wave_solver/lane_relaxation.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zan {
+namespace {
+
+constexpr int L = ColumnSystem::system_lanes;
+constexpr float tiny_pivot = 1e-20f;
+
+// The lanes as pairs of four-float vectors, the width every x86-64 processor has: the chains of
+// dependent divisions of the two halves run interleaved.
+constexpr int W = 4, H = L / W;
+typedef float Quad __attribute__((vector_size(W * sizeof(float))));
+typedef int QuadMask __attribute__((vector_size(W * sizeof(int))));
+typedef float QuadU __attribute__((vector_size(W * sizeof(float)), may_alias, aligned(4)));
+
+struct Lanes {
+    Quad h[H];
+};
+struct LaneMask {
+    QuadMask h[H];
+};
+
+// The vector of H halves whose half k is part(k).
+template <typename R, typename Part>
+inline R lanewise(Part part) {
+    R r;
+    for (int k = 0; k < H; ++k) r.h[k] = part(k);
+    return r;
+}
+
+inline Lanes operator+(Lanes a, Lanes b) {
+    return lanewise<Lanes>([&](int k) { return a.h[k] + b.h[k]; });
+}
+inline Lanes operator-(Lanes a, Lanes b) {
+    return lanewise<Lanes>([&](int k) { return a.h[k] - b.h[k]; });
+}
+inline Lanes operator*(Lanes a, Lanes b) {
+    return lanewise<Lanes>([&](int k) { return a.h[k] * b.h[k]; });
+}
+inline Lanes operator/(Lanes a, Lanes b) {
+    return lanewise<Lanes>([&](int k) { return a.h[k] / b.h[k]; });
+}
+inline Lanes operator+(Lanes a, float b) {
+    return lanewise<Lanes>([&](int k) { return a.h[k] + b; });
+}
+inline LaneMask operator<(Lanes a, Lanes b) {
+    return lanewise<LaneMask>([&](int k) { return a.h[k] < b.h[k]; });
+}
+inline LaneMask operator<(Lanes a, float b) {
+    return lanewise<LaneMask>([&](int k) { return a.h[k] < b; });
+}
+inline LaneMask operator>(Lanes a, float b) {
+    return lanewise<LaneMask>([&](int k) { return a.h[k] > b; });
+}
+inline LaneMask operator|(LaneMask a, LaneMask b) {
+    return lanewise<LaneMask>([&](int k) { return a.h[k] | b.h[k]; });
+}
+inline LaneMask operator&(LaneMask a, LaneMask b) {
+    return lanewise<LaneMask>([&](int k) { return a.h[k] & b.h[k]; });
+}
+inline LaneMask operator~(LaneMask a) {
+    return lanewise<LaneMask>([&](int k) { return ~a.h[k]; });
+}
+inline LaneMask operator-(LaneMask a, LaneMask b) {
+    return lanewise<LaneMask>([&](int k) { return a.h[k] - b.h[k]; });
+}
+inline LaneMask operator==(LaneMask a, int b) {
+    return lanewise<LaneMask>([&](int k) { return a.h[k] == b; });
+}
+// m ? a : b lane by lane.
+inline Lanes pick(LaneMask m, Lanes a, Lanes b) {
+    return lanewise<Lanes>([&](int k) { return m.h[k] ? a.h[k] : b.h[k]; });
+}
+inline LaneMask pick(LaneMask m, LaneMask a, LaneMask b) {
+    return lanewise<LaneMask>([&](int k) { return m.h[k] ? a.h[k] : b.h[k]; });
+}
+// |v| by clearing the sign bit, as fabs does (also for -0 and NaN).
+inline Lanes lane_abs(Lanes v) {
+    return lanewise<Lanes>([&](int k) {
+        return reinterpret_cast<Quad>(reinterpret_cast<QuadMask>(v.h[k]) & 0x7fffffff);
+    });
+}
+
+inline Lanes load(const float* p) {
+    Lanes r;
+    for (int k = 0; k < H; ++k) r.h[k] = *reinterpret_cast<const QuadU*>(p + k * W);
+    return r;
+}
+
+inline void store(float* p, Lanes v) {
+    for (int k = 0; k < H; ++k) *reinterpret_cast<QuadU*>(p + k * W) = v.h[k];
+}
+
+inline bool any_lane(LaneMask m) {
+    for (int k = 0; k < H; ++k)
+        for (int l = 0; l < W; ++l)
+            if (m.h[k][l]) return true;
+    return false;
+}
+
+inline int lane_of(LaneMask m, int l) {
+    return m.h[l / W][l % W];
+}
+
+inline float lane_of(Lanes v, int l) {
+    return v.h[l / W][l % W];
+}
+
+// The slots of unknown n: a1..a5 at 0..4, the right-hand side at 5.
+inline const float* slots(const float* sys, int n) {
+    return sys + (n - 1) * 6 * L;
+}
+
+}  // namespace
+
+bool strip_has_mirrored_end(const ColumnSystem& sys, int n_rows, int ndir) {
+    const int n_unknowns = n_rows * ndir;
+    auto mirrored = [&](int slot, int n) {
+        const int m = sys.sys_index(slot, n);
+        return !(sys.sys_coef(slot, n) == 0.0f || m < 1 || m > n_unknowns);
+    };
+    for (int q = 1; q <= ndir; ++q)
+        if (mirrored(2, q) || mirrored(3, (n_rows - 1) * ndir + q)) return true;
+    return false;
+}
+
+void put_system_in_lane(ColumnSystem& sys, int lane, int n_rows, int ndir,
+                        const Array2<float>& sigma, int s, int first) {
+    float* out = sys.lane_sys.data();
+    float* sig = sys.lane_sigma.data();
+    const int n_unknowns = n_rows * ndir;
+    for (int n = 1; n <= n_unknowns; ++n) {
+        float* o = out + (n - 1) * 6 * L + lane;
+        for (int k = 1; k <= 5; ++k) o[(k - 1) * L] = sys.sys_coef(k, n);
+        o[5 * L] = sys.sys_rhs(n);
+    }
+    for (int i = 1; i <= n_rows; ++i)
+        for (int q = 1; q <= ndir; ++q)
+            sig[((i - 1) * ndir + q - 1) * L + lane] = sigma(s + i - 1, first + q - 1);
+}
+
+void put_idle_system_in_lane(ColumnSystem& sys, int lane, int n_rows, int ndir) {
+    float* out = sys.lane_sys.data();
+    const int n_unknowns = n_rows * ndir;
+    for (int n = 1; n <= n_unknowns; ++n) {
+        float* o = out + (n - 1) * 6 * L + lane;
+        o[0] = 1;
+        for (int k = 1; k <= 5; ++k) o[k * L] = 0;
+    }
+}
+
+void solve_lanes_by_line_relaxation(ColumnSystem& sys, const WaveSolverLimits& limits, int n_rows,
+                                    int ndir, SolverReport* reports) {
+    const int w = ndir + 2;  // grid row stride: bins 0..ndir+1 of the strip's rows 0..n_rows+1
+    const float* a = sys.lane_sys.data();
+    float* x = sys.lane_x.data();
+    float* x_old = sys.lane_x_old.data();
+    float* cp = sys.lane_c.data();
+    float* dp = sys.lane_d.data();
+    auto at = [w, x](int i, int q) { return x + (i * w + q) * L; };
+    auto unknown = [ndir](int i, int q) { return (i - 1) * ndir + q; };
+    const int grid_size = (n_rows + 2) * w * L;
+    const float cap = limits.solver_value_cap;
+    const float tol = limits.solver_tol;
+    const int max_iter = limits.lr_max_iter;
+
+    std::fill(x, x + grid_size, 0.0f);
+    LaneMask active{};
+    for (int i = 1; i <= n_rows; ++i) {
+        for (int q = 1; q <= ndir; ++q) {
+            const float* e = slots(a, unknown(i, q));
+            const Lanes a1 = load(e), rhs = load(e + 5 * L);
+            const Lanes v = pick(a1 > 1e-4f, rhs / a1, Lanes{});
+            store(at(i, q), v);
+            active = active | (v > 1e-20f);
+        }
+    }
+    LaneMask iterations{};
+    Lanes residual{};
+    while (any_lane(active)) {
+        iterations = iterations - active;  // + 1 in the lanes still iterating
+        std::memcpy(x_old, x, sizeof(float) * grid_size);
+        // Rows: tridiagonal along the bins, the neighbouring rows at their newest values.
+        for (int i = 1; i <= n_rows; ++i) {
+            LaneMask failed{};
+            for (int q = 1; q <= ndir; ++q) {
+                const float* e = slots(a, unknown(i, q));
+                const Lanes lo = load(e + 3 * L), di = load(e), up = load(e + 4 * L);
+                const Lanes rh = load(e + 5 * L) - load(e + L) * load(at(i - 1, q)) -
+                                 load(e + 2 * L) * load(at(i + 1, q));
+                const Lanes piv = q == 1 ? di : di - lo * load(cp + (q - 1) * L);
+                failed = failed | (lane_abs(piv) < tiny_pivot);
+                store(cp + q * L, up / piv);
+                store(dp + q * L, q == 1 ? rh / piv : (rh - lo * load(dp + (q - 1) * L)) / piv);
+            }
+            const LaneMask write = active & ~failed;
+            Lanes next = load(dp + ndir * L);
+            store(at(i, ndir), pick(write, next, load(at(i, ndir))));
+            for (int q = ndir - 1; q >= 1; --q) {
+                next = load(dp + q * L) - load(cp + q * L) * next;
+                store(at(i, q), pick(write, next, load(at(i, q))));
+            }
+        }
+        // Bins: tridiagonal along the rows; new values beyond the cap are dropped.
+        for (int q = 1; q <= ndir; ++q) {
+            LaneMask failed{};
+            for (int i = 1; i <= n_rows; ++i) {
+                const float* e = slots(a, unknown(i, q));
+                const Lanes lo = load(e + L), di = load(e), up = load(e + 2 * L);
+                const Lanes rh = load(e + 5 * L) - load(e + 3 * L) * load(at(i, q - 1)) -
+                                 load(e + 4 * L) * load(at(i, q + 1));
+                const Lanes piv = i == 1 ? di : di - lo * load(cp + (i - 1) * L);
+                failed = failed | (lane_abs(piv) < tiny_pivot);
+                store(cp + i * L, up / piv);
+                store(dp + i * L, i == 1 ? rh / piv : (rh - lo * load(dp + (i - 1) * L)) / piv);
+            }
+            const LaneMask write = active & ~failed;
+            Lanes next = load(dp + n_rows * L);
+            auto put = [&](int i, Lanes v) {
+                const Lanes kept = pick(lane_abs(v) > cap, Lanes{}, v);
+                store(at(i, q), pick(write, kept, load(at(i, q))));
+            };
+            put(n_rows, next);
+            for (int i = n_rows - 1; i >= 1; --i) {
+                next = load(dp + i * L) - load(cp + i * L) * next;
+                put(i, next);
+            }
+        }
+        // The largest relative change (as std::max takes it: a NaN change is passed over).
+        Lanes res{};
+        for (int i = 1; i <= n_rows; ++i) {
+            for (int q = 1; q <= ndir; ++q) {
+                const Lanes old = load(x_old + (at(i, q) - x));
+                const Lanes change = lane_abs((load(at(i, q)) - old) / (old + 1e-20f));
+                res = pick(res < change, change, res);
+            }
+        }
+        residual = pick(active, res, residual);
+        active = active & ~((res < tol) | (iterations == max_iter));
+    }
+    for (int l = 0; l < L; ++l) {
+        SolverReport& r = reports[l];
+        r.iterations = lane_of(iterations, l);
+        r.residual = lane_of(residual, l);
+        r.converged = r.iterations == 0 || r.residual < tol;
+    }
+}
+
+}  // namespace zan
