@@ -168,13 +168,10 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
     const int up_side = merged ? 3 : 1;  // corner_u / corner_v line of the upstream face
     const bool current = col.strip_current;
 
-    for (int n = 1; n <= n_unknowns; ++n) {
-        for (int k = 1; k <= 5; ++k) {
-            sys.sys_coef(k, n) = 0;
-            sys.sys_index(k, n) = 0;
-        }
-        sys.sys_rhs(n) = 0;
-    }
+    // The five slots of every unknown are contiguous: clear the strip's whole block at once.
+    std::fill_n(sys.sys_coef.column(1), 5 * n_unknowns, 0.0f);
+    std::fill_n(sys.sys_index.column(1), 5 * n_unknowns, 0);
+    std::fill_n(sys.sys_rhs.data(), n_unknowns, 0.0f);
 
     // Sines and cosines of the bin edges, th -+ dth / 2, and of the wind relative to each bin.
     std::array<float, wave_max_dirs + 1> sin_lo{}, cos_lo{}, sin_hi{}, cos_hi{}, cos_wind{};

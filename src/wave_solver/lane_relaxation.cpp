@@ -120,6 +120,12 @@ inline float lane_of(Lanes v, int l) {
     return v.h[l / W][l % W];
 }
 
+// Stores v at p in the lanes of `write`, 0 where |v| exceeds the cap.
+inline void store_capped(float* p, Lanes v, LaneMask write, float cap) {
+    const Lanes kept = pick(lane_abs(v) > cap, Lanes{}, v);
+    store(p, pick(write, kept, load(p)));
+}
+
 // The slots of unknown n: a1..a5 at 0..4, the right-hand side at 5.
 inline const float* slots(const float* sys, int n) {
     return sys + (n - 1) * 6 * L;
@@ -230,14 +236,10 @@ void solve_lanes_by_line_relaxation(ColumnSystem& sys, const WaveSolverLimits& l
             }
             const LaneMask write = active & ~failed;
             Lanes next = load(dp + n_rows * L);
-            auto put = [&](int i, Lanes v) {
-                const Lanes kept = pick(lane_abs(v) > cap, Lanes{}, v);
-                store(at(i, q), pick(write, kept, load(at(i, q))));
-            };
-            put(n_rows, next);
+            store_capped(at(n_rows, q), next, write, cap);
             for (int i = n_rows - 1; i >= 1; --i) {
                 next = load(dp + i * L) - load(cp + i * L) * next;
-                put(i, next);
+                store_capped(at(i, q), next, write, cap);
             }
         }
         // The largest relative change (as std::max takes it: a NaN change is passed over).
