@@ -1,0 +1,144 @@
+// The line relaxation in lanes against the one-frequency line relaxation: every lane's solution,
+// iteration count and residual bit for bit, on systems that converge quickly or slowly, start
+// from nothing, lose a line to a vanishing pivot, exceed the value cap, diverge, or use every
+// iteration; and the test that sends a strip with a reflecting end to the one-by-one solve.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "wave_solver/column_fixture.h"
+#include "wave_solver/column_solvers.h"
+#include "wave_solver/lane_relaxation.h"
+
+namespace zan {
+namespace {
+
+constexpr int kRows = 6, kBins = 7, kN = kRows * kBins;
+constexpr int kLanes = ColumnSystem::system_lanes;
+
+enum class Kind { dominant, weak, no_start, zero_pivot, capped, diverging, slow };
+
+// A strip system in the assembly's layout with coefficients drawn from a fixed sequence.
+void fill_system(ColumnSystem& sys, Kind kind, std::uint32_t seed) {
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f;  // [0, 1)
+    };
+    sys.n_unknowns = kN;
+    for (int n = 1; n <= kN; ++n) {
+        const int q = (n - 1) % kBins + 1, i = (n - 1) / kBins + 1;
+        for (int k = 1; k <= 5; ++k) {
+            sys.sys_coef(k, n) = 0;
+            sys.sys_index(k, n) = 0;
+        }
+        float off = kind == Kind::weak || kind == Kind::slow ? 0.49f : 0.2f;
+        float diag = 1 + next();
+        if (kind == Kind::diverging) {  // couplings far stronger than the diagonal
+            off = 3;
+            diag = 0.3f * diag;
+        }
+        if (kind == Kind::zero_pivot && i == 3 && q == 1) diag = 0;
+        sys.sys_coef(1, n) = diag;
+        sys.sys_index(1, n) = n;
+        sys.sys_coef(2, n) = -off * diag * next();
+        sys.sys_index(2, n) = n - kBins;
+        sys.sys_coef(3, n) = -off * diag * next();
+        sys.sys_index(3, n) = n + kBins;
+        if (q > 1) {
+            sys.sys_coef(4, n) = -off * diag * next();
+            sys.sys_index(4, n) = n - 1;
+        }
+        if (q < kBins) {
+            sys.sys_coef(5, n) = -off * diag * next();
+            sys.sys_index(5, n) = n + 1;
+        }
+        float rhs = next() * 10;
+        if (kind == Kind::no_start) rhs = -rhs;
+        if (kind == Kind::capped && n % 5 == 0) rhs = 3e4f;
+        sys.sys_rhs(n) = rhs;
+    }
+}
+
+bool same_bits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Solves each kind on its own and all of them in lanes (lanes past the kinds idle), and
+// compares.
+void expect_lanes_match(const std::array<Kind, kLanes>& kinds, int n_used, int max_iter) {
+    auto fx = testing::make_column_fixture(1, kRows, 10, 20, 1, kBins);
+    WaveColumnRecords rec = fx.rec();
+    fx.m().wave_limits.lr_max_iter = max_iter;
+    ColumnSystem& sys = fx.m().column_system;
+    WaveColumnState& col = fx.m().wave_column;
+    const int first = fx.m().wave_bins.idir_first;
+    ASSERT_EQ(fx.m().wave_bins.idir_last - first + 1, kBins);
+    std::array<std::array<float, kN>, kLanes> expected{};
+    std::array<SolverReport, kLanes> expected_report{};
+    for (int l = 0; l < n_used; ++l) {
+        fill_system(sys, kinds[l], 17u + 31u * static_cast<std::uint32_t>(l));
+        expected_report[l] = relax_strip_lines(rec, 1, kRows, kN);
+        for (int i = 1; i <= kRows; ++i)
+            for (int q = 1; q <= kBins; ++q)
+                expected[l][(i - 1) * kBins + q - 1] = col.action(i, first + q - 1);
+        // The lanes get the system as assembled, not as the solve left it.
+        fill_system(sys, kinds[l], 17u + 31u * static_cast<std::uint32_t>(l));
+        put_system_in_lane(sys, l, kRows, kBins, col.sigma_cur, 1, first);
+    }
+    for (int l = n_used; l < kLanes; ++l) put_idle_system_in_lane(sys, l, kRows, kBins);
+    std::array<SolverReport, kLanes> report{};
+    solve_lanes_by_line_relaxation(sys, fx.m().wave_limits, kRows, kBins, report.data());
+    const float* x = sys.lane_x.data();
+    for (int l = 0; l < n_used; ++l) {
+        SCOPED_TRACE(::testing::Message()
+                     << "lane " << l << " kind " << static_cast<int>(kinds[l]));
+        EXPECT_EQ(report[l].iterations, expected_report[l].iterations);
+        EXPECT_TRUE(same_bits(report[l].residual, expected_report[l].residual))
+            << report[l].residual << " vs " << expected_report[l].residual;
+        EXPECT_EQ(report[l].converged, expected_report[l].converged);
+        int differing = 0;
+        for (int i = 1; i <= kRows; ++i)
+            for (int q = 1; q <= kBins; ++q)
+                if (!same_bits(x[(i * (kBins + 2) + q) * kLanes + l],
+                               expected[l][(i - 1) * kBins + q - 1]))
+                    ++differing;
+        EXPECT_EQ(differing, 0);
+    }
+    for (int l = n_used; l < kLanes; ++l) EXPECT_EQ(report[l].iterations, 0);
+}
+
+TEST(LaneRelaxation, EveryLaneRepeatsTheOneFrequencySolve) {
+    const std::array<Kind, kLanes> kinds = {Kind::dominant,   Kind::weak,    Kind::no_start,
+                                            Kind::zero_pivot, Kind::capped,  Kind::diverging,
+                                            Kind::slow,       Kind::dominant};
+    for (int max_iter : {500, 4}) {  // 4: the slow lanes use every iteration
+        SCOPED_TRACE(::testing::Message() << "lr_max_iter " << max_iter);
+        expect_lanes_match(kinds, kLanes, max_iter);
+        expect_lanes_match(kinds, 3, max_iter);  // a group of fewer frequencies than lanes
+    }
+}
+
+TEST(LaneRelaxation, OnlyAStripWithAMirroredEndSlotIsSolvedOnItsOwn) {
+    auto fx = testing::make_column_fixture(1, kRows, 10, 20, 1, kBins);
+    ColumnSystem& sys = fx.m().column_system;
+    fill_system(sys, Kind::dominant, 5);
+    // The outward slots of the end rows point outside the strip: no reflecting end.
+    EXPECT_FALSE(strip_has_mirrored_end(sys, kRows, kBins));
+    const int last_row = (kRows - 1) * kBins;
+    for (int slot : {2, 3}) {
+        const int n = slot == 2 ? 4 : last_row + 4;
+        const float coef = sys.sys_coef(slot, n);
+        const int index = sys.sys_index(slot, n);
+        sys.sys_index(slot, n) = n - 2;  // sent to the mirrored bin of the same row
+        EXPECT_TRUE(strip_has_mirrored_end(sys, kRows, kBins)) << "slot " << slot;
+        sys.sys_coef(slot, n) = 0;  // a wall that reflects nothing couples to nothing
+        EXPECT_FALSE(strip_has_mirrored_end(sys, kRows, kBins)) << "slot " << slot;
+        sys.sys_coef(slot, n) = coef;
+        sys.sys_index(slot, n) = index;
+    }
+}
+
+}  // namespace
+}  // namespace zan
