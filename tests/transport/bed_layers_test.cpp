@@ -208,7 +208,9 @@ TEST(BedLayers, SettledCompositionHoldsWhatEachClassExchanged) {
     for (int i = 1; i <= 2; ++i) {
         SCOPED_TRACE(i);
         EXPECT_LT(sed.dzb(i), 0.0f);
-        if (i == 1) EXPECT_LT(sed.dzb(i), -sed.dlay1(i, 2));  // the erosion reaches through layer 2
+        if (i == 1) {
+            EXPECT_LT(sed.dzb(i), -sed.dlay1(i, 2));  // the erosion reaches through layer 2
+        }
         for (int k = 1; k <= 3; ++k) {
             SCOPED_TRACE(k);
             const double exchange = factor * -sed.Ctkstar(i, k) * sed.aws(i);
