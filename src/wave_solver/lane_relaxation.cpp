@@ -120,10 +120,32 @@ inline float lane_of(Lanes v, int l) {
     return v.h[l / W][l % W];
 }
 
-// Stores v at p in the lanes of `write`, 0 where |v| exceeds the cap.
-inline void store_capped(float* p, Lanes v, LaneMask write, float cap) {
-    const Lanes kept = pick(lane_abs(v) > cap, Lanes{}, v);
-    store(p, pick(write, kept, load(p)));
+// The lambdas of the line solves are part of the inner loops: always inlined.
+#define ZAN_INLINE __attribute__((always_inline))
+
+// One tridiagonal line of len points in all lanes, by the Thomas algorithm (elimination from the
+// first point, back substitution from the last): coefs(k, lo, di, up, rh) gives point k's
+// coefficients, put(k, x, write) stores its solution in the lanes of `write`, those still
+// iterating whose pivots all stayed at or above 1e-20 (a lane whose pivot failed keeps its line).
+template <typename Coefs, typename Put>
+ZAN_INLINE inline void solve_lane_line(int len, LaneMask active, Coefs coefs, Put put, float* cp,
+                                       float* dp) {
+    LaneMask failed{};
+    for (int k = 1; k <= len; ++k) {
+        Lanes lo, di, up, rh;
+        coefs(k, lo, di, up, rh);
+        const Lanes piv = k == 1 ? di : di - lo * load(cp + (k - 1) * L);
+        failed = failed | (lane_abs(piv) < tiny_pivot);
+        store(cp + k * L, up / piv);
+        store(dp + k * L, k == 1 ? rh / piv : (rh - lo * load(dp + (k - 1) * L)) / piv);
+    }
+    const LaneMask write = active & ~failed;
+    Lanes next = load(dp + len * L);
+    put(len, next, write);
+    for (int k = len - 1; k >= 1; --k) {
+        next = load(dp + k * L) - load(cp + k * L) * next;
+        put(k, next, write);
+    }
 }
 
 // The slots of unknown n: a1..a5 at 0..4, the right-hand side at 5.
@@ -202,45 +224,37 @@ void solve_lanes_by_line_relaxation(ColumnSystem& sys, const WaveSolverLimits& l
         std::memcpy(x_old, x, sizeof(float) * grid_size);
         // Rows: tridiagonal along the bins, the neighbouring rows at their newest values.
         for (int i = 1; i <= n_rows; ++i) {
-            LaneMask failed{};
-            for (int q = 1; q <= ndir; ++q) {
-                const float* e = slots(a, unknown(i, q));
-                const Lanes lo = load(e + 3 * L), di = load(e), up = load(e + 4 * L);
-                const Lanes rh = load(e + 5 * L) - load(e + L) * load(at(i - 1, q)) -
-                                 load(e + 2 * L) * load(at(i + 1, q));
-                const Lanes piv = q == 1 ? di : di - lo * load(cp + (q - 1) * L);
-                failed = failed | (lane_abs(piv) < tiny_pivot);
-                store(cp + q * L, up / piv);
-                store(dp + q * L, q == 1 ? rh / piv : (rh - lo * load(dp + (q - 1) * L)) / piv);
-            }
-            const LaneMask write = active & ~failed;
-            Lanes next = load(dp + ndir * L);
-            store(at(i, ndir), pick(write, next, load(at(i, ndir))));
-            for (int q = ndir - 1; q >= 1; --q) {
-                next = load(dp + q * L) - load(cp + q * L) * next;
-                store(at(i, q), pick(write, next, load(at(i, q))));
-            }
+            solve_lane_line(
+                ndir, active,
+                [&](int q, Lanes& lo, Lanes& di, Lanes& up, Lanes& rh) ZAN_INLINE {
+                    const float* e = slots(a, unknown(i, q));
+                    lo = load(e + 3 * L);
+                    di = load(e);
+                    up = load(e + 4 * L);
+                    rh = load(e + 5 * L) - load(e + L) * load(at(i - 1, q)) -
+                         load(e + 2 * L) * load(at(i + 1, q));
+                },
+                [&](int q, Lanes v, LaneMask write)
+                    ZAN_INLINE { store(at(i, q), pick(write, v, load(at(i, q)))); },
+                cp, dp);
         }
         // Bins: tridiagonal along the rows; new values beyond the cap are dropped.
         for (int q = 1; q <= ndir; ++q) {
-            LaneMask failed{};
-            for (int i = 1; i <= n_rows; ++i) {
-                const float* e = slots(a, unknown(i, q));
-                const Lanes lo = load(e + L), di = load(e), up = load(e + 2 * L);
-                const Lanes rh = load(e + 5 * L) - load(e + 3 * L) * load(at(i, q - 1)) -
-                                 load(e + 4 * L) * load(at(i, q + 1));
-                const Lanes piv = i == 1 ? di : di - lo * load(cp + (i - 1) * L);
-                failed = failed | (lane_abs(piv) < tiny_pivot);
-                store(cp + i * L, up / piv);
-                store(dp + i * L, i == 1 ? rh / piv : (rh - lo * load(dp + (i - 1) * L)) / piv);
-            }
-            const LaneMask write = active & ~failed;
-            Lanes next = load(dp + n_rows * L);
-            store_capped(at(n_rows, q), next, write, cap);
-            for (int i = n_rows - 1; i >= 1; --i) {
-                next = load(dp + i * L) - load(cp + i * L) * next;
-                store_capped(at(i, q), next, write, cap);
-            }
+            solve_lane_line(
+                n_rows, active,
+                [&](int i, Lanes& lo, Lanes& di, Lanes& up, Lanes& rh) ZAN_INLINE {
+                    const float* e = slots(a, unknown(i, q));
+                    lo = load(e + L);
+                    di = load(e);
+                    up = load(e + 2 * L);
+                    rh = load(e + 5 * L) - load(e + 3 * L) * load(at(i, q - 1)) -
+                         load(e + 4 * L) * load(at(i, q + 1));
+                },
+                [&](int i, Lanes v, LaneMask write) ZAN_INLINE {
+                    const Lanes kept = pick(lane_abs(v) > cap, Lanes{}, v);
+                    store(at(i, q), pick(write, kept, load(at(i, q))));
+                },
+                cp, dp);
         }
         // The largest relative change (as std::max takes it: a NaN change is passed over).
         Lanes res{};
