@@ -237,7 +237,8 @@ float energy_of_action(float action, float sigma) {
 // neighbouring frequencies and the wind-only start keeps per-frequency shapes of its own, and the
 // lanes only run the line relaxation.
 bool frequencies_in_lanes(const WaveColumnRecords& rec) {
-    return rec.options.isolv == 0 && rec.options.nonln != 1 && !wind_only_start(rec.wave_case);
+    return rec.system.frequency_lanes && rec.options.isolv == 0 && rec.options.nonln != 1 &&
+           !wind_only_start(rec.wave_case);
 }
 
 // A "GSM TYPE 2" line of the line relaxation, printed when the column is done in the order the

@@ -217,6 +217,7 @@ void solve_lanes_by_line_relaxation(ColumnSystem& sys, const WaveSolverLimits& l
             active = active | (v > 1e-20f);
         }
     }
+    if (max_iter <= 0) active = LaneMask{};  // no iteration allowed: the start values stay
     LaneMask iterations{};
     Lanes residual{};
     while (any_lane(active)) {

@@ -27,10 +27,12 @@ struct WaveColumnState {
     int march_up_col = 0;
     int march_stop_col = 9999;  // column from which steps are no longer merged
     Array1<float> col_min_depth = Array1<float>(wave_line_size);  // m, smallest depth per column
-    float wavelen0 = 0;       // m, deep-water wavelength of the case
-    int surf_flag = 0;        // 1 once a column with a dry or breaking cell was met
-    int refl_mode = 0;        // 1 from the start of the backward reflection sweep
-    Array2<float> action;     // m2 s, (row, b) wave action N = E / sigma of the frequency solved
+    float wavelen0 = 0;  // m, deep-water wavelength of the case
+    int surf_flag = 0;   // 1 once a column with a dry or breaking cell was met
+    int refl_mode = 0;   // 1 from the start of the backward reflection sweep
+    // m2 s, (row, b) wave action N = E / sigma of the frequency being solved: scratch of the
+    // column solve, with no meaning after it.
+    Array2<float> action;
     Array2<float> sigma_cur;  // rad/s, (row, b) intrinsic frequency at the column, -1 unset
     Array2<float> sigma_up;   // rad/s, (row, b) intrinsic frequency upstream, -1 unset
     Array3<float> corner_c;   // m/s, (corner row j + 1, b, side + 1) phase speed at the corners
@@ -137,6 +139,9 @@ struct ColumnSystem {
     // The line relaxation of up to system_lanes frequencies of one strip side by side, one
     // frequency per lane: each value is stored as system_lanes consecutive floats, lane by lane.
     static constexpr int system_lanes = 8;
+    // false: every frequency is solved on its own (the lanes give the same numbers; the tests
+    // compare the two).
+    bool frequency_lanes = true;
     Array1<float> lane_sys;    // (a1..a5, rhs of unknown n) x lanes: ((n - 1) * 6 + slot) * lanes
     Array1<float> lane_sigma;  // (n) x lanes, intrinsic frequency that turns action into energy
     Array1<float> lane_x;      // the line relaxation's grid with its zero border, x lanes

@@ -1,13 +1,16 @@
 // The line relaxation in lanes against the one-frequency line relaxation: every lane's solution,
 // iteration count and residual bit for bit, on systems that converge quickly or slowly, start
 // from nothing, lose a line to a vanishing pivot, exceed the value cap, diverge, or use every
-// iteration; and the test that sends a strip with a reflecting end to the one-by-one solve.
+// iteration; the test that sends a strip with a reflecting end to the one-by-one solve; and a
+// whole column solved with and without the lanes.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
+#include "wave_solver/column_balance.h"
 #include "wave_solver/column_fixture.h"
 #include "wave_solver/column_solvers.h"
 #include "wave_solver/lane_relaxation.h"
@@ -138,6 +141,76 @@ TEST(LaneRelaxation, OnlyAStripWithAMirroredEndSlotIsSolvedOnItsOwn) {
         sys.sys_coef(slot, n) = coef;
         sys.sys_index(slot, n) = index;
     }
+}
+
+// Column 2 of 10 rows in two strips around a dry row 4: rows 1-3 closed by a reflecting wall
+// (code 5, in the forward reflection list), rows 5-10 opened by a wall that is not listed (code
+// 4); 11 frequencies (a group of 8 and one of 3), a spread upstream spectrum, a patch of
+// current, and so few iterations allowed that every strip and frequency prints its line.
+testing::ColumnFixture two_strip_column(bool lanes) {
+    auto fx = testing::make_column_fixture(3, 10, 6, 20, 11, 35);
+    Model& m = fx.m();
+    m.column_system.frequency_lanes = lanes;
+    m.wave_limits.lr_max_iter = 3;
+    m.wave_options.icur = 1;
+    for (int i = 1; i <= 3; ++i) {
+        m.wave_grid.depth_work(i, 4) = -1;
+        m.wave_grid.u_work(i, 8) = -0.6f;
+        m.wave_grid.v_work(i, 8) = 0.3f;
+    }
+    testing::build_corner_depths(m);
+    Array2<int>& icell = m.wave_solver_fields.icell;
+    for (int i = 1; i <= 3; ++i) {
+        icell(i, 3) = 5;
+        icell(i, 4) = 0;
+        icell(i, 5) = 4;
+    }
+    m.wave_case.fwd_refl_on = 1;
+    WaveReflectionLists& refl = m.wave_reflection;
+    refl.n_refl_fwd = 1;
+    refl.refl_cells_fwd(1, 1) = 2;
+    refl.refl_cells_fwd(2, 1) = 3;
+    refl.refl_coef_fwd(1) = 0.8f;
+    refl.refl_angle_fwd(1) = 10;
+    for (int j = 1; j <= 10; ++j)
+        for (int f = 1; f <= 11; ++f)
+            for (int b = 10; b <= 26; ++b)
+                m.wave_column.ecol(j, f, b) =
+                    1e-3f * static_cast<float>(1 + (j * 7 + f * 3 + b) % 11);
+    return fx;
+}
+
+TEST(LaneRelaxation, AColumnSolvedInLanesIsTheColumnSolvedFrequencyByFrequency) {
+    auto lanes = two_strip_column(true), single = two_strip_column(false);
+    WaveColumnRecords rl = lanes.rec(), rs = single.rec();
+    ::testing::internal::CaptureStdout();
+    solve_wave_column(rl, 2, 0);
+    const std::string console_lanes = ::testing::internal::GetCapturedStdout();
+    ::testing::internal::CaptureStdout();
+    solve_wave_column(rs, 2, 0);
+    const std::string console_single = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(console_lanes, console_single);
+    int lines = 0;
+    for (std::size_t p = console_single.find("GSM TYPE 2"); p != std::string::npos;
+         p = console_single.find("GSM TYPE 2", p + 1))
+        ++lines;
+    EXPECT_GT(lines, 11);  // both strips print, at most frequencies
+    const WaveColumnState& a = lanes.m().wave_column;
+    const WaveColumnState& b = single.m().wave_column;
+    int differing = 0;
+    for (int j = 1; j <= 10; ++j) {
+        if (!same_bits(a.erow(j), b.erow(j))) ++differing;
+        if (!same_bits(a.row_blocked(j), b.row_blocked(j))) ++differing;
+        for (int f = 1; f <= 11; ++f) {
+            for (int k = 1; k <= 35; ++k) {
+                if (!same_bits(a.ecol(j, f, k), b.ecol(j, f, k))) ++differing;
+                if (!same_bits(a.wavenum(j, f, k), b.wavenum(j, f, k))) ++differing;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(b.erow(2), 0);
+    EXPECT_GT(b.erow(7), 0);
 }
 
 }  // namespace
