@@ -233,6 +233,19 @@ float energy_of_action(float action, float sigma) {
     return (sigma < 0 || en < 0) ? 0.0f : en;
 }
 
+// The solved action of rows s..e back to energy at frequency f, with the column's frequencies.
+void store_strip_energy(WaveColumnState& col, int s, int e, int f, int first, int last) {
+    for (int b = first; b <= last; ++b)
+        for (int r = s; r <= e; ++r)
+            col.ecol(r, f, b) = energy_of_action(col.action(r, b), col.sigma_cur(r, b));
+}
+
+// Adds frequency f of every row to the row totals, bin by bin.
+void add_row_totals(WaveColumnState& col, int nj, int f, int first, int last) {
+    for (int r = 1; r <= nj; ++r)
+        for (int b = first; b <= last; ++b) col.erow(r) = col.erow(r) + col.ecol(r, f, b);
+}
+
 // Whether the column's frequencies can be solved side by side: the nonlinear term couples
 // neighbouring frequencies and the wind-only start keeps per-frequency shapes of its own, and the
 // lanes only run the line relaxation.
@@ -286,10 +299,7 @@ void solve_column_in_lanes(WaveColumnRecords& rec, int c, int n_deep_cols) {
                 if (strip_has_mirrored_end(sys, n_rows, ndir)) {  // a reflecting end: on its own
                     const SolverReport rep = relax_strip_lines(rec, s, e, n_unknowns);
                     if (rep.iterations == max_iter) lines.push_back({f, strip, rep.residual});
-                    for (int b = first; b <= last; ++b)
-                        for (int r = s; r <= e; ++r)
-                            col.ecol(r, f, b) =
-                                energy_of_action(col.action(r, b), col.sigma_cur(r, b));
+                    store_strip_energy(col, s, e, f, first, last);
                     continue;
                 }
                 put_system_in_lane(sys, used, n_rows, ndir, col.sigma_cur, s, first);
@@ -316,9 +326,7 @@ void solve_column_in_lanes(WaveColumnRecords& rec, int c, int n_deep_cols) {
         }
     });
     clear_rows(next_row, nj);
-    for (int f = 1; f <= bins.nf; ++f)
-        for (int r = 1; r <= nj; ++r)
-            for (int b = first; b <= last; ++b) col.erow(r) = col.erow(r) + col.ecol(r, f, b);
+    for (int f = 1; f <= bins.nf; ++f) add_row_totals(col, nj, f, first, last);
     std::stable_sort(lines.begin(), lines.end(),
                      [](const RelaxationLine& a, const RelaxationLine& b) {
                          return a.f != b.f ? a.f < b.f : a.strip < b.strip;
@@ -354,17 +362,9 @@ void solve_wave_column(WaveColumnRecords& rec, int c, int n_deep_cols) {
         // Back to energy: rows of no solved strip carry none.
         for (int b = first; b <= last; ++b)
             for (int r = 1; r <= nj; ++r) col.ecol(r, f, b) = 0;
-        for_each_strip(icell, c, nj, [&](int s, int e) {
-            for (int b = first; b <= last; ++b) {
-                for (int r = s; r <= e; ++r) {
-                    const float sig = col.sigma_cur(r, b);
-                    const float en = col.action(r, b) * sig;
-                    col.ecol(r, f, b) = (sig < 0 || en < 0) ? 0.0f : en;
-                }
-            }
-        });
-        for (int r = 1; r <= nj; ++r)
-            for (int b = first; b <= last; ++b) col.erow(r) = col.erow(r) + col.ecol(r, f, b);
+        for_each_strip(icell, c, nj,
+                       [&](int s, int e) { store_strip_energy(col, s, e, f, first, last); });
+        add_row_totals(col, nj, f, first, last);
     }
     col.fwd_refl_entry_col = 0;
 }

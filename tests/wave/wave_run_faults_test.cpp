@@ -27,6 +27,13 @@ using testing::write_case;
 const char* kPlainOptions = "1 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1";
 const char* kAllOutputs = "1 0 1 2 1 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n20 10\n1\n5 5";
 
+// A one-record spectrum file whose last density is `value`.
+void write_last_density(const char* value) {
+    std::string spec = testing::spectrum_file({CaseRecord{}});
+    spec.replace(spec.rfind("0.0"), 3, value);
+    testing::write_text_file("spec.in", spec);
+}
+
 TEST(WaveRunFaultsDeathTest, FullDiskCutsEveryOutputBackToTheLastWholeCase) {
     // A 40 x 30 beach: one case's wave field is larger than everything the console shows in two.
     // The limit lies half a case beyond the largest output's first case: some file of the
@@ -148,22 +155,11 @@ TEST(WaveRunFaultsDeathTest, DamagedInputsStopNamingTheFileTheItemAndTheValue) {
          [](Model&) { testing::write_text_file("block.dat", "2147483647\n2 2\n"); }, 1,
          " ERROR: block.dat: the number of blocked cells 2147483647 is more than its 15 bytes "
          "can hold\n"},
-        {"a density beyond single precision",
-         [](Model&) {
-             std::string spec = testing::spectrum_file({CaseRecord{}});
-             spec.replace(spec.rfind("0.0"), 3, "1e39");
-             testing::write_text_file("spec.in", spec);
-         },
-         1,
+        {"a density beyond single precision", [](Model&) { write_last_density("1e39"); }, 1,
          " ERROR: Cannot read the spectral densities: \"1e39\" is out of range for a "
          "single-precision real number\n"},
-        {"a density below single precision",
-         [](Model&) {
-             std::string spec = testing::spectrum_file({CaseRecord{}});
-             spec.replace(spec.rfind("0.0"), 3, "3.6e-47");
-             testing::write_text_file("spec.in", spec);
-         },
-         0, " Press <RETURN> to continue...\n"},
+        {"a density below single precision", [](Model&) { write_last_density("3.6e-47"); }, 0,
+         " Press <RETURN> to continue...\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
