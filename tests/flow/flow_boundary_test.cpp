@@ -7,6 +7,7 @@
 #include "flow/boundary_values.h"
 #include "flow/flow_fixture.h"
 #include "flow/river_inflow.h"
+#include "support/case_names.h"
 
 namespace zan {
 namespace {
@@ -228,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
         BracketCase{"after the last time", {1.0f, 3.0f, 5.0f}, {1.0f, 3.0f, 2.0f}, 9.0f, 2.0f, 3},
         BracketCase{"one entry", {2.0f}, {0.6f}, 7.0f, 0.6f, 1},
         BracketCase{"one entry, before it", {2.0f}, {0.6f}, 0.0f, 0.6f, 1},
-        BracketCase{"before the first time", {2.0f, 4.0f}, {1.0f, 2.0f}, 1.0f, 0.5f, 1}));
+        BracketCase{"before the first time", {2.0f, 4.0f}, {1.0f, 2.0f}, 1.0f, 0.5f, 1}),
+    testing::NameFromWords());
 
 TEST(BoundaryValues, BracketStaysWhenTimeMovesBack) {
     Array1<float> t(3, 0.0f), v(3, 0.0f);

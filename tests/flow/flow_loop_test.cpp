@@ -7,12 +7,14 @@
 
 #include "flow/flow_fixture.h"
 #include "flow/time_loop.h"
+#include "support/case_names.h"
 #include "support/temp_dir.h"
 
 namespace zan {
 namespace {
 
 struct LoopCase {
+    const char* what;
     int nramp, ntimet;
     float dtime;
     int expected_steps;
@@ -43,10 +45,12 @@ TEST_P(LoopLength, RunsAtLeastTheRampAndRampReachesOne) {
     for (size_t k = 1; k < ramps.size(); ++k) EXPECT_GE(ramps[k], ramps[k - 1]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, LoopLength,
-                         ::testing::Values(LoopCase{0, 10, 60.0f, 10, 600.0f},
-                                           LoopCase{20, 10, 60.0f, 20, 1200.0f},
-                                           LoopCase{3, 8, 0.5f, 8, 4.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, LoopLength,
+    ::testing::Values(LoopCase{"no ramp", 0, 10, 60.0f, 10, 600.0f},
+                      LoopCase{"ramp longer than the run", 20, 10, 60.0f, 20, 1200.0f},
+                      LoopCase{"ramp shorter than the run", 3, 8, 0.5f, 8, 4.0f}),
+    testing::NameFromWords());
 
 TEST(TimeLoop, RampDuringTwentyStepsReachesOneAtStepTwenty) {
     FlowClock c;
@@ -132,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Ramp, TimeStepReduction,
                                                          45.0f, 5.0f, 50.0f, 5.0f, 60.0f, 10.0f},
                                            ReductionCase{"after the ramp: same end, halved step", 5,
                                                          2, 50.0f, 5.0f, 60.0f, 10.0f, 70.0f,
-                                                         10.0f}));
+                                                         10.0f}),
+                         testing::NameFromWords());
 
 TEST(TimeLoop, SecondReductionInOneStepGivesAQuarterStep) {
     Model m;

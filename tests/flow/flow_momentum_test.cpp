@@ -7,6 +7,7 @@
 #include "flow/flow_fixture.h"
 #include "flow/momentum.h"
 #include "flow/velocity_boundaries.h"
+#include "support/case_names.h"
 
 namespace zan {
 namespace {
@@ -253,11 +254,12 @@ TEST_P(WaterLevelFace, FixesTheGhostVelocityOnlyOnInflow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, WaterLevelFace,
-    ::testing::Values(
-        WseCase{"series, inflow through the west face", 1, 0.5f, 0.0f, 0.25f, true, 0.25f},
-        WseCase{"series, outflow", 1, -0.5f, 0.0f, -0.25f, false, 0.0f},
-        WseCase{"prescribed velocity, inflow", 3, 0.5f, 0.3f, 0.225f, true, 0.3f},
-        WseCase{"prescribed velocity, outflow", 3, 0.5f, -0.3f, 0.225f, false, 0.0f}));
+    ::testing::Values(WseCase{"series, inflow through the west face", 1, 0.5f, 0.0f, 0.25f, true,
+                              0.25f},
+                      WseCase{"series, outflow", 1, -0.5f, 0.0f, -0.25f, false, 0.0f},
+                      WseCase{"prescribed velocity, inflow", 3, 0.5f, 0.3f, 0.225f, true, 0.3f},
+                      WseCase{"prescribed velocity, outflow", 3, 0.5f, -0.3f, 0.225f, false, 0.0f}),
+    testing::NameFromWords());
 
 TEST(VelocityBoundaries, SouthWaterLevelFaceFixesVOnNorthwardInflowOnly) {
     for (float v_cell : {0.5f, -0.5f}) {

@@ -8,6 +8,7 @@
 
 #include "flow/flow_model.h"
 #include "run/model.h"
+#include "support/case_names.h"
 #include "support/temp_dir.h"
 #include "support/xmdf_fixture.h"
 
@@ -73,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
     Lengths, StillBasin,
     ::testing::Values(RunCase{"six steps, no ramp", "DURATION_RUN 0.1\nDURATION_RAMP 0.0\n", 6},
                       RunCase{"ramp longer than the run",
-                              "DURATION_RUN 0.05\nDURATION_RAMP 0.00625\n", 9}));
+                              "DURATION_RUN 0.05\nDURATION_RAMP 0.00625\n", 9}),
+    testing::NameFromWords());
 
 // A water-level string along the west edge whose level rises by 0.36 m per hour.
 TEST(FlowRun, BoundaryLevelIsTakenAtTheTimeOfTheStepAndFillsTheBasin) {

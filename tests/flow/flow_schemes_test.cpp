@@ -6,6 +6,7 @@
 
 #include "flow/convection_schemes.h"
 #include "flow/flow_fixture.h"
+#include "support/case_names.h"
 #include "support/cell_grid_builders.h"
 
 namespace zan {
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FaceCase{"tiny negative P", -0.0005f, 1.0f, false, 1.0},
                       FaceCase{"no flux, no diffusion", 0.0f, 0.0f, true, 0.0},
                       FaceCase{"flux without diffusion, north/east", 2.0f, 0.0f, true, 0.0},
-                      FaceCase{"flux without diffusion, south/west", 2.0f, 0.0f, false, 2.0}));
+                      FaceCase{"flux without diffusion, south/west", 2.0f, 0.0f, false, 2.0}),
+    testing::NameFromWords());
 
 TEST(ConvectionSchemes, HybridBlendsCentralAndUpwind) {
     EXPECT_FLOAT_EQ(hybrid_coefficient(1.0f, 1.0f, true, 1.0e-15f), 0.5f);
@@ -138,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(Profiles, HlpaCorrection,
                                            HlpaCase{"far-upwind equals downwind: pure upwind", 2.0f,
                                                     1.0f, 2.0f, 0.0f, 0.0f},
                                            HlpaCase{"constant field: no correction", 1.0f, 1.0f,
-                                                    1.0f, 0.0f, 0.0f}));
+                                                    1.0f, 0.0f, 0.0f}),
+                         testing::NameFromWords());
 
 TEST(ConvectionSchemes, HlpaTakesHybridTowardsGhostCells) {
     Model m;
@@ -274,6 +277,7 @@ TEST(SedimentMasking, DryCellHeldAtZeroAndItsNeighbourDoesNotFeedOnIt) {
 }
 
 struct RiverSedimentCase {
+    const char* what;
     SedimentRiverBc bc;
     float u_west;
     bool fixed;
@@ -301,9 +305,11 @@ TEST_P(RiverSediment, InflowCellHeldAtItsBoundaryConcentration) {
 
 INSTANTIATE_TEST_SUITE_P(
     Conditions, RiverSediment,
-    ::testing::Values(RiverSedimentCase{SedimentRiverBc::equilibrium, 0.3f, true, 0.8f},
-                      RiverSedimentCase{SedimentRiverBc::clear_water, 0.3f, true, 0.0f},
-                      RiverSedimentCase{SedimentRiverBc::equilibrium, -0.3f, false, 0.0f}));
+    ::testing::Values(
+        RiverSedimentCase{"equilibrium inflow", SedimentRiverBc::equilibrium, 0.3f, true, 0.8f},
+        RiverSedimentCase{"clear water inflow", SedimentRiverBc::clear_water, 0.3f, true, 0.0f},
+        RiverSedimentCase{"outflow", SedimentRiverBc::equilibrium, -0.3f, false, 0.0f}),
+    testing::NameFromWords());
 
 }  // namespace
 }  // namespace zan

@@ -7,6 +7,7 @@
 
 #include "flow/flow_fixture.h"
 #include "flow/wet_dry.h"
+#include "support/case_names.h"
 
 namespace zan {
 namespace {
@@ -61,6 +62,7 @@ TEST(WetDry, SingleWetCellAmongDryCellsIsDried) {
 
 // A channel running along y between dry columns: `width` wet columns starting at column 3.
 struct ChannelCase {
+    const char* what;
     int width;
     bool kept;
 };
@@ -81,8 +83,11 @@ TEST_P(ChannelAcrossX, NarrowerThanThreeCellsIsDried) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ChannelAcrossX,
-                         ::testing::Values(ChannelCase{1, false}, ChannelCase{2, false},
-                                           ChannelCase{3, true}, ChannelCase{4, true}));
+                         ::testing::Values(ChannelCase{"one cell", 1, false},
+                                           ChannelCase{"two cells", 2, false},
+                                           ChannelCase{"three cells", 3, true},
+                                           ChannelCase{"four cells", 4, true}),
+                         testing::NameFromWords());
 
 TEST(WetDry, GhostBehindLandFaceIsDryWhateverItsLevel) {
     Model m;

@@ -23,6 +23,7 @@
 #include "flow/time_loop.h"
 #include "run/model.h"
 #include "support/card_run.h"
+#include "support/case_names.h"
 #include "support/cell_grid_builders.h"
 #include "support/temp_dir.h"
 #include "support/xmdf_fixture.h"
@@ -335,7 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
     Friction, TidalChannelRun,
     ::testing::Values(TidalChannel{"100 km, 20 m deep, smooth bed", 50, 20.0, 0.012},
                       TidalChannel{"60 km, 10 m deep, rough bed", 30, 10.0, 0.03},
-                      TidalChannel{"40 km, 4 m deep, very rough bed", 20, 4.0, 0.04}));
+                      TidalChannel{"40 km, 4 m deep, very rough bed", 20, 4.0, 0.04}),
+    testing::NameFromWords());
 
 TEST(FlowPhysics, RiverInflowIsConservedInAClosedBasin) {
     testing::TempDir dir;
@@ -620,7 +622,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RotatedGrid{"telescoping, file angle 0", true, 0.0f, false},
                       RotatedGrid{"telescoping, file angle 90", true, 90.0f, false},
                       RotatedGrid{"telescoping, file angle 30", true, 30.0f, false},
-                      RotatedGrid{"telescoping, file angle and GRID_ANGLE 90", true, 90.0f, true}));
+                      RotatedGrid{"telescoping, file angle and GRID_ANGLE 90", true, 90.0f, true}),
+    testing::NameFromWords());
 
 TEST(FlowPhysics, MultipleLevelStringFromCornerToCornerLeavesTheCornerWallsClosed) {
     // A basin filled through a multiple water-level string up its whole west edge, the level
@@ -762,7 +765,8 @@ TEST_P(TidalBeachRun, VolumeFollowsTheBoundaryInflowAndNoWetCellFallsBelowItsBed
 INSTANTIATE_TEST_SUITE_P(Friction, TidalBeachRun,
                          ::testing::Values(TidalBeach{"frictionless, 0.25 m, 1 h", 0.0, 0.25, 1.0},
                                            TidalBeach{"nearly frictionless, 0.25 m, 2 h", 0.005,
-                                                      0.25, 2.0}));
+                                                      0.25, 2.0}),
+                         testing::NameFromWords());
 
 class CoriolisChannel : public ::testing::TestWithParam<float> {};
 
@@ -809,7 +813,10 @@ TEST_P(CoriolisChannel, CrossChannelSlopeBalancesTheCoriolisForce) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Hemispheres, CoriolisChannel, ::testing::Values(45.0f, -45.0f));
+INSTANTIATE_TEST_SUITE_P(Hemispheres, CoriolisChannel, ::testing::Values(45.0f, -45.0f),
+                         [](const ::testing::TestParamInfo<float>& info) {
+                             return std::string(info.param > 0.0f ? "North45" : "South45");
+                         });
 
 }  // namespace
 }  // namespace zan

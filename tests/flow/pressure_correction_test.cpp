@@ -255,7 +255,10 @@ TEST_P(OneCorrection, RestoresContinuity) {
     EXPECT_NEAR(dvol, 0.0, 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Grids, OneCorrection, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Grids, OneCorrection, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Telescoping" : "Cartesian");
+                         });
 
 }  // namespace
 }  // namespace zan
