@@ -204,6 +204,10 @@ void read_structure_file(Model& m, const std::string& path) {
 
 void settle_reflection_options(Model& m) {
     WaveOptions& o = m.wave_options;
+    // Every value above 2 asks for the per-cell coefficients as 2 does: it is settled to 2 here,
+    // so that the reading of the file and the coefficient of each listed cell agree.
+    o.iark = std::min(o.iark, 2);
+    o.iarkr = std::min(o.iarkr, 2);
     if (o.iark == 0) o.ark = 0.0f;
     if (o.iark == 2) {
         if (wave_file_exists(m.wave_names.fref_file)) {
