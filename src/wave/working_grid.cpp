@@ -123,6 +123,13 @@ void choose_wind_corner(Model& m) {
             write_original_height(c);
         } else {
             write_console(free_line("*** Set Local Upper-Right Corner as Origin"));
+            // The march carries one half plane of directions: turned to follow the wind, it
+            // cannot carry waves coming against it, so the incident waves of the record go.
+            if (c.hs_input >= 0.01f) {
+                write_console_and_log(free_line(
+                    "*** Warning: record ", c.case_index, ": the wind opposes the incident waves (",
+                    c.hs_input, " m): they are dropped and only the wind sea is computed"));
+            }
             c.hs_input = 0;
             c.wind_dir = (wd < 0 ? wd + 360.0f : wd) - 180.0f;
             c.imod = 2;

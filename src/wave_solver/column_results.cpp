@@ -15,6 +15,42 @@ WaveCell station_cell(const Model& m, int e) {
     return {m.wave_stations.nest_i(e - kout), m.wave_stations.nest_j(e - kout)};
 }
 
+// The peak frequency bin of row j as the column stands: the frequency of the largest energy
+// summed over the solved bins, searched from the highest frequency down (ties keep the higher),
+// frequencies below 0.04 Hz passed over; the highest frequency for a row without energy (the
+// rule of the row's peak period).
+int row_peak_frequency_bin(const WaveColumnState& column, const WaveSpectralBins& bins, int j) {
+    int peak = bins.nf;
+    float emax = 0;
+    for (int f = bins.nf; f >= 1; --f) {
+        float e = 0;
+        for (int b = bins.idir_first; b <= bins.idir_last; ++b) e += column.ecol(j, f, b);
+        if (bins.freq(f) >= 0.04f && e > emax) {
+            emax = e;
+            peak = f;
+        }
+    }
+    return peak;
+}
+
+// Brings row j of a wind sea down to the energy `target` by cutting only the frequencies from
+// the peak up, the steep waves that break; the longer waves below the peak keep their energy and
+// go on growing. Returns false, changing nothing, when the frequencies below the peak alone hold
+// the target or more.
+bool cut_steep_frequencies(WaveColumnState& column, const WaveSpectralBins& bins, int j, int peak,
+                           float target) {
+    float below = 0, steep = 0;
+    for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
+        for (int f = 1; f < peak; ++f) below += column.ecol(j, f, b);
+        for (int f = peak; f <= bins.nf; ++f) steep += column.ecol(j, f, b);
+    }
+    if (!(below < target) || !(steep > 0)) return false;
+    const float s = (target - below) / steep;
+    for (int b = bins.idir_first; b <= bins.idir_last; ++b)
+        for (int f = peak; f <= bins.nf; ++f) column.ecol(j, f, b) *= s;
+    return true;
+}
+
 }  // namespace
 
 WaveCell working_cell_of_case(const Model& m, int i, int j) {
@@ -106,6 +142,7 @@ void limit_column_heights(Model& m, ColumnResultWork& work, int col) {
     const int ni = g.ni_work, nj = g.nj_work;
     const bool second_limit = m.wave_options.irs <= 1;
     const float tp_factor = 1.3f * std::tanh(wc.tp / 8.0f);
+    const bool with_wind = wc.wind_speed >= 0.1f;
     work.jref = std::max(1, nj / 2);
     work.hmax = 0;
     float h_sum = 0;
@@ -134,9 +171,12 @@ void limit_column_heights(Model& m, ColumnResultWork& work, int col) {
         }
         if (col >= 2 && work.limit_broke(j) == 1) hb = 0.64f * h;
         const float hb_depth = hb;
-        // Steepness limit at the peak frequency.
+        // Steepness limit at the peak frequency. A wind sea grows and its peak moves to lower
+        // frequencies along the march: with wind the limit is taken at the row's own peak, not
+        // at the incident spectrum's (which for a calm record is only the seed's).
         const int ib = bin_of_direction(wc, bins, theta);
-        const float k = std::fabs(column.wavenum(j, wc.peak_bin, ib));
+        const int peak = with_wind ? row_peak_frequency_bin(column, bins, j) : wc.peak_bin;
+        const float k = std::fabs(column.wavenum(j, peak, ib));
         float lim = hb;
         if (k != 0.0f) {
             const float g_fac = hs <= h ? 0.31f : 0.31f * hs / h;
@@ -153,8 +193,14 @@ void limit_column_heights(Model& m, ColumnResultWork& work, int col) {
         if (hs > hb) {
             if (std::min(hs, wc.hs_input / 3.0f) > h * tp_factor) broke = 1;
             depth_held = hb == hb_depth;
-            const float q = hb / hs;
-            scale_row(column, bins, j, q * q);
+            // A wind sea held at its steepness limit loses the excess in its steep waves alone;
+            // otherwise (and at a depth limit) every frequency is scaled alike.
+            const bool steep_cut = with_wind && !depth_held &&
+                                   cut_steep_frequencies(column, bins, j, peak, hb * hb / 16.0f);
+            if (!steep_cut) {
+                const float q = hb / hs;
+                scale_row(column, bins, j, q * q);
+            }
             hs = hb;
         }
         if (hs > lim) {
