@@ -85,6 +85,381 @@ void remove_slot(ColumnSystem& sys, int n, int slot) {
     sys.sys_index(slot, n) = 0;
 }
 
+// What every row and bin of one call shares: the constants of the frequency and the column, the
+// step's upstream face, and the sines and cosines of the bin edges th -+ dth / 2 and of the wind
+// relative to each bin.
+struct StripConstants {
+    int ndir = 0, n_rows = 0;
+    float omega = 0, dth = 0, twopi = 0, wind = 0, dx = 0;
+    bool in_sweep = false;
+    float k_quad = 0, k_freq = 0, k_fric = 0, k_wc = 0, k_wind0 = 0, u_fetch = 0;
+    bool limiter = false;
+    float kappa = 0;
+    int n_mirror = 0;  // pi / dtheta - 1 of the bin set
+    float f_dm = 1;
+    float r_cap = 10, omega_1 = 0;
+    BreakingFormula formula = BreakingFormula::goda;
+    int c_up = 0;
+    bool merged = false;
+    int up_line = 0;  // corner line of the step's upstream face
+    int up_side = 1;  // corner_u / corner_v line of the upstream face
+    bool current = false;
+    std::array<float, wave_max_dirs + 1> sin_lo{}, cos_lo{}, sin_hi{}, cos_hi{}, cos_wind{};
+};
+
+StripConstants strip_constants(const WaveColumnRecords& rec, int c, int s, int e, float fq,
+                               float dfq, int n_deep_cols) {
+    const WaveOptions& opt = rec.options;
+    const WaveGrid& grid = rec.grid;
+    const WaveCase& wc = rec.wave_case;
+    const WaveSpectralBins& bins = rec.bins;
+    const WaveColumnState& col = rec.column;
+    StripConstants k;
+    k.ndir = bins.idir_last - bins.idir_first + 1;
+    k.n_rows = e - s + 1;
+    k.omega = wc.wave_twopi * fq;
+    k.dth = bins.dtheta;
+    k.twopi = wc.wave_twopi;
+    k.wind = wc.wind_speed;
+    k.dx = col.march_width;
+    k.in_sweep = wc.refl_sweep == 1;
+    const float omega = k.omega, dth = k.dth, twopi = k.twopi, wind = k.wind;
+    k.k_quad = 2 * powi(omega, 8) / (powi(twopi * dth, 2) * powi(dfq, 3) * g);
+    k.k_freq = 0.5f * powi(omega, 5) / (powi(twopi, 2) * powi(dfq, 4) * g);
+    k.k_fric = 0.5f * powi(omega, 2) / std::sqrt(g);
+    k.k_wc = 0.01f * std::pow(omega, 3.5f) / (g * dth * dfq);
+    k.k_wind0 = 1.7e-5f * powi(omega, 2) / (g * dth * 0.03f);
+    k.u_fetch = wind * std::tanh(capped(50 * c / grid.dx_work(1)));
+    k.limiter = opt.iprp != -1 && col.march_width > 300;
+    k.kappa = c <= n_deep_cols ? 0.0f : opt.akap;
+    if (grid.col_2d_flag(c) == 0) k.kappa = std::min(k.kappa, 1.0f);
+    k.n_mirror = wc.dir_mode == 2 ? bins.idir_last : rec.input.nd;
+    k.f_dm = wc.dir_mode == 2 ? std::pow(static_cast<float>(rec.input.nd + 1) /
+                                             static_cast<float>(bins.idir_last + 1),
+                                         1.4f)
+                              : 1.0f;
+    if (wind >= 0.1f) {
+        k.r_cap = wc.hs_input < 0.5f ? 1.5f : 10.0f;
+        k.omega_1 = std::min(1.25f, 3 * wc.wind_peak_omega);
+    }
+    k.formula = breaking_formula(opt.iwvbk);
+    // Upstream column and face line of the step (corner column c for a single column).
+    k.c_up = upstream_column(col, c);
+    k.merged = k.c_up < c - 1;
+    k.up_line = k.merged ? k.c_up + 1 : c;
+    k.up_side = k.merged ? 3 : 1;
+    k.current = col.strip_current;
+    for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
+        const float th = bins.theta(b);
+        k.sin_lo[b] = std::sin(th - dth / 2);
+        k.cos_lo[b] = std::cos(th - dth / 2);
+        k.sin_hi[b] = std::sin(th + dth / 2);
+        k.cos_hi[b] = std::cos(th + dth / 2);
+        k.cos_wind[b] = std::cos(wc.wind_dir - th);
+    }
+    return k;
+}
+
+// What every bin of strip row j (grid row r) shares: depth, upstream height, period, the source
+// and sink factors, the bottom gradient over the step, the breaking rate, the current of the cell
+// and the wall of a reflecting end.
+struct RowContext {
+    int j = 0, r = 0, code = 0;
+    float t_row = 0, h = 0, hp = 0, rho_p = 0;
+    float kq_q = 0, kf_q = 0, mu = 0, dy = 0, kappa_y = 0, dh_x = 0, dh_y = 0, d_br = 0;
+    const DepthKinematics* edge_depth = nullptr;
+    float u_cell = 0, v_cell = 0, tanh_hs_bnd = 0;
+    bool with_current = false;
+    float mult = 0, x_fric = 0.01f, fr = 0;
+    bool upstream_dry = false, no_upstream_energy = false;
+    float r_coef = 0, alpha = 0;  // wall of a reflecting end row, 0 without one
+};
+
+// The row context of strip row j. k_wind is the wind input factor carried from row to row: it
+// rises to 1.25 k_wind0 at the first row of the strip that is deeper than 20 m (or at every row
+// with a wind of 20 m/s or more) and stays so for the rows after it.
+RowContext row_context(WaveColumnRecords& rec, const StripConstants& k, float& k_wind, int c, int s,
+                       int j, float fq, int f) {
+    const WaveOptions& opt = rec.options;
+    const WaveGrid& grid = rec.grid;
+    const WaveCase& wc = rec.wave_case;
+    WaveColumnState& col = rec.column;
+    RowContext row;
+    const int r = s + j - 1;
+    row.j = j;
+    row.r = r;
+    row.code = rec.fields.icell(c, r);
+    const int code = row.code;
+    row.t_row =
+        c >= 2 ? rec.results.wave_period(c - 1, r) : (grid.max_depth_col1 < 0.01f ? 1.0f : wc.tp);
+    const float h = grid.depth_work(c, r);
+    row.h = h;
+    row.hp = std::max(0.01f, h);
+    const float omega = k.omega;
+    if (k.wind <= 0.1f) {
+        row.rho_p = (k.twopi / row.t_row) / omega;
+    } else {
+        row.rho_p = (k.twopi / (row.t_row + 1)) / omega;
+        if (h > 20 || k.wind >= 20) k_wind = 1.25f * k.k_wind0;
+    }
+    if (opt.nonln == 1) {
+        const float rr = std::min(k.r_cap, row.rho_p);
+        const float shallow =
+            std::min(std::cosh(std::min(9.424f, std::fabs(h) * powi(omega, 2) / g)) / 6200,
+                     std::tanh(capped(powi(h / 100, 2))));
+        const float q = powi(rr, 12) * powi(shallow, 2);
+        row.kq_q = k.k_quad * q;
+        row.kf_q = k.k_freq * q;
+    }
+    const float hs_up = c >= 2 ? rec.fields.hs_fwd(k.c_up, r) : wc.hs_input;
+    row.mu = std::min(1.0f, hs_up / (std::fabs(h) + 0.01f)) * grid.mud_work(c, r);
+    row.dy = grid.dy_work(r);
+    row.kappa_y = k.kappa / (2 * omega * powi(row.dy, 2));
+    row.dh_x = (grid.depth_node(c + 1, r) + grid.depth_node(c + 1, r + 1)) / 2 -
+               (grid.depth_node(k.up_line, r) + grid.depth_node(k.up_line, r + 1)) / 2;
+    row.dh_y = (grid.depth_node(c, r + 1) + grid.depth_node(c + 1, r + 1)) / 2 -
+               (grid.depth_node(c, r) + grid.depth_node(c + 1, r)) / 2;
+    row.d_br = compute_breaking_sink(k.formula, breaking_row(rec, c, j, r));
+    row.edge_depth = &cached_depth_kinematics(col.centre_kin, r, f, row.hp, omega);
+    row.u_cell = grid.u_work(c, r);
+    row.v_cell = grid.v_work(c, r);
+    row.tanh_hs_bnd = std::tanh(capped(rec.rows.hs_bnd(r)));
+    row.with_current = row.u_cell != 0 || row.v_cell != 0;
+    row.mult = 1 / k.dth;
+    if (opt.igrav == 1)
+        row.mult = row.mult * std::tanh(capped(5 * fq * powi(hs_up, 2))) *
+                   std::tanh(capped(std::sqrt(g * hs_up) / (k.wind + 0.01f)));
+    if (c >= 2) row.x_fric = rec.fields.hs_fwd(k.c_up, r) / std::sqrt(row.hp);
+    row.fr = grid.friction_work(c, r);
+    if (row.fr > 0.08f && row.x_fric > 0.5f)
+        row.fr = 0.08f + (row.fr - 0.08f) * (wc.tp >= 8 ? 0.25f : 0.5f);
+    row.upstream_dry = c >= 2 && grid.depth_work(c - 1, r) < 0.1f;
+    row.no_upstream_energy = code >= 6 && code <= 9;
+
+    // Reflecting ends: the wall of the cell, found once for all bins of the row.
+    const bool first_reflects = j == 1 && (code == 4 || code == 6);
+    const bool last_reflects = j == k.n_rows && (code == 5 || code == 7);
+    if ((first_reflects || last_reflects) && wc.fwd_refl_on == 1) {
+        const int e = col.fwd_refl_entry_col == c && r <= col.fwd_refl_entry.size()
+                          ? col.fwd_refl_entry(r)
+                          : find_forward_reflection_entry(rec.reflection, c, r);
+        row.r_coef = e > 0 ? rec.reflection.refl_coef_fwd(e) : 0.0f;
+        row.alpha = e > 0 ? rec.reflection.refl_angle_fwd(e) : 0.0f;
+    }
+    return row;
+}
+
+// Transport of bin b of strip row j from the corner kinematics: corner row j - 1 is the face
+// towards row r - 1, corner row j the face towards row r + 1 (array index + 1).
+struct BinTransport {
+    float c_lo = 0, cg_lo = 0;  // phase speed and group velocity of the face towards r - 1
+    float p_lo = 0, p_hi = 0;   // C Cg of the two row faces
+    float p_m = 0;              // their mean
+    float u_in = 0, u_out = 0;  // along-march transport through the upstream and downstream faces
+    float v_lo = 0, v_hi = 0;   // across-strip transport through the row faces
+    bool blocked = false;       // an opposing current lets nothing of this direction past
+};
+
+BinTransport bin_transport(const WaveColumnState& col, const StripConstants& k,
+                           const RowContext& row, int b, float th, float cth, float sth) {
+    const int j = row.j;
+    const float dx = k.dx, dy = row.dy;
+    BinTransport t;
+    t.c_lo = (col.corner_c(j, b, 1) + col.corner_c(j, b, 2)) / 2;
+    const float c_hi = (col.corner_c(j + 1, b, 1) + col.corner_c(j + 1, b, 2)) / 2;
+    t.cg_lo = (col.corner_cg(j, b, 1) + col.corner_cg(j, b, 2)) / 2;
+    const float cg_lo = t.cg_lo;
+    const float cg_hi = (col.corner_cg(j + 1, b, 1) + col.corner_cg(j + 1, b, 2)) / 2;
+    const float cg_up = k.merged ? (col.corner_cg_up(j, b) + col.corner_cg_up(j + 1, b)) / 2
+                                 : (col.corner_cg(j, b, 1) + col.corner_cg(j + 1, b, 1)) / 2;
+    const float cg_dn = (col.corner_cg(j, b, 2) + col.corner_cg(j + 1, b, 2)) / 2;
+    t.p_lo = t.c_lo * cg_lo;
+    t.p_hi = c_hi * cg_hi;
+    t.p_m = (t.p_lo + t.p_hi) / 2;
+    if (k.current) {  // the action travels with Cg + U
+        const float uu = (col.corner_u(j, k.up_side) + col.corner_u(j + 1, k.up_side)) / 2;
+        const float ud = (col.corner_u(j, 2) + col.corner_u(j + 1, 2)) / 2;
+        const float vl = (col.corner_v(j, 1) + col.corner_v(j, 2)) / 2;
+        const float vh = (col.corner_v(j + 1, 1) + col.corner_v(j + 1, 2)) / 2;
+        const float out = cg_dn * cth + ud;
+        t.u_in = std::max(0.0f, (cg_up * cth + uu) / dx);
+        t.u_out = std::max(0.0f, out / dx);
+        t.v_lo = (cg_lo * sth + vl) / dy;
+        t.v_hi = (cg_hi * sth + vh) / dy;
+        t.blocked = (ud < 0 && out <= 0) ||
+                    kinematics_with_current(*row.edge_depth, th, row.u_cell, row.v_cell).blocked;
+    } else {
+        t.u_in = std::max(0.0f, cg_up * cth / dx);
+        t.u_out = std::max(0.0f, cg_dn * cth / dx);
+        t.v_lo = cg_lo * sth / dy;
+        t.v_hi = cg_hi * sth / dy;
+    }
+    return t;
+}
+
+// Kinematics of the two bin edges of a bin and what the sources and sinks take from them;
+// without a current they are those of the depth alone, the same for every bin of the row.
+struct EdgeKinematics {
+    EdgeTerms lo, hi;
+    float n_b = 0, kh_m = 0, k_m = 0, tanh_kh_m = 0, sinh2_fric = 0;
+};
+
+void compute_edge_kinematics(EdgeKinematics& ek, const RowContext& row, float th, float dth) {
+    const float hp = row.hp;
+    ek.lo = edge_terms(
+        kinematics_with_current(*row.edge_depth, th - dth / 2, row.u_cell, row.v_cell), hp);
+    ek.hi = edge_terms(
+        kinematics_with_current(*row.edge_depth, th + dth / 2, row.u_cell, row.v_cell), hp);
+    ek.n_b = (ek.lo.w.cg + ek.hi.w.cg) / (ek.lo.w.c + ek.hi.w.c);
+    ek.kh_m = (ek.lo.w.k * hp + ek.hi.w.k * hp) / 2;
+    ek.k_m = (ek.lo.w.k + ek.hi.w.k) / 2;
+    ek.tanh_kh_m = std::tanh(capped(ek.kh_m));
+    const float sk = std::sinh(std::min(5.0f, ek.kh_m));
+    ek.sinh2_fric = sk * sk;
+}
+
+// Refraction through the two bin edges of bin b: the turning rates (per bin width) at the lower
+// and upper edge, from the bottom gradient over the step.
+struct EdgeTurning {
+    float f_l = 0, f_u = 0;
+};
+
+EdgeTurning edge_turning(const StripConstants& k, const RowContext& row, const EdgeKinematics& ek,
+                         int b) {
+    const float dx = k.dx, dy = row.dy;
+    EdgeTurning t;
+    t.f_l = row.mult * ek.lo.dsdh *
+            ((row.dh_x / dx) * k.sin_lo[b] - (row.dh_y / dy) * k.cos_lo[b]) / ek.lo.w.k;
+    t.f_u = row.mult * ek.hi.dsdh *
+            ((row.dh_x / dx) * k.sin_hi[b] - (row.dh_y / dy) * k.cos_hi[b]) / ek.hi.w.k;
+    return t;
+}
+
+// The diagonal of equation n without the across-strip and refraction transport: the outflow
+// downstream, diffraction, and the sources and sinks (mud, bottom friction, whitecapping,
+// breaking, wind input, nonlinear transfer between bins and frequencies). The wind may seed the
+// bin's upstream action first; `action` returns the upstream action the equation carries.
+float source_sink_diagonal(WaveColumnRecords& rec, const StripConstants& k, float k_wind,
+                           const RowContext& row, const BinTransport& t, const EdgeKinematics& ek,
+                           int b, int f, float c2, float& action) {
+    const WaveOptions& opt = rec.options;
+    const WaveCase& wc = rec.wave_case;
+    const WaveSpectralBins& bins = rec.bins;
+    WaveColumnState& col = rec.column;
+    const int r = row.r;
+    const float omega = k.omega, wind = k.wind, dth = k.dth;
+    const float c_lo = t.c_lo, cg_lo = t.cg_lo;
+    const float d_dif = row.kappa_y * t.p_m * c2;
+    action = col.action(r, b);
+    // Whitecapping, only where it is kept: without wind (below 0.01 m/s) it is 0.
+    float w_cap = 0;
+    if (!(wind < 0.01f)) {
+        const float a_wc = action > 0 ? 2 * std::sqrt(omega * action) : 0.0f;
+        const float s_w = a_wc / c_lo;
+        const float f_w = std::min(
+            2.0f, (1 + 0.3f * wind) / std::sqrt(powi(wind, 2) + 2 * wind * cg_lo * k.cos_wind[b] +
+                                                powi(cg_lo, 2) + 0.1f));
+        w_cap = k.k_wc * cg_lo * f_w * std::pow(s_w, 1.5f) / ek.tanh_kh_m;
+        if (!k.in_sweep) w_cap = w_cap / (5 * row.tanh_hs_bnd + 1);
+    }
+    float s_wind = 0;
+    if (!k.in_sweep && wind >= 0.1f) {
+        float d = k.cos_wind[b] * k.u_fetch - cg_lo;
+        if (d > 1 && wc.hs_input > 1) {
+            w_cap = w_cap / 5;
+            d = 1;
+        }
+        const float d_plus = std::max(0.0f, d);
+        const float rho = wind > cg_lo ? wind / cg_lo : 1.0f;
+        s_wind = k_wind * d_plus * std::log10(rho) / rho;
+        if (row.t_row < 10)
+            s_wind = s_wind / (3 * row.tanh_hs_bnd + 1);
+        else
+            s_wind = s_wind / (row.tanh_hs_bnd + 1);
+        float seed = k.f_dm * wc.wind_spread(b) * d_plus / rho * 0.03f * dth *
+                     (1 / powi(omega, 5)) *
+                     std::exp(-0.74f * std::min(10.0f, powi(k.omega_1 / omega, 4)));
+        if (row.upstream_dry) seed = 0;
+        col.action(r, b) = std::max(col.action(r, b), seed);
+        action = col.action(r, b);
+        if (k.limiter) w_cap = std::min(w_cap, s_wind);
+    }
+    const float d_fr = row.x_fric * k.k_fric * row.fr / ek.sinh2_fric;
+    s_wind = s_wind * std::sqrt(k.f_dm);
+    if (wc.iprp_work == 3 && row.code == 2) {
+        s_wind = 0;
+        w_cap = 0;
+    }
+    if (wind < 0.01f) w_cap = 0;  // no wind, no whitecapping: forward or reflected
+    float d_total = 4 * powi(omega, 2) / powi(c_lo, 2) * row.mu + t.u_out + d_dif + d_fr - s_wind +
+                    std::max(row.d_br, w_cap);
+    if (opt.nonln == 1 && k.r_cap > row.rho_p) {
+        const float n_b = ek.n_b, kh_m = ek.kh_m, k_m = ek.k_m;
+        if (kh_m < wc.wave_pi) {
+            const float n_lo = b > bins.idir_first ? col.action(r, b - 1) : action;
+            const float n_hi = b < bins.idir_last ? col.action(r, b + 1) : action;
+            const float nl = ((powi(2 * n_b - 1, 2) * std::cosh(std::min(10.0f, 2 * kh_m)) + 1) /
+                                  2 / powi(n_b, 2) -
+                              1) /
+                             (n_b * omega);
+            d_total = d_total - nl * row.kq_q *
+                                    (powi(n_lo, 3) - 2 * powi(action, 3) + powi(n_hi, 3)) *
+                                    powi(k_m, 3) * powi(n_b, 4) / (action + 1e-10f);
+        }
+        const float e_lo = f > 1 ? col.ecol(r, f - 1, b) : 0.0f;
+        const float e_hi = f < bins.nf ? col.ecol(r, f + 1, b) : 0.0f;
+        const float e_0 = col.ecol(r, f, b);
+        d_total = d_total - n_b * row.kf_q *
+                                (3 * powi(e_hi, 3) - 2 * powi(e_0, 3) - powi(e_lo, 3)) *
+                                powi(k_m, 3) * powi(n_b, 4) / (action + 1e-10f);
+    }
+    return d_total;
+}
+
+// The side of the strip an end row closes: the first row couples outwards through slot 2 (row
+// r - 1), the last through slot 3 (row r + 1).
+enum class StripEnd { first, last };
+
+// What the outward slot of an end row's equation holds: its diffusion part and its transport
+// part (the action carried in from the outward row).
+struct OutwardCoupling {
+    float diffusion = 0;
+    float transport = 0;
+};
+
+// Closes the strip end of equation n by the end row's code: 2 an open boundary row (the outward
+// neighbour taken equal to the row), 3 and 9 closed (the outward coupling removed), 4/6 at the
+// first row and 5/7 at the last land beyond the end, reflecting into the mirrored bin where the
+// cell has a wall (no diffusion into the wall: its part of the coupling goes to the diagonal).
+void close_strip_end(ColumnSystem& sys, int n, StripEnd end, int code, const OutwardCoupling& out,
+                     const RowContext& row, const StripConstants& k, const WaveSpectralBins& bins,
+                     int b, float th, float deg2rad) {
+    const bool first = end == StripEnd::first;
+    const int slot = first ? 2 : 3;
+    const int inner_slot = first ? 3 : 2;
+    switch (code) {
+        case 2:
+            sys.sys_coef(1, n) += sys.sys_coef(slot, n);
+            remove_slot(sys, n, slot);
+            return;
+        case 3:
+        case 9:
+            remove_slot(sys, n, slot);
+            return;
+        default:
+            break;
+    }
+    const bool land_end = first ? (code == 4 || code == 6) : (code == 5 || code == 7);
+    if (!land_end) return;
+    // The transport towards the wall comes back in the mirrored bin.
+    if (row.r_coef > 0) {
+        sys.sys_coef(1, n) += out.diffusion;
+        sys.sys_coef(slot, n) = out.transport;
+    }
+    reflect_end_slot(sys, n, slot, inner_slot, b, th, first, row.r_coef, row.alpha, bins,
+                     k.n_mirror, deg2rad);
+}
+
 }  // namespace
 
 int find_forward_reflection_entry(const WaveReflectionLists& refl, int c, int r) {
@@ -119,332 +494,72 @@ void index_forward_reflection_column(const WaveReflectionLists& refl, int c, int
 
 int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq, float dfq, int f,
                            int n_deep_cols) {
-    const WaveOptions& opt = rec.options;
-    const WaveGrid& grid = rec.grid;
-    const WaveCase& wc = rec.wave_case;
     const WaveSpectralBins& bins = rec.bins;
     WaveColumnState& col = rec.column;
     ColumnSystem& sys = rec.system;
-
-    const int ndir = bins.idir_last - bins.idir_first + 1;
-    const int n_rows = e - s + 1;
+    const StripConstants k = strip_constants(rec, c, s, e, fq, dfq, n_deep_cols);
+    const int ndir = k.ndir, n_rows = k.n_rows;
     const int n_unknowns = ndir * n_rows;
     sys.n_unknowns = n_unknowns;
-
-    // Constants of the call.
-    const float omega = wc.wave_twopi * fq;
-    const float dth = bins.dtheta;
-    const float twopi = wc.wave_twopi;
-    const float wind = wc.wind_speed;
-    const float dx = col.march_width;
-    const bool in_sweep = wc.refl_sweep == 1;
-    const float k_quad = 2 * powi(omega, 8) / (powi(twopi * dth, 2) * powi(dfq, 3) * g);
-    const float k_freq = 0.5f * powi(omega, 5) / (powi(twopi, 2) * powi(dfq, 4) * g);
-    const float k_fric = 0.5f * powi(omega, 2) / std::sqrt(g);
-    const float k_wc = 0.01f * std::pow(omega, 3.5f) / (g * dth * dfq);
-    const float k_wind0 = 1.7e-5f * powi(omega, 2) / (g * dth * 0.03f);
-    float k_wind = k_wind0;
-    const float u_fetch = wind * std::tanh(capped(50 * c / grid.dx_work(1)));
-    const bool limiter = opt.iprp != -1 && col.march_width > 300;
-    float kappa = c <= n_deep_cols ? 0.0f : opt.akap;
-    if (grid.col_2d_flag(c) == 0) kappa = std::min(kappa, 1.0f);
-    const int n_mirror =
-        wc.dir_mode == 2 ? bins.idir_last : rec.input.nd;  // pi / dtheta - 1 of the bin set
-    const float f_dm = wc.dir_mode == 2 ? std::pow(static_cast<float>(rec.input.nd + 1) /
-                                                       static_cast<float>(bins.idir_last + 1),
-                                                   1.4f)
-                                        : 1.0f;
-    float r_cap = 10;
-    float omega_1 = 0;
-    if (wind >= 0.1f) {
-        r_cap = wc.hs_input < 0.5f ? 1.5f : 10.0f;
-        omega_1 = std::min(1.25f, 3 * wc.wind_peak_omega);
-    }
-    const BreakingFormula formula = breaking_formula(opt.iwvbk);
-    // Upstream column and face line of the step (corner column c for a single column).
-    const int c_up = upstream_column(col, c);
-    const bool merged = c_up < c - 1;
-    const int up_line = merged ? c_up + 1 : c;
-    const int up_side = merged ? 3 : 1;  // corner_u / corner_v line of the upstream face
-    const bool current = col.strip_current;
+    const float deg2rad = rec.wave_case.wave_deg2rad;
 
     // The five slots of every unknown are contiguous: clear the strip's whole block at once.
     std::fill_n(sys.sys_coef.column(1), 5 * n_unknowns, 0.0f);
     std::fill_n(sys.sys_index.column(1), 5 * n_unknowns, 0);
     std::fill_n(sys.sys_rhs.data(), n_unknowns, 0.0f);
 
-    // Sines and cosines of the bin edges, th -+ dth / 2, and of the wind relative to each bin.
-    std::array<float, wave_max_dirs + 1> sin_lo{}, cos_lo{}, sin_hi{}, cos_hi{}, cos_wind{};
-    for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
-        const float th = bins.theta(b);
-        sin_lo[b] = std::sin(th - dth / 2);
-        cos_lo[b] = std::cos(th - dth / 2);
-        sin_hi[b] = std::sin(th + dth / 2);
-        cos_hi[b] = std::cos(th + dth / 2);
-        cos_wind[b] = std::cos(wc.wind_dir - th);
-    }
-
+    float k_wind = k.k_wind0;
     for (int j = 1; j <= n_rows; ++j) {
-        const int r = s + j - 1;
-        const int code = rec.fields.icell(c, r);
-        const float t_row = c >= 2 ? rec.results.wave_period(c - 1, r)
-                                   : (grid.max_depth_col1 < 0.01f ? 1.0f : wc.tp);
-        const float h = grid.depth_work(c, r);
-        const float hp = std::max(0.01f, h);
-        float rho_p;
-        if (wind <= 0.1f) {
-            rho_p = (twopi / t_row) / omega;
-        } else {
-            rho_p = (twopi / (t_row + 1)) / omega;
-            if (h > 20 || wind >= 20) k_wind = 1.25f * k_wind0;
-        }
-        float kq_q = 0, kf_q = 0;
-        if (opt.nonln == 1) {
-            const float rr = std::min(r_cap, rho_p);
-            const float shallow =
-                std::min(std::cosh(std::min(9.424f, std::fabs(h) * powi(omega, 2) / g)) / 6200,
-                         std::tanh(capped(powi(h / 100, 2))));
-            const float q = powi(rr, 12) * powi(shallow, 2);
-            kq_q = k_quad * q;
-            kf_q = k_freq * q;
-        }
-        const float hs_up = c >= 2 ? rec.fields.hs_fwd(c_up, r) : wc.hs_input;
-        const float mu = std::min(1.0f, hs_up / (std::fabs(h) + 0.01f)) * grid.mud_work(c, r);
-        const float dy = grid.dy_work(r);
-        const float kappa_y = kappa / (2 * omega * powi(dy, 2));
-        const float dh_x = (grid.depth_node(c + 1, r) + grid.depth_node(c + 1, r + 1)) / 2 -
-                           (grid.depth_node(up_line, r) + grid.depth_node(up_line, r + 1)) / 2;
-        const float dh_y = (grid.depth_node(c, r + 1) + grid.depth_node(c + 1, r + 1)) / 2 -
-                           (grid.depth_node(c, r) + grid.depth_node(c + 1, r)) / 2;
-        const float d_br = compute_breaking_sink(formula, breaking_row(rec, c, j, r));
-        const DepthKinematics& edge_depth =
-            cached_depth_kinematics(col.centre_kin, r, f, hp, omega);
-        const float u_cell = grid.u_work(c, r), v_cell = grid.v_work(c, r);
-        const float tanh_hs_bnd = std::tanh(capped(rec.rows.hs_bnd(r)));
-        const bool with_current = u_cell != 0 || v_cell != 0;
-        float mult = 1 / dth;
-        if (opt.igrav == 1)
-            mult = mult * std::tanh(capped(5 * fq * powi(hs_up, 2))) *
-                   std::tanh(capped(std::sqrt(g * hs_up) / (wind + 0.01f)));
-        EdgeTerms edge_lo, edge_hi;
-        float n_b = 0, kh_m = 0, k_m = 0, tanh_kh_m = 0, sinh2_fric = 0;
-        float x_fric = 0.01f;
-        if (c >= 2) x_fric = rec.fields.hs_fwd(c_up, r) / std::sqrt(hp);
-        float fr = grid.friction_work(c, r);
-        if (fr > 0.08f && x_fric > 0.5f) fr = 0.08f + (fr - 0.08f) * (wc.tp >= 8 ? 0.25f : 0.5f);
-        const bool upstream_dry = c >= 2 && grid.depth_work(c - 1, r) < 0.1f;
-        const bool no_upstream_energy = code >= 6 && code <= 9;
-
-        // Reflecting ends: the wall of the cell, found once for all bins of the row.
-        const bool first_reflects = j == 1 && (code == 4 || code == 6);
-        const bool last_reflects = j == n_rows && (code == 5 || code == 7);
-        float r_coef = 0, alpha = 0;
-        if ((first_reflects || last_reflects) && wc.fwd_refl_on == 1) {
-            const int k = col.fwd_refl_entry_col == c && r <= col.fwd_refl_entry.size()
-                              ? col.fwd_refl_entry(r)
-                              : find_forward_reflection_entry(rec.reflection, c, r);
-            r_coef = k > 0 ? rec.reflection.refl_coef_fwd(k) : 0.0f;
-            alpha = k > 0 ? rec.reflection.refl_angle_fwd(k) : 0.0f;
-        }
-
+        const RowContext row = row_context(rec, k, k_wind, c, s, j, fq, f);
+        const int r = row.r;
+        EdgeKinematics ek;
         for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
             const int n = (r - s) * ndir + (b - bins.idir_first) + 1;
             const float th = bins.theta(b);
             const float cth = bins.costh(b), sth = bins.sinth(b);
-            // Transport velocities from the corner kinematics: corner row j - 1 is the face
-            // towards row r - 1, corner row j the face towards row r + 1 (array index + 1).
-            const float c_lo = (col.corner_c(j, b, 1) + col.corner_c(j, b, 2)) / 2;
-            const float c_hi = (col.corner_c(j + 1, b, 1) + col.corner_c(j + 1, b, 2)) / 2;
-            const float cg_lo = (col.corner_cg(j, b, 1) + col.corner_cg(j, b, 2)) / 2;
-            const float cg_hi = (col.corner_cg(j + 1, b, 1) + col.corner_cg(j + 1, b, 2)) / 2;
-            const float cg_up = merged ? (col.corner_cg_up(j, b) + col.corner_cg_up(j + 1, b)) / 2
-                                       : (col.corner_cg(j, b, 1) + col.corner_cg(j + 1, b, 1)) / 2;
-            const float cg_dn = (col.corner_cg(j, b, 2) + col.corner_cg(j + 1, b, 2)) / 2;
-            const float p_lo = c_lo * cg_lo, p_hi = c_hi * cg_hi;
-            const float p_m = (p_lo + p_hi) / 2;
-            float u_in, u_out, v_lo, v_hi;
-            bool blocked = false;
-            if (current) {  // the action travels with Cg + U
-                const float uu = (col.corner_u(j, up_side) + col.corner_u(j + 1, up_side)) / 2;
-                const float ud = (col.corner_u(j, 2) + col.corner_u(j + 1, 2)) / 2;
-                const float vl = (col.corner_v(j, 1) + col.corner_v(j, 2)) / 2;
-                const float vh = (col.corner_v(j + 1, 1) + col.corner_v(j + 1, 2)) / 2;
-                const float out = cg_dn * cth + ud;
-                u_in = std::max(0.0f, (cg_up * cth + uu) / dx);
-                u_out = std::max(0.0f, out / dx);
-                v_lo = (cg_lo * sth + vl) / dy;
-                v_hi = (cg_hi * sth + vh) / dy;
-                blocked = (ud < 0 && out <= 0) ||
-                          kinematics_with_current(edge_depth, th, u_cell, v_cell).blocked;
-            } else {
-                u_in = std::max(0.0f, cg_up * cth / dx);
-                u_out = std::max(0.0f, cg_dn * cth / dx);
-                v_lo = cg_lo * sth / dy;
-                v_hi = cg_hi * sth / dy;
-            }
-            // Refraction through the bin edges; without a current the edge kinematics are
-            // those of the depth alone, the same for every bin of the row.
-            if (with_current || b == bins.idir_first) {
-                edge_lo = edge_terms(
-                    kinematics_with_current(edge_depth, th - dth / 2, u_cell, v_cell), hp);
-                edge_hi = edge_terms(
-                    kinematics_with_current(edge_depth, th + dth / 2, u_cell, v_cell), hp);
-                n_b = (edge_lo.w.cg + edge_hi.w.cg) / (edge_lo.w.c + edge_hi.w.c);
-                kh_m = (edge_lo.w.k * hp + edge_hi.w.k * hp) / 2;
-                k_m = (edge_lo.w.k + edge_hi.w.k) / 2;
-                tanh_kh_m = std::tanh(capped(kh_m));
-                const float sk = std::sinh(std::min(5.0f, kh_m));
-                sinh2_fric = sk * sk;
-            }
-            const float f_l = mult * edge_lo.dsdh *
-                              ((dh_x / dx) * sin_lo[b] - (dh_y / dy) * cos_lo[b]) / edge_lo.w.k;
-            const float f_u = mult * edge_hi.dsdh *
-                              ((dh_x / dx) * sin_hi[b] - (dh_y / dy) * cos_hi[b]) / edge_hi.w.k;
-
-            // Sources and sinks.
+            const BinTransport t = bin_transport(col, k, row, b, th, cth, sth);
+            if (row.with_current || b == bins.idir_first)
+                compute_edge_kinematics(ek, row, th, k.dth);
+            const EdgeTurning turn = edge_turning(k, row, ek, b);
             const float c2 = cth * cth;
-            const float d_dif = kappa_y * p_m * c2;
-            float action = col.action(r, b);
-            // Whitecapping, only where it is kept: without wind (below 0.01 m/s) it is 0.
-            float w_cap = 0;
-            if (!(wind < 0.01f)) {
-                const float a_wc = action > 0 ? 2 * std::sqrt(omega * action) : 0.0f;
-                const float s_w = a_wc / c_lo;
-                const float f_w =
-                    std::min(2.0f, (1 + 0.3f * wind) /
-                                       std::sqrt(powi(wind, 2) + 2 * wind * cg_lo * cos_wind[b] +
-                                                 powi(cg_lo, 2) + 0.1f));
-                w_cap = k_wc * cg_lo * f_w * std::pow(s_w, 1.5f) / tanh_kh_m;
-                if (!in_sweep) w_cap = w_cap / (5 * tanh_hs_bnd + 1);
-            }
-            float s_wind = 0;
-            if (!in_sweep && wind >= 0.1f) {
-                float d = cos_wind[b] * u_fetch - cg_lo;
-                if (d > 1 && wc.hs_input > 1) {
-                    w_cap = w_cap / 5;
-                    d = 1;
-                }
-                const float d_plus = std::max(0.0f, d);
-                const float rho = wind > cg_lo ? wind / cg_lo : 1.0f;
-                s_wind = k_wind * d_plus * std::log10(rho) / rho;
-                if (t_row < 10)
-                    s_wind = s_wind / (3 * tanh_hs_bnd + 1);
-                else
-                    s_wind = s_wind / (tanh_hs_bnd + 1);
-                float seed = f_dm * wc.wind_spread(b) * d_plus / rho * 0.03f * dth *
-                             (1 / powi(omega, 5)) *
-                             std::exp(-0.74f * std::min(10.0f, powi(omega_1 / omega, 4)));
-                if (upstream_dry) seed = 0;
-                col.action(r, b) = std::max(col.action(r, b), seed);
-                action = col.action(r, b);
-                if (limiter) w_cap = std::min(w_cap, s_wind);
-            }
-            const float d_fr = x_fric * k_fric * fr / sinh2_fric;
-            s_wind = s_wind * std::sqrt(f_dm);
-            if (wc.iprp_work == 3 && code == 2) {
-                s_wind = 0;
-                w_cap = 0;
-            }
-            if (wind < 0.01f) w_cap = 0;  // no wind, no whitecapping: forward or reflected
-            float d_total = 4 * powi(omega, 2) / powi(c_lo, 2) * mu + u_out + d_dif + d_fr -
-                            s_wind + std::max(d_br, w_cap);
-            if (opt.nonln == 1 && r_cap > rho_p) {
-                if (kh_m < wc.wave_pi) {
-                    const float n_lo = b > bins.idir_first ? col.action(r, b - 1) : action;
-                    const float n_hi = b < bins.idir_last ? col.action(r, b + 1) : action;
-                    const float nl =
-                        ((powi(2 * n_b - 1, 2) * std::cosh(std::min(10.0f, 2 * kh_m)) + 1) / 2 /
-                             powi(n_b, 2) -
-                         1) /
-                        (n_b * omega);
-                    d_total = d_total - nl * kq_q *
-                                            (powi(n_lo, 3) - 2 * powi(action, 3) + powi(n_hi, 3)) *
-                                            powi(k_m, 3) * powi(n_b, 4) / (action + 1e-10f);
-                }
-                const float e_lo = f > 1 ? col.ecol(r, f - 1, b) : 0.0f;
-                const float e_hi = f < bins.nf ? col.ecol(r, f + 1, b) : 0.0f;
-                const float e_0 = col.ecol(r, f, b);
-                d_total = d_total - n_b * kf_q *
-                                        (3 * powi(e_hi, 3) - 2 * powi(e_0, 3) - powi(e_lo, 3)) *
-                                        powi(k_m, 3) * powi(n_b, 4) / (action + 1e-10f);
-            }
+            float action = 0;
+            const float d_total =
+                source_sink_diagonal(rec, k, k_wind, row, t, ek, b, f, c2, action);
 
             // Coefficients of equation n.
-            sys.sys_coef(1, n) = d_total + std::max(0.0f, v_hi) + std::max(0.0f, -v_lo) +
-                                 std::max(0.0f, f_u) + std::max(0.0f, -f_l);
+            const OutwardCoupling lo{(t.p_m / 2 - t.p_lo) * row.kappa_y * c2,
+                                     -std::max(0.0f, t.v_lo)};
+            const OutwardCoupling hi{(t.p_m / 2 - t.p_hi) * row.kappa_y * c2,
+                                     std::min(0.0f, t.v_hi)};
+            sys.sys_coef(1, n) = d_total + std::max(0.0f, t.v_hi) + std::max(0.0f, -t.v_lo) +
+                                 std::max(0.0f, turn.f_u) + std::max(0.0f, -turn.f_l);
             sys.sys_index(1, n) = n;
-            sys.sys_coef(2, n) = (p_m / 2 - p_lo) * kappa_y * c2 - std::max(0.0f, v_lo);
+            sys.sys_coef(2, n) = lo.diffusion + lo.transport;
             sys.sys_index(2, n) = n - ndir;
-            sys.sys_coef(3, n) = (p_m / 2 - p_hi) * kappa_y * c2 + std::min(0.0f, v_hi);
+            sys.sys_coef(3, n) = hi.diffusion + hi.transport;
             sys.sys_index(3, n) = n + ndir;
             if (b > bins.idir_first) {
-                sys.sys_coef(4, n) = -std::max(0.0f, f_l);
+                sys.sys_coef(4, n) = -std::max(0.0f, turn.f_l);
                 sys.sys_index(4, n) = n - 1;
             }
             if (b < bins.idir_last) {
-                sys.sys_coef(5, n) = std::min(0.0f, f_u);
+                sys.sys_coef(5, n) = std::min(0.0f, turn.f_u);
                 sys.sys_index(5, n) = n + 1;
             }
-            sys.sys_rhs(n) = no_upstream_energy ? 0.0f : u_in * action;
-            if (current) col.row_up_energy(r) += action * col.sigma_up(r, b);
-            if (blocked) {  // nothing of this direction gets past the current: N = 0
+            sys.sys_rhs(n) = row.no_upstream_energy ? 0.0f : t.u_in * action;
+            if (k.current) col.row_up_energy(r) += action * col.sigma_up(r, b);
+            if (t.blocked) {  // nothing of this direction gets past the current: N = 0
                 col.row_blocked(r) += action * col.sigma_up(r, b);
-                for (int k = 2; k <= 5; ++k) remove_slot(sys, n, k);
+                for (int slot = 2; slot <= 5; ++slot) remove_slot(sys, n, slot);
                 sys.sys_coef(1, n) = 1;
                 sys.sys_rhs(n) = 0;
                 continue;
             }
-
-            // Strip ends by the end row's code.
-            if (j == 1) {
-                switch (code) {
-                    case 2:
-                        sys.sys_coef(1, n) += sys.sys_coef(2, n);
-                        remove_slot(sys, n, 2);
-                        break;
-                    case 3:
-                    case 9:
-                        remove_slot(sys, n, 2);
-                        break;
-                    case 4:
-                    case 6:
-                        // A reflecting wall: no diffusion into it (its part of the outward
-                        // coupling goes to the diagonal, as at a closed end); the transport
-                        // towards the wall comes back in the mirrored bin.
-                        if (r_coef > 0) {
-                            sys.sys_coef(1, n) += (p_m / 2 - p_lo) * kappa_y * c2;
-                            sys.sys_coef(2, n) = -std::max(0.0f, v_lo);
-                        }
-                        reflect_end_slot(sys, n, 2, 3, b, th, true, r_coef, alpha, bins, n_mirror,
-                                         wc.wave_deg2rad);
-                        break;
-                    default:
-                        break;
-                }
-            }
-            if (j == n_rows) {
-                switch (code) {
-                    case 2:
-                        sys.sys_coef(1, n) += sys.sys_coef(3, n);
-                        remove_slot(sys, n, 3);
-                        break;
-                    case 3:
-                    case 9:
-                        remove_slot(sys, n, 3);
-                        break;
-                    case 5:
-                    case 7:
-                        if (r_coef > 0) {
-                            sys.sys_coef(1, n) += (p_m / 2 - p_hi) * kappa_y * c2;
-                            sys.sys_coef(3, n) = std::min(0.0f, v_hi);
-                        }
-                        reflect_end_slot(sys, n, 3, 2, b, th, false, r_coef, alpha, bins, n_mirror,
-                                         wc.wave_deg2rad);
-                        break;
-                    default:
-                        break;
-                }
-            }
+            if (j == 1)
+                close_strip_end(sys, n, StripEnd::first, row.code, lo, row, k, bins, b, th,
+                                deg2rad);
+            if (j == n_rows)
+                close_strip_end(sys, n, StripEnd::last, row.code, hi, row, k, bins, b, th, deg2rad);
         }
     }
     return n_unknowns;

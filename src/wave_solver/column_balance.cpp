@@ -174,32 +174,51 @@ bool wind_only_start(const WaveCase& wc) {
     return wc.hs_input < 0.1f && wc.wind_speed >= 0.1f;
 }
 
-void solve_strip(WaveColumnRecords& rec, int c, int s, int e, int f, int n_deep_cols) {
-    const WaveSpectralBins& bins = rec.bins;
-    const WaveCase& wc = rec.wave_case;
+// The wind-only start keeps each row's upstream directional distribution and its sum.
+void keep_directional_shape(WaveColumnState& col, int s, int e, int first, int last) {
+    for (int r = s; r <= e; ++r) {
+        float sum = 0;
+        for (int b = first; b <= last; ++b) sum = sum + col.action(r, b);
+        sum = 1e-20f + sum;
+        col.row_action_sum(r) = sum;
+        for (int b = first; b <= last; ++b) col.dir_dist(r, b) = col.action(r, b) / sum;
+    }
+}
+
+// After the solve, the rows of a flat strip that carried little height upstream take the kept
+// shape with their solved total.
+void restore_directional_shape(WaveColumnRecords& rec, int c, int s, int e) {
     const WaveGrid& grid = rec.grid;
     WaveColumnState& col = rec.column;
-    const int first = bins.idir_first, last = bins.idir_last;
-
-    prepare_upstream_action(rec, c, s, e, f);
-
-    const bool wind_only = wind_only_start(wc);
+    const int first = rec.bins.idir_first, last = rec.bins.idir_last;
     float h_mean = 0;
-    if (wind_only) {
-        for (int r = s; r <= e; ++r) {
-            float sum = 0;
-            for (int b = first; b <= last; ++b) sum = sum + col.action(r, b);
-            sum = 1e-20f + sum;
-            col.row_action_sum(r) = sum;
-            for (int b = first; b <= last; ++b) col.dir_dist(r, b) = col.action(r, b) / sum;
-        }
-        for (int r = s; r <= e; ++r) h_mean = h_mean + grid.depth_work(c, r);
-        h_mean = h_mean / static_cast<float>(e - s + 1);
+    for (int r = s; r <= e; ++r) h_mean = h_mean + grid.depth_work(c, r);
+    h_mean = h_mean / static_cast<float>(e - s + 1);
+    for (int r = s; r <= e; ++r) {
+        if (c > 1 && rec.results.wave_height(c - 1, r) > 0.5f) continue;
+        if (grid.depth_work(c, r) != h_mean || !(col.row_action_sum(r) > 1e-20f)) continue;
+        float sum = 0;
+        for (int b = first; b <= last; ++b) sum = sum + col.action(r, b);
+        for (int b = first; b <= last; ++b) col.action(r, b) = sum * col.dir_dist(r, b);
     }
+}
 
-    compute_column_gradients(rec, c, s, e, bins.freq(f), f);
-    const int n_unknowns =
-        assemble_column_system(rec, c, s, e, bins.freq(f), bins.dfreq(f), f, n_deep_cols);
+// The step both column solves take for one strip and one frequency, once the strip's row tables
+// are in place: the upstream action with its kinematics, the directional shape of the wind-only
+// start, the corner kinematics and the assembled strip system. Returns the number of unknowns.
+int assemble_strip_frequency(WaveColumnRecords& rec, int c, int s, int e, int f, int n_deep_cols) {
+    const WaveSpectralBins& bins = rec.bins;
+    prepare_upstream_action(rec, c, s, e, f);
+    if (wind_only_start(rec.wave_case))
+        keep_directional_shape(rec.column, s, e, bins.idir_first, bins.idir_last);
+    compute_corner_kinematics(rec, c, s, e, bins.freq(f), f);
+    return assemble_column_system(rec, c, s, e, bins.freq(f), bins.dfreq(f), f, n_deep_cols);
+}
+
+// One strip at one frequency, frequency by frequency: assembled and solved by the chosen solver.
+void solve_strip(WaveColumnRecords& rec, int c, int s, int e, int f, int n_deep_cols) {
+    compute_strip_row_tables(rec, c, s, e);
+    const int n_unknowns = assemble_strip_frequency(rec, c, s, e, f, n_deep_cols);
     // isolv outside 0..2: no solve, the strip carries the upstream action.
     switch (rec.options.isolv) {
         case 0:
@@ -214,16 +233,7 @@ void solve_strip(WaveColumnRecords& rec, int c, int s, int e, int f, int n_deep_
         default:
             break;
     }
-
-    if (wind_only) {
-        for (int r = s; r <= e; ++r) {
-            if (c > 1 && rec.results.wave_height(c - 1, r) > 0.5f) continue;
-            if (grid.depth_work(c, r) != h_mean || !(col.row_action_sum(r) > 1e-20f)) continue;
-            float sum = 0;
-            for (int b = first; b <= last; ++b) sum = sum + col.action(r, b);
-            for (int b = first; b <= last; ++b) col.action(r, b) = sum * col.dir_dist(r, b);
-        }
-    }
+    if (wind_only_start(rec.wave_case)) restore_directional_shape(rec, c, s, e);
 }
 
 // Energy of a bin from its solved action and the column's intrinsic frequency; a negative
@@ -292,10 +302,7 @@ void solve_column_in_lanes(WaveColumnRecords& rec, int c, int n_deep_cols) {
             std::array<int, L> lane_f{};
             int used = 0;
             for (int f = f0; f <= std::min(bins.nf, f0 + L - 1); ++f) {
-                prepare_upstream_action(rec, c, s, e, f);
-                compute_corner_kinematics(rec, c, s, e, bins.freq(f), f);
-                const int n_unknowns = assemble_column_system(rec, c, s, e, bins.freq(f),
-                                                              bins.dfreq(f), f, n_deep_cols);
+                const int n_unknowns = assemble_strip_frequency(rec, c, s, e, f, n_deep_cols);
                 if (strip_has_mirrored_end(sys, n_rows, ndir)) {  // a reflecting end: on its own
                     const SolverReport rep = relax_strip_lines(rec, s, e, n_unknowns);
                     if (rep.iterations == max_iter) lines.push_back({f, strip, rep.residual});
