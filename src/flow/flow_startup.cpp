@@ -27,9 +27,11 @@
 #include "run/cell_connectivity.h"
 #include "run/legacy_case_files.h"
 #include "run/model.h"
+#include "run/run_file_clashes.h"
 #include "run/telescoping_grid.h"
 #include "run/xmdf_grid.h"
 #include "transport/transport_services.h"
+#include "wave/sim_file.h"
 #include "wave/wave_model.h"
 
 namespace zan {
@@ -45,6 +47,12 @@ void read_card_mode_input(Model& model) {
         stop_on_card("ERROR: A start from a saved state is not available in this build",
                      "INITIAL_STARTUP_FILE");
     }
+    // Before the grid is read and the cold start clears the old output: no output may erase an
+    // input or share a file with another output, the wave model's files of a coupled run included.
+    const RunMode mode = model.run.run_mode;
+    refuse_outputs_over_inputs(
+        model, mode,
+        mode == RunMode::coupled ? read_sim_file_names(model.run.sim_file) : WaveFileNames{});
     if (model.settings.telescoping) {
         // The grid file's angle, counter-clockwise, replaces the card's clockwise GRID_ANGLE,
         // with which the wind curve was turned when it was read.

@@ -120,6 +120,14 @@ void open_obs_timeseries_files(Model& model) {
     }
 }
 
+void list_obs_timeseries_files(const Model& model, RunFiles& files) {
+    if (!model.settings.elev_obs_on) return;
+    for (int n = 1; n <= kObsFiles; ++n) {
+        if (obs_file_used(model, n))
+            files.push_back({"observation series file", model.run.case_name + kSuffix[n]});
+    }
+}
+
 // Appends one row to every series file when the model time (s) is an exact multiple of
 // obs_increment (never with an increment of 0). Reads the flow, sediment and salinity fields at
 // the observation cells. Called by the time loop after every step when elev_obs_on.

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "run/model.h"
+#include "run/run_files.h"
 
 namespace zan {
 
@@ -38,5 +39,11 @@ void append_super_flow_steps(Model& model);  // current step of the flow SUPER d
 void accumulate_global_statistics(Model& model);
 void write_debug_output(Model& model);      // debug datasets under maxit*ntime + iter
 void write_final_statistics(Model& model);  // end of run: statistics datasets
+
+// The files the start-up above will create when global_super_files (the SUPER datasets) and when
+// elev_obs_on (the observation series files), added to `files` for the check of the run's
+// outputs against its inputs.
+void list_super_files(const Model& model, RunFiles& files);
+void list_obs_timeseries_files(const Model& model, RunFiles& files);
 
 }  // namespace zan

@@ -257,6 +257,17 @@ void init_super_datasets(Model& model) {
     if (model.settings.calc_salinity) create_super_dataset(model, kSalinityDataset);
 }
 
+void list_super_files(const Model& model, RunFiles& files) {
+    auto add = [&](const SuperDataset& d) {
+        for (const char* ext : {".sup", ".xy", ".dat"})
+            files.push_back({"SUPER file", super_file_name(model, d.name, ext)});
+    };
+    for (const SuperDataset& d : kFlowDatasets) add(d);
+    if (model.settings.calc_sediment)
+        for (const SuperDataset& d : kSedimentDatasets) add(d);
+    if (model.settings.calc_salinity) add(kSalinityDataset);
+}
+
 void append_super_flow_steps(Model& model) {
     const FlowState& f = model.flow;
     append_super_scalar_step(model, f.vis, "eddy");

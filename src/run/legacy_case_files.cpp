@@ -268,15 +268,24 @@ void write_case_file(const Model& model, const std::string& name, Write write) {
 
 }  // namespace
 
+RunFiles list_legacy_case_files(const Model& model) {
+    const std::string& stem = model.run.case_name;
+    return {{"legacy grid file", stem + ".geo"},
+            {"legacy boundary file", stem + ".bnd"},
+            {"legacy river file", stem + ".riv"},
+            {"legacy water-level file", stem + ".wse"},
+            {"legacy parameter file", stem + ".flp"}};
+}
+
 void write_legacy_case_files(Model& model) {
     warn_settings_not_carried(model);
     RunSettings& s = model.settings;
-    const std::string& stem = model.run.case_name;
-    s.geo_file = stem + ".geo";
-    s.bnd_file = stem + ".bnd";
-    s.riv_file = stem + ".riv";
-    s.wse_file = stem + ".wse";
-    s.flp_file = stem + ".flp";
+    const RunFiles names = list_legacy_case_files(model);
+    s.geo_file = names[0].name;
+    s.bnd_file = names[1].name;
+    s.riv_file = names[2].name;
+    s.wse_file = names[3].name;
+    s.flp_file = names[4].name;
     write_case_file(model, s.geo_file, write_grid_file);
     write_case_file(model, s.bnd_file, write_boundary_file);
     write_case_file(model, s.riv_file, write_river_file);

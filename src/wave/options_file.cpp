@@ -247,10 +247,12 @@ void read_station_lists(Model& m) {
     const FreeRead s = read_free_int(r, nout);
     if (s == FreeRead::end_of_file) return;
     if (s == FreeRead::bad_value) stop_wave_read(r, s, "the number of nesting points");
-    if (nout < 0 || kout + nout > wave_max_stations) {
-        stop_wave(free_line("ERROR: Options file ", r.file_name, ": ", kout,
-                            " stations and nout = ", nout, " nesting points, allowed 0 to ",
-                            wave_max_stations, " together"));
+    // kout is already within 0..wave_max_stations, so the room left cannot overflow.
+    if (nout < 0 || nout > wave_max_stations - kout) {
+        stop_wave({free_line("ERROR: Options file ", r.file_name, ": ", kout,
+                             " stations and nout = ", nout, " nesting points, allowed 0 to ",
+                             wave_max_stations, " together"),
+                   free_line("       File ", r.file_name, ", line ", r.line)});
     }
     st.nout = nout;
     for (int p = 1; p <= nout; ++p) {

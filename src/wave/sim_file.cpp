@@ -60,6 +60,27 @@ void place_in_directory(WaveFileNames& n, const std::string& dir) {
     }
 }
 
+// Records 2 onward of a file whose record 1 (`rec`, byte-order mark removed) starts with a model
+// keyword that names files, then the directory rule.
+void read_name_records(FreeReader& r, const std::string& rec, const std::string& name,
+                       WaveFileNames& n) {
+    std::string model_key = rec.substr(0, 6);
+    model_key.resize(6, ' ');
+    if (model_key == "TORVEK" || model_key.compare(0, 5, "KALBO") == 0 ||
+        model_key.compare(0, 3, "ZAN") == 0) {
+        std::string line;
+        while (read_free_record(r, line) == FreeRead::ok) {
+            std::string key = line.substr(0, 6);
+            key.resize(6, ' ');
+            std::string* target = name_for_keyword(n, key);
+            if (!target) continue;
+            *target = line.size() > 6 ? trim_blanks(line.substr(6)) : std::string();
+        }
+    }
+    const size_t slash = name.rfind('/');
+    place_in_directory(n, slash == std::string::npos ? std::string() : name.substr(0, slash + 1));
+}
+
 }  // namespace
 
 std::string get_sim_file_name(const RunControl& run) {
@@ -115,61 +136,22 @@ void read_sim_file(Model& m, const std::string& name) {
                                 " lies outside -", bound, " to ", bound));
         }
     }
-    std::string model_key = rec.substr(0, 6);
-    model_key.resize(6, ' ');
-    if (model_key == "TORVEK" || model_key.compare(0, 5, "KALBO") == 0 ||
-        model_key.compare(0, 3, "ZAN") == 0) {
-        std::string line;
-        while (read_free_record(r, line) == FreeRead::ok) {
-            std::string key = line.substr(0, 6);
-            key.resize(6, ' ');
-            std::string* target = name_for_keyword(n, key);
-            if (!target) continue;
-            *target = line.size() > 6 ? trim_blanks(line.substr(6)) : std::string();
-        }
-    }
-    const size_t slash = name.rfind('/');
-    place_in_directory(n, slash == std::string::npos ? std::string() : name.substr(0, slash + 1));
+    read_name_records(r, rec, name, n);
     close_free_reader(r);
 }
 
-void refuse_outputs_over_inputs(const Model& m, RunMode run_mode) {
-    const WaveFileNames& n = m.wave_names;
-    struct Named {
-        const char* record;
-        const std::string& name;
-    };
-    const bool coupled = run_mode == RunMode::coupled;
-    const std::string block = "block.dat", nest = "nest.dat", setup = "setup.wav";
-    const Named inputs[] = {
-        {"simulation file", n.sim_file}, {"OPTS", n.opts_file},   {"DEP", n.dep_file},
-        {"SPEC", n.spec_file},           {"STRUC", n.struc_file}, {"ETA", n.eta_file},
-        {"CURR", n.curr_file},           {"MUD", n.mud_file},     {"FRIC", n.fric_file},
-        {"FREF", n.fref_file},           {"BREF", n.bref_file},   {"blocked-cell file", block},
-        {"nested spectrum file", nest}};
-    // A coupled run rewrites the current and water-level files before its later wave runs.
-    const Named outputs[] = {{"WAVE", n.wave_file},
-                             {"OBSE", n.obse_file},
-                             {"NEST", n.nest_file},
-                             {"BREAK", n.break_file},
-                             {"RADS", n.rads_file},
-                             {"station parameter file", n.selhts_file},
-                             {"set-up file", setup},
-                             {"CURR", coupled ? n.curr_file : std::string()},
-                             {"ETA", coupled ? n.eta_file : std::string()}};
-    for (const Named& out : outputs) {
-        if (out.name.empty()) continue;
-        for (const Named& in : inputs) {
-            if (std::string(out.record) == in.record || in.name == "none") continue;
-            std::error_code ec;
-            if (!std::filesystem::equivalent(in.name, out.name, ec) || ec) continue;
-            stop_wave(
-                {free_line("ERROR: The wave output " + std::string(out.record) + " " + out.name +
-                           " is the same file as the input " + in.record + " " + in.name),
-                 free_line("       (simulation file " + n.sim_file +
-                           "): writing it would erase the input")});
-        }
+WaveFileNames read_sim_file_names(const std::string& name) {
+    WaveFileNames n;
+    FreeReader r;
+    if (name == "none" || !wave_file_exists(name) || !open_free_file(r, name)) return n;
+    n.sim_file = name;
+    std::string rec;
+    if (read_free_record(r, rec) == FreeRead::ok) {
+        if (rec.compare(0, 3, "\xEF\xBB\xBF") == 0) rec.erase(0, 3);
+        read_name_records(r, rec, name, n);
     }
+    close_free_reader(r);
+    return n;
 }
 
 }  // namespace zan

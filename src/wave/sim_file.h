@@ -16,9 +16,9 @@ std::string get_sim_file_name(const RunControl& run);
 // record 1.
 void read_sim_file(Model& m, const std::string& name);
 
-// Before any output is created: stops when an output name (WAVE, OBSE, NEST, BREAK, RADS, the
-// station parameter file, "setup.wav", and in a coupled run the current and water-level files
-// the coupling writes) is the same file on disk as an existing input, naming both records.
-void refuse_outputs_over_inputs(const Model& m, RunMode run_mode);
+// The file names alone, as read_sim_file sets them, without a word on the console and without a
+// check of record 1: the defaults when the file is "none" or cannot be read. For the check of the
+// run's outputs against its inputs before the wave model is set up.
+WaveFileNames read_sim_file_names(const std::string& name);
 
 }  // namespace zan

@@ -155,10 +155,14 @@ void read_spectrum_header(Model& m) {
             }
         }
         if (nest) {
+            // The next nested run reads its cycle from this file: one not written would repeat
+            // this cycle without a word.
             std::FILE* c = std::fopen(kNestCycleFile, "w");
-            if (c) {
-                std::fprintf(c, "%s\n", free_line(s.nest_cycle + 1).c_str());
-                std::fclose(c);
+            bool written = c && std::fprintf(c, "%s\n", free_line(s.nest_cycle + 1).c_str()) > 0;
+            if (c && std::fclose(c) != 0) written = false;
+            if (!written) {
+                stop_wave(free_line("ERROR: Cannot write the nesting cycle file ", kNestCycleFile,
+                                    ": the next nested run would repeat cycle ", s.nest_cycle + 1));
             }
             write_console({" ", " *** Please check Cycle Number ***",
                            std::string("     You are in Cycle ") + free_int(s.nest_cycle + 1),

@@ -18,7 +18,8 @@ enum class SpectrumRead { ok, end_of_file, end_in_spectrum, end_in_header };
 
 // Set-up step 16 (1 to 3): with ibnd not 0 the nest.dat and nest1.dat handling; the header and
 // the frequencies, checked against the bounds (3 to 40 frequencies, positive and increasing; 1 to
-// 50 directions; 1 to 3000 points).
+// 50 directions; 1 to 3000 points). With nest.dat the next cycle number is written to
+// nest1.dat; a nest1.dat that cannot be written stops the run naming it.
 void read_spectrum_header(Model& m);
 
 // The header of the next case: the record header (ibnd 0), or point 1's header line after

@@ -2,6 +2,7 @@
 #include "wave/wave_setup.h"
 
 #include "base/console.h"
+#include "run/run_file_clashes.h"
 #include "wave/depth_file.h"
 #include "wave/field_files.h"
 #include "wave/options_file.h"
@@ -22,7 +23,7 @@ void set_up_wave_model(Model& m, RunMode run_mode) {
     write_console({" ZAN spectral wave model, version 1.0", std::string(40, '*'), " "});
 
     read_sim_file(m, get_sim_file_name(m.run));
-    refuse_outputs_over_inputs(m, run_mode);
+    refuse_outputs_over_inputs(m, run_mode, m.wave_names);
     const WaveFileNames& names = m.wave_names;
     open_wave_file_or_stop(f.options, names.opts_file, "options");
     open_wave_file_or_stop(f.spectrum, names.spec_file, "spectrum");

@@ -1,0 +1,227 @@
+// Whole runs of the program on a plane beach whose inputs are damaged one way each: the run stops
+// with exit status 1 and a message that names the file and, where the damage has one, the line
+// and the value, and leaves every input file as it was. The beach's inputs run in all three modes
+// (flow alone, waves alone, coupled) when they are sound.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/case_names.h"
+#include "support/coupled_beach.h"
+#include "support/temp_dir.h"
+
+namespace zan {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_text_file;
+using testing::write_text_file;
+
+constexpr const char* kFlow = "case.zancards";
+constexpr const char* kWave = "beach.sim";
+constexpr const char* kCoupled = "beach.sim case.zancards 0.1";
+
+testing::CoupledBeach short_beach() {
+    testing::CoupledBeach b;
+    b.ni = 12;
+    b.nj = 3;
+    b.records = 3;
+    b.hours = 0.05f;
+    b.dt = 30.0f;
+    b.ramp_hours = 0.01f;
+    return b;
+}
+
+// Runs the program in the working directory; returns its exit status (the console goes to
+// console.txt).
+int run_zan(const std::string& args) {
+    const std::string cmd = std::string(ZAN_BINARY) + " " + args + " </dev/null >console.txt 2>&1";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// The bytes of every file under the working directory but the console and the run log.
+std::map<std::string, std::string> snapshot_inputs() {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(".")) {
+        const std::string name = e.path().lexically_normal().string();
+        if (name == "console.txt" || name == "ZAN_DIAG.TXT" || !e.is_regular_file()) continue;
+        files[name] = read_text_file(name);
+    }
+    return files;
+}
+
+// Replaces every `from` in a text file by `to`.
+void replace_in_file(const std::string& file, const std::string& from, const std::string& to) {
+    std::string text = read_text_file(file);
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    write_text_file(file, text);
+}
+
+void append_to_file(const std::string& file, const std::string& text) {
+    write_text_file(file, read_text_file(file) + text);
+}
+
+// Renames an input file and the names of it in the card and simulation files.
+void rename_input(const std::string& from, const std::string& to) {
+    fs::rename(from, to);
+    replace_in_file(kFlow, from, to);
+    replace_in_file(kWave, from, to);
+}
+
+struct DamagedRun {
+    const char* what;                   // the damage, in words (the test's name)
+    std::function<void()> damage;       // changes the sound beach's files
+    const char* args;                   // the command line
+    std::vector<const char*> messages;  // lines (or parts of lines) the console must hold
+};
+
+void PrintTo(const DamagedRun& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class DamagedRunTest : public ::testing::TestWithParam<DamagedRun> {};
+
+TEST(DamagedRun, SoundBeachRunsInEveryMode) {
+    for (const char* args : {kFlow, kWave, kCoupled}) {
+        SCOPED_TRACE(args);
+        testing::TempDir dir;
+        write_coupled_beach(short_beach());
+        EXPECT_EQ(run_zan(args), 0) << read_text_file("console.txt");
+    }
+}
+
+TEST_P(DamagedRunTest, StopsNamingTheFileAndLeavesEveryInputUnchanged) {
+    const DamagedRun& c = GetParam();
+    testing::TempDir dir;
+    write_coupled_beach(short_beach());
+    c.damage();
+    const std::map<std::string, std::string> before = snapshot_inputs();
+    EXPECT_EQ(run_zan(c.args), 1);
+    const std::string console = read_text_file("console.txt");
+    for (const char* m : c.messages)
+        EXPECT_NE(console.find(m), std::string::npos) << m << "\n" << console;
+    for (const auto& [name, bytes] : before) {
+        EXPECT_EQ(read_text_file(name), bytes) << name << " changed";
+    }
+}
+
+const DamagedRun kOutputsOverInputs[] = {
+    {"grid named like the solution file",
+     [] { rename_input("grid.h5", "case_sol.h5"); },
+     kFlow,
+     {" ERROR: The flow output solution file case_sol.h5 is the same file as the input GRID_FILE "
+      "case_sol.h5\n",
+      "        (card file case.zancards): writing it would erase the input\n"}},
+    {"grid named like a SUPER dataset",
+     [] {
+         rename_input("grid.h5", "case_elev.dat");
+         append_to_file(kFlow, "GLOBAL_SUPER_FILES ON\n");
+     },
+     kFlow,
+     {" ERROR: The flow output SUPER file case_elev.dat is the same file as the input GRID_FILE "
+      "case_elev.dat\n"}},
+    {"grid named like an observation series",
+     [] {
+         rename_input("grid.h5", "case_eta.txt");
+         append_to_file(kFlow, "ELEV_OBS_CELLS_BEGIN\n5\nELEV_OBS_CELLS_END\n");
+     },
+     kFlow,
+     {" ERROR: The flow output observation series file case_eta.txt is the same file as the "
+      "input GRID_FILE case_eta.txt\n"}},
+    {"parameter file named like the Tecplot snapshot",
+     [] {
+         rename_input("params.h5", "case.dat");
+         append_to_file(kFlow, "GLOBAL_TECPLOT_FILES ON\n");
+     },
+     kFlow,
+     {" ERROR: The flow output Tecplot snapshot file case.dat is the same file as the input "
+      "PARAMS_FILE case.dat\n"}},
+    {"parameter file named like the Tecplot history",
+     [] {
+         rename_input("params.h5", "case.his");
+         append_to_file(kFlow, "GLOBAL_TECPLOT_FILES ON\n");
+     },
+     kFlow,
+     {" ERROR: The flow output Tecplot history file case.his is the same file as the input "
+      "PARAMS_FILE case.his\n"}},
+    {"grid named like a legacy case file",
+     [] {
+         rename_input("grid.h5", "case.geo");
+         append_to_file(kFlow, "ASCII_INPUT_FILES ON\n");
+     },
+     kFlow,
+     {" ERROR: The flow output legacy grid file case.geo is the same file as the input GRID_FILE "
+      "case.geo\n"}},
+    {"SUPER file hard linked to the grid",
+     [] {
+         fs::create_hard_link("grid.h5", "case_vel.xy");
+         append_to_file(kFlow, "GLOBAL_SUPER_FILES ON\n");
+     },
+     kFlow,
+     {" ERROR: The flow output SUPER file case_vel.xy is the same file as the input GRID_FILE "
+      "grid.h5\n"}},
+    {"coupled water level file over the flow grid",
+     [] { replace_in_file(kWave, "ETA   eta.in", "ETA   grid.h5"); },
+     kCoupled,
+     {" ERROR: The wave output ETA grid.h5 is the same file as the input GRID_FILE grid.h5\n",
+      "        (simulation file beach.sim): writing it would erase the input\n"}},
+    {"coupled current file over the parameter file",
+     [] { replace_in_file(kWave, "CURR  current.in", "CURR  ./params.h5"); },
+     kCoupled,
+     {" ERROR: The wave output CURR params.h5 is the same file as the input PARAMS_FILE "
+      "params.h5\n"}},
+    {"two wave outputs in one file",
+     [] { replace_in_file(kWave, "RADS  radstress", "RADS  wavfld"); },
+     kWave,
+     {" ERROR: The wave output RADS wavfld is the same file as the wave output WAVE wavfld\n",
+      "        (simulation file beach.sim): one would overwrite the other\n"}},
+    {"wave output over a flow output",
+     [] {
+         replace_in_file(kWave, "WAVE  wavfld", "WAVE  case.dat");
+         append_to_file(kFlow, "GLOBAL_TECPLOT_FILES ON\n");
+     },
+     kCoupled,
+     {" ERROR: The wave output WAVE case.dat is the same file as the flow output Tecplot snapshot "
+      "file case.dat\n",
+      "        (card file case.zancards, simulation file beach.sim): one would overwrite the "
+      "other\n"}},
+};
+
+const DamagedRun kWaveFiles[] = {
+    {"nesting point count that overflows the station sum",
+     [] {
+         std::string options = read_text_file("options.std");
+         options.replace(options.find("1 1 2 1 0"), 9, "1 1 2 1 1");
+         write_text_file("options.std", options + "2 2\n2147483647\n");
+     },
+     kWave,
+     {" ERROR: Options file options.std: 1 stations and nout = 2147483647 nesting points, allowed "
+      "0 to 3000 together\n",
+      "        File options.std, line 3\n"}},
+    {"nesting cycle file that cannot be written",
+     [] {
+         std::string options = read_text_file("options.std");
+         options.replace(0, 11, "1 1 2 1 0 1");  // ibnd 1: spectra by boundary point
+         write_text_file("options.std", options);
+         write_text_file("nest.dat", "3 1 1 0\n0.09 0.1 0.11\n1 0 0 10 0 1\n0 1 0\n");
+         fs::create_directory("nest1.dat");
+     },
+     kWave,
+     {" ERROR: Cannot write the nesting cycle file nest1.dat: the next nested run would repeat "
+      "cycle 1\n"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(OutputsOverInputs, DamagedRunTest, ::testing::ValuesIn(kOutputsOverInputs),
+                         testing::NameFromWords());
+INSTANTIATE_TEST_SUITE_P(WaveFiles, DamagedRunTest, ::testing::ValuesIn(kWaveFiles),
+                         testing::NameFromWords());
+
+}  // namespace
+}  // namespace zan
