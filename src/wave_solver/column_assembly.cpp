@@ -337,11 +337,18 @@ EdgeTurning edge_turning(const StripConstants& k, const RowContext& row, const E
 
 // The diagonal of equation n without the across-strip and refraction transport: the outflow
 // downstream, diffraction, and the sources and sinks (mud, bottom friction, whitecapping,
-// breaking, wind input, nonlinear transfer between bins and frequencies). The wind may seed the
-// bin's upstream action first; `action` returns the upstream action the equation carries.
+// breaking, nonlinear transfer between bins and frequencies). The wind may seed the bin's
+// upstream action first; `action` returns the upstream action the equation carries and
+// `wind_gain` the wind input's growth rate (1/s), which acts on that upstream action.
+//
+// The wind input is a source on the right-hand side, not a negative term of the diagonal: for
+// short waves the growth rate exceeds the outflow Cg cos(theta) / dx of a wide cell (at 10 m/s
+// and 250 m from about 0.7 Hz on), and a diagonal made negative so gives negative action, or
+// line relaxation that diverges to overflow and NaN. As a source the action of a cell is
+// (u_in + gain) N_up / (u_out + sinks): positive, growing by 1 + gain dx / Cg over a cell.
 float source_sink_diagonal(WaveColumnRecords& rec, const StripConstants& k, float k_wind,
                            const RowContext& row, const BinTransport& t, const EdgeKinematics& ek,
-                           int b, int f, float c2, float& action) {
+                           int b, int f, float c2, float& action, float& wind_gain) {
     const WaveOptions& opt = rec.options;
     const WaveCase& wc = rec.wave_case;
     const WaveSpectralBins& bins = rec.bins;
@@ -391,7 +398,8 @@ float source_sink_diagonal(WaveColumnRecords& rec, const StripConstants& k, floa
         w_cap = 0;
     }
     if (wind < 0.01f) w_cap = 0;  // no wind, no whitecapping: forward or reflected
-    float d_total = 4 * powi(omega, 2) / powi(c_lo, 2) * row.mu + t.u_out + d_dif + d_fr - s_wind +
+    wind_gain = s_wind;
+    float d_total = 4 * powi(omega, 2) / powi(c_lo, 2) * row.mu + t.u_out + d_dif + d_fr +
                     std::max(row.d_br, w_cap);
     if (opt.nonln == 1 && k.r_cap > row.rho_p) {
         const float n_b = ek.n_b, kh_m = ek.kh_m, k_m = ek.k_m;
@@ -522,9 +530,9 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
                 compute_edge_kinematics(ek, row, th, k.dth);
             const EdgeTurning turn = edge_turning(k, row, ek, b);
             const float c2 = cth * cth;
-            float action = 0;
+            float action = 0, wind_gain = 0;
             const float d_total =
-                source_sink_diagonal(rec, k, k_wind, row, t, ek, b, f, c2, action);
+                source_sink_diagonal(rec, k, k_wind, row, t, ek, b, f, c2, action, wind_gain);
 
             // Coefficients of equation n.
             const OutwardCoupling lo{(t.p_m / 2 - t.p_lo) * row.kappa_y * c2,
@@ -547,6 +555,7 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
                 sys.sys_index(5, n) = n + 1;
             }
             sys.sys_rhs(n) = row.no_upstream_energy ? 0.0f : t.u_in * action;
+            if (wind_gain != 0 && !row.no_upstream_energy) sys.sys_rhs(n) += wind_gain * action;
             if (k.current) col.row_up_energy(r) += action * col.sigma_up(r, b);
             if (t.blocked) {  // nothing of this direction gets past the current: N = 0
                 col.row_blocked(r) += action * col.sigma_up(r, b);

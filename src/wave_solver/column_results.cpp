@@ -83,9 +83,11 @@ void prepare_column_results(const Model& m, ColumnResultWork& work) {
         work.station_first.resize(dim + 1);
         work.row_peak.resize(dim);
         work.limit_broke.resize(dim);
+        work.limit_peak.resize(dim);
     }
     work.row_peak.fill(0.0f);
     work.limit_broke.fill(0);
+    work.limit_peak.fill(0);
     const int n = m.wave_options.kout + m.wave_stations.nout;
     if (work.station_entry.size() < n) {
         work.station_entry.resize(n);
@@ -173,9 +175,17 @@ void limit_column_heights(Model& m, ColumnResultWork& work, int col) {
         const float hb_depth = hb;
         // Steepness limit at the peak frequency. A wind sea grows and its peak moves to lower
         // frequencies along the march: with wind the limit is taken at the row's own peak, not
-        // at the incident spectrum's (which for a calm record is only the seed's).
+        // at the incident spectrum's (which for a calm record is only the seed's). The peak
+        // the limit uses only moves down: a shorter wave overtaking the peak for a column, as
+        // the fast-growing short waves do until the cut below takes them back, would lower the
+        // limit and the height with it.
         const int ib = bin_of_direction(wc, bins, theta);
-        const int peak = with_wind ? row_peak_frequency_bin(column, bins, j) : wc.peak_bin;
+        int peak = wc.peak_bin;
+        if (with_wind) {
+            peak = row_peak_frequency_bin(column, bins, j);
+            if (work.limit_peak(j) > 0) peak = std::min(peak, work.limit_peak(j));
+            work.limit_peak(j) = peak;
+        }
         const float k = std::fabs(column.wavenum(j, peak, ib));
         float lim = hb;
         if (k != 0.0f) {

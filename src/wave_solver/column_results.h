@@ -31,6 +31,9 @@ struct ColumnResultWork {
     // limits flagged the latest column (which keeps the next column's limit at 0.64 h).
     Array1<float> row_peak;
     Array1<int> limit_broke;
+    // Per row, with wind: the lowest peak frequency bin the row's sea has reached along the
+    // march, where its steepness limit is taken (0 before the first column).
+    Array1<int> limit_peak;
     int jref = 1;      // reference row of the latest column (its largest height)
     float hmax = 0;    // m, that height
     float mean_h = 0;  // m, mean forward height over the wet rows of the latest column

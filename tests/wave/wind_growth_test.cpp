@@ -5,6 +5,7 @@
 // 1 Hz in equal ratios.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -27,6 +28,7 @@ using testing::TempDir;
 using testing::write_depth_file;
 using testing::write_text_file;
 
+constexpr double kG = 9.806;
 constexpr double kPi = 3.14159265358979;
 constexpr int kBins = 35;
 constexpr float kDx = 250;
@@ -87,10 +89,117 @@ std::unique_ptr<Model> run_sea(const Sea& sea, std::string* console = nullptr) {
 }
 
 // Height and period of the middle row at a fetch (m) from the upwind edge (column 1).
-float height_at(const Model& m, float fetch) {
-    const int i = 1 + static_cast<int>(std::lround(fetch / kDx));
-    return m.wave_solver_fields.hs_fwd(i, (m.wave_grid.nj_work + 1) / 2);
+int column_at(float fetch) {
+    return 1 + static_cast<int>(std::lround(fetch / kDx));
 }
+float height_at(const Model& m, float fetch) {
+    return m.wave_solver_fields.hs_fwd(column_at(fetch), (m.wave_grid.nj_work + 1) / 2);
+}
+float period_at(const Model& m, float fetch) {
+    return m.wave_results.wave_period(column_at(fetch), (m.wave_grid.nj_work + 1) / 2);
+}
+
+// The growth laws: height and peak period at fetch x (m) for wind u (m/s) over depth d (m).
+struct Growth {
+    double hs = 0, tp = 0;
+};
+Growth jonswap(double u, double x) {
+    const double chi = kG * x / (u * u);
+    return {1.6e-3 * std::sqrt(chi) * u * u / kG, 0.286 * std::cbrt(chi) * u / kG};
+}
+Growth young_verhagen(double u, double x, double d) {
+    const double chi = kG * x / (u * u), delta = kG * d / (u * u);
+    const double a1 = std::tanh(0.493 * std::pow(delta, 0.75));
+    const double e = 3.64e-3 * std::pow(a1 * std::tanh(3.13e-3 * std::pow(chi, 0.57) / a1), 1.74);
+    const double a2 = std::tanh(0.331 * std::pow(delta, 1.01));
+    const double nu = 0.133 * std::pow(a2 * std::tanh(5.215e-4 * std::pow(chi, 0.73) / a2), -0.37);
+    return {4 * std::sqrt(e) * u * u / kG, u / (kG * nu)};
+}
+Growth growth_law(double u, double x, double d) {
+    return d >= 30 ? jonswap(u, x) : young_verhagen(u, x, d);
+}
+
+// A flat wind-only grid of nj rows: every value finite, and every row the same within 1 % (a
+// uniform wind over a flat bed) but those within 2 km (8 rows) of a side, which lose the waves
+// that travel out through the side (up to 3 % of the height at short fetch).
+struct UniformCase {
+    const char* what;
+    float depth;
+    int nj;
+};
+class FlatWindOnlyGrid : public ::testing::TestWithParam<UniformCase> {};
+
+TEST_P(FlatWindOnlyGrid, StaysFiniteAndTheSameInEveryRow) {
+    const UniformCase& p = GetParam();
+    TempDir dir;
+    Sea sea;
+    sea.depth = p.depth;
+    sea.nj = p.nj;
+    sea.ni = 41;  // 10 km
+    const auto m = run_sea(sea);
+    const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+    int bad = 0;
+    for (int i = 1; i <= m->wave_grid.ni_work; ++i)
+        for (int j = 1; j <= p.nj; ++j) bad += std::isfinite(hs(i, j)) ? 0 : 1;
+    EXPECT_EQ(bad, 0);
+    for (int i = 2; i <= m->wave_grid.ni_work; ++i) {
+        float lo = hs(i, 9), hi = hs(i, 9);
+        for (int j = 9; j <= p.nj - 8; ++j) {
+            lo = std::min(lo, hs(i, j));
+            hi = std::max(hi, hs(i, j));
+        }
+        EXPECT_LE(hi - lo, 0.01f * hi) << "column " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FlatWindOnlyGrid,
+                         ::testing::Values(UniformCase{"40 m, 21 rows", 40, 21},
+                                           UniformCase{"40 m, 41 rows", 40, 41},
+                                           UniformCase{"40 m, 101 rows", 40, 101},
+                                           UniformCase{"40 m, 201 rows", 40, 201},
+                                           UniformCase{"5 m, 61 rows", 5, 61}),
+                         testing::NameFromWords());
+
+// Growth along 50 km from a calm record against the growth law of the depth: no drop of more
+// than 2 % from one column to the next beyond 2 km, the peak period at 10, 20 and 50 km within
+// 0.6-1.5 of the law's, and the height at 50 km within the band of the row (the law's lower
+// bound 0.6; above, the wind input as written grows the sea on the steepness limit, see the
+// note of the row).
+struct GrowthCase {
+    const char* what;
+    float depth, wind, hs_high;
+};
+class FetchGrowth : public ::testing::TestWithParam<GrowthCase> {};
+
+TEST_P(FetchGrowth, FollowsTheGrowthLaw) {
+    const GrowthCase& p = GetParam();
+    TempDir dir;
+    Sea sea;
+    sea.depth = p.depth;
+    sea.wind = p.wind;
+    const auto m = run_sea(sea);
+    const int jm = (m->wave_grid.nj_work + 1) / 2;
+    const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+    for (int i = column_at(2e3f) + 1; i <= m->wave_grid.ni_work; ++i)
+        EXPECT_GE(hs(i, jm), 0.98f * hs(i - 1, jm)) << "column " << i;
+    for (float x : {10e3f, 20e3f, 50e3f}) {
+        SCOPED_TRACE("fetch " + std::to_string(x) + " m");
+        const Growth law = growth_law(p.wind, x, p.depth);
+        EXPECT_GE(period_at(*m, x), 0.6 * law.tp);
+        EXPECT_LE(period_at(*m, x), 1.5 * law.tp);
+    }
+    const Growth law = growth_law(p.wind, 50e3, p.depth);
+    EXPECT_GE(height_at(*m, 50e3f), 0.6 * law.hs);
+    EXPECT_LE(height_at(*m, 50e3f), p.hs_high * law.hs);
+}
+
+// The upper bounds: deep water 1.8 (1.71 with this list), 5 m 1.9 and 2.2 (1.81 and 2.11).
+INSTANTIATE_TEST_SUITE_P(Seas, FetchGrowth,
+                         ::testing::Values(GrowthCase{"40 m at 10 m/s", 40, 10, 1.8f},
+                                           GrowthCase{"40 m at 20 m/s", 40, 20, 1.8f},
+                                           GrowthCase{"5 m at 10 m/s", 5, 10, 1.9f},
+                                           GrowthCase{"5 m at 20 m/s", 5, 20, 2.2f}),
+                         testing::NameFromWords());
 
 TEST(WindGrowth, TheSteepnessLimitIsTakenAtTheRowsOwnPeak) {
     // A calm record's peak is only that of its seed; the sea that grows from it must not depend
@@ -102,6 +211,10 @@ TEST(WindGrowth, TheSteepnessLimitIsTakenAtTheRowsOwnPeak) {
     across.wind_dir = 90;
     const auto m_fast = run_sea(fast), m_fast_fp = run_sea(fast_fp);
     const auto m_along = run_sea(along), m_across = run_sea(across);
+    // JONSWAP grows by sqrt(2.5) = 1.58 from 20 to 50 km, and by 2 from 10 to 20 m/s.
+    for (const Model* m : {m_along.get(), m_fast.get()})
+        EXPECT_GT(height_at(*m, 50e3f), 1.15f * height_at(*m, 20e3f));
+    EXPECT_GT(height_at(*m_fast, 50e3f), 1.5f * height_at(*m_along, 50e3f));
     EXPECT_NEAR(height_at(*m_fast_fp, 50e3f), height_at(*m_fast, 50e3f),
                 0.1f * height_at(*m_fast, 50e3f));
     for (float x : {5e3f, 20e3f, 50e3f}) {
@@ -127,6 +240,13 @@ TEST(WindGrowth, AWindAgainstTheIncidentWavesIsReported) {
     EXPECT_NE(read_text_file(kRunLogName).find(warning), std::string::npos);
     EXPECT_NE(console.find("they are dropped and only the wind sea is computed"),
               std::string::npos);
+    // The wind sea left travels with the wind: along the march of the turned grid (0 degrees
+    // there) in every cell beyond the first 2 km.
+    float worst = 0;
+    for (int i = column_at(2e3f); i <= m->wave_grid.ni_work; ++i)
+        for (int j = 1; j <= m->wave_grid.nj_work; ++j)
+            worst = std::max(worst, std::fabs(m->wave_results.wave_dir(i, j)));
+    EXPECT_LT(worst, 5.0f);
 }
 
 }  // namespace
