@@ -21,6 +21,7 @@
 #include "base/console.h"
 #include "base/free_format.h"
 #include "base/stop.h"
+#include "base/trim_blanks.h"
 #include "run/card_keywords.h"
 #include "run/card_values.h"
 #include "run/command_line.h"
@@ -88,12 +89,20 @@ int step_count(float seconds, float dtime, const char* card) {
 }
 
 // A MULTI_HDRIVER path that is also a MULTI_VDRIVER path is set up once, as a velocity string.
+// Any other MULTI_HDRIVER path given twice would drive its cells twice: it stops the run.
 void remove_multih_given_as_multiv(BoundaryStrings& b) {
     std::vector<std::string> kept;
     for (const std::string& p : b.multih_path) {
-        if (std::find(b.multiv_path.begin(), b.multiv_path.end(), p) == b.multiv_path.end()) {
-            kept.push_back(p);
+        if (std::find(b.multiv_path.begin(), b.multiv_path.end(), p) != b.multiv_path.end()) {
+            continue;
         }
+        if (std::find(kept.begin(), kept.end(), p) != kept.end()) {
+            stop_on_card(
+                "ERROR: The cell string " + trim_trailing_blanks(p) +
+                    " is given twice: card MULTI_HDRIVER_CELLSTRING can name a string once",
+                "MULTI_HDRIVER_CELLSTRING");
+        }
+        kept.push_back(p);
     }
     b.multih_path = std::move(kept);
     b.nmultih = static_cast<int>(b.multih_path.size());
@@ -152,9 +161,7 @@ void warn_implausible_durations(const Model& model) {
             free_line("WARNING: DURATION_RUN ", s.duration_run, " hours is longer than a year"));
         lines.push_back(free_line("         DURATION_RUN is given in hours"));
     }
-    if (s.duration_ramp < 0.0f) {
-        lines.push_back(free_line("WARNING: DURATION_RAMP ", s.duration_ramp, " days is negative"));
-    } else if (s.duration_run > 0.0f && s.duration_ramp * 24.0f > s.duration_run) {
+    if (s.duration_run > 0.0f && s.duration_ramp * 24.0f > s.duration_run) {
         lines.push_back(free_line("WARNING: DURATION_RAMP ", s.duration_ramp, " days (",
                                   s.duration_ramp * 24.0f, " hours) is longer than the run (",
                                   s.duration_run, " hours)"));
@@ -166,10 +173,6 @@ void warn_implausible_durations(const Model& model) {
         lines.push_back(
             free_line("WARNING: HYDRO_TIMESTEP ", dtime, " sec is longer than an hour"));
         lines.push_back(free_line("         HYDRO_TIMESTEP is given in seconds"));
-    }
-    if (s.duration_run > 0.0f && dtime > s.duration_run * 3600.0f) {
-        lines.push_back(free_line("WARNING: HYDRO_TIMESTEP ", dtime,
-                                  " sec is longer than the run: no time step is computed"));
     }
     if (!lines.empty()) write_console_and_log(lines);
 }
@@ -204,6 +207,21 @@ void derive_card_settings(Model& model, const CardRead& cr) {
             free_line("ERROR: The latitude must lie within -90 to 90 degrees: ", s.average_latitude)
                 .substr(1),
             "AVERAGE_LATITUDE");
+    }
+    // A negative ramp turns the ramp factor negative and past -1 (the boundary forcing reversed
+    // and growing), and a time step longer than the run computes no step: neither can be meant.
+    if (s.duration_ramp < 0.0f) {
+        stop_on_card(free_line("ERROR: DURATION_RAMP ", s.duration_ramp,
+                               " days is negative; the ramp lasts 0 days or more")
+                         .substr(1),
+                     "DURATION_RAMP");
+    }
+    if (s.duration_run > 0.0f && clock.dtime > s.duration_run * 3600.0f) {
+        stop_on_card(
+            free_line("ERROR: HYDRO_TIMESTEP ", clock.dtime, " sec is longer than the run of ",
+                      s.duration_run, " hours: no time step would be computed")
+                .substr(1),
+            "HYDRO_TIMESTEP");
     }
     warn_implausible_durations(model);
     clock.stime = 0.0f;

@@ -2,11 +2,13 @@
 // strings (group paths in the parameter file), the wind drag and wind curve, and the block of
 // tidal constituents: per constituent its speed (degrees per hour, from its keyword), amplitude
 // (m) and phase (degrees).
+#include <algorithm>
 #include <string>
 
 #include "base/console.h"
 #include "base/free_format.h"
 #include "base/stop.h"
+#include "base/trim_blanks.h"
 #include "flow/wind.h"
 #include "run/card_values.h"
 #include "run/model.h"
@@ -51,11 +53,22 @@ void read_turbulence_model_card(Model& model, CardRead& cr) {
     echo(free_line("TURBULENCE_MODEL ", word));
 }
 
-// A cell-string card: a file name that is read and not kept, then the group path, appended.
-void append_string_path(CardRead& cr, std::vector<std::string>& paths, int& count) {
+// A cell-string card: a file name that is read and not kept, then the group path, appended. A
+// path given twice on cards of one kind would drive its cells twice (two rivers' discharge, two
+// level strings where one was meant): it stops the run naming the card and its line.
+// A MULTI_HDRIVER path may come twice when it is also a MULTI_VDRIVER path (it is then set up
+// once, as a velocity string): its repeats are checked after the last card.
+void append_string_path(CardRead& cr, std::vector<std::string>& paths, int& count,
+                        bool once = true) {
     skip_card_text(cr);
     std::string path;
     card_text(cr, path);
+    if (once && std::find(paths.begin(), paths.end(), path) != paths.end()) {
+        stop_program({free_line("ERROR: The cell string " + trim_trailing_blanks(path) +
+                                " is given twice: card " + cr.card + " can name a string once"),
+                      free_line("       File " + cr.file.file_name + ", line ", cr.file.line)},
+                     StopLog::console_and_log, StopWait::no_wait);
+    }
     paths.push_back(path);
     count += 1;
 }
@@ -152,7 +165,7 @@ bool read_flow_boundary_card(Model& model, CardRead& cr) {
     } else if (c == "CROSS-SHORE_CELLSTRING") {
         append_string_path(cr, b.xshore_path, b.nxshore);
     } else if (c == "MULTI_HDRIVER_CELLSTRING") {
-        append_string_path(cr, b.multih_path, b.nmultih);
+        append_string_path(cr, b.multih_path, b.nmultih, false);
     } else if (c == "MULTI_VDRIVER_CELLSTRING") {
         append_string_path(cr, b.multiv_path, b.nmultiv);
     } else if (c == "WIND_DRAG_COEFFICIENT") {

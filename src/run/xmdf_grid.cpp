@@ -136,6 +136,36 @@ void check_finite_values(XmdfId file, const std::string& file_name, const std::s
     }
 }
 
+// Manning's n of an active cell is a roughness: a negative one would push the flow along.
+void check_roughness_values(XmdfId file, const std::string& file_name, const std::string& path,
+                            const Array1<float>& values, const Array1<int>& celltypes) {
+    for (int k = 1; k <= values.size(); ++k) {
+        if (celltypes(k) > 0 && values(k) < 0.0f) {
+            stop_on_grid_file(
+                file, file_name,
+                free_line("--The MANNINGS_N_DATASET path (", path, ") holds the Manning n ",
+                          values(k), " at the grid cell ", k, "; a roughness is 0 or more"));
+        }
+    }
+}
+
+// A cell type below 0 marks an inactive cell as 0 does; the cell types the grid tools write are
+// 0 and 1, so one warning (console and run log) names how many there are and the first.
+void warn_of_negative_cell_types(const std::string& file_name, const std::string& path,
+                                 const Array1<int>& celltypes) {
+    int count = 0;
+    int first = 0;
+    for (int k = 1; k <= celltypes.size(); ++k) {
+        if (celltypes(k) >= 0) continue;
+        if (count++ == 0) first = k;
+    }
+    if (count == 0) return;
+    write_console_and_log({free_line("WARNING: The GRID_CELL_TYPES path (", path, ") of ",
+                                     file_name, " holds ", count, " cell types below 0, the first ",
+                                     celltypes(first), " at the grid cell ", first),
+                           free_line("         Those cells are inactive, as cells of type 0 are")});
+}
+
 // The latitudes that CELL_LATITUDES names (the Coriolis parameter comes from AVERAGE_LATITUDE):
 // time step 1 of a scalar dataset of the grid file, one value per grid-file cell, each active
 // cell's a latitude within -90 to 90 degrees.
@@ -272,6 +302,8 @@ void read_xmdf_grid(Model& model) {
     check_finite_values(file, file_name, "BATHYMETRY_DATASET", bathy_path, w.file_depth,
                         w.celltypes);
     check_finite_values(file, file_name, "MANNINGS_N_DATASET", mann_path, w.file_mann, w.celltypes);
+    check_roughness_values(file, file_name, mann_path, w.file_mann, w.celltypes);
+    warn_of_negative_cell_types(file_name, dataset_path(types_group, "CellTypes"), w.celltypes);
     check_cell_latitudes(file, file_name, trim_trailing_blanks(s.cell_latitudes), w.celltypes);
     xmdf_close_file(file);
 

@@ -88,12 +88,23 @@ void read_float_dataset(OpenSalinityGroup& s, const std::string& name, Array1<fl
 }
 
 // A series that starts after the start of the run or ends before its end holds its first or
-// last value over the rest: a warning (console and run log) says so, and the run goes on.
+// last value over the rest: a warning (console and run log) says so, and the run goes on. A
+// series wholly after the run gets one warning of its own.
 void warn_if_series_misses_the_run(const Model& model, const OpenSalinityGroup& s,
                                    const SalinityString& r) {
     const float start = model.clock.stime / 3600.0f;
     const float end = planned_end_time(model.clock) / 3600.0f;
     const std::string series = "The salinity series (" + dataset_path(s.path, "Sal_Times") + ")";
+    if (r.salstr_times(1) > end) {
+        // Wholly after the run: no time of the series is reached, so the run never sees it vary.
+        write_console_and_log(
+            {free_line("WARNING: ", series, " starts at ", r.salstr_times(1),
+                       " h, after the end of the run at ", end, " h"),
+             free_line("         File " + s.file_name +
+                       ": no time of the series falls in the run; its first value is held "
+                       "throughout")});
+        return;
+    }
     if (r.salstr_times(1) > start) {
         write_console_and_log(free_line("WARNING: ", series, " starts at ", r.salstr_times(1),
                                         " h, after the start of the run at ", start,

@@ -99,15 +99,11 @@ TEST(CardWarning, RunLengthRampAndTimeStepInTheWrongUnitWarn) {
          " WARNING: DURATION_RAMP 1.0 days (24.0 hours) is longer than the run (12.0 hours)",
          "          DURATION_RAMP is given in days; the boundary forcing does not reach its full "
          "strength in the run"},
-        {"DURATION_RUN 12.0\nDURATION_RAMP -0.5\n", " WARNING: DURATION_RAMP -0.5 days is negative",
-         ""},
         {"DURATION_RUN -2.0\n",
          " WARNING: DURATION_RUN -2.0 hours is negative: the run computes no time step", ""},
         {"DURATION_RUN 12.0\nHYDRO_TIMESTEP 7200.0\n",
          " WARNING: HYDRO_TIMESTEP 7200.0 sec is longer than an hour",
          "          HYDRO_TIMESTEP is given in seconds"},
-        {"DURATION_RUN 0.1\nHYDRO_TIMESTEP 600.0\n",
-         " WARNING: HYDRO_TIMESTEP 600.0 sec is longer than the run: no time step is computed", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cards);

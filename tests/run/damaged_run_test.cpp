@@ -218,7 +218,44 @@ const DamagedRun kWaveFiles[] = {
       "cycle 1\n"}},
 };
 
+const DamagedRun kCardValues[] = {
+    {"Manning n of minus one in the grid file",
+     [] {
+         testing::CoupledBeach b = short_beach();
+         b.manning = [](float d) { return d < 3.9f ? 0.02f : -1.0f; };
+         write_coupled_beach(b);
+     },
+     kFlow,
+     {"Problem in grid.h5\n",
+      " --The MANNINGS_N_DATASET path (Grid/Datasets/ManningN) holds the Manning n -1.0 at the "
+      "grid cell 1; a roughness is 0 or more\n"}},
+    {"ramp of minus one day",
+     [] { append_to_file(kFlow, "DURATION_RAMP -1.0\n"); },
+     kFlow,
+     {" ERROR: DURATION_RAMP -1.0 days is negative; the ramp lasts 0 days or more\n",
+      "      Please check card: DURATION_RAMP\n"}},
+    {"time step of 1e30 seconds",
+     [] { append_to_file(kFlow, "HYDRO_TIMESTEP 1.0E30\n"); },
+     kFlow,
+     {" ERROR: HYDRO_TIMESTEP 1.0E+30 sec is longer than the run of 0.05 hours: no time step "
+      "would be computed\n",
+      "      Please check card: HYDRO_TIMESTEP\n"}},
+    {"time step longer than a short run",
+     [] { append_to_file(kFlow, "HYDRO_TIMESTEP 600.0\n"); },
+     kCoupled,
+     {" ERROR: HYDRO_TIMESTEP 600.0 sec is longer than the run of 0.05 hours: no time step would "
+      "be computed\n"}},
+    {"water level string given twice",
+     [] { append_to_file(kFlow, "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n"); },
+     kFlow,
+     {" ERROR: The cell string Boundaries/Level is given twice: card HDRIVER_CELLSTRING can name a "
+      "string once\n",
+      "        File case.zancards, line 11\n"}},
+};
+
 INSTANTIATE_TEST_SUITE_P(OutputsOverInputs, DamagedRunTest, ::testing::ValuesIn(kOutputsOverInputs),
+                         testing::NameFromWords());
+INSTANTIATE_TEST_SUITE_P(CardValues, DamagedRunTest, ::testing::ValuesIn(kCardValues),
                          testing::NameFromWords());
 INSTANTIATE_TEST_SUITE_P(WaveFiles, DamagedRunTest, ::testing::ValuesIn(kWaveFiles),
                          testing::NameFromWords());

@@ -140,6 +140,24 @@ TEST(XmdfGrid, InactiveCellsGetNoIdAndGhostsOnTheirSide) {
     EXPECT_EQ(g.nbcell(2, 1), 5);
 }
 
+TEST(XmdfGrid, CellTypesBelowZeroAreInactiveWithOneWarning) {
+    TempDir dir;
+    Model model;
+    GridFileSpec spec = make_uniform_grid(3, 2, 1, 1, 1, 0.02f);
+    spec.cell_types = {1, -1, 1, 1, -7, 1};
+    ASSERT_GE(testing::write_grid_file("grid.h5", spec), 0);
+    testing::set_grid_cards(model, "grid.h5", spec);
+    ::testing::internal::CaptureStdout();
+    read_xmdf_grid(model);
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(model.grid.NCELLS, 4);
+    EXPECT_NE(console.find(" WARNING: The GRID_CELL_TYPES path (Grid/PROPERTIES/CellTypes) of "
+                           "grid.h5 holds 2 cell types below 0, the first -1 at the grid cell 2\n"
+                           "          Those cells are inactive, as cells of type 0 are\n"),
+              std::string::npos)
+        << console;
+}
+
 TEST(XmdfGridDeath, IsolatedCellStopsWithItsColumnAndRow) {
     struct Case {
         int ni, nj;

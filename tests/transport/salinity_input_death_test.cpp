@@ -144,8 +144,8 @@ TEST(SalinityInputDeath, BadSalinitySeriesStopsNamingTheDataset) {
 }
 
 TEST(SalinityInput, SeriesThatDoesNotCoverTheRunIsWarnedOf) {
-    // A one-hour run from hour 0: one series starts at hour 0.5, another ends at hour 0.5; a
-    // series over the whole run says nothing.
+    // A one-hour run from hour 0: one series starts at hour 0.5, another ends at hour 0.5, a
+    // third starts after the run; a series over the whole run says nothing.
     struct Case {
         std::vector<float> times;
         std::string warning;  // empty: none
@@ -158,6 +158,12 @@ TEST(SalinityInput, SeriesThatDoesNotCoverTheRunIsWarnedOf) {
          " WARNING: The salinity series (Bnd/Sea/Sal_Times) ends at 0.5 h, before the end of the "
          "run at 1.0 h; its last value is held from then on\n"},
         {{0.0f, 1.0f}, ""},
+        // Wholly after the run: one warning that no time of the series falls in the run.
+        {{3.0f, 5.0f},
+         " WARNING: The salinity series (Bnd/Sea/Sal_Times) starts at 3.0 h, after the end of the "
+         "run at 1.0 h\n"
+         "          File params.h5: no time of the series falls in the run; its first value is "
+         "held throughout\n"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.warning);
