@@ -232,6 +232,22 @@ bool column_is_deep(const Model& m, int t) {
     return true;
 }
 
+// Whether the current of column c reaches unchanged through column t + 1: a merged step
+// interpolates the energy between its ends, which holds only where nothing along the step changes
+// the waves. Its solve reads the currents of the columns on either side of the solved column (at
+// the corner lines) and that of the upstream column, so a step may end at t only when columns
+// c .. t + 1 carry one current. A current that changes along the march (shoaling and refraction by
+// the current, blocking) is thus seen column by column; a case without current merges as before.
+bool current_is_uniform_through(const Model& m, int c, int t) {
+    if (m.wave_options.icur < 1) return true;
+    const WaveGrid& g = m.wave_grid;
+    const int last = std::min(t + 1, g.ni_work);
+    for (int i = std::max(c + 1, t - 1); i <= last; ++i)
+        for (int j = 1; j <= g.nj_work; ++j)
+            if (g.u_work(i, j) != g.u_work(c, j) || g.v_work(i, j) != g.v_work(c, j)) return false;
+    return true;
+}
+
 // Step 12: the number of columns of the next step after column c, with its march width.
 int count_next_step(Model& m, int c) {
     const WaveGrid& g = m.wave_grid;
@@ -252,6 +268,7 @@ int count_next_step(Model& m, int c) {
     if (col.surf_flag != 1) {
         for (int t = c + 2; t <= ni && t < col.march_stop_col; ++t) {
             if (!column_is_deep(m, t)) break;
+            if (!current_is_uniform_through(m, c, t)) break;
             ++n;
         }
         if (n > Limits::march_wind_max_cols[0] && wind >= 0.1f) n = Limits::march_wind_max_cols[0];

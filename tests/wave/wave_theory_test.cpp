@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/free_format.h"
+#include "support/case_names.h"
 #include "wave/case_loop.h"
 #include "wave/wave_model.h"
 #include "wave/wave_setup.h"
@@ -171,9 +172,10 @@ TEST(WaveTheory, MergedAndColumnByColumnMarchesAgree) {
     }
 }
 
-// A flat bottom of depth h with a current along the march that grows linearly from 0 at
-// column 1 to u_max at column ramp + 1 and holds beyond; normal incidence, narrow swell.
-std::unique_ptr<Model> run_on_current(float h, float fp, float u_max, int ni, int ramp) {
+// A flat bottom of depth h, 5 rows of 10 m cells, with a current u_of(i) along the march in
+// column i; normal incidence, narrow swell.
+std::unique_ptr<Model> run_on_current_profile(float h, float fp, int ni,
+                                              const std::function<float(int)>& u_of) {
     const int nj = 5;
     const float dx = 10;
     write_text_file("options.std", "1 1 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
@@ -181,10 +183,7 @@ std::unique_ptr<Model> run_on_current(float h, float fp, float u_max, int ni, in
     std::ostringstream cur;
     cur << ni << " " << nj << "\n1\n";
     for (int j = nj; j >= 1; --j) {
-        for (int i = 1; i <= ni; ++i) {
-            const float u = u_max * std::min(1.0f, static_cast<float>(i - 1) / ramp);
-            cur << free_real(u) << " 0.0 ";
-        }
+        for (int i = 1; i <= ni; ++i) cur << free_real(u_of(i)) << " 0.0 ";
         cur << "\n";
     }
     write_text_file("current.in", cur.str());
@@ -192,6 +191,14 @@ std::unique_ptr<Model> run_on_current(float h, float fp, float u_max, int ni, in
     auto m = make_wave_model();
     capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
     return m;
+}
+
+// A current growing linearly from 0 at column 1 to u_max at column ramp + 1, holding beyond.
+float ramp_current(float u_max, int ramp, int i) {
+    return u_max * std::min(1.0f, static_cast<float>(i - 1) / ramp);
+}
+std::unique_ptr<Model> run_on_current(float h, float fp, float u_max, int ni, int ramp) {
+    return run_on_current_profile(h, fp, ni, [=](int i) { return ramp_current(u_max, ramp, i); });
 }
 
 // H / H0 from wave action conservation, (Cg + U) E / sigma constant, with the Doppler-shifted
@@ -240,6 +247,88 @@ TEST(WaveTheory, AnOpposingCurrentBeyondBlockingStopsTheWaves) {
         EXPECT_TRUE(std::isfinite(hs(i, 3)));
     }
 }
+
+// The opposing current that blocks waves of frequency f in depth h: the absolute frequency
+// sigma(k) + k U has its least value, sigma - k cg, at the blocking wave number, where U = -cg.
+float blocking_current(double f, double h) {
+    const auto sigma = [&](double k) { return std::sqrt(kG * k * std::tanh(k * h)); };
+    const auto cg = [&](double k) {
+        return 0.5 * sigma(k) / k * (1 + 2 * k * h / std::sinh(2 * k * h));
+    };
+    double lo = 1e-3, hi = 10;
+    for (int it = 0; it < 100; ++it) {
+        const double k = (lo + hi) / 2;
+        (sigma(k) - k * cg(k) < 2 * kPi * f ? lo : hi) = k;
+    }
+    return static_cast<float>(-cg(lo));
+}
+
+// Currents over a bottom deeper than 10 m, where a march without current merges its steps: a
+// current that grows along the march (ramp, columns 1 to 31) or fills a band (columns 11 to 30,
+// none before or after it) is met column by column. On the ramp and inside the band the height
+// follows wave action conservation, behind the band it is the incident one again; a current
+// beyond blocking stops the waves, and the cell where they stop is a breaking cell.
+struct DeepCurrentCase {
+    const char* what;
+    float h, t, u;
+    bool band;    // the current fills columns 11 to 30 only (else the ramp)
+    bool blocks;  // u is beyond the blocking current of the waves
+};
+
+class CurrentOverDeepWater : public ::testing::TestWithParam<DeepCurrentCase> {};
+
+TEST_P(CurrentOverDeepWater, IsMetColumnByColumn) {
+    const DeepCurrentCase& c = GetParam();
+    TempDir dir;
+    const int ni = c.band ? 60 : 70;
+    const std::function<float(int)> u_of = [=](int i) {
+        if (c.band) return i >= 11 && i <= 30 ? c.u : 0.0f;
+        return ramp_current(c.u, 30, i);
+    };
+    auto m = run_on_current_profile(c.h, 1 / c.t, ni, u_of);
+    const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+    const Array2<int>& brk = m->wave_results.break_index;
+    const int j = 3;
+    const double h0 = hs(1, j);
+    if (c.blocks) {
+        int stop_col = 0;
+        for (int i = 2; i <= ni && stop_col == 0; ++i)
+            if (hs(i, j) < 0.1f * h0) stop_col = i;
+        // The waves stop at the first column whose current is beyond blocking (or one before
+        // it, where the solve already sees that column at its downstream corners).
+        const float u_block = blocking_current(1 / c.t, c.h);
+        int first_blocking = 0;
+        for (int i = 1; i <= ni && first_blocking == 0; ++i)
+            if (u_of(i) <= u_block) first_blocking = i;
+        EXPECT_GE(stop_col, first_blocking - 1);
+        EXPECT_LE(stop_col, first_blocking);
+        EXPECT_EQ(brk(stop_col, j), 1);
+        for (int i = 2; i < std::min(stop_col, 20); ++i) EXPECT_EQ(brk(i, j), 0) << i;
+        for (int i = stop_col + 1; i <= ni; ++i) EXPECT_LT(hs(i, j), 0.1f * h0) << "column " << i;
+        return;
+    }
+    const double on_current = action_conserving_ratio(1 / c.t, c.h, c.u);
+    const int first = c.band ? 12 : 35, last = c.band ? 29 : ni;
+    for (int i = first; i <= last; ++i)
+        EXPECT_NEAR(hs(i, j) / h0, on_current, 0.02 * on_current) << "column " << i;
+    if (c.band) {
+        for (int i = 2; i <= 9; ++i) EXPECT_NEAR(hs(i, j) / h0, 1.0, 0.02) << "column " << i;
+        for (int i = 31; i <= ni; ++i) EXPECT_NEAR(hs(i, j) / h0, 1.0, 0.02) << "column " << i;
+    }
+    for (int i = 1; i <= ni; ++i) EXPECT_EQ(brk(i, j), 0) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Currents, CurrentOverDeepWater,
+    ::testing::Values(
+        DeepCurrentCase{"ramp to -1 m/s on 15 m, T 6 s", 15, 6, -1.0f, false, false},
+        DeepCurrentCase{"ramp to 1.5 m/s on 12 m, T 8 s", 12, 8, 1.5f, false, false},
+        DeepCurrentCase{"ramp to -1.5 m/s on 20 m, T 10 s", 20, 10, -1.5f, false, false},
+        DeepCurrentCase{"ramp to -3 m/s on 12 m, T 6 s, blocking", 12, 6, -3.0f, false, true},
+        DeepCurrentCase{"band of -1 m/s on 15 m, T 8 s", 15, 8, -1.0f, true, false},
+        DeepCurrentCase{"band of 0.8 m/s on 12 m, T 6 s", 12, 6, 0.8f, true, false},
+        DeepCurrentCase{"band of -3 m/s on 15 m, T 6 s, blocking", 15, 6, -3.0f, true, true}),
+    testing::NameFromWords());
 
 }  // namespace
 }  // namespace zan
