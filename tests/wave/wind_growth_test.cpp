@@ -162,9 +162,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, FlatWindOnlyGrid,
 
 // Growth along 50 km from a calm record against the growth law of the depth: no drop of more
 // than 2 % from one column to the next beyond 2 km, the peak period at 10, 20 and 50 km within
-// 0.6-1.5 of the law's, and the height at 50 km within the band of the row (the law's lower
-// bound 0.6; above, the wind input as written grows the sea on the steepness limit, see the
-// note of the row).
+// 0.6-1.5 of the law's, the height at 2 km at most 1.8 times the law's, and the height at 50 km
+// from 0.6 times the law's to the bound of the row (the wind input as the model writes it grows
+// the sea faster than the laws between 5 and 20 km, and it is still above them at 50 km).
 struct GrowthCase {
     const char* what;
     float depth, wind, hs_high;
@@ -191,6 +191,9 @@ TEST_P(FetchGrowth, FollowsTheGrowthLaw) {
     const Growth law = growth_law(p.wind, 50e3, p.depth);
     EXPECT_GE(height_at(*m, 50e3f), 0.6 * law.hs);
     EXPECT_LE(height_at(*m, 50e3f), p.hs_high * law.hs);
+    // At short fetch the growth per cell stays bounded: the wind input of the short waves
+    // exceeding the outflow of a 250 m cell gave 2.3 (40 m) and 3.6 (5 m) times the law at 2 km.
+    EXPECT_LE(height_at(*m, 2e3f), 1.8 * growth_law(p.wind, 2e3, p.depth).hs);
 }
 
 // The upper bounds: deep water 1.8 (1.71 with this list), 5 m 1.9 and 2.2 (1.81 and 2.11).
