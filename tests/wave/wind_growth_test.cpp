@@ -67,6 +67,7 @@ std::string study_record(float wind, float wind_dir, float fp, float swell_hs = 
 struct Sea {
     float depth = 40, wind = 10, wind_dir = 0, fp = 0;
     int ni = 201, nj = 21;  // along and across the wind (input columns and rows for wind_dir 0)
+    float dx = kDx;         // cell size (m)
     float swell_hs = 0;
 };
 
@@ -74,7 +75,7 @@ struct Sea {
 std::unique_ptr<Model> run_sea(const Sea& sea, std::string* console = nullptr) {
     const bool across = std::fabs(sea.wind_dir - 90) < 1;  // the grid is laid along y
     write_text_file("options.std", "2 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
-    write_depth_file("dep.in", across ? sea.nj : sea.ni, across ? sea.ni : sea.nj, kDx,
+    write_depth_file("dep.in", across ? sea.nj : sea.ni, across ? sea.ni : sea.nj, sea.dx,
                      [&](int, int) { return sea.depth; });
     write_text_file("spec.in", study_record(sea.wind, sea.wind_dir, sea.fp, sea.swell_hs));
     auto m = make_wave_model();
@@ -120,12 +121,13 @@ Growth growth_law(double u, double x, double d) {
 }
 
 // A flat wind-only grid of nj rows: every value finite, and every row the same within 1 % (a
-// uniform wind over a flat bed) but those within 2 km (8 rows) of a side, which lose the waves
-// that travel out through the side (up to 3 % of the height at short fetch).
+// uniform wind over a flat bed) but the 8 rows next to each side (2 km of 250 m cells), which lose
+// the waves that travel out through the side (up to 3 % of the height at short fetch).
 struct UniformCase {
     const char* what;
     float depth;
     int nj;
+    float dx = kDx;
 };
 class FlatWindOnlyGrid : public ::testing::TestWithParam<UniformCase> {};
 
@@ -135,7 +137,8 @@ TEST_P(FlatWindOnlyGrid, StaysFiniteAndTheSameInEveryRow) {
     Sea sea;
     sea.depth = p.depth;
     sea.nj = p.nj;
-    sea.ni = 41;  // 10 km
+    sea.dx = p.dx;
+    sea.ni = 1 + static_cast<int>(10e3f / p.dx);  // 10 km
     const auto m = run_sea(sea);
     const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
     int bad = 0;
@@ -157,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, FlatWindOnlyGrid,
                                            UniformCase{"40 m, 41 rows", 40, 41},
                                            UniformCase{"40 m, 101 rows", 40, 101},
                                            UniformCase{"40 m, 201 rows", 40, 201},
-                                           UniformCase{"5 m, 61 rows", 5, 61}),
+                                           UniformCase{"5 m, 61 rows", 5, 61},
+                                           UniformCase{"40 m, 61 rows of 100 m", 40, 61, 100}),
                          testing::NameFromWords());
 
 // Growth along 50 km from a calm record against the growth law of the depth: no drop of more
