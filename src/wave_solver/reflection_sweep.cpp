@@ -65,6 +65,9 @@ bool lists_cell(const ColumnIndex& ix, int c, int r) {
 
 // icell of the mirrored grid from the codes at the start of the march (icell_saved); the codes
 // at the end of the forward march move into icell_saved, from which they return after the sweep.
+// A wet cell of a side row (row 1 or nj, code 2) stays a side-row cell: beyond the grid's sides
+// the reflected waves are taken to be those of the side row, as the forward march takes the
+// incident ones, so no reflected energy diffuses out through the sides.
 void recode_cells_for_sweep(Model& m, MarchWork& work) {
     const int ni = m.wave_grid.ni_work, nj = m.wave_grid.nj_work, mm = ni + 1;
     Array2<int>& ic = m.wave_solver_fields.icell;
@@ -76,7 +79,8 @@ void recode_cells_for_sweep(Model& m, MarchWork& work) {
             const int v = saved(ii, j);
             const int vn = ii < ni ? saved(ii + 1, j) : 1;
             const bool kept = (vn > 0 && vn < 6) || lists_cell(ix, ii, j);
-            ic(mm - ii, j) = sweep_cell_code(v, kept);
+            const bool side_row = j == 1 || j == nj;
+            ic(mm - ii, j) = side_row && v == 2 ? 2 : sweep_cell_code(v, kept);
         }
         for (int ii = 1; ii <= ni; ++ii) saved(ii, j) = work.code_row(ii);
     }

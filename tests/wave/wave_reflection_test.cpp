@@ -99,5 +99,45 @@ INSTANTIATE_TEST_SUITE_P(Options, ReflectionOptionReflects,
                                                       false}),
                          testing::NameFromWords());
 
+// A full reflector across the whole width of the march (land from a column on, flat 5 m bottom,
+// no wind, diffraction on): the reflected waves are as wide as the grid, so beside the boundary
+// every row, the side rows too, holds the incident and the reflected waves of equal height, sqrt 2
+// times the incident one, whatever the number of rows.
+struct WidthCase {
+    const char* what;
+    int nj;
+    float dx;
+};
+
+class FullWidthReflector : public ::testing::TestWithParam<WidthCase> {};
+
+TEST_P(FullWidthReflector, ReturnsTheIncidentHeightToEveryRow) {
+    const WidthCase& c = GetParam();
+    TempDir dir;
+    const int wet = static_cast<int>(500 / c.dx), ni = wet + static_cast<int>(200 / c.dx);
+    write_case(
+        reflection_options(0, 0.0f, 1, 1.0f), ni, c.nj, c.dx,
+        [=](int i, int) { return i <= wet ? 5.0f : -1.0f; }, {Record{}}, 0.125f);
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+    const Array2<float>& hr = m->wave_solver_fields.hs_refl;
+    for (int j = 1; j <= c.nj; ++j) {
+        const float want = std::sqrt(2.0f) * hs(1, j);
+        for (int i = 1; i <= wet; i += (i < 10 ? 1 : 10)) {
+            const float both = std::sqrt(hs(i, j) * hs(i, j) + hr(i, j) * hr(i, j));
+            EXPECT_NEAR(both, want, 0.03f * want) << "row " << j << ", column " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, FullWidthReflector,
+                         ::testing::Values(WidthCase{"5 rows", 5, 10}, WidthCase{"7 rows", 7, 10},
+                                           WidthCase{"11 rows", 11, 10},
+                                           WidthCase{"21 rows", 21, 10},
+                                           WidthCase{"41 rows", 41, 10},
+                                           WidthCase{"9 rows of 20 m", 9, 20}),
+                         testing::NameFromWords());
+
 }  // namespace
 }  // namespace zan
