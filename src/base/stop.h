@@ -1,9 +1,10 @@
 // The one routine that ends the program.
 //
-// After a fatal check the message goes to the console, to the run log where the check says so, the
-// program waits for Enter where the check says so (returning at once at end of input), and exits
-// with status 1. A normal end (the end of a flow run, or the wave model's end at its last spectrum
-// record) exits with status 0 through `end_program`. Nothing else in the program calls exit.
+// After a fatal check the message goes to the console and then to the run log (every stop, so that
+// a batch run's ZAN_DIAG.TXT always ends with the reason it stopped), the program waits for Enter
+// where the check says so (returning at once at end of input), and exits with status 1. A normal
+// end (the end of a flow run, or the wave model's end at its last spectrum record) exits with
+// status 0 through `end_program`. Nothing else in the program calls exit.
 #pragma once
 
 #include <string>
@@ -11,6 +12,9 @@
 
 namespace zan {
 
+// Both values append the message to the run log. `console_only` marks a check whose message was
+// once written to the console alone; the lines a caller has already logged itself are not passed
+// again.
 enum class StopLog { console_only, console_and_log };
 enum class StopWait { no_wait, wait_for_enter };
 

@@ -56,6 +56,15 @@ bool has_ghost_face(const CellGrid& g, int c, int side) {
     return false;
 }
 
+// The second line of a string that lies on no boundary: its group path, what its side is, and
+// that its cells must lie along the grid's edge (or a land boundary) on that side.
+std::string string_side_line(const std::string& path, int side, const char* from) {
+    static constexpr const char* names[5] = {"", "north", "east", "south", "west"};
+    return free_line("         The string ", path, " takes side ", side, " (the ", names[side],
+                     " side, from ", from, "): its cells must lie along the grid's ", names[side],
+                     " edge or a land boundary on that side");
+}
+
 // The boundary side of a river or cross-shore string from one of its cells: the first of the
 // sides north, east, south on which the cell has a ghost face, otherwise west.
 int string_side(const CellGrid& g, int c) {
@@ -171,8 +180,12 @@ void build_river_lists(Model& model, TakenFaces& taken) {
         static constexpr float inward[5] = {0.0f, -90.0f, 180.0f, 90.0f, 0.0f};
         series.riv_angle(k) = 360.0f + inward[side];
         if (add_cells_on_side(g, cells, side, list) == 0) {
-            stop_program(free_line("ERROR: Flux cell string No. ", k,
-                                   " has no cell with a boundary face on side ", side),
+            const std::string path = static_cast<size_t>(k) <= bs.qdriver_path.size()
+                                         ? bs.qdriver_path[static_cast<size_t>(k - 1)]
+                                         : std::string();
+            stop_program({free_line("ERROR: Flux cell string No. ", k,
+                                    " has no cell with a boundary face on side ", side),
+                          string_side_line(path, side, "its second cell")},
                          StopLog::console_and_log, StopWait::no_wait);
         }
         list.end_string();
@@ -276,8 +289,9 @@ void build_cross_shore_lists(Model& model, TakenFaces& taken) {
             const std::string path = static_cast<size_t>(k) <= bs.xshore_path.size()
                                          ? bs.xshore_path[static_cast<size_t>(k - 1)]
                                          : std::string();
-            stop_program(free_line("ERROR: Cross-shore cell string No. ", k, " (", path,
-                                   ") has no cell with a boundary face on side ", side),
+            stop_program({free_line("ERROR: Cross-shore cell string No. ", k, " (", path,
+                                    ") has no cell with a boundary face on side ", side),
+                          string_side_line(path, side, "its last cell")},
                          StopLog::console_and_log, StopWait::no_wait);
         }
         list.end_string();

@@ -145,29 +145,53 @@ void warn_unused_settings(const Model& model) {
     }
 }
 
+// Steps of a duration (s) at the time step as the clock counts them, truncated towards zero in
+// single precision; a count beyond the integers is left to step_count to refuse.
+float truncated_steps(float seconds, float dtime) {
+    return std::trunc(seconds / dtime);
+}
+
+// The second line of a run-length warning: what the run does instead, read off the clock. The
+// run lasts at least the ramp: max(run steps, ramp steps) steps of dtime, none when both are 0
+// or less.
+std::string run_made_line(float run_steps, float ramp_steps, float dtime) {
+    const float steps = std::max({run_steps, ramp_steps, 0.0f});
+    if (!(steps >= 1.0f)) return free_line("         The run computes no time step");
+    const float hours = steps * dtime / 3600.0f;
+    if (ramp_steps > run_steps) {
+        return free_line("         The run is extended to the end of the ramp, ", hours, " hours (",
+                         static_cast<long long>(steps), " steps)");
+    }
+    return free_line("         The run lasts ", hours, " hours (", static_cast<long long>(steps),
+                     " steps)");
+}
+
 // Warnings (console and run log; the run goes on) for a run length, ramp or time step that no
 // coastal run would use and that most likely stands in the wrong unit: DURATION_RUN takes hours,
-// DURATION_RAMP days, HYDRO_TIMESTEP seconds.
+// DURATION_RAMP days, HYDRO_TIMESTEP seconds. Where the run is not the one the cards seem to ask
+// for, the warning says what it is: the run always lasts at least the ramp.
 void warn_implausible_durations(const Model& model) {
     const RunSettings& s = model.settings;
     const float dtime = model.clock.dtime;
     constexpr float kHoursOfAYear = 8784.0f;
+    const float run_steps = truncated_steps(s.duration_run * 3600.0f, dtime);
+    const float ramp_steps = truncated_steps(s.duration_ramp * 86400.0f, dtime);
+    const std::string made = run_made_line(run_steps, ramp_steps, dtime);
     std::vector<std::string> lines;
     if (s.duration_run < 0.0f) {
-        lines.push_back(free_line("WARNING: DURATION_RUN ", s.duration_run,
-                                  " hours is negative: the run computes no time step"));
+        lines.push_back(free_line("WARNING: DURATION_RUN ", s.duration_run, " hours is negative"));
+        lines.push_back(made);
     } else if (s.duration_run > kHoursOfAYear) {
         lines.push_back(
             free_line("WARNING: DURATION_RUN ", s.duration_run, " hours is longer than a year"));
         lines.push_back(free_line("         DURATION_RUN is given in hours"));
     }
-    if (s.duration_run > 0.0f && s.duration_ramp * 24.0f > s.duration_run) {
+    if (s.duration_run > 0.0f && ramp_steps > run_steps) {
         lines.push_back(free_line("WARNING: DURATION_RAMP ", s.duration_ramp, " days (",
                                   s.duration_ramp * 24.0f, " hours) is longer than the run (",
                                   s.duration_run, " hours)"));
-        lines.push_back(
-            free_line("         DURATION_RAMP is given in days; the boundary "
-                      "forcing does not reach its full strength in the run"));
+        lines.push_back(free_line("         DURATION_RAMP is given in days"));
+        lines.push_back(made);
     }
     if (dtime > 3600.0f) {
         lines.push_back(

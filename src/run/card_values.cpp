@@ -2,6 +2,7 @@
 // word tests (ON/OFF switch, ON prefix, choice) and the stops for values the reader refuses.
 #include "run/card_values.h"
 
+#include "base/console.h"
 #include "base/free_format.h"
 #include "base/stop.h"
 #include "run/card_file.h"
@@ -26,8 +27,54 @@ void card_real(CardRead& cr, double& field) {
 void card_int(CardRead& cr, int& field) {
     check_read(cr, read_free_int(cr.file, field));
 }
+namespace {
+
+// The unquoted word of the record that holds a slash, from `start` to the next blank or comma.
+std::string word_at(const std::string& record, size_t start) {
+    size_t end = start;
+    while (end < record.size() && record[end] != ' ' && record[end] != '\t' && record[end] != ',') {
+        ++end;
+    }
+    return record.substr(start, end - start);
+}
+
+// A file name or dataset path written with a slash outside quotes: the slash ends the card's
+// list, so the card keeps the part before it ("Grid" of Grid/Datasets/Depth) or nothing (an
+// absolute path). A warning names what was written and what was read; the run goes on with it.
+void warn_unquoted_slash(const CardRead& cr, size_t before, int line_before,
+                         const std::string& value, FreeRead status) {
+    const FreeReader& r = cr.file;
+    const std::string& rec = r.record;
+    std::string written;
+    if (status == FreeRead::ok && r.pos < rec.size() && rec[r.pos] == '/' &&
+        r.pos >= value.size() && rec.compare(r.pos - value.size(), value.size(), value) == 0 &&
+        !value.empty()) {
+        written = word_at(rec, r.pos - value.size());
+    } else if (status == FreeRead::kept && r.list_ended && r.line == line_before) {
+        size_t k = before;
+        while (k < rec.size() && (rec[k] == ' ' || rec[k] == '\t')) ++k;
+        if (k + 1 < rec.size() && rec[k] == '/' && rec[k + 1] != ' ' && rec[k + 1] != ',') {
+            written = word_at(rec, k);
+        }
+    }
+    if (written.empty()) return;
+    const std::string read = status == FreeRead::ok ? value : std::string();
+    write_console_and_log(
+        {free_line("WARNING: " + r.file_name + ", line ", r.line,
+                   ": " + cr.card + " reads \"" + read + "\" from " + written +
+                       ": a slash outside quotes ends the card"),
+         free_line("         Quote a file name or dataset path that holds a slash: \"" + written +
+                   "\"")});
+}
+
+}  // namespace
+
 void card_text(CardRead& cr, std::string& field) {
-    check_read(cr, read_free_text(cr.file, field));
+    const size_t before = cr.file.pos;
+    const int line_before = cr.file.line;
+    const FreeRead st = read_free_text(cr.file, field);
+    check_read(cr, st);
+    warn_unquoted_slash(cr, before, line_before, field, st);
 }
 void skip_card_text(CardRead& cr) {
     std::string name;

@@ -14,7 +14,9 @@
 #include "run/xmdf_grid.h"
 
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/console.h"
@@ -37,6 +39,28 @@ namespace {
                                     const std::string& what) {
     if (file != xmdf_no_id) xmdf_close_file(file);
     stop_program({"Problem in " + file_name, what}, StopLog::console_only, StopWait::no_wait);
+}
+
+// Why the grid file gives no bathymetry: it is not there, it is not an HDF5 file, it is an HDF5
+// file without the XMDF markers, or it is an XMDF file (such as the parameter file) without the
+// bathymetry's group.
+std::string grid_file_cause(const std::string& file_name, int file_status,
+                            const std::string& bathy_path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file_name, ec)) {
+        return "--No such file: " + file_name +
+               " (a file name is taken from the working directory)";
+    }
+    if (file_status < 0 && !xmdf_is_hdf5_file(file_name)) {
+        return "--" + file_name + " is not an HDF5 file";
+    }
+    if (file_status < 0) {
+        return "--" + file_name +
+               " is an HDF5 file but not an XMDF file: it has no \"File Type\" dataset "
+               "holding \"Xmdf\"";
+    }
+    return "--" + file_name + " is an XMDF file without the group " + bathy_path +
+           ": is it the grid file?";
 }
 
 // Reads a float property array of known size; stops when it cannot be read.
@@ -246,10 +270,13 @@ void read_xmdf_grid(Model& model) {
     const int mann_status = xmdf_open_group(file, mann_path, mann_id);
 
     // A file that cannot be opened leaves the depth dataset unopened as well: both give the
-    // bathymetry message.
+    // bathymetry message, and a second line gives the cause.
     if (file_status < 0 || depth_status < 0) {
-        stop_on_grid_file(file, file_name,
-                          "--The BATHYMETRY_DATASET path (" + bathy_path + ") does not exist");
+        if (file != xmdf_no_id) xmdf_close_file(file);
+        stop_program({"Problem in " + file_name,
+                      "--The BATHYMETRY_DATASET path (" + bathy_path + ") does not exist",
+                      grid_file_cause(file_name, file_status, bathy_path)},
+                     StopLog::console_and_log, StopWait::no_wait);
     }
     if (grid_status < 0) {
         stop_on_grid_file(file, file_name,

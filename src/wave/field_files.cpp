@@ -46,7 +46,12 @@ void check_field_file_headers(Model& m) {
         int ni = 0, nj = 0;
         float dx = 0;
         read_field_header(r, ni, nj, &dx, "the mud file");
-        if (ni != g.ni || nj != g.nj || dx != g.dx) stop_wave("Wrong mud field file");
+        if (ni != g.ni || nj != g.nj || dx != g.dx) {
+            stop_wave({"Wrong mud field file",
+                       free_line("ERROR: Mud file " + m.wave_names.mud_file + " holds ", ni, " x ",
+                                 nj, " cells of ", dx, " m; the depth grid has ", g.ni, " x ", g.nj,
+                                 " cells of ", g.dx, " m")});
+        }
         close_free_reader(r);
     }
     f.friction_found = false;
@@ -56,7 +61,11 @@ void check_field_file_headers(Model& m) {
         open_wave_file_or_stop(r, m.wave_names.fric_file, "friction");
         int ni = 0, nj = 0;
         read_field_header(r, ni, nj, nullptr, "the friction file");
-        if (ni != g.ni || nj != g.nj) stop_wave("Wrong friction field file");
+        if (ni != g.ni || nj != g.nj) {
+            stop_wave({"Wrong friction field file",
+                       free_line("ERROR: Friction file " + m.wave_names.fric_file + " holds ", ni,
+                                 " x ", nj, " cells; the depth grid has ", g.ni, " x ", g.nj)});
+        }
         close_free_reader(r);
         f.friction_found = true;
     }
@@ -123,7 +132,9 @@ void read_case_current(Model& m, RunMode run_mode) {
         int cni = 0, cnj = 0;
         read_field_header(f.current, cni, cnj, nullptr, "the current file");
         if (cni != ni || cnj != nj) {
-            stop_wave(" current field size does not match depth grid size");
+            stop_wave({" current field size does not match depth grid size",
+                       free_line("ERROR: Current file " + m.wave_names.curr_file + " holds ", cni,
+                                 " x ", cnj, " cells; the depth grid has ", ni, " x ", nj)});
         }
     }
     FreeReader& r = f.current;
@@ -166,7 +177,9 @@ void read_case_current(Model& m, RunMode run_mode) {
     if (s == FreeRead::ok || s == FreeRead::kept) {
         step_back_record(r);
     } else if (s == FreeRead::bad_value) {
-        stop_wave("Current Input Index Error");
+        std::vector<std::string> lines = free_read_error_lines(r, s, "the next current index");
+        lines.insert(lines.begin(), "Current Input Index Error");
+        stop_wave(lines);
     } else {
         close_free_reader(r);
         f.current_open = false;

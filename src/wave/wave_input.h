@@ -1,4 +1,5 @@
-// Shared pieces of the wave model's file readers: the wave model's stop (console only, at once),
+// Shared pieces of the wave model's file readers: the wave model's stop (console and run log, at
+// once),
 // opening an input file or stopping, reading one value or one grid row or stopping with the free
 // reader's message (file, line, item), and a file-existence test.
 #pragma once
@@ -11,7 +12,7 @@
 
 namespace zan {
 
-// Every fatal check of the wave model: console only, no wait for Enter, exit status 1.
+// Every fatal check of the wave model: console and run log, no wait for Enter, exit status 1.
 [[noreturn]] void stop_wave(const std::vector<std::string>& lines);
 [[noreturn]] void stop_wave(const std::string& line);
 

@@ -19,7 +19,7 @@ TEST(StopRoutineDeathTest, WritesConsoleAndLogAndExitsWithOne) {
     EXPECT_EQ(read_text_file(kRunLogName), " earlier line\n ERROR: bad card\n");
 }
 
-TEST(StopRoutineDeathTest, ConsoleOnlyCheckLeavesTheLogAlone) {
+TEST(StopRoutineDeathTest, EveryStopEndsTheLogWithItsMessage) {
     TempDir dir;
     append_run_log(" banner");
     ::testing::internal::CaptureStdout();
@@ -27,7 +27,7 @@ TEST(StopRoutineDeathTest, ConsoleOnlyCheckLeavesTheLogAlone) {
                              StopWait::no_wait),
                 ::testing::ExitedWithCode(1), "");
     ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(read_text_file(kRunLogName), " banner\n");
+    EXPECT_EQ(read_text_file(kRunLogName), " banner\n first\n second\n");
 }
 
 TEST(StopRoutineDeathTest, WaitForEnterReturnsAtEndOfInput) {

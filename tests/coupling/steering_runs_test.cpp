@@ -327,7 +327,8 @@ TEST(SteeringRun, RunThatCannotGoOnStops) {
         EXPECT_NE(testing::read_text_file(kRunLogName).find(message), std::string::npos);
     }
     // A steering clock that runs backwards (the command line refuses a negative interval): the
-    // run is made, then the program stops at once with the cycle, on the console only.
+    // run is made, then the program stops at once with the cycle, on the console and in the run
+    // log.
     {
         testing::TempDir dir;
         Model m;
@@ -341,7 +342,7 @@ TEST(SteeringRun, RunThatCannotGoOnStops) {
             },
             ::testing::ExitedWithCode(1),
             "imod=.*\n.*Wave boundary input time series is wrong at 3\n");
-        EXPECT_EQ(testing::read_text_file(kRunLogName).find("Wave boundary"), std::string::npos);
+        EXPECT_NE(testing::read_text_file(kRunLogName).find("Wave boundary"), std::string::npos);
     }
 }
 

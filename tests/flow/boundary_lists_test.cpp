@@ -324,7 +324,7 @@ TEST(BoundaryListsDeath, UnusableStringsStop) {
         const char* name;
         void (*set)(Model&);
         const char* message;
-        bool in_log;
+        const char* logged;  // plain text the run log holds after the stop
     };
     const Case cases[] = {
         {"cross-shore string in a flow-only run",
@@ -332,45 +332,47 @@ TEST(BoundaryListsDeath, UnusableStringsStop) {
              add_hdriver(m, {7, 8, 9});
              add_cross_shore(m, {1, 4, 7});
          },
-         "ERROR: ZAN must be run in steering to use cross-shore boundary conditions", true},
+         "ERROR: ZAN must be run in steering to use cross-shore boundary conditions", "ERROR:"},
         {"cross-shore string without a boundary face",
          [](Model& m) {
              m.run.waves_on = true;
              add_cross_shore(m, {5});
          },
          "ERROR: Cross-shore cell string No. 1 \\(Xshore/1\\) has no cell with a boundary face",
-         true},
+         "ERROR:"},
         {"cross-shore string not connected",
          [](Model& m) {
              m.run.waves_on = true;
              add_hdriver(m, {1, 2, 3});
              add_cross_shore(m, {4, 7});
          },
-         " Cross-shore bnd No. 1  is not connected to any offshore bnd\n$", false},
+         " Cross-shore bnd No. 1  is not connected to any offshore bnd\n$",
+         "Cross-shore bnd No. 1"},
         {"cross-shore string without any water-level string",
          [](Model& m) {
              m.run.waves_on = true;
              add_cross_shore(m, {1, 4, 7});
          },
-         " Cross-shore bnd No. 1  is not connected to any offshore bnd\n$", false},
+         " Cross-shore bnd No. 1  is not connected to any offshore bnd\n$",
+         "Cross-shore bnd No. 1"},
         {"inactive cell in a water-level string",
          [](Model& m) {
              add_hdriver(m, {7, 0, 9});
          },
          "ERROR: Water-level cell string No. 1 holds the cell id 0, which is not an active cell",
-         true},
+         "ERROR:"},
         {"tidal string ending in an inactive cell",
          [](Model& m) {
              set_tide(m, {1, 2, 0});
          },
-         "ERROR: Tidal cell string No. 1 holds the cell id 0", true},
+         "ERROR: Tidal cell string No. 1 holds the cell id 0", "ERROR:"},
         {"river cell beyond the active cells",
          [](Model& m) {
              add_river(m, {3, 12});
          },
-         "ERROR: Flux cell string No. 1 holds the cell id 12", true},
+         "ERROR: Flux cell string No. 1 holds the cell id 12", "ERROR:"},
         {"river string along no boundary", [](Model& m) { add_river(m, {5}); },
-         "ERROR: Flux cell string No. 1 has no cell with a boundary face on side 4", true},
+         "ERROR: Flux cell string No. 1 has no cell with a boundary face on side 4", "ERROR:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,11 +388,7 @@ TEST(BoundaryListsDeath, UnusableStringsStop) {
             },
             ::testing::ExitedWithCode(1), c.message);
         const std::string log = read_text_file(kRunLogName);
-        if (c.in_log) {
-            EXPECT_NE(log.find("ERROR:"), std::string::npos) << log;
-        } else {
-            EXPECT_EQ(log, "");
-        }
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
     }
 }
 

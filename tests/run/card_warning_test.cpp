@@ -9,6 +9,7 @@
 #include "card_fixture.h"
 #include "run/card_keywords.h"
 #include "support/card_run.h"
+#include "support/case_names.h"
 #include "support/xmdf_fixture.h"
 
 namespace zan {
@@ -97,10 +98,10 @@ TEST(CardWarning, RunLengthRampAndTimeStepInTheWrongUnitWarn) {
          "          DURATION_RUN is given in hours"},
         {"DURATION_RUN 12.0\nDURATION_RAMP 1.0\n",
          " WARNING: DURATION_RAMP 1.0 days (24.0 hours) is longer than the run (12.0 hours)",
-         "          DURATION_RAMP is given in days; the boundary forcing does not reach its full "
-         "strength in the run"},
-        {"DURATION_RUN -2.0\n",
-         " WARNING: DURATION_RUN -2.0 hours is negative: the run computes no time step", ""},
+         "          DURATION_RAMP is given in days\n"
+         "          The run is extended to the end of the ramp, 24.0 hours (144 steps)"},
+        {"DURATION_RUN -2.0\n", " WARNING: DURATION_RUN -2.0 hours is negative",
+         "          The run computes no time step"},
         {"DURATION_RUN 12.0\nHYDRO_TIMESTEP 7200.0\n",
          " WARNING: HYDRO_TIMESTEP 7200.0 sec is longer than an hour",
          "          HYDRO_TIMESTEP is given in seconds"},
@@ -120,6 +121,60 @@ TEST(CardWarning, RunLengthRampAndTimeStepInTheWrongUnitWarn) {
         EXPECT_EQ(count_of(r.console, "WARNING"), 1) << r.console;
     }
 }
+
+// A run length that the ramp outlasts, or that holds no step: the warning says how long the run
+// is, and the clock of the whole run agrees (steps made, time of the last step).
+struct RunLengthCase {
+    const char* what;
+    const char* cards;
+    const char* warning;  // the warning's lines, on the console and in the run log
+    int steps;
+    float last_time;  // s
+};
+
+class RunLengthWarning : public ::testing::TestWithParam<RunLengthCase> {};
+
+TEST_P(RunLengthWarning, SaysWhatTheClockDoes) {
+    const RunLengthCase& c = GetParam();
+    TempDir dir;
+    ASSERT_GE(testing::write_grid_file(
+                  "grid.h5", testing::make_uniform_grid(4, 3, 100.0f, 100.0f, 2.0f, 0.025f)),
+              0);
+    ASSERT_GE(testing::write_parameter_file("params.h5", testing::ParameterFileSpec{}), 0);
+    testing::write_text_file("case.zancards",
+                             testing::fixture_file_cards() + "HYDRO_TIMESTEP 60.0\n" + c.cards);
+    Model m;
+    int steps = 0;
+    float last_time = 0.0f;
+    const std::string console = testing::run_case_cards(m, RunMode::flow_only, [&](Model& mm) {
+        ++steps;
+        last_time = mm.clock.time - mm.clock.dtime;  // the clock has moved on to the next step
+    });
+    EXPECT_NE(console.find(c.warning), std::string::npos) << console;
+    EXPECT_NE(read_text_file(kRunLogName).find(c.warning), std::string::npos);
+    EXPECT_EQ(count_of(console, "WARNING"), 1) << console;
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_FLOAT_EQ(last_time, c.last_time);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, RunLengthWarning,
+    ::testing::Values(
+        RunLengthCase{"ramp of 0.05 days in a run of half an hour",
+                      "DURATION_RUN 0.5\nDURATION_RAMP 0.05\n",
+                      " WARNING: DURATION_RAMP 0.05 days (1.2 hours) is longer than the run (0.5 "
+                      "hours)\n          DURATION_RAMP is given in days\n          The run is "
+                      "extended to the end of the ramp, 1.2 hours (72 steps)\n",
+                      72, 4320.0f},
+        RunLengthCase{"negative run with a ramp", "DURATION_RUN -1.0\nDURATION_RAMP 0.01\n",
+                      " WARNING: DURATION_RUN -1.0 hours is negative\n          The run is "
+                      "extended to the end of the ramp, 0.23333333 hours (14 steps)\n",
+                      14, 840.0f},
+        RunLengthCase{"negative run without a ramp", "DURATION_RUN -1.0\n",
+                      " WARNING: DURATION_RUN -1.0 hours is negative\n          The run computes "
+                      "no time step\n",
+                      0, 0.0f}),
+    testing::NameFromWords());
 
 // A channel held at a tide at its west column: the same run with misspelt, lower-case and
 // unknown lines added gives the same field, bit for bit.

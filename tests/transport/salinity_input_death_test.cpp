@@ -293,7 +293,7 @@ TEST(SalinityInputDeath, BadPointsFileStopsNamingTheFile) {
          "holds the salinity 50.0", true},
         {"point outside the grid", "x y s\n15 15 30.0\n150.5 15 30.0\n",
          " Measurement point outside of grid\n +File points.txt, point 2: x = 150.5, y = 15.0\n",
-         "Measurement point", false},
+         "Measurement point", true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

@@ -1,0 +1,179 @@
+// Mistakes a user makes in setting up a case, each run through the whole program: the message or
+// warning says what is wrong and where (file, line, string, size), the same lines stand in the
+// run log ZAN_DIAG.TXT, and the exit status tells a stop (1) from a run that went on (0).
+#include <gtest/gtest.h>
+#include <hdf5.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/console.h"
+#include "support/case_names.h"
+#include "support/coupled_beach.h"
+#include "support/temp_dir.h"
+#include "support/xmdf_fixture.h"
+
+namespace zan {
+namespace {
+
+using testing::read_text_file;
+using testing::write_text_file;
+
+// A small coupled beach: 12 x 3 flow cells of 5 x 10 m, a wave grid of 12 x 6 cells of 5 m, the
+// offshore level held along the west column, a run of 3 minutes with waves every 1.2 minutes.
+testing::CoupledBeach small_beach() {
+    testing::CoupledBeach b;
+    b.ni = 12;
+    b.nj = 3;
+    b.records = 6;
+    b.hours = 0.05f;
+    b.ramp_hours = 0.01f;
+    b.steer_hours = 0.02f;
+    return b;
+}
+
+// Replaces the first `from` in a written file by `to`.
+void replace_in_file(const std::string& name, const std::string& from, const std::string& to) {
+    std::string text = read_text_file(name);
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << name << " holds no " << from;
+    text.replace(at, from.size(), to);
+    write_text_file(name, text);
+}
+
+// Keeps the first n lines of a written file.
+void keep_lines(const std::string& name, int n) {
+    const std::string text = read_text_file(name);
+    size_t at = 0;
+    for (int k = 0; k < n && at != std::string::npos; ++k) at = text.find('\n', at) + 1;
+    write_text_file(name, text.substr(0, at));
+}
+
+// An HDF5 file with nothing in it: no "File Type" marker.
+void write_bare_hdf5(const std::string& name) {
+    const hid_t f = H5Fcreate(name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+    ASSERT_GE(f, 0);
+    H5Fclose(f);
+}
+
+struct Mistake {
+    const char* what;
+    const char* arguments;  // the command line after the program's name
+    std::function<void()> spoil;
+    std::vector<std::string> lines;  // plain text, each on the console and in the run log
+    int status;
+};
+
+class UserMistake : public ::testing::TestWithParam<Mistake> {};
+
+TEST_P(UserMistake, IsToldOnTheConsoleAndInTheRunLog) {
+    const Mistake& c = GetParam();
+    testing::TempDir dir;
+    testing::write_coupled_beach(small_beach());
+    c.spoil();
+    const std::string cmd =
+        std::string(ZAN_BINARY) + " " + c.arguments + " </dev/null >console.txt 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.status);
+    const std::string console = read_text_file("console.txt");
+    const std::string log = read_text_file(kRunLogName);
+    for (const std::string& line : c.lines) {
+        EXPECT_NE(console.find(line), std::string::npos) << line << "\n--- console:\n" << console;
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n--- run log:\n" << log;
+    }
+}
+
+const char* kFlow = "case.zancards";
+const char* kWave = "beach.sim";
+
+INSTANTIATE_TEST_SUITE_P(
+    FatalErrors, UserMistake,
+    ::testing::Values(
+        Mistake{"depth file cut short",
+                kWave,
+                [] { keep_lines("dep.in", 3); },
+                {" ERROR: Cannot read depth row 4: the file ends before it",
+                 "File dep.in, after line 3"},
+                1},
+        Mistake{"current file of the wrong size",
+                kWave,
+                [] { replace_in_file("current.in", " 12 6", " 13 6"); },
+                {" current field size does not match depth grid size",
+                 " ERROR: Current file current.in holds 13 x 6 cells; the depth grid has 12 x 6"},
+                1},
+        Mistake{"missing grid file",
+                kFlow,
+                [] { std::filesystem::remove("grid.h5"); },
+                {"Problem in grid.h5",
+                 "--The BATHYMETRY_DATASET path (Grid/Datasets/Depth) does "
+                 "not exist",
+                 "--No such file: grid.h5 (a file name is taken from the working directory)"},
+                1},
+        Mistake{
+            "parameter file given as the grid",
+            kFlow,
+            [] { replace_in_file("case.zancards", "GRID_FILE grid.h5", "GRID_FILE params.h5"); },
+            {"Problem in params.h5",
+             "--params.h5 is an XMDF file without the group Grid/Datasets/Depth: is it the "
+             "grid file?"},
+            1},
+        Mistake{"text file given as the grid",
+                kFlow,
+                [] { replace_in_file("case.zancards", "GRID_FILE grid.h5", "GRID_FILE dep.in"); },
+                {"Problem in dep.in", "--dep.in is not an HDF5 file"},
+                1},
+        Mistake{"grid file without the XMDF markers",
+                kFlow,
+                [] { write_bare_hdf5("grid.h5"); },
+                {"Problem in grid.h5",
+                 "--grid.h5 is an HDF5 file but not an XMDF file: it has no \"File Type\" dataset "
+                 "holding \"Xmdf\""},
+                1},
+        Mistake{"river string off the edge of the grid",
+                kFlow,
+                [] {
+                    testing::ParameterFileSpec params;
+                    testing::CellStringSpec river;
+                    river.path = "Boundaries/River";
+                    river.cells = {18, 19};  // inside the middle row
+                    river.times = {0.0f, 10.0f};
+                    river.flow = {1.0f, 1.0f};
+                    params.strings = {river};
+                    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
+                    replace_in_file("case.zancards",
+                                    "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"",
+                                    "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"");
+                },
+                {" ERROR: Flux cell string No. 1 has no cell with a boundary face on side 4",
+                 "          The string Boundaries/River takes side 4 (the west side, from its "
+                 "second cell): its cells must lie along the grid's west edge or a land boundary "
+                 "on that side"},
+                1},
+        Mistake{"unquoted absolute grid file path",
+                kFlow,
+                [] {
+                    const std::string abs = std::filesystem::absolute("grid.h5").string();
+                    replace_in_file("case.zancards", "GRID_FILE grid.h5", "GRID_FILE " + abs);
+                },
+                {": GRID_FILE reads \"\" from /", ": a slash outside quotes ends the card",
+                 "          Quote a file name or dataset path that holds a slash: \"/"},
+                1},
+        Mistake{"unquoted dataset path",
+                kFlow,
+                [] {
+                    replace_in_file("case.zancards", "\"Grid/Datasets/Depth\"",
+                                    "Grid/Datasets/Depth");
+                },
+                {" WARNING: case.zancards, line 3: BATHYMETRY_DATASET reads \"Grid\" from "
+                 "Grid/Datasets/Depth: a slash outside quotes ends the card",
+                 "          Quote a file name or dataset path that holds a slash: "
+                 "\"Grid/Datasets/Depth\""},
+                1}),
+    testing::NameFromWords());
+
+}  // namespace
+}  // namespace zan
