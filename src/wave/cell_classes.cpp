@@ -135,10 +135,17 @@ float wet_mean(std::initializer_list<float> cells) {
 }
 
 // Depths at the cell corners: node (i, j) is the lower-left corner of cell (i, j), the mean
-// depth of the wet cells around it (at least 1 cm inside the grid).
+// depth of the wet cells around it (at least 1 cm inside the grid). The boundary column keeps
+// every cell wet by raising land to the 1 cm floor; a boundary cell at that floor is land here,
+// as a dry cell is in every other column, so a wall that starts in the boundary column gives the
+// wet row beside it no false depth gradient.
 void set_corner_depths(Model& m, const WorkingSizes& w) {
     WaveGrid& g = m.wave_grid;
-    const Array2<float>& d = g.depth_work;
+    const Array2<float>& depth = g.depth_work;
+    auto d = [&depth](int i, int j) {
+        const float v = depth(i, j);
+        return i == 1 && v <= 0.01f ? 0.0f : v;
+    };
     Array2<float>& node = g.depth_node;
     const int ni = w.ni, nj = w.nj;
     // Column i of nodes from one column of cells.

@@ -437,8 +437,8 @@ struct OutwardCoupling {
 
 // Closes the strip end of equation n by the end row's code: 2 an open boundary row (the outward
 // neighbour taken equal to the row), 3 and 9 closed (the outward coupling removed), 4/6 at the
-// first row and 5/7 at the last land beyond the end, reflecting into the mirrored bin where the
-// cell has a wall (no diffusion into the wall: its part of the coupling goes to the diagonal).
+// first row and 5/7 at the last land beyond the end (zero-flux diffusion; the transport towards
+// the land absorbed, or reflected into the mirrored bin where the cell has a wall).
 void close_strip_end(ColumnSystem& sys, int n, StripEnd end, int code, const OutwardCoupling& out,
                      const RowContext& row, const StripConstants& k, const WaveSpectralBins& bins,
                      int b, float th, float deg2rad) {
@@ -459,11 +459,11 @@ void close_strip_end(ColumnSystem& sys, int n, StripEnd end, int code, const Out
     }
     const bool land_end = first ? (code == 4 || code == 6) : (code == 5 || code == 7);
     if (!land_end) return;
-    // The transport towards the wall comes back in the mirrored bin.
-    if (row.r_coef > 0) {
-        sys.sys_coef(1, n) += out.diffusion;
-        sys.sys_coef(slot, n) = out.transport;
-    }
+    // No water lies beyond a land end: no diffusion across it (its part of the outward coupling
+    // goes to the diagonal, a zero-flux end). The transport towards the land leaves the strip
+    // through the diagonal and comes back, R^2 of it, in the mirrored bin of a reflecting wall.
+    sys.sys_coef(1, n) += out.diffusion;
+    sys.sys_coef(slot, n) = out.transport;
     reflect_end_slot(sys, n, slot, inner_slot, b, th, first, row.r_coef, row.alpha, bins,
                      k.n_mirror, deg2rad);
 }

@@ -3,8 +3,9 @@
 // from the upstream column against the action carried out downstream, lateral transport and
 // diffraction between rows, refraction between bins, and the sources and sinks (mud damping,
 // bottom friction, whitecapping, depth-induced breaking, wind input, nonlinear transfer between
-// bins and frequencies). Strip ends are closed by their cell codes, some of them reflecting into
-// the bin mirrored about the wall.
+// bins and frequencies). Strip ends are closed by their cell codes: no diffusion crosses an end
+// beside land, whose transport towards the land is absorbed or, at a wall, reflected into the bin
+// mirrored about the wall.
 //
 // Unknown n = (r - s) ndir + (b - idir_first) + 1; equation n reads
 //     a1 N(n) + a2 N(n - ndir) + a3 N(n + ndir) + a4 N(n - 1) + a5 N(n + 1) = rhs(n)
