@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 if command -v apt-get >/dev/null 2>&1 && [ "$(id -u)" = 0 ]; then
   apt-get update
-  apt-get install -y cmake g++ libhdf5-dev hdf5-tools libgtest-dev zlib1g-dev clang-format python3-h5py
+  apt-get install -y cmake g++ libhdf5-dev hdf5-tools libgtest-dev zlib1g-dev clang-format python3-h5py python3-matplotlib
 fi
 jobs="${ZAN_JOBS:-$(nproc)}"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release

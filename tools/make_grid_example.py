@@ -7,7 +7,9 @@ file and the card file that runs them.
 The case is a bay of 40 x 20 cells of 50 m: 6 m deep at its open west edge, shoaling to 1 m at
 its head in the east, with a low island of inactive cells. A semi-diurnal tide of 0.5 m holds
 the west column and a river brings 20 m3/s through three cells of the east edge; the run covers
-6 hours with a 60 s step. The file layout is the one docs/inputs.md describes (the same the C++
+6 hours with a 60 s step and keeps the level and currents every 10 minutes at three cells (near
+the open edge, south of the island and at the river mouth) in bay_eta.txt, bay_u.txt, bay_v.txt;
+tools/quick_look.py draws them. The file layout is the one docs/inputs.md describes (the same the C++
 writer tools/make_example.cpp makes through src/kit); change the arrays to set up a case of your
 own. Needs numpy and h5py (Debian: python3-h5py).
 """
@@ -94,7 +96,13 @@ QDRIVER_CELLSTRING    bay_params.h5 "Boundaries/River"
 TIME_SERIES_1         7 0.0 1.0 2.0 3.0 4.0 5.0 6.0
 WSE_OUT_TIMES_LIST    1
 VEL_OUT_TIMES_LIST    1
-"""
+TIME_SERIES_INCREMENT 600.0
+ELEV_OBS_CELLS_BEGIN
+%d
+%d
+%d
+ELEV_OBS_CELLS_END
+""" % (cell(2, 10), cell(20, 5), cell(39, 10))
 
 
 def main():

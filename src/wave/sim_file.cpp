@@ -93,6 +93,26 @@ std::string get_sim_file_name(const RunControl& run) {
     }
     return name;
 }
+namespace {
+
+// A fixed-column real written without a decimal point reads with the five decimals its layout
+// implies: an azimuth written "30" is 0.0003 degrees. The run goes on with that value; the
+// warning (console and run log) names the field, what was written and what was read.
+void warn_implied_decimals(const std::string& rec, int first, const char* what, float value,
+                           const std::string& file) {
+    if (rec.size() < static_cast<size_t>(first) || value == 0.0f) return;
+    const std::string text = trim_blanks(rec.substr(static_cast<size_t>(first - 1), 15));
+    if (text.empty() || text.find('.') != std::string::npos) return;
+    write_console_and_log(
+        {free_line("WARNING: Simulation file " + file + ", line 1: " + what + " \"" + text +
+                       "\" (columns ",
+                   first, "-", first + 14, ") has no decimal point and reads as ", value),
+         free_line("         A number in these fixed columns without a decimal point has 5 "
+                   "implied decimals: write ",
+                   text, ".0")});
+}
+
+}  // namespace
 
 void read_sim_file(Model& m, const std::string& name) {
     WaveFileNames& n = m.wave_names;
@@ -135,6 +155,7 @@ void read_sim_file(Model& m, const std::string& name) {
             stop_wave(free_line("ERROR: Simulation file " + name + ": " + f.what + " = ", *f.value,
                                 " lies outside -", bound, " to ", bound));
         }
+        warn_implied_decimals(rec, f.first, f.what, *f.value, name);
     }
     read_name_records(r, rec, name, n);
     close_free_reader(r);

@@ -172,7 +172,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "Grid/Datasets/Depth: a slash outside quotes ends the card",
                  "          Quote a file name or dataset path that holds a slash: "
                  "\"Grid/Datasets/Depth\""},
-                1}),
+                1},
+        Mistake{"wave grid azimuth without a decimal point",
+                kWave,
+                [] {
+                    std::string sim = read_text_file("beach.sim");
+                    sim.replace(38, 15, "             30");
+                    write_text_file("beach.sim", sim);
+                },
+                {" WARNING: Simulation file beach.sim, line 1: azimuth \"30\" (columns 39-53) has "
+                 "no decimal point and reads as 0.0003",
+                 "          A number in these fixed columns without a decimal point has 5 implied "
+                 "decimals: write 30.0"},
+                0}),
     testing::NameFromWords());
 
 }  // namespace

@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""A quick look at the results of a run: maps at one output time and the observation series.
+
+    python3 tools/quick_look.py <case>_sol.h5 <grid file> [--time HOURS] [--obs FILE ...]
+                                [--out DIR] [--grid-group Grid]
+                                [--cell-types Grid/PROPERTIES/CellTypes]
+
+The solution file holds one value per grid-file cell and no geometry, so the maps take the cell
+edges (CoordsI, CoordsJ) and the cell types from the XMDF grid file of the run. It writes PNG files
+into DIR (default: the solution file's directory), drawn without a display:
+
+- <case>_level.png: water level (Water_Elevation) with the current vectors (Current_Velocity);
+- <case>_waves.png: wave height (Wave_Height), when the run had waves;
+- <case>_bed_change.png: bed change (Morphology_Change), when the run moved the bed;
+- <name>.png for each observation file given with --obs (<case>_eta.txt, _u.txt, ...): its
+  series, one line per cell.
+
+The maps are at the output time nearest to --time (hours from the start; default the last), in
+the grid's own frame (x along the columns, y along the rows, metres from the grid origin);
+inactive and dry cells (-999) are left blank. Needs numpy, h5py and matplotlib (Debian:
+python3-h5py python3-matplotlib).
+"""
+import argparse
+import os
+import sys
+
+import h5py
+import matplotlib
+
+matplotlib.use("Agg")  # PNG files only: no display needed
+import matplotlib.pyplot as plt  # noqa: E402
+import numpy as np  # noqa: E402
+
+NULL = -999.0
+
+
+def read_grid(path, grid_group, cell_types):
+    """Cell edges from the origin (m) and the active mask, as arrays of rows x columns."""
+    with h5py.File(path, "r") as f:
+        xe = np.concatenate([[0.0], np.asarray(f[grid_group + "/CoordsI"], float)])
+        ye = np.concatenate([[0.0], np.asarray(f[grid_group + "/CoordsJ"], float)])
+        types = np.asarray(f[cell_types]).reshape(len(ye) - 1, len(xe) - 1)
+    return xe, ye, types > 0
+
+
+def simulation_label(sol):
+    """The solution file's one top-level group (the SIMULATION_LABEL card)."""
+    groups = [k for k in sol.keys() if isinstance(sol[k], h5py.Group)]
+    if len(groups) != 1:
+        sys.exit("quick_look: expected one simulation group in the solution file, found %s" % groups)
+    return groups[0]
+
+
+def field_at(sol, path, hours, shape):
+    """A dataset's values at the output time nearest to `hours` (None: the last), rows x columns
+    (x 2 for a vector), with -999 masked; and that time."""
+    times = np.asarray(sol[path + "/Times"], float)
+    step = len(times) - 1 if hours is None else int(np.argmin(np.abs(times - hours)))
+    values = np.asarray(sol[path + "/Values"][step], float)
+    values = values.reshape(shape + values.shape[1:])
+    return np.ma.masked_equal(values, NULL), times[step]
+
+
+def draw_map(xe, ye, values, title, unit, png, cmap="viridis", vectors=None, limit=None):
+    """One map of a field over the cells; `limit` gives a colour range symmetric about 0."""
+    fig, ax = plt.subplots(figsize=(8, 8 * (ye[-1] / xe[-1]) * 0.9 + 1.5))
+    span = {} if limit is None else {"vmin": -limit, "vmax": limit}
+    mesh = ax.pcolormesh(xe, ye, values, cmap=cmap, shading="flat", **span)
+    fig.colorbar(mesh, ax=ax, label=unit)
+    if vectors is not None:
+        xc, yc = 0.5 * (xe[1:] + xe[:-1]), 0.5 * (ye[1:] + ye[:-1])
+        every = max(1, int(max(len(xc), len(yc)) / 30))  # about 30 arrows across the grid
+        u, v = vectors[..., 0], vectors[..., 1]
+        ax.quiver(xc[::every], yc[::every], u[::every, ::every], v[::every, ::every],
+                  color="k", angles="xy")
+    ax.set_aspect("equal")
+    ax.set_xlabel("x along the columns (m)")
+    ax.set_ylabel("y along the rows (m)")
+    ax.set_title(title)
+    fig.savefig(png, dpi=100, bbox_inches="tight")
+    plt.close(fig)
+    print("wrote", png)
+
+
+def draw_series(path, png):
+    """An observation file: a header ` time(hrs)` and the cell ids, then hours and one column per
+    cell."""
+    with open(path) as f:
+        header = f.readline().split()
+    data = np.atleast_2d(np.loadtxt(path, skiprows=1))
+    fig, ax = plt.subplots(figsize=(9, 4))
+    for k, cell in enumerate(header[1:], start=1):
+        ax.plot(data[:, 0], np.ma.masked_equal(data[:, k], NULL), label="cell " + cell)
+    ax.set_xlabel("time (hours)")
+    ax.set_title(os.path.basename(path))
+    ax.legend(fontsize="small")
+    ax.grid(True, alpha=0.3)
+    fig.savefig(png, dpi=100, bbox_inches="tight")
+    plt.close(fig)
+    print("wrote", png)
+
+
+def main():
+    p = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    p.add_argument("solution", help="the solution file <case>_sol.h5")
+    p.add_argument("grid", help="the XMDF grid file of the run (GRID_FILE)")
+    p.add_argument("--time", type=float, default=None, help="hours (default: the last output)")
+    p.add_argument("--obs", nargs="*", default=[], help="observation series files to draw")
+    p.add_argument("--out", default=None, help="directory of the PNG files")
+    p.add_argument("--grid-group", default="Grid", help="group of CoordsI and CoordsJ")
+    p.add_argument("--cell-types", default="Grid/PROPERTIES/CellTypes",
+                   help="path of the cell types (GRID_CELL_TYPES)")
+    a = p.parse_args()
+
+    out = a.out or os.path.dirname(os.path.abspath(a.solution))
+    os.makedirs(out, exist_ok=True)
+    case = os.path.basename(a.solution)
+    case = case[:-len("_sol.h5")] if case.endswith("_sol.h5") else os.path.splitext(case)[0]
+    xe, ye, active = read_grid(a.grid, a.grid_group, a.cell_types)
+    shape = active.shape
+    with h5py.File(a.solution, "r") as sol:
+        label = simulation_label(sol)
+        g = sol[label]
+        if "Water_Elevation" in g:
+            level, t = field_at(sol, label + "/Water_Elevation", a.time, shape)
+            vel = None
+            if "Current_Velocity" in g:
+                vel, _ = field_at(sol, label + "/Current_Velocity", t, shape)
+            draw_map(xe, ye, level, "%s: water level and current at %.3g h" % (label, t),
+                     "m above the datum", os.path.join(out, case + "_level.png"), vectors=vel)
+        if "Wave_Height" in g:
+            height, t = field_at(sol, label + "/Wave_Height", a.time, shape)
+            draw_map(xe, ye, height, "%s: wave height at %.3g h" % (label, t), "m",
+                     os.path.join(out, case + "_waves.png"), cmap="magma")
+        if "Morphology_Change" in g:
+            change, t = field_at(sol, label + "/Morphology_Change", a.time, shape)
+            change = np.ma.masked_where(~active, change)
+            limit = float(np.ma.max(np.ma.abs(change))) or 1.0
+            draw_map(xe, ye, change, "%s: bed change at %.3g h" % (label, t), "m (up)",
+                     os.path.join(out, case + "_bed_change.png"), cmap="RdBu_r", limit=limit)
+    for obs in a.obs:
+        name = os.path.splitext(os.path.basename(obs))[0]
+        draw_series(obs, os.path.join(out, name + ".png"))
+
+
+if __name__ == "__main__":
+    main()
