@@ -10,7 +10,8 @@ void compute_flow_to_wave_weights(Model& model);
 void compute_wave_to_flow_weights(Model& model);
 void transfer_waves_to_flow(Model& model);
 // Writes the flow's currents and levels at the wave nodes into the wave model's current and
-// water-level files; before every steering wave run but the first.
+// water-level files, and with sediment the rise of the bed at the nodes into the wave grid's
+// bed_rise; before every steering wave run but the first.
 void transfer_flow_to_waves(Model& model);
 // Ramped mean water level of the water-level boundary strings at time t (s); also sets ramp.
 void compute_mean_boundary_level(Model& model, float t, float& level);

@@ -8,6 +8,9 @@
 // through its own input files, in the layout its readers take:
 //   current file:     ni nj / 0 / one record per node row, top row first: u v pairs
 //   water-level file: "cur" / 0 / one record per node row, top row first: levels
+// When the flow model moves its bed, the rise of the bed since the start at each node (the same
+// mix of the cells' bed change) goes to the wave model's grid, which takes it off the depth of
+// its depth file: the wave run then sees the flow's depth, level less bed, at every node.
 #include <cmath>
 #include <fstream>
 
@@ -47,11 +50,35 @@ void write_node_file(const std::string& name, const std::string& header1, const 
     if (!out) stop_on_wave_input_file("WRITE WAVE MODEL INPUT FILE", name);
 }
 
+// The bed change since the start (double, per cell, ghosts included) at every wave node, mixed
+// as the level is, into the wave grid's bed rise (input orientation); 0 outside the flow cells.
+void hand_bed_rise_to_waves(Model& m) {
+    const CellGrid& g = m.grid;
+    const CouplingMaps& cm = m.coupling;
+    const Array1<double>& change = m.sed.bed_change;
+    Array2<float>& rise = m.wave_grid.bed_rise;
+    for (int j = 1; j <= cm.wave_nj; ++j) {
+        for (int i = 1; i <= cm.wave_ni; ++i) {
+            const int c = cm.node_cell(i, j);
+            if (c < 1) {
+                rise(i, j) = 0.0f;
+                continue;
+            }
+            double r = static_cast<double>(node_slot_weight(cm, i, j, 0)) * change(c);
+            for (int k = 1; k <= g.ncface(c); ++k) {
+                r += static_cast<double>(node_slot_weight(cm, i, j, k)) * change(g.nbcell(c, k));
+            }
+            rise(i, j) = static_cast<float>(r);
+        }
+    }
+}
+
 }  // namespace
 
 // Reads FlowState (u, v, p), CellGrid (faces, angle), CouplingMaps (node weights), SteeringState
-// (tide means), WaveGrid::azimuth and the wave file names; writes node_u, node_v, node_eta and the
-// wave model's current and water-level files. Called before every steering wave run but the first.
+// (tide means), WaveGrid::azimuth, the wave file names and, with sediment, the bed change; writes
+// node_u, node_v, node_eta, the wave model's current and water-level files and its bed rise.
+// Called before every steering wave run but the first.
 void transfer_flow_to_waves(Model& m) {
     const CellGrid& g = m.grid;
     const FlowState& f = m.flow;
@@ -99,6 +126,8 @@ void transfer_flow_to_waves(Model& m) {
             cm.node_v(i, j) = u * sa + v * ca;
         }
     }
+
+    if (m.settings.calc_sediment) hand_bed_rise_to_waves(m);
 
     write_node_file(m.wave_names.curr_file, free_line(cm.wave_ni, cm.wave_nj), cm, cm.node_u,
                     &cm.node_v);

@@ -252,4 +252,19 @@ void compute_cell_velocities(Model& model) {
     compute_bed_shear(model);
 }
 
+float net_face_outflow(const Model& model, int i) {
+    const CellGrid& g = model.grid;
+    const FlowState& f = model.flow;
+    float out = 0.0f;
+    for (int k = 1; k <= g.ncface(i); ++k) {
+        const int side = g.face_side(i, k);
+        if (side == 1 || side == 2) {
+            out += f.flux(i, k);
+        } else if (side == 3 || side == 4) {
+            out -= f.flux(i, k);
+        }
+    }
+    return out;
+}
+
 }  // namespace zan

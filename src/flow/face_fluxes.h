@@ -32,4 +32,8 @@ void compute_face_fluxes(Model& model);
 // Called once per time step after the outer iterations.
 void compute_cell_velocities(Model& model);
 
+// Net volume outflow of active cell i through its faces, m3/s: the fluxes of its north and east
+// faces less those of its south and west faces. Reads flux, ncface, face_side.
+float net_face_outflow(const Model& model, int i);
+
 }  // namespace zan

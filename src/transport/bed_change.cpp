@@ -1,8 +1,13 @@
 // Exchange between the water column and the bed, and the bed change it makes.
 //
 // The concentration equation of class k in cell i (equation 4) gains, besides its convection and
-// diffusion, the unsteady term and the exchange towards the capacity concentration:
-//   (h_old A / (dt beta_t)) (C - C_old) = ... + aws A (C* - C),   aws = wetflag uv h / Lt (m/s).
+// diffusion, the storage and the exchange towards the capacity concentration:
+//   A (h C - h_old C_old) / (dt beta_t) + sum_f F_f C_f - diffusion = aws A (C* - C),
+//   aws = wetflag uv h / Lt (m/s).
+// The face coefficients of the convection schemes stand for sum_f F_f C_f less the net outflow
+// times C, so the diagonal takes h A / (dt beta_t) and the net outflow sum_f F_f: sediment is
+// then kept whether or not the depths of the step meet the flow's continuity exactly, and
+// whatever the total-load factor beta_t.
 // The bed takes what the water column gives up (single-layer form, p the porosity):
 //   dzb_k = wetflag maf dt / ((1 - p) rhos) ((C - C*) aws + qbslope_k pbk_k)   (m),
 // where qbslope is the divergence of the bed-slope flux, the part of the bed load that runs down
@@ -14,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/face_fluxes.h"
 #include "transport/sediment_step.h"
 
 namespace zan {
@@ -82,8 +88,8 @@ void move_bed_above_hard_bottom(Model& model) {
 
 }  // namespace
 
-// Reads wetflag, h_old, area, dtime, beta_t, Ctk1, aws, Ctkstar. Writes sp and su of the active
-// cells. Called for each class before the masking and the solve.
+// Reads wetflag, h, h_old, flux, face_side, area, dtime, beta_t, Ctk1, aws, Ctkstar. Writes sp
+// and su of the active cells. Called for each class before the masking and the solve.
 void add_sediment_time_exchange_terms(Model& model, int ks) {
     const CellGrid& g = model.grid;
     const FlowState& f = model.flow;
@@ -92,9 +98,11 @@ void add_sediment_time_exchange_terms(Model& model, int ks) {
     const float dt = model.clock.dtime;
     const float beta = model.sed_settings.beta_t;
     for (int i = 1; i <= g.NCELLS; ++i) {
-        const float t = static_cast<float>(f.wetflag(i)) * f.h_old(i) * g.area(i) / dt / beta;
-        sys.sp(i) -= t;
-        sys.su(i) += t * sed.Ctk1(i, ks);
+        const float wet = static_cast<float>(f.wetflag(i));
+        const float held = wet * f.h_old(i) * g.area(i) / dt / beta;
+        const float holds = wet * f.h(i) * g.area(i) / dt / beta;
+        sys.sp(i) -= holds + wet * net_face_outflow(model, i);
+        sys.su(i) += held * sed.Ctk1(i, ks);
         const float exchange = sed.aws(i) * g.area(i);
         sys.sp(i) -= exchange;
         sys.su(i) += exchange * sed.Ctkstar(i, ks);

@@ -6,13 +6,13 @@
 // Per step: constant waves give the orbital velocity; the hiding factors and the capacities
 // ctkpot, rsk (once); the exchange coefficient aws (once, it depends on the flow only). Then up to
 // maxitsed iterations: per class C* = ctkpot pbk (limited at hard-bottom cells), the face
-// diffusion vis rsk / Schmidt, the convection scheme, the unsteady and exchange terms, the dry and
-// boundary masking, the solve; then the bed change. The iterations end when neither the
-// concentration residual nor the bed change moves (errCtk <= tolctk, errzb <= tolzb); during the
-// ramp without bed change all maxitsed run. With several classes the bed change of each class and
-// the bed composition are then set from the exchange of the last solve, so that water and bed
-// exchange the same mass of every class. The bed is the initial bed plus the change since the
-// start, summed in double: zb = zb0 + bed_change.
+// diffusion vis rsk / Schmidt with rsk at the face, the convection scheme, the unsteady and
+// exchange terms, the dry and boundary masking, the solve; then the bed change. The iterations end
+// when neither the concentration residual nor the bed change moves (errCtk <= tolctk, errzb <=
+// tolzb); during the ramp without bed change all maxitsed run. With several classes the bed change
+// of each class and the bed composition are then set from the exchange of the last solve, so that
+// water and bed exchange the same mass of every class. The bed is the initial bed plus the change
+// since the start, summed in double: zb = zb0 + bed_change.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -50,9 +50,20 @@ float solve_class(Model& model, int ks) {
     SedimentState& sed = model.sed;
     for (int i = 1; i <= g.NCELLS; ++i) sed.Ctkstar(i, ks) = sed.ctkpot(i, ks) * sed.pbk(i, ks, 1);
     limit_capacity_at_hard_bottom(model, ks);
+    // One diffusivity per face, the same in the equations of both its cells: the suspended
+    // share at the face, interpolated between the two cells as the face viscosity is (the
+    // cell's own where the neighbour is a ghost or dry). A share taken from the cell that owns
+    // the equation would give the face two coefficients where the share jumps, and the face
+    // would create or destroy sediment.
     for (int i = 1; i <= g.NCELLS; ++i) {
         for (int k = 1; k <= g.ncface(i); ++k) {
-            f.difface(i, k) = f.visface(i, k) * sed.rsk(i, ks) / s.schmidt_number;
+            const int nb = g.nbcell(i, k);
+            float share = sed.rsk(i, ks);
+            if (nb <= g.NCELLS && f.wetflag(nb) == 1) {
+                const float fx = g.fx(i, k);
+                share = fx * sed.rsk(nb, ks) + (1.0f - fx) * sed.rsk(i, ks);
+            }
+            f.difface(i, k) = f.visface(i, k) * share / s.schmidt_number;
         }
     }
     copy_class_to_work(model, ks);

@@ -27,8 +27,9 @@ void compute_exchange_coefficients(Model& model);
 // (and ctkpot with it).
 void limit_capacity_at_hard_bottom(Model& model, int ks);
 
-// Unsteady term (h_old area / dtime / beta_t) and bed exchange (aws area) of class ks, added to
-// sp and su of every active cell.
+// Storage term of class ks in conservative form (h area / dtime / beta_t and the net face
+// outflow on the diagonal, h_old area / dtime / beta_t times the old concentration in the
+// source) and bed exchange (aws area), added to sp and su of every active cell.
 void add_sediment_time_exchange_terms(Model& model, int ks);
 
 // Bed-slope flux of every class: qbslope (kg/(m2 s)), the divergence of the down-slope bed load.

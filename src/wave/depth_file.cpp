@@ -130,8 +130,12 @@ void reread_depth_file(Model& m) {
     const int iwet = m.wave_options.iwet;
     for (int j = nj; j >= 1; --j) {
         read_wave_row(dep, g.depth_in, j, ni, "depth");
+        float* row = &g.depth_in(1, j);
+        // The bed as it stands now: the depth file's bed raised by what the flow model's bed
+        // change has put on it (nothing in a wave run alone, or while the bed has not moved).
+        const float* rise = &g.bed_rise(1, j);
+        for (int i = 0; i < ni; ++i) row[i] -= rise[i];
         if (iwet == 1) {
-            float* row = &g.depth_in(1, j);
             for (int i = 0; i < ni; ++i)
                 if (row[i] < 0.01f) row[i] = -10.0f;
         }

@@ -17,7 +17,7 @@ void read_depth_setup(Model& m, FreeReader& dep);
 void read_cell_sizes(Model& m, FreeReader& dep);
 
 // A case after the first: the depth file again by name into depth_in (record 1 ignored), top row
-// first, with the iwet rule only.
+// first, less the bed rise a coupled flow model has handed over (bed_rise), with the iwet rule.
 void reread_depth_file(Model& m);
 
 // The writer's copy: record 1 (ni nj checked against the grid) and the rows, input orientation,

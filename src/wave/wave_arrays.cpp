@@ -8,6 +8,7 @@ namespace zan {
 void allocate_wave_grid_fields(WaveGrid& grid, int dim) {
     grid.dim = dim;
     grid.depth_in.resize(dim, dim);
+    grid.bed_rise.resize(dim, dim, 0.0f);
     grid.depth_work.resize(dim, dim);
     grid.depth_node.resize(dim, dim);
     grid.u_work.resize(dim, dim);

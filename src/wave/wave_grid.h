@@ -54,6 +54,9 @@ struct WaveGrid {
     int n_blocked = 0;      // cells listed in block.dat for the case (block_on 1)
     Array1<int> blocked_i;  // working column of each listed cell
     Array1<int> blocked_j;  // working row of each listed cell
+    // m, rise of the bed since the start per input cell, handed over by a coupled flow model
+    // whose bed moves; a case after the first takes it off the depth file's depth (0 otherwise)
+    Array2<float> bed_rise;
 };
 
 // A cell of the wave grid, column i and row j.
