@@ -14,6 +14,7 @@
 
 #include "run/model.h"
 #include "support/card_run.h"
+#include "support/case_names.h"
 #include "support/sediment_ledger.h"
 #include "support/temp_dir.h"
 #include "support/xmdf_fixture.h"
@@ -24,7 +25,7 @@ namespace {
 enum class Bed { flat, sloping, mound, flats, steep_mound };
 
 struct BasinCase {
-    const char* name;
+    const char* what;
     Bed bed;
     float dx;           // m, square cells
     std::string cards;  // capacity, hard bottom, avalanching
@@ -70,7 +71,7 @@ testing::GridFileSpec basin_grid(const BasinCase& c) {
 }
 
 void PrintTo(const BasinCase& c, std::ostream* os) {
-    *os << c.name;
+    *os << c.what;
 }
 
 class ClosedBasin : public ::testing::TestWithParam<BasinCase> {};
@@ -123,16 +124,16 @@ const std::string kHard = "HARDBOTTOM_DATASET grid.h5 \"Grid/Datasets/HardBottom
 INSTANTIATE_TEST_SUITE_P(
     SedimentMass, ClosedBasin,
     ::testing::Values(
-        BasinCase{"FlatBed", Bed::flat, 20.0f, "", kOneClass},
-        BasinCase{"SlopingBed", Bed::sloping, 20.0f, "", kOneClass},
-        BasinCase{"Mound", Bed::mound, 20.0f, "", kOneClass},
-        BasinCase{"MoundVanRijn", Bed::mound, 20.0f, "TRANSPORT_CAPACITY VAN_RIJN\n", kOneClass},
-        BasinCase{"MoundWatanabe", Bed::mound, 20.0f, "TRANSPORT_CAPACITY WATANABE\n", kOneClass},
-        BasinCase{"MoundThreeClasses", Bed::mound, 20.0f, "", kThreeClasses},
-        BasinCase{"WettingAndDryingFlats", Bed::flats, 20.0f, "", kOneClass},
-        BasinCase{"HardBottomOnTheMound", Bed::mound, 20.0f, kHard, kOneClass, true},
-        BasinCase{"AvalanchingMound", Bed::steep_mound, 2.0f, "USE_AVALANCHING ON\n", kOneClass}),
-    [](const ::testing::TestParamInfo<BasinCase>& info) { return std::string(info.param.name); });
+        BasinCase{"flat bed", Bed::flat, 20.0f, "", kOneClass},
+        BasinCase{"sloping bed", Bed::sloping, 20.0f, "", kOneClass},
+        BasinCase{"mound", Bed::mound, 20.0f, "", kOneClass},
+        BasinCase{"mound, van Rijn", Bed::mound, 20.0f, "TRANSPORT_CAPACITY VAN_RIJN\n", kOneClass},
+        BasinCase{"mound, Watanabe", Bed::mound, 20.0f, "TRANSPORT_CAPACITY WATANABE\n", kOneClass},
+        BasinCase{"mound, three classes", Bed::mound, 20.0f, "", kThreeClasses},
+        BasinCase{"wetting and drying flats", Bed::flats, 20.0f, "", kOneClass},
+        BasinCase{"hard bottom on the mound", Bed::mound, 20.0f, kHard, kOneClass, true},
+        BasinCase{"avalanching mound", Bed::steep_mound, 2.0f, "USE_AVALANCHING ON\n", kOneClass}),
+    testing::NameFromWords());
 
 }  // namespace
 }  // namespace zan
