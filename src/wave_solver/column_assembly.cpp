@@ -173,6 +173,10 @@ struct RowContext {
     float mult = 0, x_fric = 0.01f, fr = 0;
     bool upstream_dry = false, no_upstream_energy = false;
     float r_coef = 0, alpha = 0;  // wall of a reflecting end row, 0 without one
+    // Current differences of the cell from the corner currents, like dh_x and dh_y: along the
+    // step (downstream face less upstream face) and across the row (upper face less lower face);
+    // all 0 without a current in the strip.
+    float du_x = 0, du_y = 0, dv_x = 0, dv_y = 0;
 };
 
 // The row context of strip row j. k_wind is the wind input factor carried from row to row: it
@@ -235,6 +239,17 @@ RowContext row_context(WaveColumnRecords& rec, const StripConstants& k, float& k
         row.fr = 0.08f + (row.fr - 0.08f) * (wc.tp >= 8 ? 0.25f : 0.5f);
     row.upstream_dry = c >= 2 && grid.depth_work(c - 1, r) < 0.1f;
     row.no_upstream_energy = code >= 6 && code <= 9;
+
+    if (k.current) {
+        auto face = [](const Array2<float>& q, int jj, int line) {
+            return (q(jj, line) + q(jj + 1, line)) / 2;
+        };
+        auto row_face = [](const Array2<float>& q, int jj) { return (q(jj, 1) + q(jj, 2)) / 2; };
+        row.du_x = face(col.corner_u, j, 2) - face(col.corner_u, j, k.up_side);
+        row.dv_x = face(col.corner_v, j, 2) - face(col.corner_v, j, k.up_side);
+        row.du_y = row_face(col.corner_u, j + 1) - row_face(col.corner_u, j);
+        row.dv_y = row_face(col.corner_v, j + 1) - row_face(col.corner_v, j);
+    }
 
     // Reflecting ends: the wall of the cell, found once for all bins of the row.
     const bool first_reflects = j == 1 && (code == 4 || code == 6);
@@ -319,10 +334,19 @@ void compute_edge_kinematics(EdgeKinematics& ek, const RowContext& row, float th
 }
 
 // Refraction through the two bin edges of bin b: the turning rates (per bin width) at the lower
-// and upper edge, from the bottom gradient over the step.
+// and upper edge, positive towards larger angles. The bottom gradient across the ray turns the
+// wave number by -(1/k) dsigma/dh dh/dm, and with a current its gradient across the ray adds
+// -(1/k) k . dU/dm = -(cos(th) du/dm + sin(th) dv/dm), with d/dm = -sin(th) d/dx + cos(th) d/dy
+// the derivative along the crest (towards larger angles) at the edge angle th.
 struct EdgeTurning {
     float f_l = 0, f_u = 0;
 };
+
+float current_turning(const StripConstants& k, const RowContext& row, float s, float c) {
+    const float du_m = -s * (row.du_x / k.dx) + c * (row.du_y / row.dy);
+    const float dv_m = -s * (row.dv_x / k.dx) + c * (row.dv_y / row.dy);
+    return -(c * du_m + s * dv_m);
+}
 
 EdgeTurning edge_turning(const StripConstants& k, const RowContext& row, const EdgeKinematics& ek,
                          int b) {
@@ -332,6 +356,10 @@ EdgeTurning edge_turning(const StripConstants& k, const RowContext& row, const E
             ((row.dh_x / dx) * k.sin_lo[b] - (row.dh_y / dy) * k.cos_lo[b]) / ek.lo.w.k;
     t.f_u = row.mult * ek.hi.dsdh *
             ((row.dh_x / dx) * k.sin_hi[b] - (row.dh_y / dy) * k.cos_hi[b]) / ek.hi.w.k;
+    if (k.current) {
+        t.f_l += row.mult * current_turning(k, row, k.sin_lo[b], k.cos_lo[b]);
+        t.f_u += row.mult * current_turning(k, row, k.sin_hi[b], k.cos_hi[b]);
+    }
     return t;
 }
 

@@ -88,14 +88,15 @@ WaveKinematics kinematics_with_current(const DepthKinematics& d, float theta, fl
     }
     WaveKinematics blocked = d.fallback;
     blocked.blocked = true;
-    const float phi = std::atan2(v, u);
-    const float kappa = std::cos(theta - phi);
     const float speed = std::sqrt(u * u + v * v);
     const float un = u * std::cos(theta) + v * std::sin(theta);
     const float h = d.h;
     const float omega = d.omega;
     float k = d.k0;
-    if (speed < 0.05f || std::fabs(kappa) < 0.5f) {
+    // A current of any direction shifts the frequency by Un k: also one across the waves (a
+    // tidal stream across a swell) changes the wave number and, through its gradient, the
+    // direction. Below 0.05 m/s the shift is left out.
+    if (speed < 0.05f) {
         if (k < 1e-5f) return d.fallback;
         if (un + d.still.cg <= 0) return blocked;
         return d.still;

@@ -24,9 +24,9 @@ const DepthKinematics& cached_depth_kinematics(Array2<DepthKinematics>& cache, i
                                                float h, float omega);
 
 // Kinematics of direction theta (radians, working grid) with the current (u, v) (m/s) on the
-// depth and frequency of d: Newton's method where the current is at least 0.05 m/s and within
-// 60 degrees of the wave direction or its opposite, else the explicit root; a current that
-// blocks the waves gives the no-current fallback marked blocked.
+// depth and frequency of d: Newton's method on the Doppler-shifted relation where the current is
+// at least 0.05 m/s (whatever its direction), else the explicit root; a current that blocks the
+// waves gives the no-current fallback marked blocked.
 WaveKinematics kinematics_with_current(const DepthKinematics& d, float theta, float u, float v);
 
 // (C, Cg, sigma, k) of direction theta on depth h with current (u, v) at angular frequency

@@ -82,15 +82,22 @@ TEST(Dispersion, CurrentsAlongAndAgainstTheWavesGiveTheExactDopplerShiftedRoot) 
 TEST(Dispersion, WeakCrossingAndBlockingCurrentsTakeTheExplicitRootOrTheFallback) {
     const float h = 10, omega = 6.2831855f * 0.1f;
     const DepthKinematics d = depth_kinematics(h, omega);
-    // Weak (0.04 m/s) and crossing (90 degrees) currents: the explicit root, no iteration, and
-    // sigma from it differs slightly from omega.
-    for (const float u : {0.04f, 0.0f}) {
-        const float v = u == 0 ? 2.0f : 0.0f;
-        const WaveKinematics w = solve_dispersion_with_current(0, h, u, v, omega);
-        EXPECT_EQ(w.k, d.k0);
-        EXPECT_EQ(w.sigma, d.still.sigma);
-        EXPECT_NE(w.sigma, omega);
-    }
+    // A weak (0.04 m/s) current: the explicit root, no iteration, and sigma from it differs
+    // slightly from omega.
+    const WaveKinematics weak = solve_dispersion_with_current(0, h, 0.04f, 0, omega);
+    EXPECT_EQ(weak.k, d.k0);
+    EXPECT_EQ(weak.sigma, d.still.sigma);
+    EXPECT_NE(weak.sigma, omega);
+    // A current across the waves (90 degrees) shifts nothing: the root of the relation itself,
+    // sigma = omega; at 70 degrees its component along the waves shifts sigma by Un k.
+    const WaveKinematics across = solve_dispersion_with_current(0, h, 0, 2, omega);
+    EXPECT_NEAR(across.sigma, omega, 1e-5f * omega);
+    EXPECT_NEAR(across.sigma * across.sigma, 9.806f * across.k * std::tanh(across.k * h),
+                1e-4f * omega * omega);
+    const float th = 70 * 3.1415927f / 180;
+    const WaveKinematics oblique = solve_dispersion_with_current(th, h, -2, 0, omega);
+    EXPECT_NEAR(oblique.sigma - 2 * std::cos(th) * oblique.k, omega, 1e-4f * omega);
+    EXPECT_GT(oblique.k, across.k);  // against the current the waves shorten
     // A strong opposing current in deep water blocks short waves: the no-current answer,
     // marked blocked; the same current along the waves does not block them.
     const float omega_short = 6.2831855f * 0.5f;
