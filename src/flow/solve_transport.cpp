@@ -43,15 +43,51 @@ std::string flow_line(const Model& m, int j, bool with_cell) {
     return free_line(f.u(j), f.v(j), level, f.h(j), m.grid.zb(j));
 }
 
+// Where and when cell i diverged, for the user to find the input that caused it: its column and
+// row (Cartesian grid) or record (telescoping grid), its centre in the grid and world frames
+// (the world frame as the SUPER coordinates give it), the model time and step, and the cell's
+// depth, velocity, water level and bed as the failed iteration left them.
+std::vector<std::string> divergence_place(const Model& m, int i) {
+    const CellGrid& g = m.grid;
+    const RunSettings& s = m.settings;
+    const FlowState& f = m.flow;
+    std::string where;
+    if (i <= g.cell_i.size() && i <= g.cell_j.size() && g.cell_i(i) > 0) {
+        const int k = (g.cell_j(i) - 1) * g.ncoords_i + g.cell_i(i);
+        where = free_line("Cell ", i, " is column i = ", g.cell_i(i), ", row j = ", g.cell_j(i),
+                          " (grid-file cell ", k, ")");
+    } else {
+        int record = 0;
+        for (int k = 1; k <= g.file_cell_map.size() && record == 0; ++k) {
+            if (g.file_cell_map(k) == i) record = k;
+        }
+        where = free_line("Cell ", i, " is record ", record, " of the telescoping grid file");
+    }
+    constexpr double kDegree = 3.14159265358979323846 / 180.0;
+    const double a = std::fmod(static_cast<double>(s.grid_angle), 360.0) * kDegree;
+    const double x = g.x(i), y = g.y(i);
+    const float xw = static_cast<float>(s.grid_origin_x + x * std::cos(a) - y * std::sin(a));
+    const float yw = static_cast<float>(s.grid_origin_y + x * std::sin(a) + y * std::cos(a));
+    const FlowClock& c = m.clock;
+    return {where + ",",
+            free_line("  centre x = ", g.x(i), ", y = ", g.y(i), " m in the grid frame, x = ", xw,
+                      ", y = ", yw, " m in the world frame;"),
+            free_line("  at time ", c.time, " s (", c.time / 3600.0f, " h), step ", c.ntime,
+                      ", outer iteration ", c.iter, ": depth ", f.h(i), " m, velocity u = ", f.u(i),
+                      ", v = ", f.v(i), " m/s, water level ", f.p(i) / s.grav, " m, bed ", g.zb(i),
+                      " m")};
+}
+
 // Divergence report for the first active cell i with a non-finite value, then the stop:
 // three lines for cell i in the run log, the first of them also on the console (so a run that
-// waits here is seen to have stopped), the wait for Enter, a separator and two lines for every
-// cell from i to NCELLS.
+// waits here is seen to have stopped) followed there by the cell's place, time and state, the
+// wait for Enter, a separator and two lines for every cell from i to NCELLS.
 [[noreturn]] void report_divergence(const Model& m, const Array1<float>& ap, int eqn, int i) {
     const std::string head = free_line("Divergent in solving Eq. ", eqn, " near cell ", i,
                                        m.clock.iter, m.grid.x(i), m.grid.y(i));
     append_run_log({head, coefficient_line(m, ap, i, false), flow_line(m, i, false)});
     write_console(head);
+    write_console(divergence_place(m, i));
     wait_for_enter();
     // The cells after i go to the log in blocks, so that a large grid never holds its whole
     // report in memory at once.

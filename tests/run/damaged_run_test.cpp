@@ -253,9 +253,39 @@ const DamagedRun kCardValues[] = {
       "        File case.zancards, line 11\n"}},
 };
 
+const DamagedRun kDivergence[] = {
+    {"sea level of 1e30 m",
+     [] {
+         testing::CoupledBeach b = short_beach();
+         b.level = 1.0e30f;
+         write_coupled_beach(b);
+     },
+     kFlow,
+     {" Divergent in solving Eq. 1 near cell 1 1 2.5 5.0\n"
+      " Cell 1 is column i = 1, row j = 1 (grid-file cell 1),\n"
+      "   centre x = 2.5, y = 5.0 m in the grid frame, x = 2.5, y = 5.0 m in the world frame;\n"
+      "   at time 30.0 s (0.008333334 h), step 1, outer iteration 1: depth 3.95 m, velocity u = "
+      "0.0, v = 0.0 m/s, water level 0.0 m, bed -3.95 m\n"}},
+    {"sea level of 1e30 m on a turned grid at map coordinates",
+     [] {
+         testing::CoupledBeach b = short_beach();
+         b.level = 1.0e30f;
+         b.origin_x = 500000.0;
+         b.origin_y = 4000000.0;
+         b.turn_deg = 90.0;
+         write_coupled_beach(b);
+     },
+     kFlow,
+     {" Cell 1 is column i = 1, row j = 1 (grid-file cell 1),\n"
+      "   centre x = 2.5, y = 5.0 m in the grid frame, x = 499995.0, y = 4000002.5 m in the world "
+      "frame;\n"}},
+};
+
 INSTANTIATE_TEST_SUITE_P(OutputsOverInputs, DamagedRunTest, ::testing::ValuesIn(kOutputsOverInputs),
                          testing::NameFromWords());
 INSTANTIATE_TEST_SUITE_P(CardValues, DamagedRunTest, ::testing::ValuesIn(kCardValues),
+                         testing::NameFromWords());
+INSTANTIATE_TEST_SUITE_P(Divergence, DamagedRunTest, ::testing::ValuesIn(kDivergence),
                          testing::NameFromWords());
 INSTANTIATE_TEST_SUITE_P(WaveFiles, DamagedRunTest, ::testing::ValuesIn(kWaveFiles),
                          testing::NameFromWords());
