@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <iostream>
 
+#include "base/console.h"
 #include "base/free_format.h"
 #include "base/stop.h"
+#include "base/trim_blanks.h"
 #include "coupling/coupling_services.h"
 #include "flow/boundary_lists.h"
 #include "flow/boundary_strings.h"
@@ -37,6 +39,75 @@
 namespace zan {
 
 namespace {
+
+// Hours from the start of the run to its last step: the run lasts at least the ramp.
+float run_end_hours(const Model& model) {
+    return planned_end_time(model.clock) / 3600.0f;
+}
+
+// The group path of river string k (1-based) as the card named it.
+std::string river_path(const Model& model, int k) {
+    const std::vector<std::string>& paths = model.bnd_strings.qdriver_path;
+    return static_cast<size_t>(k) <= paths.size() ? paths[static_cast<size_t>(k - 1)] : "";
+}
+
+// A river series that ends before the run does: its last discharge is held to the end, which
+// the run does not otherwise say (console and run log).
+void warn_river_series_ending(const Model& model) {
+    const BoundaryStrings& bs = model.bnd_strings;
+    if (!bs.has_qdriver) return;
+    const float end = run_end_hours(model);
+    for (int k = 1; k <= static_cast<int>(bs.qdriver_rec.size()); ++k) {
+        const BoundaryString& r = bs.qdriver_rec[static_cast<size_t>(k - 1)];
+        if (r.bs_ntimes < 1 || !(r.bs_times(r.bs_ntimes) < end)) continue;
+        write_console_and_log(
+            {free_line("WARNING: The river series of flux cell string No. ", k, " (",
+                       river_path(model, k), ") ends at ", r.bs_times(r.bs_ntimes),
+                       " h, before the end of the run at ", end, " h"),
+             free_line("         File " + trim_trailing_blanks(model.settings.params_file) +
+                           ": its last discharge, ",
+                       r.bs_values(r.bs_ntimes), " m3/s per cell, is held from then on")});
+    }
+}
+
+// A river string whose cells are all dry at the start: no water enters until they wet, and on a
+// bed written as an elevation (positive up) where a depth (positive down) belongs they never do.
+void warn_dry_river_strings(const Model& model) {
+    const BoundaryLists& b = model.bnd_lists;
+    const CellGrid& g = model.grid;
+    for (int k = 1; k <= b.nriver; ++k) {
+        const int first = b.riv_ptr[static_cast<size_t>(k - 1)] + 1;
+        const int last = b.riv_ptr[static_cast<size_t>(k)];
+        if (first > last) continue;
+        bool all_dry = true;
+        float deepest = -1.0e30f;  // m below the datum
+        for (int e = first; e <= last; ++e) {
+            const int c = b.riv_cell(e);
+            all_dry = all_dry && model.flow.wetflag(c) == 0;
+            deepest = std::max(deepest, -g.zb(c));
+        }
+        if (!all_dry) continue;
+        write_console_and_log(
+            {free_line("WARNING: Every cell of flux cell string No. ", k, " (",
+                       river_path(model, k),
+                       ") is dry at the start: the river enters only where its cells wet"),
+             free_line("         The deepest of its cells lies ", deepest,
+                       " m below the datum; the grid's depths are positive below the datum")});
+    }
+}
+
+// A steering interval longer than the run (minutes given where hours belong): the waves are
+// computed at the start and at the first step only.
+void warn_steering_longer_than_run(const Model& model) {
+    const float run_hours = run_end_hours(model) - model.clock.stime / 3600.0f;
+    const float steer_hours = model.run.steer_interval / 3600.0f;
+    if (!(steer_hours > run_hours)) return;
+    write_console_and_log(
+        {free_line("WARNING: The steering interval of ", steer_hours,
+                   " hours is longer than the run of ", run_hours, " hours"),
+         free_line("         The waves are computed at the start and at the first step only; the "
+                   "third argument gives the interval in hours")});
+}
 
 // The card-mode input, in order.
 void read_card_mode_input(Model& model) {
@@ -70,6 +141,7 @@ void read_card_mode_input(Model& model) {
     build_boundary_lists(model);
     build_cell_connectivity(model);
     build_boundary_series(model);
+    warn_river_series_ending(model);
     const RunSettings& rs = model.settings;
     if (rs.ascii_input_files) write_legacy_case_files(model);
     if (rs.calc_sediment) init_sediment(model);
@@ -85,6 +157,7 @@ void start_wave_coupling(Model& model) {
     RunControl& run = model.run;
     SteeringState& st = model.steering;
     WaveFieldsOnCells& w = model.wave_cells;
+    warn_steering_longer_than_run(model);
     run.steer_cycle = run.steer_cycle + 1;
     run_wave_model(model, run.run_mode, run.steer_cycle);
     setup_wave_coupling(model);
@@ -124,6 +197,7 @@ void prepare_flow_state(Model& model) {
     const RunSettings& rs = model.settings;
 
     update_wet_dry(model);
+    warn_dry_river_strings(model);
     if (sys.nsolv == MatrixSolver::bicgstab || sys.nsolv == MatrixSolver::gmres) {
         allocate_sparse_matrix(model);
         build_csr_pattern(model);

@@ -59,6 +59,21 @@ void write_bare_hdf5(const std::string& name) {
     H5Fclose(f);
 }
 
+// The beach's level string replaced by a river string on the given cells, its series at the
+// given times (hours) and 1 m3/s per cell.
+void use_river(const std::vector<int>& cells, const std::vector<float>& times) {
+    testing::ParameterFileSpec params;
+    testing::CellStringSpec river;
+    river.path = "Boundaries/River";
+    river.cells = cells;
+    river.times = times;
+    river.flow.assign(times.size(), 1.0f);
+    params.strings = {river};
+    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
+    replace_in_file("case.zancards", "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"",
+                    "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"");
+}
+
 struct Mistake {
     const char* what;
     const char* arguments;  // the command line after the program's name
@@ -91,7 +106,7 @@ const char* kFlow = "case.zancards";
 const char* kWave = "beach.sim";
 
 INSTANTIATE_TEST_SUITE_P(
-    FatalErrors, UserMistake,
+    Mistakes, UserMistake,
     ::testing::Values(
         Mistake{"depth file cut short",
                 kWave,
@@ -136,18 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         Mistake{"river string off the edge of the grid",
                 kFlow,
                 [] {
-                    testing::ParameterFileSpec params;
-                    testing::CellStringSpec river;
-                    river.path = "Boundaries/River";
-                    river.cells = {18, 19};  // inside the middle row
-                    river.times = {0.0f, 10.0f};
-                    river.flow = {1.0f, 1.0f};
-                    params.strings = {river};
-                    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
-                    replace_in_file("case.zancards",
-                                    "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"",
-                                    "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"");
-                },
+                    use_river({18, 19}, {0.0f, 10.0f});
+                },  // inside the middle row
                 {" ERROR: Flux cell string No. 1 has no cell with a boundary face on side 4",
                  "          The string Boundaries/River takes side 4 (the west side, from its "
                  "second cell): its cells must lie along the grid's west edge or a land boundary "
@@ -184,6 +189,40 @@ INSTANTIATE_TEST_SUITE_P(
                  "no decimal point and reads as 0.0003",
                  "          A number in these fixed columns without a decimal point has 5 implied "
                  "decimals: write 30.0"},
+                0},
+        Mistake{"river series ending before the run",
+                kFlow,
+                [] {
+                    use_river({1, 13, 25}, {0.0f, 0.02f});
+                },
+                {" WARNING: The river series of flux cell string No. 1 (Boundaries/River) ends at "
+                 "0.02 h, before the end of the run at 0.05 h",
+                 "          File params.h5: its last discharge, 1.0 m3/s per cell, is held from "
+                 "then on"},
+                0},
+        Mistake{"river string on dry cells",
+                kFlow,
+                [] {
+                    // The river column's bed written as an elevation, 1 m above the datum.
+                    testing::GridFileSpec grid =
+                        testing::make_uniform_grid(12, 3, 5.0f, 10.0f, 2.0f, 0.02f);
+                    for (int j = 1; j <= 3; ++j)
+                        grid.depths[static_cast<size_t>(j * 12 - 1)] = -1.0f;
+                    ASSERT_GE(testing::write_grid_file("grid.h5", grid), 0);
+                    use_river({12, 24, 36}, {0.0f, 10.0f});
+                },
+                {" WARNING: Every cell of flux cell string No. 1 (Boundaries/River) is dry at the "
+                 "start: the river enters only where its cells wet",
+                 "          The deepest of its cells lies -1.0 m below the datum; the grid's "
+                 "depths are positive below the datum"},
+                0},
+        Mistake{"steering interval longer than the run",
+                "beach.sim case.zancards 30",
+                [] {},
+                {" WARNING: The steering interval of 30.0 hours is longer than the run of 0.05 "
+                 "hours",
+                 "          The waves are computed at the start and at the first step only; the "
+                 "third argument gives the interval in hours"},
                 0}),
     testing::NameFromWords());
 
