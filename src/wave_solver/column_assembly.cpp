@@ -224,6 +224,7 @@ RowContext row_context(WaveColumnRecords& rec, const StripConstants& k, float& k
     row.dh_y = (grid.depth_node(c, r + 1) + grid.depth_node(c + 1, r + 1)) / 2 -
                (grid.depth_node(c, r) + grid.depth_node(c + 1, r)) / 2;
     row.d_br = compute_breaking_sink(k.formula, breaking_row(rec, c, j, r));
+    col.row_break_rate(r) = row.d_br;
     row.edge_depth = &cached_depth_kinematics(col.centre_kin, r, f, row.hp, omega);
     row.u_cell = grid.u_work(c, r);
     row.v_cell = grid.v_work(c, r);

@@ -352,6 +352,7 @@ void solve_wave_column(WaveColumnRecords& rec, int c, int n_deep_cols) {
     col.erow.fill(0);
     col.row_up_energy.fill(0);
     col.row_blocked.fill(0);
+    col.row_break_rate.fill(0);
     col.blocked_col = c;
     if (bins.nf < 1 || nj < 1) return;
     update_cell_codes(rec, c, nj);

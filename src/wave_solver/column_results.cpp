@@ -8,6 +8,10 @@
 namespace zan {
 namespace {
 
+constexpr float kGravity = 9.806f;
+// Share of the energy flux reaching a cell that the breaking sink must take to flag the cell.
+constexpr float kBreakingShare = 0.02f;
+
 // Input cell of station or nesting entry e (stations 1..kout, then the nesting points).
 WaveCell station_cell(const Model& m, int e) {
     const int kout = m.wave_options.kout;
@@ -241,7 +245,19 @@ void limit_column_heights(Model& m, ColumnResultWork& work, int col) {
         // solved column was in blocked directions and was dissipated there.
         const bool stopped = column.blocked_col == col && column.row_blocked(j) > 0 &&
                              column.row_blocked(j) > 0.5f * column.row_up_energy(j);
-        if (broke == 1 || surf || stopped) brk(col, j) = 1;
+        // Where the breaking formula takes more than 2 % of the energy flux reaching the cell:
+        // its sink against the rate at which the row's waves carry their energy on out of the
+        // cell (group velocity at the peak along the row's direction over the step).
+        bool sink_breaks = false;
+        const float d_br = column.row_break_rate(j);
+        if (d_br > 0 && k > 0) {
+            const float kh2 = std::min(2 * k * h, 40.0f);
+            const float sigma = std::sqrt(kGravity * k * std::tanh(k * h));
+            const float cg = 0.5f * sigma / k * (1 + kh2 / std::sinh(std::max(kh2, 1e-6f)));
+            const float u_out = cg * std::max(std::cos(theta), 0.1f) / column.march_width;
+            sink_breaks = d_br > kBreakingShare / (1 - kBreakingShare) * u_out;
+        }
+        if (broke == 1 || surf || stopped || sink_breaks) brk(col, j) = 1;
         work.row_peak(j) = std::max(work.row_peak(j), hs);
         fields.hs_fwd(col, j) = hs;
         rows.hs_row(j) = hs;

@@ -20,6 +20,7 @@ void allocate_wave_solver_records(WaveColumnState& col, WaveSolverFields& fields
     col.corner_v.resize(dim + 1, 3);
     col.row_up_energy.resize(dim);
     col.row_blocked.resize(dim);
+    col.row_break_rate.resize(dim);
     col.strip_depth.resize(dim);
     col.strip_slope.resize(dim);
     col.strip_wavelen.resize(dim);

@@ -52,6 +52,9 @@ struct WaveColumnState {
     Array1<float> row_up_energy;
     Array1<float> row_blocked;
     int blocked_col = 0;
+    // 1/s, the depth-induced breaking sink of each row of the solved column (the same at every
+    // frequency; 0 where no strip holds the row or the sink is off), for the breaking flags.
+    Array1<float> row_break_rate;
     Array1<float> strip_depth;     // m, (strip row) depth for the row's breaking, >= 0.01
     Array1<float> strip_slope;     // bottom slope along the row direction, + where shoaling
     Array1<float> strip_wavelen;   // m, wavelength at the row's period
