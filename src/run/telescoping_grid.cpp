@@ -42,7 +42,11 @@ constexpr float kInactiveDepth = -999.0f;
 
 struct CellRecord {
     int id = 0;
-    float x = 0, y = 0, dx = 0, dy = 0;
+    // The world centre is read in double: at map coordinates (hundreds of kilometres and more)
+    // single precision resolves it only to a few centimetres, and the centre in the grid frame is
+    // the small difference of two such numbers.
+    double x = 0, y = 0;
+    float dx = 0, dy = 0;
     int nb[8] = {0, 0, 0, 0, 0, 0, 0, 0};  // sides 1, 1, 2, 2, 3, 3, 4, 4
     float depth = 0;
 };
@@ -250,8 +254,10 @@ void read_telescoping_grid(Model& model) {
         g.cell_dx(c) = r.dx;
         g.cell_dy(c) = r.dy;
         g.zb(c) = -r.depth;
-        const float ex = r.x - s.grid_origin_x;
-        const float ey = r.y - s.grid_origin_y;
+        // The offset from the origin (the origin as the coupling uses it) is taken in double and
+        // rounded once; the turn into the grid frame is then made in single precision.
+        const float ex = static_cast<float>(r.x - static_cast<double>(s.grid_origin_x));
+        const float ey = static_cast<float>(r.y - static_cast<double>(s.grid_origin_y));
         g.x(c) = cs * ex + sn * ey;
         g.y(c) = -sn * ex + cs * ey;
 

@@ -10,6 +10,8 @@
 #include "coupling/coupling_services.h"
 #include "coupling/grid_search.h"
 #include "run/card_file.h"
+#include "run/cell_connectivity.h"
+#include "run/telescoping_grid.h"
 #include "support/cell_grid_builders.h"
 #include "support/temp_dir.h"
 #include "wave/field_files.h"
@@ -178,6 +180,63 @@ TEST(CouplingWeights, TelescopingGridAtMapCoordinatesCoversEveryNodeAsAtTheOrigi
         } else {
             EXPECT_EQ(cells, at_origin);
         }
+    }
+}
+
+TEST(CouplingWeights, TelescopingFileAtMapCoordinatesLeavesNoNodeWithoutACell) {
+    // The same kind of grid, written to a telescoping grid file with its centres in world
+    // coordinates and read back through the reader: 10 m cells with a band of 5 m cells, turned
+    // by 30 degrees, at the origin and at (500000, 4000000). A wave grid of 10 m cells on the same
+    // frame puts its nodes on coarse centres and on corners shared by four fine cells, where a
+    // centre read to a few centimetres opens gaps between the cells.
+    std::vector<std::pair<int, int>> refined;
+    for (int j = 4; j <= 9; ++j) {
+        for (int i = 6; i <= 18; ++i) refined.emplace_back(i, j);
+    }
+    std::vector<float> xs_at_origin, ys_at_origin;
+    for (const float ox : {0.0f, 500000.0f}) {
+        const float oy = 8.0f * ox;
+        testing::TempDir dir;
+        testing::write_text_file("grid.tel", testing::telescoping_grid_file_text(
+                                                 24, 12, 5.0f, refined,
+                                                 [](float, float) { return 4.0f; }, 30.0f, ox, oy));
+        Model m;
+        set_card_defaults(m);
+        m.settings.telescoping_file = "grid.tel";
+        ::testing::internal::CaptureStdout();
+        read_telescoping_grid(m);
+        build_cell_connectivity(m);
+        ::testing::internal::GetCapturedStdout();
+        const CellGrid& g = m.grid;
+        for (int n = 1; n <= g.NCELLS; ++n) {
+            if (ox == 0.0f) {
+                xs_at_origin.push_back(g.x(n));
+                ys_at_origin.push_back(g.y(n));
+            } else {
+                // The centres in the grid frame match those at the origin to well under a
+                // millimetre (a float centre read at map coordinates is up to 0.07 m off).
+                EXPECT_NEAR(g.x(n), xs_at_origin[static_cast<size_t>(n - 1)], 1.0e-3f) << n;
+                EXPECT_NEAR(g.y(n), ys_at_origin[static_cast<size_t>(n - 1)], 1.0e-3f) << n;
+            }
+        }
+        WaveGrid& wg = m.wave_grid;
+        wg.ni = 24;
+        wg.nj = 12;
+        wg.dx = 10;
+        for (int i = 1; i <= wg.ni; ++i) wg.dx_cells(i) = 10;
+        for (int j = 1; j <= wg.nj; ++j) wg.dy_cells(j) = 10;
+        wg.x0 = g.flow_origin_x;
+        wg.y0 = g.flow_origin_y;
+        wg.azimuth = 30;
+        allocate_wave_results(m.wave_results, 25);
+        ::testing::internal::CaptureStdout();
+        couple(m);
+        ::testing::internal::GetCapturedStdout();
+        int holes = 0;
+        for (int j = 1; j <= m.coupling.wave_nj; ++j) {
+            for (int i = 1; i <= m.coupling.wave_ni; ++i) holes += m.coupling.node_cell(i, j) == 0;
+        }
+        EXPECT_EQ(holes, 0) << "grid at " << ox << ", " << oy;
     }
 }
 
