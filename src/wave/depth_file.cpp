@@ -8,6 +8,7 @@
 #include "base/free_format.h"
 #include "wave/water_level_file.h"
 #include "wave/wave_arrays.h"
+#include "wave/wave_bounds.h"
 #include "wave/wave_input.h"
 #include "wave/wave_outputs.h"
 
@@ -50,6 +51,18 @@ void read_depth_setup(Model& m, FreeReader& dep) {
     if (!(dx > 0.0f)) {
         stop_wave(free_line("ERROR: Depth file ", dep.file_name, ": cell size dx = ", dx,
                             " is not positive"));
+    }
+    // A cell of more than a hundred kilometres is a damaged header: the grid's extent and the
+    // nesting output's coordinates would overflow.
+    const struct {
+        const char* what;
+        float size;
+    } header_sizes[] = {{"cell size dx", dx}, {"cell height dy", dy}};
+    for (const auto& h : header_sizes) {
+        if (h.size > wave_max_cell_size) {
+            stop_wave(free_line("ERROR: Depth file ", dep.file_name, ": ", h.what, " = ", h.size,
+                                " m is larger than ", wave_max_cell_size, " m"));
+        }
     }
     if (dy < 0.0f) {
         stop_wave(free_line("ERROR: Depth file ", dep.file_name, ": cell height dy = ", dy,
@@ -102,6 +115,11 @@ void read_cell_sizes(Model& m, FreeReader& dep) {
                     if (!(l.sizes(k) > 0.0f)) {
                         stop_wave(free_line("ERROR: Depth file ", dep.file_name, ": ", l.what, " ",
                                             k, " = ", l.sizes(k), " m is not positive"));
+                    }
+                    if (l.sizes(k) > wave_max_cell_size) {
+                        stop_wave(free_line("ERROR: Depth file ", dep.file_name, ": ", l.what, " ",
+                                            k, " = ", l.sizes(k), " m is larger than ",
+                                            wave_max_cell_size, " m"));
                     }
                 }
             }

@@ -7,6 +7,7 @@
 
 #include "base/console.h"
 #include "base/free_format.h"
+#include "wave/wave_bounds.h"
 #include "wave/wave_input.h"
 
 namespace zan {
@@ -85,6 +86,17 @@ bool read_case_friction(Model& m) {
             if (!complete) write_console(" *** Error reading friction field data ***");
         }
         close_free_reader(r);
+        // A negative coefficient would be taken as no friction at all.
+        const int ni_in = input_ni(g, imod), nj_in = input_nj(g, imod);
+        for (int j = 1; complete && j <= g.nj_work; ++j) {
+            for (int i = 1; i <= g.ni_work; ++i) {
+                if (!(m.wave_grid.friction_work(i, j) < 0.0f)) continue;
+                const WaveCell in = input_cell_of(imod, ni_in, nj_in, i, j);
+                stop_wave(free_line("ERROR: Friction file ", m.wave_names.fric_file, ": the value ",
+                                    m.wave_grid.friction_work(i, j), " at cell (", in.i, ",", in.j,
+                                    ") is negative"));
+            }
+        }
     }
     if (!complete)
         write_console(
@@ -141,6 +153,9 @@ void read_case_current(Model& m, RunMode run_mode) {
     int index = 0;
     read_wave_int(r, index, "the current index");
     write_console(std::vector<std::string>{wave_label("Current Index =", index), " "});
+    // A current beyond any sea's is a damaged file (or a diverged flow run that wrote it).
+    const WaveValueRange current{"current component (m/s)", -wave_max_current, wave_max_current};
+    const std::string label = "Current file " + r.file_name;
     // Rows of pairs u v, input orientation, turned onto the working grid with their components.
     for (int j = nj; j >= 1; --j) {
         start_free_list(r);
@@ -151,6 +166,8 @@ void read_case_current(Model& m, RunMode run_mode) {
             if (s == FreeRead::end_of_file || s == FreeRead::bad_value) {
                 stop_wave_read(r, s, "current row " + std::to_string(j));
             }
+            check_wave_value(label, r.line, current, u);
+            check_wave_value(label, r.line, current, v);
             const WaveCell w = working_cell_of(imod, ni, nj, i, j);
             float wu = u, wv = v;
             switch (imod) {

@@ -18,16 +18,52 @@ namespace {
 const char* kNestFile = "nest.dat";
 const char* kNestCycleFile = "nest1.dat";
 
+// Physical ranges of the values of a spectrum file (docs/wave_inputs.md lists them): a value
+// beyond them is a damaged file, and would reach the outputs as an overflow or a field of stars.
+constexpr float kMaxFrequency = 10.0f;  // Hz: periods down to a tenth of a second
+constexpr WaveValueRange kDensity{"spectral density", 0.0f, 1.0e6f};
+constexpr WaveValueRange kWindSpeed{"wind speed (m/s)", 0.0f, 100.0f};
+constexpr WaveValueRange kWindDir{"wind direction (degrees)", -360.0f, 360.0f};
+constexpr WaveValueRange kPeakFrequency{"peak frequency (Hz)", 0.0f, kMaxFrequency};
+constexpr WaveValueRange kTide{"tide (m)", -50.0f, 50.0f};
+constexpr WaveValueRange kPointX{"point x (m)", -1.0e10f, 1.0e10f};
+constexpr WaveValueRange kPointY{"point y (m)", -1.0e10f, 1.0e10f};
+constexpr WaveValueRange kPointHeight{"point wave height (m)", 0.0f, 100.0f};
+constexpr WaveValueRange kSpectrumAngle{"orientation angle (degrees)", -360.0f, 360.0f};
+// The case index is written in 8 columns.
+constexpr int kMinCaseIndex = -9999999, kMaxCaseIndex = 99999999;
+
+std::string spectrum_file_label(const FreeReader& r) {
+    return "Spectrum file " + r.file_name;
+}
+
+void check_case_index(const FreeReader& r, int line, int index) {
+    if (index >= kMinCaseIndex && index <= kMaxCaseIndex) return;
+    stop_wave(free_line("ERROR: ", spectrum_file_label(r), ", line ", line, ": case index = ",
+                        index, " lies outside ", kMinCaseIndex, " to ", kMaxCaseIndex));
+}
+
+// The wind, peak frequency and tide of a case or point header read from `line`.
+void check_case_values(const FreeReader& r, int line, float wind_speed, float wind_dir, float fp,
+                       float tide) {
+    const std::string file = spectrum_file_label(r);
+    check_wave_value(file, line, kWindSpeed, wind_speed);
+    check_wave_value(file, line, kWindDir, wind_dir);
+    check_wave_value(file, line, kPeakFrequency, fp);
+    check_wave_value(file, line, kTide, tide);
+}
+
 void read_frequencies(Model& m, FreeReader& r) {
     WaveInputSpectrum& s = m.wave_input;
     const FreeRead st = read_wave_reals(r, &s.freq_in(1), s.nf_in);
     if (st != FreeRead::ok) stop_wave_read(r, st, "the spectrum frequencies");
     for (int k = 1; k <= s.nf_in; ++k) {
-        const bool bad = !(s.freq_in(k) > 0.0f) || (k > 1 && !(s.freq_in(k) > s.freq_in(k - 1)));
+        const bool bad = !(s.freq_in(k) > 0.0f) || !(s.freq_in(k) <= kMaxFrequency) ||
+                         (k > 1 && !(s.freq_in(k) > s.freq_in(k - 1)));
         if (bad) {
             stop_wave(free_line("ERROR: Spectrum file ", r.file_name, ": frequency ", k, " = ",
-                                s.freq_in(k),
-                                " Hz; the frequencies must be positive and increase"));
+                                s.freq_in(k), " Hz; the frequencies must be positive, increase",
+                                " and stay at most ", kMaxFrequency, " Hz"));
         }
     }
 }
@@ -41,6 +77,11 @@ FreeRead read_densities(Model& m, FreeReader& r, Array2<float>& spec) {
             const FreeRead s = read_free_real(r, spec(f, b));
             if (s == FreeRead::bad_value) stop_wave_read(r, s, "the spectral densities");
             if (s == FreeRead::end_of_file) return s;
+            // A negative density is no energy a sea can hold.
+            const float v = spec(f, b);
+            if (!(v >= kDensity.lo && v <= kDensity.hi)) {
+                check_wave_value(spectrum_file_label(r), r.line, kDensity, v);
+            }
         }
     }
     return FreeRead::ok;
@@ -73,6 +114,12 @@ bool read_point_header(FreeReader& r, PointHeader& h) {
     }
     h.hs = 0.0f;
     if (read_free_real(t, h.hs) != FreeRead::ok) h.hs = 0.0f;
+    check_case_index(r, r.line, h.case_index);
+    check_case_values(r, r.line, h.wind_speed, h.wind_dir, h.fp, h.tide);
+    const std::string file = spectrum_file_label(r);
+    check_wave_value(file, r.line, kPointX, h.x);
+    check_wave_value(file, r.line, kPointY, h.y);
+    check_wave_value(file, r.line, kPointHeight, h.hs);
     return true;
 }
 
@@ -176,6 +223,7 @@ void read_spectrum_header(Model& m) {
     if (ibnd != 0) {
         read_wave_int(r, s.npts, "the spectrum file header", false);
         read_wave_real(r, s.spec_angle, "the spectrum file header", false);
+        check_wave_value(spectrum_file_label(r), r.line, kSpectrumAngle, s.spec_angle);
     }
     if (s.nf_in < wave_min_freqs || s.nf_in > wave_max_freqs) {
         stop_wave(free_line("ERROR: Spectrum file ", r.file_name, ": ", s.nf_in,
@@ -212,6 +260,8 @@ SpectrumRead read_case_header(Model& m) {
         }
         if (s == FreeRead::bad_value) stop_wave_read(r, s, "the case header");
         c.case_index = index;
+        check_case_index(r, r.line, index);
+        check_case_values(r, r.line, c.wind_speed, c.wind_dir, c.fp, c.tide);
         return SpectrumRead::ok;
     }
     const bool nest = m.wave_files.spectrum_is_nest;

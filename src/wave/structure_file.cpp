@@ -175,9 +175,26 @@ void read_structure_file(Model& m, const std::string& path) {
     if (path.empty()) return;
     FreeReader r;
     if (!open_free_file(r, path)) return;
+    // A UTF-8 byte-order mark written by an editor is not part of the count.
+    std::string first;
+    if (read_free_record(r, first) == FreeRead::ok) {
+        if (r.record.compare(0, 3, "\xEF\xBB\xBF") == 0) r.record.erase(0, 3);
+        step_back_record(r);
+    }
     int n = 0;
     start_free_list(r);
-    if (read_free_int(r, n) != FreeRead::ok) n = 0;
+    const FreeRead counted = read_free_int(r, n);
+    // A count that cannot be read would drop every structure without a word.
+    if (counted == FreeRead::bad_value || counted == FreeRead::kept) {
+        stop_wave(free_line(
+            "ERROR: Structure file ", path, ", line ", r.line,
+            ": the number of structure records cannot be read from \"" + r.record + "\""));
+    }
+    if (counted == FreeRead::end_of_file) n = 0;
+    if (n < 0) {
+        stop_wave(free_line("ERROR: Structure file ", path, ", line ", r.line,
+                            ": the number of structure records ", n, " is negative"));
+    }
     const WaveGrid& g = m.wave_grid;
     std::string rec;
     for (int k = 1; k <= n; ++k) {

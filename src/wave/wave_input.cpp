@@ -20,6 +20,12 @@ void stop_wave_read(const FreeReader& r, FreeRead status, const std::string& wha
     stop_wave(free_read_error_lines(r, status, what));
 }
 
+void check_wave_value(const std::string& file, int line, const WaveValueRange& range, float value) {
+    if (value >= range.lo && value <= range.hi) return;
+    stop_wave(free_line("ERROR: ", file, ", line ", line, ": ", range.what, " = ", value,
+                        " lies outside ", range.lo, " to ", range.hi));
+}
+
 bool wave_file_exists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);

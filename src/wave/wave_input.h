@@ -21,6 +21,16 @@ namespace zan {
 
 bool wave_file_exists(const std::string& path);
 
+// The physical range of a value read from a wave input file; the ranges are listed in
+// docs/wave_inputs.md.
+struct WaveValueRange {
+    const char* what;  // the quantity, as the message names it ("wind speed")
+    float lo, hi;
+};
+// Stops when value lies outside the range (or is not a number), naming the file kind and file
+// (`file`, e.g. "Spectrum file spec.in"), the line, the quantity and the value.
+void check_wave_value(const std::string& file, int line, const WaveValueRange& range, float value);
+
 // Opens a wave input file, or stops naming the file and what it holds.
 void open_wave_file_or_stop(FreeReader& r, const std::string& path, const std::string& what);
 

@@ -260,6 +260,39 @@ bool is_runup_or_mound_cell(const WaveStructures& st, int i, int j) {
     return false;
 }
 
+// Every output file goes back to the end of its last whole record, so that all of them end with
+// the same case and no reader meets a half-written one.
+void cut_outputs_to_last_whole_case(Model& m) {
+    WaveFiles& f = m.wave_files;
+    WaveOutputFile* const files[] = {&f.wave_field,      &f.setup_wav,      &f.breaking, &f.forcing,
+                                     &f.station_spectra, &f.station_params, &f.nest_out};
+    for (WaveOutputFile* out : files) {
+        if (!out->open()) continue;
+        out->f.reset();
+        std::error_code ec;
+        std::filesystem::resize_file(out->name, static_cast<std::uintmax_t>(out->whole_end), ec);
+    }
+}
+
+// A result that is not a finite number (a damaged input that passed every check, or a solve
+// that broke down) must not reach an output: the outputs end with the case before and the run
+// stops naming the quantity, the case and the cell (input orientation).
+void check_finite_results(Model& m, const Array2<float>& field, const char* what) {
+    const WaveGrid& g = m.wave_grid;
+    const int imod = m.wave_case.imod;
+    const int ni_in = input_ni(g, imod), nj_in = input_nj(g, imod);
+    for (int j = 1; j <= g.nj_work; ++j) {
+        for (int i = 1; i <= g.ni_work; ++i) {
+            if (std::isfinite(field(i, j))) continue;
+            const WaveCell in = input_cell_of(imod, ni_in, nj_in, i, j);
+            cut_outputs_to_last_whole_case(m);
+            stop_wave(free_line("ERROR: The ", what, " of wave case ", m.wave_case.case_index,
+                                " is not a finite number at cell (", in.i, ",", in.j,
+                                "); the outputs end with the case before"));
+        }
+    }
+}
+
 }  // namespace
 
 float station_flux_value(const Model& m, int iw, int jw, bool with_current) {
@@ -417,6 +450,14 @@ void write_wave_outputs(Model& m) {
     }
     fill_one_dimensional(m);
     if (o.irs >= 1) turn_forcing_to_input_axes(m);
+    check_finite_results(m, res.wave_height, "wave height");
+    check_finite_results(m, res.wave_period, "wave period");
+    check_finite_results(m, res.wave_dir, "wave direction");
+    if (o.ibk >= 2) check_finite_results(m, res.dissipation, "wave dissipation");
+    if (o.irs >= 1) {
+        check_finite_results(m, res.wave_fx, "wave forcing along x");
+        check_finite_results(m, res.wave_fy, "wave forcing along y");
+    }
     if (o.ibk >= 1 && f.breaking.open()) {
         put(f.breaking, index_line_2x_i8(c.case_index));
         if (o.ibk == 1) {
@@ -455,6 +496,10 @@ void write_wave_outputs(Model& m) {
     for (int k = 1; k <= st.n_mound; ++k)
         file_depth(st.mound_i(k), st.mound_j(k)) = -st.mound_crest(k);
     compute_water_levels(m, file_depth);
+    if (o.irs >= 2) {
+        check_finite_results(m, res.wave_setup, "water level with set-up");
+        check_finite_results(m, res.max_water_level, "highest water level");
+    }
 
     // Directions along the input axes, at least -99.9 degrees.
     const float turn = static_cast<float>(imod * 90);
@@ -557,15 +602,8 @@ void commit_wave_output_records(Model& m) {
             if (out->open()) out->whole_end = std::ftell(out->f.get());
         return;
     }
-    // Every output file goes back to the end of its last whole record, so that all of them end
-    // with the same case and no reader meets a half-written one.
     const std::string name = failed->name;
-    for (WaveOutputFile* out : files) {
-        if (!out->open()) continue;
-        out->f.reset();
-        std::error_code ec;
-        std::filesystem::resize_file(out->name, static_cast<std::uintmax_t>(out->whole_end), ec);
-    }
+    cut_outputs_to_last_whole_case(m);
     stop_wave(" ERROR: COULD NOT WRITE WAVE OUTPUT FILE - " + name);
 }
 

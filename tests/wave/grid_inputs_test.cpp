@@ -178,8 +178,9 @@ TEST(CurrentFile, TwoFieldsServeFourCasesAsOneTwoOneOne) {
 TEST(CurrentFile, FieldIsTurnedWithTheGridAndItsComponentsToo) {
     TempDir dir;
     write_depth_file("dep.in", 3, 2, 1.0f, [](int, int) { return 2.0f; });
-    // Input cell (i, j) holds u = 10 i + j, v = -(10 i + j).
-    write_text_file("current.in", "3 2\n1\n12 -12 22 -22 32 -32\n11 -11 21 -21 31 -31\n");
+    // Input cell (i, j) holds u = i + j / 10, v = -(i + j / 10).
+    write_text_file("current.in",
+                    "3 2\n1\n1.2 -1.2 2.2 -2.2 3.2 -3.2\n1.1 -1.1 2.1 -2.1 3.1 -3.1\n");
     for (int imod = 0; imod <= 3; ++imod) {
         SCOPED_TRACE(imod);
         auto m = make_wave_model();
@@ -191,7 +192,7 @@ TEST(CurrentFile, FieldIsTurnedWithTheGridAndItsComponentsToo) {
         for (int i = 1; i <= 3; ++i) {
             for (int j = 1; j <= 2; ++j) {
                 const WaveCell w = working_cell_of(imod, 3, 2, i, j);
-                const float u = 10.0f * i + j, v = -u;
+                const float u = static_cast<float>(i) + 0.1f * static_cast<float>(j), v = -u;
                 const float wu[] = {u, v, -u, -v}, wv[] = {v, -u, -v, u};
                 EXPECT_FLOAT_EQ(m->wave_grid.u_work(w.i, w.j), wu[imod]);
                 EXPECT_FLOAT_EQ(m->wave_grid.v_work(w.i, w.j), wv[imod]);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <ostream>
 #include <sstream>
 #include <vector>
 
 #include "base/fixed_format.h"
+#include "support/case_names.h"
 #include "wave/wave_outputs.h"
 #include "wave/wave_setup.h"
 #include "wave_fixture.h"
@@ -223,6 +226,58 @@ TEST(WaveOutputs, FrequencyHeadersHoldFiveValuesPerLine) {
     EXPECT_EQ(s[1], "  0.5000000E-01  0.1000000E+00  0.1500000E+00  0.2000000E+00  0.2500000E+00");
     EXPECT_EQ(s[2], "  0.3000000E+00  0.3500000E+00");
 }
+
+// A result that is not a finite number at one cell, on a grid turned a quarter (imod 1): the run
+// stops naming the quantity, the case and the cell in input orientation, and every output ends
+// with the case before (here: the headers alone).
+struct NonFiniteResult {
+    const char* what;
+    std::function<void(Model&, int, int)> spoil;  // at working cell (i, j)
+    const char* message;
+};
+
+void PrintTo(const NonFiniteResult& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class WaveOutputsDeathTest : public ::testing::TestWithParam<NonFiniteResult> {};
+
+TEST_P(WaveOutputsDeathTest, NonFiniteResultStopsBeforeItIsWritten) {
+    const NonFiniteResult& c = GetParam();
+    TempDir dir;
+    auto m = writer_case(5, 3, 1, "1 0 0 2");
+    const std::string header = read_text_file("wavfld");
+    const std::string setup_header = read_text_file("setup.wav");
+    const WaveCell w = working_cell_of(1, 5, 3, 4, 2);
+    c.spoil(*m, w.i, w.j);
+    std::string console;
+    ZAN_EXPECT_EXIT_CONSOLE(write_wave_outputs(*m), 1, console);
+    EXPECT_NE(console.find(c.message), std::string::npos) << console;
+    EXPECT_EQ(read_text_file("wavfld"), header);
+    EXPECT_EQ(read_text_file("setup.wav"), setup_header);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NonFinite, WaveOutputsDeathTest,
+    ::testing::Values(
+        NonFiniteResult{
+            "a height that is not a number",
+            [](Model& m, int i, int j) { m.wave_solver_fields.hs_fwd(i, j) = std::nanf(""); },
+            " ERROR: The wave height of wave case 7 is not a finite number at cell "
+            "(4,2); the outputs end with the case before\n"},
+        NonFiniteResult{"an infinite period",
+                        [](Model& m, int i, int j) { m.wave_results.wave_period(i, j) = INFINITY; },
+                        " ERROR: The wave period of wave case 7 is not a finite number at cell "
+                        "(4,2)"},
+        NonFiniteResult{
+            "a forcing that is not a number",
+            [](Model& m, int i, int j) { m.wave_results.wave_fy(i, j) = std::nanf(""); },
+            "is not a finite number at cell (4,2)"},
+        NonFiniteResult{"an infinite set-up",
+                        [](Model& m, int i, int j) { m.wave_results.wave_setup(i, j) = INFINITY; },
+                        " ERROR: The water level with set-up of wave case 7 is not a finite "
+                        "number at cell (4,2)"}),
+    testing::NameFromWords{});
 
 }  // namespace
 }  // namespace zan

@@ -268,11 +268,11 @@ TEST(WaveSetUpDeathTest, BadInputsStopNamingTheFileAndTheValue) {
         {"51 direction bins", [&] { spec("3 51\n"); },
          " ERROR: Spectrum file spec.in: 51 direction bins; allowed 1 to 50"},
         {"frequencies not increasing", [&] { spec("3 5\n0.1 0.3 0.2\n"); },
-         " ERROR: Spectrum file spec.in: frequency 3 = 0.2 Hz; the frequencies must be positive "
-         "and increase"},
+         " ERROR: Spectrum file spec.in: frequency 3 = 0.2 Hz; the frequencies must be positive, "
+         "increase and stay at most 10.0 Hz"},
         {"zero frequency", [&] { spec("3 5\n0.0 0.3 0.4\n"); },
-         " ERROR: Spectrum file spec.in: frequency 1 = 0.0 Hz; the frequencies must be positive "
-         "and increase"},
+         " ERROR: Spectrum file spec.in: frequency 1 = 0.0 Hz; the frequencies must be positive, "
+         "increase and stay at most 10.0 Hz"},
         {"frequency list cut short", [&] { spec("3 5\n0.1 0.2\n"); },
          " ERROR: Cannot read the spectrum frequencies: the file ends before it"},
         {"no boundary point",

@@ -1,0 +1,222 @@
+// Wave inputs holding a value no sea can have: each stops the run (exit 1) with a line that names
+// the file, the line or the cell, the quantity and the value, before any such value reaches an
+// output, and the damaged input is left as it was.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/free_format.h"
+#include "support/case_names.h"
+#include "wave/wave_model.h"
+#include "wave_fixture.h"
+
+namespace zan {
+namespace {
+
+using testing::CaseRecord;
+using testing::read_text_file;
+using testing::write_text_file;
+
+const char* kPlainOptions = "1 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1";
+const char* kCurrentOptions = "1 1 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1";
+const char* kFrictionOptions = "1 0 0 0 0 0 0 1 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1";
+const char* kMultiPointOptions = "1 0 0 0 0 1 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1";
+
+// The lines of the one-record spectrum file of the sound case: 0 the header "3 35", 1 the
+// frequencies, 2 the case header, 3..5 the densities of the three frequencies.
+std::vector<std::string> spectrum_lines() {
+    std::vector<std::string> lines;
+    std::istringstream in(testing::spectrum_file({CaseRecord{}}));
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+void write_lines(const std::string& name, const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    write_text_file(name, text);
+}
+
+// The sound spectrum file with line k replaced.
+void spectrum_with_line(int k, const std::string& line) {
+    std::vector<std::string> lines = spectrum_lines();
+    lines[static_cast<size_t>(k)] = line;
+    write_lines("spec.in", lines);
+}
+
+// The sound record as a one-point multi-point file: header angle, point x, y and height given.
+void multi_point_spectrum(const std::string& angle, const std::string& point) {
+    std::vector<std::string> lines = spectrum_lines();
+    lines[0] += " 1 " + angle;
+    lines[2] += " " + point;
+    write_lines("spec.in", lines);
+}
+
+// A field file of the 6 x 4 grid: header, then rows top first, every value `fill` except the
+// value at input cell (2, 3).
+void field_file(const std::string& name, const std::string& header, const std::string& fill,
+                const std::string& at_2_3) {
+    std::string text = header + "\n";
+    for (int j = 4; j >= 1; --j) {
+        for (int i = 1; i <= 6; ++i) text += (i == 2 && j == 3 ? at_2_3 : fill) + " ";
+        text += "\n";
+    }
+    write_text_file(name, text);
+}
+
+// A current file of the 6 x 4 grid with one field, u and v 0.1 m/s but for one pair on line 4.
+void current_file(const std::string& pair_on_line_4) {
+    std::string text = "6 4\n1\n";
+    for (int j = 4; j >= 1; --j) {
+        for (int i = 1; i <= 6; ++i) text += (j == 3 && i == 2 ? pair_on_line_4 : "0.1 0.1") + " ";
+        text += "\n";
+    }
+    write_text_file("current.in", text);
+}
+
+struct DamagedInput {
+    const char* what;
+    const char* options;
+    const char* file;  // the damaged input
+    std::function<void()> damage;
+    const char* message;  // the line the run writes
+};
+
+void PrintTo(const DamagedInput& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class WaveDamagedInputDeathTest : public ::testing::TestWithParam<DamagedInput> {};
+
+TEST_P(WaveDamagedInputDeathTest, StopsNamingFileLineAndValue) {
+    const DamagedInput& c = GetParam();
+    testing::TempDir dir;
+    testing::write_case(c.options, 6, 4, 10, testing::plane_beach(5, 0.02f, 10), {CaseRecord{}});
+    c.damage();
+    const std::string before = read_text_file(c.file);
+    auto m = testing::make_wave_model();
+    std::string console;
+    ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::wave_only, 1), 1, console);
+    EXPECT_NE(console.find(c.message), std::string::npos) << console;
+    EXPECT_EQ(read_text_file(c.file), before);
+}
+
+const std::string kBeachRows = [] {
+    std::string rows;
+    for (int j = 4; j >= 1; --j) {
+        for (int i = 1; i <= 6; ++i)
+            rows += free_real(5.0f - 0.2f * static_cast<float>(i - 1)) + " ";
+        rows += "\n";
+    }
+    return rows;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, WaveDamagedInputDeathTest,
+    ::testing::Values(
+        DamagedInput{"a last frequency of 3e38", kPlainOptions, "spec.in",
+                     [] { spectrum_with_line(1, "0.09 0.1 3e38"); },
+                     " ERROR: Spectrum file spec.in: frequency 3 = 3.0E+38 Hz; the frequencies "
+                     "must be positive, increase and stay at most 10.0 Hz\n"},
+        DamagedInput{"a negative spectral density", kPlainOptions, "spec.in",
+                     [] { spectrum_with_line(4, "-0.5"); },
+                     " ERROR: Spectrum file spec.in, line 5: spectral density = -0.5 lies outside "
+                     "0.0 to 1000000.0\n"},
+        DamagedInput{"a spectral density of 1e30", kPlainOptions, "spec.in",
+                     [] { spectrum_with_line(5, "1e30"); },
+                     " ERROR: Spectrum file spec.in, line 6: spectral density = 1.0E+30 lies "
+                     "outside 0.0 to 1000000.0\n"},
+        DamagedInput{"a wind of 1e30", kPlainOptions, "spec.in",
+                     [] { spectrum_with_line(2, "1 1e30 0.0 0.1 0.0"); },
+                     " ERROR: Spectrum file spec.in, line 3: wind speed (m/s) = 1.0E+30 lies "
+                     "outside 0.0 to 100.0\n"},
+        DamagedInput{"a wind direction of 1e38", kPlainOptions, "spec.in",
+                     [] { spectrum_with_line(2, "1 5.0 1e38 0.1 0.0"); },
+                     " ERROR: Spectrum file spec.in, line 3: wind direction (degrees) = 1.0E+38 "
+                     "lies outside -360.0 to 360.0\n"},
+        DamagedInput{"a negative peak frequency", kPlainOptions, "spec.in",
+                     [] { spectrum_with_line(2, "1 0.0 0.0 -0.1 0.0"); },
+                     " ERROR: Spectrum file spec.in, line 3: peak frequency (Hz) = -0.1 lies "
+                     "outside 0.0 to 10.0\n"},
+        DamagedInput{"a tide of -100", kPlainOptions, "spec.in",
+                     [] { spectrum_with_line(2, "1 0.0 0.0 0.1 -100"); },
+                     " ERROR: Spectrum file spec.in, line 3: tide (m) = -100.0 lies outside -50.0 "
+                     "to 50.0\n"},
+        DamagedInput{"a tide of 1e30", kPlainOptions, "spec.in",
+                     [] { spectrum_with_line(2, "1 0.0 0.0 0.1 1e30"); },
+                     " ERROR: Spectrum file spec.in, line 3: tide (m) = 1.0E+30 lies outside -50.0 "
+                     "to 50.0\n"},
+        DamagedInput{"a case index of 2147483647", kPlainOptions, "spec.in",
+                     [] { spectrum_with_line(2, "2147483647 0.0 0.0 0.1 0.0"); },
+                     " ERROR: Spectrum file spec.in, line 3: case index = 2147483647 lies outside "
+                     "-9999999 to 99999999\n"},
+        DamagedInput{"a nest angle of 1e38", kMultiPointOptions, "spec.in",
+                     [] { multi_point_spectrum("1e38", "0.0 0.0 0.5"); },
+                     " ERROR: Spectrum file spec.in, line 1: orientation angle (degrees) = "
+                     "1.0E+38 lies outside -360.0 to 360.0\n"},
+        DamagedInput{"a point x of 1e30", kMultiPointOptions, "spec.in",
+                     [] { multi_point_spectrum("0.0", "1e30 0.0 0.5"); },
+                     " ERROR: Spectrum file spec.in, line 3: point x (m) = 1.0E+30 lies outside "
+                     "-1.0E+10 to 1.0E+10\n"},
+        DamagedInput{"a negative point height", kMultiPointOptions, "spec.in",
+                     [] { multi_point_spectrum("0.0", "0.0 0.0 -2"); },
+                     " ERROR: Spectrum file spec.in, line 3: point wave height (m) = -2.0 lies "
+                     "outside 0.0 to 100.0\n"},
+        DamagedInput{"a current of 1e30", kCurrentOptions, "current.in",
+                     [] { current_file("1e30 0.1"); },
+                     " ERROR: Current file current.in, line 4: current component (m/s) = 1.0E+30 "
+                     "lies outside -20.0 to 20.0\n"},
+        DamagedInput{"a current of -1e30", kCurrentOptions, "current.in",
+                     [] { current_file("0.1 -1e30"); },
+                     " ERROR: Current file current.in, line 4: current component (m/s) = "
+                     "-1.0E+30 lies outside -20.0 to 20.0\n"},
+        DamagedInput{"a cell size of 3e38", kPlainOptions, "dep.in",
+                     [] { write_text_file("dep.in", "6 4 3e38\n" + kBeachRows); },
+                     " ERROR: Depth file dep.in: cell size dx = 3.0E+38 m is larger than "
+                     "100000.0 m\n"},
+        DamagedInput{"a cell height dy of 3e38", kPlainOptions, "dep.in",
+                     [] { write_text_file("dep.in", "6 4 10.0 3e38\n" + kBeachRows); },
+                     " ERROR: Depth file dep.in: cell height dy = 3.0E+38 m is larger than "
+                     "100000.0 m\n"},
+        DamagedInput{"a listed column width of 3e38", kPlainOptions, "dep.in",
+                     [] {
+                         write_text_file("dep.in", "6 4 10.0 999\n" + kBeachRows +
+                                                       "10 10 3e38 10 10 10\n10 10 10 10\n");
+                     },
+                     " ERROR: Depth file dep.in: column width 3 = 3.0E+38 m is larger than "
+                     "100000.0 m\n"},
+        DamagedInput{"a negative friction", kFrictionOptions, "friction.dat",
+                     [] { field_file("friction.dat", "6 4", "0.01", "-0.02"); },
+                     " ERROR: Friction file friction.dat: the value -0.02 at cell (2,3) is "
+                     "negative\n"},
+        DamagedInput{"a structure count that is not a number", kPlainOptions, "struct.dat",
+                     [] { write_text_file("struct.dat", "two\n2 2 1 -3.0\n3 2 1 -3.0\n"); },
+                     " ERROR: Structure file struct.dat, line 1: the number of structure records "
+                     "cannot be read from \"two\"\n"},
+        DamagedInput{"a negative structure count", kPlainOptions, "struct.dat",
+                     [] { write_text_file("struct.dat", "\n-1\n2 2 1 -3.0\n"); },
+                     " ERROR: Structure file struct.dat, line 2: the number of structure records "
+                     "-1 is negative\n"}),
+    testing::NameFromWords{});
+
+TEST(WaveStructureFile, ByteOrderMarkBeforeTheCountIsSkipped) {
+    // An editor's mark before the count: the records count as without it.
+    for (const char* mark : {"", "\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(*mark ? "with the mark" : "without the mark");
+        testing::TempDir dir;
+        testing::write_case(kPlainOptions, 6, 4, 10, testing::plane_beach(5, 0.02f, 10),
+                            {CaseRecord{}});
+        write_text_file("struct.dat", std::string(mark) + "2\n2 2 1 -3.0\n3 2 1 -3.0\n");
+        auto m = testing::make_wave_model();
+        std::string console;
+        ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::wave_only, 1), 0, console);
+        EXPECT_NE(console.find(" Total Struc 1 Cell(s)= 2\n"), std::string::npos) << console;
+    }
+}
+
+}  // namespace
+}  // namespace zan
