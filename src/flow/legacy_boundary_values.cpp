@@ -13,6 +13,7 @@
 
 #include "base/free_format.h"
 #include "base/stop.h"
+#include "run/input_ranges.h"
 #include "run/legacy_case_reader.h"
 #include "run/model.h"
 
@@ -24,15 +25,26 @@ std::string num(int v) {
     return free_int(v);
 }
 
-// n points of time (hours, stored in s) and value, from entry first on, times increasing.
+// Stops naming the line just read when a water level lies outside the range of every boundary
+// level (a level of 1e30 would run until the solver diverges, naming neither file nor value).
+void check_level(const FreeReader& r, const std::string& what, float level) {
+    if (in_range(kWaterLevelRange, level)) return;
+    stop_on_case_value(r, what, free_real(level),
+                       "m is outside " + free_real(kWaterLevelRange.lo) + " to " +
+                           free_real(kWaterLevelRange.hi) + " m");
+}
+
+// n points of time (hours, stored in s) and value, from entry first on, times increasing; with
+// levels set the values are water levels and are checked as such.
 void read_points(FreeReader& r, const std::string& what, int first, int n, Array1<float>& times,
-                 Array1<float>& values) {
+                 Array1<float>& values, bool levels = false) {
     for (int j = 1; j <= n; ++j) {
         const int e = first + j - 1;
         float hours = 0.0f;
         const std::string item = "point " + num(j) + " of " + what;
         read_case_record(r, hours, item);
         read_case_real(r, values(e), item);
+        if (levels) check_level(r, "The level of " + item, values(e));
         times(e) = hours * 3600.0f;
         if (j > 1 && !(times(e) > times(e - 1))) {
             stop_on_case_value(r, "The time of " + item, free_real(hours),
@@ -100,6 +112,7 @@ void read_block_entries(FreeReader& r, int first, int last, Array1<float>& eta, 
         read_case_record(r, eta(e), what);
         read_case_real(r, u(e), what);
         read_case_real(r, v(e), what);
+        check_level(r, "The level of water-level entry " + num(e), eta(e));
     }
 }
 
@@ -173,7 +186,7 @@ void read_wse_file(Model& model) {
         const int first = ser.wsel_ptr[kk - 1] + 1;
         if (kind == 1) {
             check_points(r, what, n);
-            read_points(r, what, first, n, ser.wsel_time, ser.wsel_val);
+            read_points(r, what, first, n, ser.wsel_time, ser.wsel_val, true);
         } else if (kind == 2) {
             if (n != 13) {
                 stop_on_case_lines(r, {free_line("Tidal flow function has 13 parameters"),
@@ -184,6 +197,14 @@ void read_wse_file(Model& model) {
             for (int j = 1; j <= 13; ++j) {
                 read_case_record(r, ser.wsel_val(first + j - 1),
                                  "tide parameter " + num(j) + " of " + what);
+                // The mean level P1 and the amplitudes P2, P5, P8, P11 are levels.
+                if (j == 1 || j % 3 == 2) {
+                    check_level(
+                        r,
+                        (j == 1 ? "The mean level P1 of " : "The amplitude P" + num(j) + " of ") +
+                            what,
+                        ser.wsel_val(first + j - 1));
+                }
                 if (j % 3 == 0 && ser.wsel_val(first + j - 1) == 0.0f) {
                     stop_on_case_value(r, "The period P" + num(j) + " of " + what, "0",
                                        "hours is not allowed");

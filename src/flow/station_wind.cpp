@@ -7,6 +7,7 @@
 
 #include "base/console.h"
 #include "base/free_format.h"
+#include "run/input_ranges.h"
 #include "run/legacy_case_input.h"
 #include "run/legacy_case_reader.h"
 #include "run/model.h"
@@ -37,6 +38,16 @@ void read_wind_stations(Model& model) {
     open_case_file(r, wind_file_name(model.run.case_name));
     read_case_record(r, w.wcoef1, "the wind stress coefficients");
     read_case_real(r, w.wcoef2, "the wind stress coefficients");
+    // The stress factor is their product over the water density: a negative or huge coefficient
+    // turns the wind against itself or blows the water off the grid.
+    const float coefficients[] = {w.wcoef1, w.wcoef2};
+    for (int k = 0; k < 2; ++k) {
+        if (in_range(kWindStressCoefficientRange, coefficients[k])) continue;
+        stop_on_case_value(r, "The wind stress coefficient " + num(k + 1),
+                           free_real(coefficients[k]),
+                           "is outside " + free_real(kWindStressCoefficientRange.lo) + " to " +
+                               free_real(kWindStressCoefficientRange.hi));
+    }
     read_case_record(r, w.nwsta, "the station and record counts");
     read_case_int(r, w.nwrec, "the station and record counts");
     if (w.nwsta < 1)

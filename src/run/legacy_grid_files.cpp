@@ -189,21 +189,32 @@ void read_faces(FreeReader& r, CellGrid& g) {
     for (int j = 1; j <= g.NCELLS; ++j) put_faces_in_side_order(g, j);
 }
 
-// Entries already listed in one kind of boundary list, by cell and side: a face listed twice
+// Entries already listed in the boundary lists, by cell and side: a face listed twice in one kind
 // would take its share of the string's boundary twice (and a doubled land entry shifts the
-// separator that follows the list).
+// separator that follows the list); a face listed in two kinds would take two conditions at once
+// (a river's inflow and a water level fought over one face). A water-level entry may also be a
+// cross-shore entry: the end cell of a cross-shore string lies on the water-level boundary.
+enum ListKind { land_list, river_list, wse_list, xsh_list };
+const char* const kListName[] = {"land", "river", "water-level", "cross-shore"};
+
 struct ListedFaces {
-    std::vector<int> entry;  // (cell - 1) * 4 + side - 1 -> the entry that lists it, 0 for none
+    // per kind: (cell - 1) * 4 + side - 1 -> the entry that lists the face, 0 for none
+    std::vector<int> entry[4];
 };
 
 void start_listed_faces(ListedFaces& listed, const CellGrid& g) {
-    listed.entry.assign(static_cast<size_t>(g.NCELLS) * 4, 0);
+    for (std::vector<int>& e : listed.entry) e.assign(static_cast<size_t>(g.NCELLS) * 4, 0);
+}
+
+bool kinds_may_share_a_face(int a, int b) {
+    return (a == wse_list && b == xsh_list) || (a == xsh_list && b == wse_list);
 }
 
 // Every boundary entry lies on a face of its cell to a ghost cell: a land entry on a face between
 // two active cells would dry the active cell behind it.
-void read_entry(FreeReader& r, const CellGrid& g, const std::string& list, int e,
-                ListedFaces& listed, int& cell, int& side) {
+void read_entry(FreeReader& r, const CellGrid& g, int kind, int e, ListedFaces& listed, int& cell,
+                int& side) {
+    const std::string list = kListName[kind];
     const std::string what = list + " entry " + num(e);
     read_case_record(r, cell, what);
     read_case_int(r, side, what);
@@ -223,13 +234,15 @@ void read_entry(FreeReader& r, const CellGrid& g, const std::string& list, int e
         stop_on_case_value(r, "The side of " + what, num(side),
                            "is not a side where cell " + num(cell) + " has a ghost cell");
     }
-    int& first = listed.entry[static_cast<size_t>(cell - 1) * 4 + static_cast<size_t>(side - 1)];
-    if (first != 0) {
-        stop_on_case_value(r, "The face of " + what,
-                           "(cell " + num(cell) + ", side " + num(side) + ")",
-                           "is listed already as " + list + " entry " + num(first));
+    const size_t f = static_cast<size_t>(cell - 1) * 4 + static_cast<size_t>(side - 1);
+    for (int k = land_list; k <= xsh_list; ++k) {
+        const int first = listed.entry[k][f];
+        if (first == 0 || (k != kind && kinds_may_share_a_face(k, kind))) continue;
+        stop_on_case_value(
+            r, "The face of " + what, "(cell " + num(cell) + ", side " + num(side) + ")",
+            std::string("is listed already as ") + kListName[k] + " entry " + num(first));
     }
-    first = e;
+    listed.entry[kind][f] = e;
 }
 
 // The count of a section: "land entries", "river strings", ...
@@ -243,9 +256,10 @@ int read_count(FreeReader& r, const std::string& items, int values_each) {
 }
 
 // One string section: count, end indices, entries. Returns the count.
-int read_string_section(FreeReader& r, const CellGrid& g, const std::string& list,
-                        ListedFaces& listed, std::vector<int>& ptr, Array1<int>& cell,
-                        Array1<int>& face, Array1<int>& side) {
+int read_string_section(FreeReader& r, const CellGrid& g, int kind, ListedFaces& listed,
+                        std::vector<int>& ptr, Array1<int>& cell, Array1<int>& face,
+                        Array1<int>& side) {
+    const std::string list = kListName[kind];
     const int n = read_count(r, list + " strings", 1);
     ptr.assign(static_cast<size_t>(n) + 1, 0);
     for (int k = 1; k <= n; ++k) {
@@ -269,8 +283,7 @@ int read_string_section(FreeReader& r, const CellGrid& g, const std::string& lis
     cell.resize(entries, 0);
     face.resize(entries, 0);
     side.resize(entries, 0);
-    start_listed_faces(listed, g);
-    for (int e = 1; e <= entries; ++e) read_entry(r, g, list, e, listed, cell(e), side(e));
+    for (int e = 1; e <= entries; ++e) read_entry(r, g, kind, e, listed, cell(e), side(e));
     return n;
 }
 
@@ -289,17 +302,17 @@ void read_boundary_lists(Model& model) {
     b.land_face.resize(b.nland, 0);
     b.land_side.resize(b.nland, 0);
     for (int e = 1; e <= b.nland; ++e) {
-        read_entry(r, g, "land", e, listed, b.land_cell(e), b.land_side(e));
+        read_entry(r, g, land_list, e, listed, b.land_cell(e), b.land_side(e));
     }
     skip_case_line(r, "the separator before the river strings");
-    b.nriver =
-        read_string_section(r, g, "river", listed, b.riv_ptr, b.riv_cell, b.riv_face, b.riv_side);
+    b.nriver = read_string_section(r, g, river_list, listed, b.riv_ptr, b.riv_cell, b.riv_face,
+                                   b.riv_side);
     skip_case_line(r, "the separator before the water-level strings");
-    b.nwse = read_string_section(r, g, "water-level", listed, b.wse_ptr, b.wse_cell, b.wse_face,
-                                 b.wse_side);
+    b.nwse =
+        read_string_section(r, g, wse_list, listed, b.wse_ptr, b.wse_cell, b.wse_face, b.wse_side);
     skip_case_line(r, "the separator before the cross-shore strings");
-    b.nxsh = read_string_section(r, g, "cross-shore", listed, b.xsh_ptr, b.xsh_cell, b.xsh_face,
-                                 b.xsh_side);
+    b.nxsh =
+        read_string_section(r, g, xsh_list, listed, b.xsh_ptr, b.xsh_cell, b.xsh_face, b.xsh_side);
     const int nxsh_entries = list_entries(b.xsh_ptr);
     b.xsh_wse.resize(b.nxsh, 0);
     b.xsh_wse_entry.resize(b.nxsh, 0);

@@ -16,6 +16,7 @@
 
 #include "base/free_format.h"
 #include "run/card_file.h"
+#include "run/input_ranges.h"
 #include "run/legacy_case_input.h"
 #include "run/legacy_case_reader.h"
 #include "run/model.h"
@@ -33,6 +34,17 @@ constexpr int kMaxOuterIterations = 10000;
 // Most steps of a run (and of its ramp): up to 2^23 steps the single-precision clock, started at
 // 0, still advances by more than half a step at each step, and the step counter cannot overflow.
 constexpr int kMaxSteps = 8388608;
+
+std::string range_text(const SettingRange& range, const char* unit) {
+    return "is outside " + free_real(range.lo) + " to " + free_real(range.hi) + unit;
+}
+
+// Stops naming the value and the line just read when the value lies outside the range.
+void check_setting(const FreeReader& r, const std::string& what, float value,
+                   const SettingRange& range, const char* unit = "") {
+    if (!in_range(range, value))
+        stop_on_case_value(r, what, free_real(value), range_text(range, unit));
+}
 
 void check_step_count(const FreeReader& r, const std::string& what, int n) {
     if (n < 0 || n > kMaxSteps) {
@@ -96,11 +108,15 @@ void read_flp_file(Model& model) {
         case TurbulenceModel::falconer:
         case TurbulenceModel::parabolic:
             read_case_record(r, s.cvisbot, "the turbulence-model coefficient (" + line_no(3) + ")");
+            check_setting(r, "The turbulence-model coefficient", s.cvisbot,
+                          kTurbulenceCoefficientRange);
             break;
         case TurbulenceModel::subgrid_wu:
         case TurbulenceModel::mixing_length:
             read_case_record(r, s.eddy_viscosity_horiz,
                              "the turbulence-model coefficient (" + line_no(3) + ")");
+            check_setting(r, "The turbulence-model coefficient", s.eddy_viscosity_horiz,
+                          kTurbulenceCoefficientRange);
             s.cvisbot = 0.0667f;
             break;
         case TurbulenceModel::constant:
@@ -122,6 +138,7 @@ void read_flp_file(Model& model) {
     if (!(c.dtime > 0.0f)) {
         stop_on_case_value(r, "The time step", free_real(c.dtime), "is not above 0 s");
     }
+    check_setting(r, "The time step", c.dtime, kTimeStepRange, " s");
     read_case_record(r, c.stime, "the start time");
     const int stime_line = r.line;
     read_case_record(r, c.ntimet, "the number of time steps");
@@ -135,6 +152,11 @@ void read_flp_file(Model& model) {
     read_case_record(r, sys.relax[2], relax);
     read_case_real(r, sys.relax[3], relax);
     read_case_real(r, sys.relax[8], relax);
+    // Under-relaxation factors: 0 would freeze the solution, above 1 it would be driven apart.
+    check_setting(r, "The relaxation factor of u", sys.relax[2], kRelaxationRange);
+    check_setting(r, "The relaxation factor of v", sys.relax[3], kRelaxationRange);
+    check_setting(r, "The relaxation factor of the water-level correction", sys.relax[8],
+                  kRelaxationRange);
 
     int nsolv = 0;
     read_case_record(r, nsolv, "the solver");
@@ -160,9 +182,15 @@ void read_flp_file(Model& model) {
         stop_on_case_value(r, "The water density", free_real(s.densit), "is not above 0");
     }
     if (!(s.grav > 0.0f)) stop_on_case_value(r, "The gravity", free_real(s.grav), "is not above 0");
+    check_setting(r, "The water density", s.densit, kWaterDensityRange, " kg/m3");
+    check_setting(r, "The eddy viscosity", s.viscos, kEddyViscosityRange, " m2/s");
+    check_setting(r, "The gravity", s.grav, kGravityRange, " m/s2");
+    check_setting(r, "The log-law constant E", s.elog, kLogLawRange);
+    check_setting(r, "The von Karman constant", s.cappa, kLogLawRange);
     model.flow.vis.fill(s.viscos);
 
     read_case_record(r, s.fcoriolis, "the Coriolis parameter");
+    check_setting(r, "The Coriolis parameter", s.fcoriolis, kCoriolisRange, " 1/s");
     s.eps = 1.0e-15f;
     read_case_record(r, s.hmin, "the minimum depth");
     if (!(s.hmin > 0.0f)) {
@@ -178,6 +206,8 @@ void read_flp_file(Model& model) {
     s.mwindefct = wind == 1;
     if (model.run.run_mode == RunMode::coupled) {
         read_case_record(r, s.eddy_viscosity_wave, "the wave-breaking viscosity coefficient");
+        check_setting(r, "The wave-breaking viscosity coefficient", s.eddy_viscosity_wave,
+                      kTurbulenceCoefficientRange);
     }
     close_free_reader(r);
     s.pi = 3.14159f;

@@ -184,10 +184,7 @@ TEST(LegacyInputDeath, RunsThatWouldNeverEndOrComputeNothing) {
         {"flp", 3, "2147483647", "The maximum number of iterations 2147483647 is outside", 4},
         {"flp", 7, "2147483647", "The ramp length 2147483647 is outside 0 to 8388608", 8},
         {"flp", 6, "2147483647", "The number of time steps 2147483647 is outside 0 to", 7},
-        {"flp", 4, "1.0e38",
-         "The start time 0\\.0 and the time step 1\\.0E\\+0?38 s give an "
-         "end time beyond the clock's range",
-         6},
+        {"flp", 4, "1.0e38", "The time step 1\\.0E\\+0?38 is outside 0\\.001 to 86400\\.0 s", 5},
         {"flp", 13, "1.0e30",
          "The minimum depth 1\\.0E\\+0?30 m of INPUT/pair\\.flp is not below the deepest "
          "starting depth 2\\.5 m of INPUT/pair\\.geo\n +Every cell would start dry",

@@ -1,0 +1,28 @@
+// Physical ranges of the flow model's settings, shared by the readers of every file that gives
+// the same quantity (the legacy parameter file, the legacy series files and the station-wind
+// file): a value outside them is a damaged file, which would otherwise run until the solver
+// diverges without naming the file or the value. docs/inputs.md lists them.
+#pragma once
+
+namespace zan {
+
+struct SettingRange {
+    float lo, hi;
+};
+
+constexpr SettingRange kTimeStepRange{1.0e-3f, 86400.0f};          // s
+constexpr SettingRange kRelaxationRange{1.0e-3f, 1.0f};            // under-relaxation factors
+constexpr SettingRange kEddyViscosityRange{0.0f, 1000.0f};         // m2/s, constant viscosity
+constexpr SettingRange kTurbulenceCoefficientRange{0.0f, 100.0f};  // model coefficients
+constexpr SettingRange kWaterDensityRange{900.0f, 1100.0f};        // kg/m3
+constexpr SettingRange kGravityRange{9.0f, 10.5f};                 // m/s2
+constexpr SettingRange kLogLawRange{1.0e-3f, 100.0f};              // E and the von Karman constant
+constexpr SettingRange kCoriolisRange{-1.5e-4f, 1.5e-4f};          // 1/s: twice the Earth's rate
+constexpr SettingRange kWaterLevelRange{-50.0f, 50.0f};            // m, boundary water levels
+constexpr SettingRange kWindStressCoefficientRange{0.0f, 10.0f};   // station-wind coefficients
+
+inline bool in_range(const SettingRange& r, float v) {
+    return v >= r.lo && v <= r.hi;
+}
+
+}  // namespace zan
