@@ -33,7 +33,8 @@ import tempfile
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXAMPLE = os.path.join(HERE, "..", "examples", "wave_beach")
 OUTPUTS = ["wavfld", "break", "radstress", "setup.wav", "spec.out", "selhts.out", "nest.out"]
-BAD_VALUES = ["NaN", "abc", "1e39", "-1e39", "7e-46", "0", "-1", "-999", "2147483647", "1e308"]
+BAD_VALUES = ["NaN", "abc", "1e39", "-1e39", "7e-46", "0", "-1", "-999", "2147483647", "1e308",
+              "3e38", "1e30", "-1e30", "-100", "1e38"]
 NUMBER = re.compile(rb"[-+]?(\d+\.?\d*|\.\d+)([eEdD][-+]?\d+)?")
 
 
