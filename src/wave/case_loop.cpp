@@ -23,6 +23,7 @@
 #include "wave_solver/boundary_column.h"
 #include "wave_solver/column_march.h"
 #include "wave_solver/column_records.h"
+#include "wave_solver/wave_solver_records.h"
 
 namespace zan {
 namespace {
@@ -161,6 +162,17 @@ void classify_case_cells(Model& m) {
     classify_working_cells(m);
 }
 
+// The solver's spectral fields and column system sized by the case: its working rows, its
+// working frequencies, its last solved direction bin and its backward reflection entries.
+void fit_solver_to_case(Model& m) {
+    WaveSolverSizes want;
+    want.rows = m.wave_grid.nj_work + 1;
+    want.nf = m.wave_bins.nf;
+    want.bins = m.wave_bins.idir_last;
+    want.refl_entries = m.wave_case.bwd_refl_on == 1 ? m.wave_reflection.n_refl_bwd : 0;
+    fit_wave_solver_records(m.wave_column, m.wave_solver_fields, m.column_system, want);
+}
+
 }  // namespace
 
 bool start_wave_case(Model& m, RunMode run_mode, int steer_cycle) {
@@ -210,6 +222,7 @@ void prepare_wave_case(Model& m, RunMode run_mode) {
     apply_current_rules(m);
     classify_case_cells(m);
     finish_case_spectrum(m);
+    fit_solver_to_case(m);
 }
 
 MarchReport compute_wave_case(Model& m) {

@@ -5,8 +5,11 @@
 //
 // Indexing: working grid (column i = 1..ni_work along the march, row j = 1..nj_work across it);
 // spectral arrays are (row, frequency bin, direction bin). Energies are variances per bin in m2:
-// a row's significant height is 4 sqrt of the sum of its bins. The large fields are sized once
-// by allocate_wave_solver_records to the square side of the wave grid (both orientations fit).
+// a row's significant height is 4 sqrt of the sum of its bins. The per-row and per-cell fields
+// are sized once by allocate_wave_solver_records to the square side of the wave grid (both
+// orientations fit); the spectral fields and the column system are sized by
+// fit_wave_solver_records to the rows, frequencies, direction bins and backward reflection
+// entries of a case, and grow between cases only when a case needs more than those before it.
 #pragma once
 
 #include "base/arrays.h"
@@ -131,7 +134,7 @@ struct ColumnSystem {
     Array1<float> sys_rhs;   // (n) right-hand side
     Array1<float> sys_x;     // (n) iterate of the Gauss-Seidel solvers
     int n_unknowns = 0;      // unknowns of the current strip
-    // Solver scratch, sized once with the system: the Gauss-Seidel start values, the line
+    // Solver scratch, sized with the system: the Gauss-Seidel start values, the line
     // relaxation's grid of the strip's rows and bins with a border of zeros (and its copy at the
     // start of an iteration), and the Thomas algorithm's two sweeps of one line.
     Array1<float> sys_x0;    // (n) start values
@@ -153,10 +156,30 @@ struct ColumnSystem {
     Array1<float> lane_d;
 };
 
-// Sizes the large solver fields for a wave grid whose square fields have side dim (rows of a
-// column at most dim), for n_spectra station and nesting spectra. Called once by the set-up.
+// Sizes the per-row and per-cell solver fields for a wave grid whose square fields have side dim
+// (rows of a column at most dim) and empties the spectral fields and the column system. Called
+// once by the set-up.
 void allocate_wave_solver_records(WaveColumnState& col, WaveSolverFields& fields, ColumnSystem& sys,
                                   int dim);
+
+// What a case needs of the spectral fields: rows (working rows plus one), frequencies, direction
+// bins (the last solved bin index) and the captured backward reflection entries (0 without the
+// backward reflection).
+struct WaveSolverSizes {
+    int rows = 0;
+    int nf = 0;
+    int bins = 0;
+    int refl_entries = 0;
+};
+
+// Grows ecol, ecol_prev, wavenum, the per-frequency work fields, the dispersion caches,
+// refl_spec (at most wave_max_refl_cells entries) and the column system to hold want. Every value
+// they hold stays at its index, new elements are 0, and nothing moves when the fields are large
+// enough: a case reads what the cases before it left, as in fields sized once for all cases.
+// Called by the case preparation, before the march; allocates nothing inside it.
+void fit_wave_solver_records(WaveColumnState& col, WaveSolverFields& fields, ColumnSystem& sys,
+                             const WaveSolverSizes& want);
+// Sizes station_spec for n_spectra station and nesting spectra.
 void allocate_station_spectra(WaveSolverFields& fields, int n_spectra);
 
 }  // namespace zan

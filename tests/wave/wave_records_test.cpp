@@ -47,8 +47,11 @@ TEST(WaveRecords, LargeFieldsHoldBothOrientationsAndTheSpareColumn) {
     EXPECT_EQ(m->wave_grid.depth_work.extent1(), 8);
     EXPECT_EQ(m->wave_grid.depth_work.extent2(), 8);
     EXPECT_EQ(m->wave_results.sxx.extent2(), 8);
-    EXPECT_EQ(m->wave_column.ecol.extent1(), 8);
-    EXPECT_EQ(m->column_system.sys_rhs.size(), 8 * wave_max_dirs);
+    EXPECT_EQ(m->wave_column.erow.size(), 8);
+    EXPECT_EQ(m->wave_column.corner_u.extent1(), 9);
+    // The spectral fields and the column system wait for a case to size them.
+    EXPECT_EQ(m->wave_column.ecol.size(), 0);
+    EXPECT_EQ(m->column_system.sys_rhs.size(), 0);
     EXPECT_FLOAT_EQ(m->wave_results.wave_period(8, 8), 1.0f);
     EXPECT_EQ(m->wave_solver_fields.icell(1, 8), 1);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "wave/wave_arrays.h"
+#include "wave_solver/wave_solver_records.h"
 
 namespace zan::testing {
 
@@ -23,6 +24,15 @@ void build_corner_depths(Model& m) {
             g.depth_node(i, j) = sum / static_cast<float>(n);
         }
     }
+}
+
+void fit_fixture_records(Model& m) {
+    WaveSolverSizes want;
+    want.rows = m.wave_grid.nj_work + 1;
+    want.nf = m.wave_bins.nf;
+    want.bins = std::max(m.wave_bins.idir_last, m.wave_input.nd);
+    want.refl_entries = m.wave_reflection.n_refl_bwd;
+    fit_wave_solver_records(m.wave_column, m.wave_solver_fields, m.column_system, want);
 }
 
 ColumnFixture make_column_fixture(int ni, int nj, float h, float dx, int nf, int nd, int first,
@@ -82,6 +92,7 @@ ColumnFixture make_column_fixture(int ni, int nj, float h, float dx, int nf, int
         m.wave_rows.hs_bnd(j) = 1;
         m.wave_rows.bnd_factor(j) = 1;
     }
+    fit_fixture_records(m);
     return fx;
 }
 

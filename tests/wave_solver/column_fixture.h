@@ -21,6 +21,11 @@ struct ColumnFixture {
 ColumnFixture make_column_fixture(int ni, int nj, float h, float dx, int nf = 3, int nd = 35,
                                   int first = 0, int last = 0);
 
+// Sizes the solver's spectral fields and column system for the fixture's rows, frequencies,
+// bins and backward reflection entries, as the case preparation does (called again after a test
+// adds entries or frequencies).
+void fit_fixture_records(Model& m);
+
 // Rebuilds the corner depths of the working grid from the cell depths (mean of the cells that
 // share a corner, the outer corners from the nearest cells).
 void build_corner_depths(Model& m);

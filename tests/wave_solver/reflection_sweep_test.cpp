@@ -22,6 +22,7 @@ void add_backward_cell(Model& m, int i, int j, float coef, float angle) {
     rl.refl_cells_bwd(2, n) = j;
     rl.refl_coef_bwd(n) = coef;
     rl.refl_angle_bwd(n) = angle;
+    testing::fit_fixture_records(m);
 }
 
 // A flat 5 m grid of ni x 5 cells, no solver (isolv 3: each column carries its upstream action),
