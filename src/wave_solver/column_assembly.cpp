@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "wave/wave_options.h"
 #include "wave_solver/breaking_sinks.h"
@@ -98,6 +100,9 @@ struct StripConstants {
     int n_mirror = 0;  // pi / dtheta - 1 of the bin set
     float f_dm = 1;
     float r_cap = 10, omega_1 = 0;
+    // The wind seed's factors of the frequency alone: 1 / omega^5 and the low-frequency cut-off
+    // exp(-0.74 min(10, (omega_1 / omega)^4)), evaluated once per call.
+    float seed_inv_omega5 = 0, seed_cutoff = 0;
     BreakingFormula formula = BreakingFormula::goda;
     int c_up = 0;
     bool merged = false;
@@ -141,6 +146,8 @@ StripConstants strip_constants(const WaveColumnRecords& rec, int c, int s, int e
     if (wind >= 0.1f) {
         k.r_cap = wc.hs_input < 0.5f ? 1.5f : 10.0f;
         k.omega_1 = std::min(1.25f, 3 * wc.wind_peak_omega);
+        k.seed_inv_omega5 = 1 / powi(omega, 5);
+        k.seed_cutoff = std::exp(-0.74f * std::min(10.0f, powi(k.omega_1 / omega, 4)));
     }
     k.formula = breaking_formula(opt.iwvbk);
     // Upstream column and face line of the step (corner column c for a single column).
@@ -375,9 +382,32 @@ EdgeTurning edge_turning(const StripConstants& k, const RowContext& row, const E
 // and 250 m from about 0.7 Hz on), and a diagonal made negative so gives negative action, or
 // line relaxation that diverges to overflow and NaN. As a source the action of a cell is
 // (u_in + gain) N_up / (u_out + sinks): positive, growing by 1 + gain dx / Cg over a cell.
+// log10 of the wind's speed ratio, kept for the exact argument of its last evaluation: without a
+// current the ratio is the same for every bin of a row.
+struct Log10Memo {
+    std::uint32_t arg_bits = 0xffffffffu;  // a NaN: no value kept yet
+    float value = 0;
+};
+
+float memo_log10(Log10Memo& memo, float x) {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
+    if (bits != memo.arg_bits) {
+        memo.arg_bits = bits;
+        memo.value = std::log10(x);
+    }
+    return memo.value;
+}
+
+// s^1.5 of the whitecapping steepness; a steepness of 0 (a bin without action) gives +0, as the
+// power itself does for +0 and -0.
+float whitecap_power(float s) {
+    return s == 0 ? 0.0f : std::pow(s, 1.5f);
+}
+
 float source_sink_diagonal(WaveColumnRecords& rec, const StripConstants& k, float k_wind,
                            const RowContext& row, const BinTransport& t, const EdgeKinematics& ek,
-                           int b, int f, float c2, float& action, float& wind_gain) {
+                           int b, int f, float c2, float& action, float& wind_gain,
+                           Log10Memo& log_rho) {
     const WaveOptions& opt = rec.options;
     const WaveCase& wc = rec.wave_case;
     const WaveSpectralBins& bins = rec.bins;
@@ -387,15 +417,17 @@ float source_sink_diagonal(WaveColumnRecords& rec, const StripConstants& k, floa
     const float c_lo = t.c_lo, cg_lo = t.cg_lo;
     const float d_dif = row.kappa_y * t.p_m * c2;
     action = col.action(r, b);
-    // Whitecapping, only where it is kept: without wind (below 0.01 m/s) it is 0.
+    // Whitecapping, only where it is kept: without wind (below 0.01 m/s) it is 0, and so it is on
+    // an open boundary row of the wind-turned grid.
+    const bool w_cap_dropped = wc.iprp_work == 3 && row.code == 2;
     float w_cap = 0;
-    if (!(wind < 0.01f)) {
+    if (!(wind < 0.01f) && !w_cap_dropped) {
         const float a_wc = action > 0 ? 2 * std::sqrt(omega * action) : 0.0f;
         const float s_w = a_wc / c_lo;
         const float f_w = std::min(
             2.0f, (1 + 0.3f * wind) / std::sqrt(powi(wind, 2) + 2 * wind * cg_lo * k.cos_wind[b] +
                                                 powi(cg_lo, 2) + 0.1f));
-        w_cap = k.k_wc * cg_lo * f_w * std::pow(s_w, 1.5f) / ek.tanh_kh_m;
+        w_cap = k.k_wc * cg_lo * f_w * whitecap_power(s_w) / ek.tanh_kh_m;
         if (!k.in_sweep) w_cap = w_cap / (5 * row.tanh_hs_bnd + 1);
     }
     float s_wind = 0;
@@ -407,14 +439,13 @@ float source_sink_diagonal(WaveColumnRecords& rec, const StripConstants& k, floa
         }
         const float d_plus = std::max(0.0f, d);
         const float rho = wind > cg_lo ? wind / cg_lo : 1.0f;
-        s_wind = k_wind * d_plus * std::log10(rho) / rho;
+        s_wind = k_wind * d_plus * memo_log10(log_rho, rho) / rho;
         if (row.t_row < 10)
             s_wind = s_wind / (3 * row.tanh_hs_bnd + 1);
         else
             s_wind = s_wind / (row.tanh_hs_bnd + 1);
-        float seed = k.f_dm * wc.wind_spread(b) * d_plus / rho * 0.03f * dth *
-                     (1 / powi(omega, 5)) *
-                     std::exp(-0.74f * std::min(10.0f, powi(k.omega_1 / omega, 4)));
+        float seed = k.f_dm * wc.wind_spread(b) * d_plus / rho * 0.03f * dth * k.seed_inv_omega5 *
+                     k.seed_cutoff;
         if (row.upstream_dry) seed = 0;
         col.action(r, b) = std::max(col.action(r, b), seed);
         action = col.action(r, b);
@@ -422,7 +453,7 @@ float source_sink_diagonal(WaveColumnRecords& rec, const StripConstants& k, floa
     }
     const float d_fr = row.x_fric * k.k_fric * row.fr / ek.sinh2_fric;
     s_wind = s_wind * std::sqrt(k.f_dm);
-    if (wc.iprp_work == 3 && row.code == 2) {
+    if (w_cap_dropped) {
         s_wind = 0;
         w_cap = 0;
     }
@@ -546,6 +577,7 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
     std::fill_n(sys.sys_rhs.data(), n_unknowns, 0.0f);
 
     float k_wind = k.k_wind0;
+    Log10Memo log_rho;
     for (int j = 1; j <= n_rows; ++j) {
         const RowContext row = row_context(rec, k, k_wind, c, s, j, fq, f);
         const int r = row.r;
@@ -560,8 +592,8 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
             const EdgeTurning turn = edge_turning(k, row, ek, b);
             const float c2 = cth * cth;
             float action = 0, wind_gain = 0;
-            const float d_total =
-                source_sink_diagonal(rec, k, k_wind, row, t, ek, b, f, c2, action, wind_gain);
+            const float d_total = source_sink_diagonal(rec, k, k_wind, row, t, ek, b, f, c2, action,
+                                                       wind_gain, log_rho);
 
             // Coefficients of equation n.
             const OutwardCoupling lo{(t.p_m / 2 - t.p_lo) * row.kappa_y * c2,
