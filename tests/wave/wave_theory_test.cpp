@@ -337,14 +337,18 @@ namespace zan {
 namespace {
 
 // A barred beach (a bar crest 2 m high at 45 % of the way, the bed from 6 m deep to 1 m above the
-// datum) under a 1 m, 8 s swell with the breaking formulas that act on every slope (the
-// Battjes-Janssen and bore sinks): a cell is a breaking cell wherever the
-// waves lose energy flux there. Every wet cell that loses more than 3 % of the flux reaching it
-// (linear flux H^2 Cg along the row, normal incidence) is flagged, and none is flagged seaward of
-// the first cell that loses 1 %.
+// datum, 395 m long) under a 1 m, 8 s swell, with each breaking formula, on cells of 5 m and of
+// 2.5 m: a cell is a breaking cell wherever the waves lose energy flux there. Every wet cell that
+// loses more than 3 % of the flux reaching it is flagged, and none is flagged seaward of the first
+// cell that loses 1 %. The flux is the linear H^2 Cg along the row (normal incidence) through the
+// cell's downstream face, Cg at the mean depth of the two cells the face divides: the march carries
+// a cell's height out through that face, so the flux reaching cell i is the one leaving cell i - 1.
+// (Taken at the cell centres the flux would show a loss where none is: just behind the crest the
+// bed deepens by a fifth over one cell, and the centre's Cg is 5 % below the face's.)
 struct BarCase {
     const char* what;
     int iwvbk;
+    float dx;
 };
 
 class BarredBeachBreaking : public ::testing::TestWithParam<BarCase> {};
@@ -352,26 +356,30 @@ class BarredBeachBreaking : public ::testing::TestWithParam<BarCase> {};
 TEST_P(BarredBeachBreaking, FlagsEveryCellThatLosesFlux) {
     const BarCase& c = GetParam();
     TempDir dir;
-    const int ni = 80, nj = 5;
-    const float dx = 5;
+    const int ni = static_cast<int>(std::lround(395 / c.dx)) + 1, nj = 5;
     const auto depth = [&](int i) {
-        const float x = static_cast<float>(i - 1) / (ni - 1);
+        const float x = static_cast<float>(i - 1) / static_cast<float>(ni - 1);
         return 6.0f - 7.0f * x - 2.0f * std::exp(-std::pow((x - 0.45f) / 0.06f, 2.0f));
     };
     write_text_file("options.std", "1 0 1 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 " +
                                        std::to_string(c.iwvbk) + " 0 0 0 0 1\n");
-    write_depth_file("dep.in", ni, nj, dx, [&](int i, int) { return depth(i); });
+    write_depth_file("dep.in", ni, nj, c.dx, [&](int i, int) { return depth(i); });
     write_text_file("spec.in", narrow_swell(0.125f, 1.0f, 0));
     auto m = make_wave_model();
     capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
     const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
     const Array2<int>& brk = m->wave_results.break_index;
     const int j = 3;
+    // Flux out of cell i through its downstream face (at the cell's own depth where that face is
+    // the grid's edge or the shore).
+    const auto flux_out = [&](int i) {
+        const float h_face =
+            i < ni && depth(i + 1) >= 0.01f ? (depth(i) + depth(i + 1)) / 2 : depth(i);
+        return hs(i, j) * hs(i, j) * group_velocity(0.125, h_face);
+    };
     int first_loss = 0, n_losing = 0;
     for (int i = 2; i <= ni && depth(i) >= 0.01f; ++i) {
-        const double f_up = hs(i - 1, j) * hs(i - 1, j) * group_velocity(0.125, depth(i - 1));
-        const double f_here = hs(i, j) * hs(i, j) * group_velocity(0.125, depth(i));
-        const double loss = 1 - f_here / f_up;
+        const double loss = 1 - flux_out(i) / flux_out(i - 1);
         if (loss > 0.01 && first_loss == 0) first_loss = i;
         if (loss > 0.03) {
             ++n_losing;
@@ -384,10 +392,15 @@ TEST_P(BarredBeachBreaking, FlagsEveryCellThatLosesFlux) {
     for (int i = 1; i < first_loss; ++i) EXPECT_EQ(brk(i, j), 0) << "column " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(Formulas, BarredBeachBreaking,
-                         ::testing::Values(BarCase{"Battjes Janssen iwvbk 2", 2},
-                                           BarCase{"bore iwvbk 3", 3}),
-                         testing::NameFromWords());
+INSTANTIATE_TEST_SUITE_P(
+    Formulas, BarredBeachBreaking,
+    ::testing::Values(BarCase{"Goda iwvbk 0", 0, 5}, BarCase{"Miche iwvbk 1", 1, 5},
+                      BarCase{"Battjes Janssen iwvbk 2", 2, 5}, BarCase{"bore iwvbk 3", 3, 5},
+                      BarCase{"Goda iwvbk 0 on 2.5 m cells", 0, 2.5f},
+                      BarCase{"Miche iwvbk 1 on 2.5 m cells", 1, 2.5f},
+                      BarCase{"Battjes Janssen iwvbk 2 on 2.5 m cells", 2, 2.5f},
+                      BarCase{"bore iwvbk 3 on 2.5 m cells", 3, 2.5f}),
+    testing::NameFromWords());
 
 }  // namespace
 }  // namespace zan
