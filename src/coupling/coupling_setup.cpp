@@ -14,6 +14,7 @@
 // that cell and its face neighbours; each flow cell takes the wave cell that serves it (inside,
 // on a node, or in the strips and corners outside the wave grid, where the values fade to 0 over
 // five cell sizes measured along the wave grid's axes).
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -48,6 +49,52 @@ void warn_on_idle_wave_options(const WaveOptions& o) {
         write_console_and_log(free_line("WARNING: Wave option icur = ", o.icur,
                                         ": the wave model does not use the flow model's currents"));
     }
+}
+
+// A length for a message, to the centimetre.
+float to_centimetres(double v) {
+    return static_cast<float>(std::round(v * 100.0) / 100.0);
+}
+
+// Active flow cells whose centres lie outside the wave grid's rectangle get waves that fade out
+// with their distance from its edge, and none from five cell sizes on: a wave grid placed beside
+// the flow grid leaves them without waves. Warns once with the count, where the wave grid lies
+// and where the active cells lie in its frame, so that x0, y0 and the azimuth can be put right.
+void warn_of_cells_outside_wave_grid(const Model& m, long long served) {
+    const CellGrid& g = m.grid;
+    const CouplingMaps& cm = m.coupling;
+    const WaveGrid& wg = m.wave_grid;
+    if (g.NCELLS < 1 || cm.wave_ni < 1 || cm.wave_nj < 1) return;
+    double width = 0.0, height = 0.0;
+    for (int i = 1; i <= cm.wave_ni; ++i) width += wg.dx_cells(i);
+    for (int j = 1; j <= cm.wave_nj; ++j) height += wg.dy_cells(j);
+    long long outside = 0;
+    float xlo = cm.cell_xw(1), xhi = xlo, ylo = cm.cell_yw(1), yhi = ylo;
+    for (int n = 1; n <= g.NCELLS; ++n) {
+        const float x = cm.cell_xw(n);
+        const float y = cm.cell_yw(n);
+        xlo = std::min(xlo, x);
+        xhi = std::max(xhi, x);
+        ylo = std::min(ylo, y);
+        yhi = std::max(yhi, y);
+        if (x < 0.0f || x > width || y < 0.0f || y > height) ++outside;
+    }
+    if (outside == 0) return;
+    const long long without = g.NCELLS - served;
+    write_console_and_log(
+        {free_line("WARNING: ", outside, " of ", g.NCELLS,
+                   " active flow cells lie outside the wave grid; their waves fade out with the "
+                   "distance from its edge, and ",
+                   without, " of them get none"),
+         free_line(
+             "         Wave grid (simulation file " + m.wave_names.sim_file + "): x0 = ", wg.x0,
+             ", y0 = ", wg.y0, " (the outer corner of its cell (1, 1)), azimuth = ", wg.azimuth,
+             " degrees, ", to_centimetres(width), " m along its x axis by ", to_centimetres(height),
+             " m along its y axis"),
+         free_line("         The active flow cells' centres lie from ", to_centimetres(xlo), " to ",
+                   to_centimetres(xhi), " m along the wave grid's x axis and from ",
+                   to_centimetres(ylo), " to ", to_centimetres(yhi),
+                   " m along its y axis, from its origin")});
 }
 
 float distance(float ax, float ay, float bx, float by, float eps) {
@@ -190,6 +237,7 @@ void compute_wave_to_flow_weights(Model& m) {
     if (served == 0 && g.NCELLS > 0) {
         stop_on_grids_apart(m, "no active flow cell receives a wave value");
     }
+    warn_of_cells_outside_wave_grid(m, served);
 }
 
 }  // namespace zan

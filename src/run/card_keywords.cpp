@@ -3,8 +3,8 @@
 #include "run/card_keywords.h"
 
 #include <algorithm>
-#include <vector>
 
+#include "base/nearest_word.h"
 #include "run/card_file.h"
 
 namespace zan {
@@ -115,23 +115,6 @@ constexpr std::string_view kCardKeywords[] = {
     "SALINITY_CELLSTRING",
 };
 
-// Levenshtein distance: the fewest letters inserted, removed or changed to turn a into b.
-size_t edit_distance(std::string_view a, std::string_view b) {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (size_t i = 1; i <= a.size(); ++i) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); ++j) {
-            const size_t above = row[j];
-            const size_t change = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
-            row[j] = std::min({above + 1, row[j - 1] + 1, change});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 }  // namespace
 
 std::span<const std::string_view> card_keywords() {
@@ -139,19 +122,10 @@ std::span<const std::string_view> card_keywords() {
 }
 
 std::string nearest_card_keyword(const std::string& word) {
-    const std::string upper = to_upper_case(word);
-    std::string_view best;
-    size_t best_distance = 0;
-    for (std::string_view k : kCardKeywords) {
-        const size_t d = edit_distance(upper, k);
-        if (best.empty() || d < best_distance) {
-            best = k;
-            best_distance = d;
-        }
-    }
+    const NearestWord best = find_nearest_word(to_upper_case(word), kCardKeywords);
     // Close: up to two slips, or one in six letters of a long keyword.
-    const size_t allowed = std::max<size_t>(2, best.size() / 6);
-    return best_distance <= allowed ? std::string(best) : std::string();
+    const size_t allowed = std::max<size_t>(2, best.word.size() / 6);
+    return best.distance <= allowed ? std::string(best.word) : std::string();
 }
 
 }  // namespace zan

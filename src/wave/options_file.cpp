@@ -5,14 +5,24 @@
 // 1-150 of line 1): lines "value !name", read from line 1 again, at most 50 lines; blank lines
 // are passed over and the first other line without a "!" ends the options and begins the station
 // lists. Then kout lines "i j", one line nout, nout lines "i j" (input orientation).
+//
+// Lines the reader does not use warn on the console and in the run log, naming the file, the line
+// and its text: an option line whose "!" names no keyword (a misspelt "!ibk" for "!ibre", with the
+// keyword meant when one is clearly nearest; a line that begins with "!" and names nothing near a
+// keyword is taken as a comment and passed over quietly), and lines after the last nesting point.
 #include "wave/options_file.h"
 
+#include <cctype>
 #include <climits>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "base/console.h"
 #include "base/fixed_format.h"
 #include "base/free_format.h"
+#include "base/nearest_word.h"
+#include "base/trim_blanks.h"
 #include "wave/wave_bounds.h"
 #include "wave/wave_input.h"
 
@@ -49,6 +59,23 @@ const OptionKey kOptionKeys[] = {
     {"!isolv", OptionKind::integer, &WaveOptions::isolv, nullptr},
 };
 
+// The keywords' names without their "!", the words a misspelt keyword is compared with.
+const std::string_view kOptionKeyNames[] = {"iprp", "icur", "ibre", "irs",   "kout",  "ibnd",
+                                            "iwet", "ibf",  "iark", "iarkr", "akap",  "bf",
+                                            "ark",  "arkr", "iwvb", "nonln", "igrav", "isolv"};
+
+// Options written by a name that is not their keyword: ibk and iwvbk have shorter keywords,
+// ixmdf and iproc have none and keep their defaults in the keyword layout.
+struct OptionAlias {
+    const char* name;
+    const char* key;  // nullptr: no keyword
+    int WaveOptions::*field;
+};
+const OptionAlias kOptionAliases[] = {{"ibk", "!ibre", &WaveOptions::ibk},
+                                      {"iwvbk", "!iwvb", &WaveOptions::iwvbk},
+                                      {"ixmdf", nullptr, &WaveOptions::ixmdf},
+                                      {"iproc", nullptr, &WaveOptions::iproc}};
+
 bool is_blank_line(const std::string& s) {
     return s.find_first_not_of(" \t") == std::string::npos;
 }
@@ -64,6 +91,49 @@ bool line_has_key(const std::string& line, const char* k) {
         return true;
     }
     return false;
+}
+
+// The word written after the first "!" of a line (blanks after the "!" passed over), lower case.
+std::string word_after_mark(const std::string& line) {
+    size_t c = line.find('!');
+    if (c == std::string::npos) return {};
+    c = line.find_first_not_of(" \t", c + 1);
+    std::string word;
+    for (; c != std::string::npos && c < line.size(); ++c) {
+        const unsigned char ch = static_cast<unsigned char>(line[c]);
+        if (!std::isalnum(ch) && ch != '_') break;
+        word += static_cast<char>(std::tolower(ch));
+    }
+    return word;
+}
+
+// The hint for a word that is no keyword: the keyword of an option named by its own name, or the
+// keyword one slip away (letter case aside) when no other is as near; none otherwise.
+std::optional<std::string> keyword_hint(const std::string& word) {
+    if (word.empty()) return std::nullopt;
+    for (const OptionAlias& a : kOptionAliases) {
+        if (word != a.name) continue;
+        if (a.key) return std::string("         The keyword of option ") + a.name + " is " + a.key;
+        return std::string("         Option ") + a.name +
+               " has no keyword: it keeps its default, " + free_int(WaveOptions{}.*a.field) +
+               ", in this layout (the positional layout sets it)";
+    }
+    const NearestWord n = find_nearest_word(word, kOptionKeyNames);
+    if (n.distance > 1 || n.tied) return std::nullopt;
+    return "         Did you mean !" + std::string(n.word) + "?";
+}
+
+// An option line that sets nothing: warns naming the file, the line and its text, with the
+// keyword meant when one is clear. A line that begins with "!" and names nothing near a keyword
+// is a comment.
+void warn_unused_option_line(const std::string& file, int line_no, const std::string& line) {
+    const std::optional<std::string> hint = keyword_hint(word_after_mark(line));
+    if (line.find_first_not_of(" \t") == line.find('!') && !hint) return;
+    std::vector<std::string> lines = {
+        free_line("WARNING: Options file " + file + ", line ", line_no,
+                  ": \"" + trim_trailing_blanks(line) + "\" names no option; the line is ignored")};
+    if (hint) lines.push_back(free_line(*hint));
+    write_console_and_log(lines);
 }
 
 void read_positional_options(WaveOptions& o, const std::string& name, const std::string& line1) {
@@ -116,8 +186,10 @@ void read_keyword_options(WaveOptions& o, FreeReader& r) {
             step_back_record(r);  // the first station line
             return;
         }
+        bool used = false;
         for (const OptionKey& k : kOptionKeys) {
             if (!line_has_key(line, k.key)) continue;
+            used = true;
             FreeReader t;
             open_free_text(t, name, line);
             start_free_list(t);
@@ -128,6 +200,7 @@ void read_keyword_options(WaveOptions& o, FreeReader& r) {
                 stop_wave_read(t, s, std::string("the option ") + (k.key + 1));
             }
         }
+        if (!used) warn_unused_option_line(name, r.line, line);
     }
 }
 
@@ -209,6 +282,25 @@ void read_cell_line(Model& m, FreeReader& r, int& i, int& j, const std::string& 
     }
 }
 
+// Lines after the last nesting point are never read: a station or nesting point listed beyond
+// kout or nout is lost there. Warns once, at the first such line that is not blank, with the
+// counts that end the lists.
+void warn_of_lines_after_the_lists(FreeReader& r, int kout, int nout, int nout_line) {
+    const int last_line = r.line;
+    std::string line;
+    while (read_free_record(r, line) == FreeRead::ok) {
+        if (is_blank_line(line)) continue;
+        write_console_and_log(
+            {free_line(
+                 "WARNING: Options file " + r.file_name + ", line ", r.line,
+                 ": \"" + trim_trailing_blanks(line) + "\" is not read, nor any line after it"),
+             free_line("         The lists end at line ", last_line,
+                       ", after the stations (kout = ", kout,
+                       ") and the nesting points (nout = ", nout, ", on line ", nout_line, ")")});
+        return;
+    }
+}
+
 }  // namespace
 
 void set_default_wave_options(WaveOptions& o) {
@@ -255,10 +347,12 @@ void read_station_lists(Model& m) {
                    free_line("       File ", r.file_name, ", line ", r.line)});
     }
     st.nout = nout;
+    const int nout_line = r.line;
     for (int p = 1; p <= nout; ++p) {
         read_cell_line(m, r, st.nest_i(p), st.nest_j(p), "nesting point " + std::to_string(p));
     }
     m.wave_files.nout_line_read = true;
+    warn_of_lines_after_the_lists(r, kout, nout, nout_line);
 }
 
 }  // namespace zan

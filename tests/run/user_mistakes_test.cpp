@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -80,30 +82,95 @@ struct Mistake {
     std::function<void()> spoil;
     std::vector<std::string> lines;  // plain text, each on the console and in the run log
     int status;
+    // When set, the inputs of a run without the mistake's effect (the spoilt line left out): the
+    // spoilt run must then write the same files and the same console, its warning lines aside.
+    std::function<void()> same_run_as = {};
 };
+
+// What one run of the program did in a fresh directory holding the beach and the spoilt inputs.
+struct ProgramRun {
+    int status = -1;
+    std::string console;
+    std::string log;
+    // The files the run wrote or rewrote, by name (HDF5 files aside: they carry the times they
+    // were written). The coupling rewrites the wave model's current and level files from the
+    // flow state, so these hold the flow's results as well as the waves'.
+    std::map<std::string, std::string> written;
+};
+
+std::map<std::string, std::string> read_directory() {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(".")) {
+        const std::string name = e.path().filename().string();
+        if (e.is_regular_file() && e.path().extension() != ".h5")
+            files[name] = read_text_file(name);
+    }
+    return files;
+}
+
+void run_program(const char* arguments, const std::function<void()>& spoil, ProgramRun& run) {
+    testing::TempDir dir;
+    testing::write_coupled_beach(small_beach());
+    spoil();
+    const std::map<std::string, std::string> inputs = read_directory();
+    const std::string cmd =
+        std::string(ZAN_BINARY) + " " + arguments + " </dev/null >console.txt 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    run.status = WEXITSTATUS(status);
+    run.console = read_text_file("console.txt");
+    run.log = read_text_file(kRunLogName);
+    for (const auto& [name, text] : read_directory()) {
+        if (name == "console.txt" || name == kRunLogName) continue;
+        const auto before = inputs.find(name);
+        if (before == inputs.end() || before->second != text) run.written[name] = text;
+    }
+}
+
+// The console without its clock lines and without the lines that hold one of the given texts.
+std::string console_without(const std::string& console, const std::vector<std::string>& texts) {
+    std::istringstream in(console);
+    std::string kept, line;
+    while (std::getline(in, line)) {
+        if (line.find("CPU time:") != std::string::npos) continue;
+        if (line.find("Clock time:") != std::string::npos) continue;
+        bool dropped = false;
+        for (const std::string& t : texts) dropped = dropped || line.find(t) != std::string::npos;
+        if (!dropped) kept += line + "\n";
+    }
+    return kept;
+}
 
 class UserMistake : public ::testing::TestWithParam<Mistake> {};
 
 TEST_P(UserMistake, IsToldOnTheConsoleAndInTheRunLog) {
     const Mistake& c = GetParam();
-    testing::TempDir dir;
-    testing::write_coupled_beach(small_beach());
-    c.spoil();
-    const std::string cmd =
-        std::string(ZAN_BINARY) + " " + c.arguments + " </dev/null >console.txt 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), c.status);
-    const std::string console = read_text_file("console.txt");
-    const std::string log = read_text_file(kRunLogName);
+    ProgramRun run;
+    run_program(c.arguments, c.spoil, run);
+    EXPECT_EQ(run.status, c.status);
     for (const std::string& line : c.lines) {
-        EXPECT_NE(console.find(line), std::string::npos) << line << "\n--- console:\n" << console;
-        EXPECT_NE(log.find(line), std::string::npos) << line << "\n--- run log:\n" << log;
+        EXPECT_NE(run.console.find(line), std::string::npos) << line << "\n--- console:\n"
+                                                             << run.console;
+        EXPECT_NE(run.log.find(line), std::string::npos) << line << "\n--- run log:\n" << run.log;
+    }
+    if (!c.same_run_as) return;
+    ProgramRun reference;
+    run_program(c.arguments, c.same_run_as, reference);
+    EXPECT_EQ(run.status, reference.status);
+    EXPECT_EQ(console_without(run.console, c.lines), console_without(reference.console, {}));
+    EXPECT_FALSE(run.written.empty());
+    EXPECT_EQ(run.written.size(), reference.written.size());
+    for (const auto& [name, text] : reference.written) {
+        const auto w = run.written.find(name);
+        ASSERT_NE(w, run.written.end()) << name << " was not written";
+        EXPECT_TRUE(w->second == text) << name << " differs";
     }
 }
 
 const char* kFlow = "case.zancards";
 const char* kWave = "beach.sim";
+const char* kCoupled = "beach.sim case.zancards 0.02";
+const char* kOptions = "1 1 2 1 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Mistakes, UserMistake,
@@ -223,6 +290,40 @@ INSTANTIATE_TEST_SUITE_P(
                  "hours",
                  "          The waves are computed at the start and at the first step only; the "
                  "third argument gives the interval in hours"},
+                0},
+        Mistake{"misspelt keyword in the options file",
+                kWave,
+                [] { write_text_file("options.std", "1 !iprp\n1 !icur\n2 !ibk\n1 !irs\n"); },
+                {" WARNING: Options file options.std, line 3: \"2 !ibk\" names no option; the "
+                 "line is ignored",
+                 "          The keyword of option ibk is !ibre"},
+                0,
+                [] { write_text_file("options.std", "1 !iprp\n1 !icur\n1 !irs\n"); }},
+        Mistake{"nesting point beyond the count of the options file",
+                kWave,
+                [] { write_text_file("options.std", std::string(kOptions) + "1\n6 3\n7 3\n"); },
+                {" WARNING: Options file options.std, line 4: \"7 3\" is not read, nor any line "
+                 "after it",
+                 "          The lists end at line 3, after the stations (kout = 0) and the "
+                 "nesting points (nout = 1, on line 2)"},
+                0,
+                [] { write_text_file("options.std", std::string(kOptions) + "1\n6 3\n"); }},
+        Mistake{"wave grid beside the flow grid",
+                kCoupled,
+                [] {
+                    // The wave grid's origin 40 m along the beach: two thirds of the flow cells
+                    // lie behind its offshore edge.
+                    std::string sim = read_text_file("beach.sim");
+                    sim.replace(8, 15, "       40.00000");
+                    write_text_file("beach.sim", sim);
+                },
+                {" WARNING: 24 of 36 active flow cells lie outside the wave grid; their waves "
+                 "fade out with the distance from its edge, and 12 of them get none",
+                 "          Wave grid (simulation file beach.sim): x0 = 40.0, y0 = 0.0 (the outer "
+                 "corner of its cell (1, 1)), azimuth = 0.0 degrees, 60.0 m along its x axis by "
+                 "30.0 m along its y axis",
+                 "          The active flow cells' centres lie from -37.5 to 17.5 m along the wave "
+                 "grid's x axis and from 5.0 to 25.0 m along its y axis, from its origin"},
                 0}),
     testing::NameFromWords());
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "base/console.h"
 #include "base/free_format.h"
 #include "base/free_reader.h"
 #include "wave/options_file.h"
@@ -318,6 +319,80 @@ TEST(OptionsFile, WithoutTheNoutLineThereIsNoNestingOutput) {
     read_station_lists(*m);
     EXPECT_EQ(m->wave_stations.nout, 0);
     EXPECT_FALSE(m->wave_files.nout_line_read);
+}
+
+// A "!" line that names no keyword sets nothing: it is warned of on the console and in the run
+// log, with the keyword meant when one is clearly nearest; comment lines and used lines are not.
+TEST(OptionsFile, KeywordLineThatSetsNoOptionIsWarnedOfWithTheKeywordMeant) {
+    struct Case {
+        const char* line;
+        const char* hint;  // nullptr: no warning at all; "": a warning without a hint
+    };
+    const Case cases[] = {
+        {"2 !ibk", "The keyword of option ibk is !ibre"},
+        {"1 !IRS", "Did you mean !irs?"},
+        {"1 ! ibf", "Did you mean !ibf?"},
+        {"0 !nonl", "Did you mean !nonln?"},
+        {"1 !iproc",
+         "Option iproc has no keyword: it keeps its default, 1, in this layout (the "
+         "positional layout sets it)"},
+        {"!ibk 2", "The keyword of option ibk is !ibre"},
+        {"2 !ibr", ""},  // as near to !ibre as to !ibf
+        {"3 !nesting", ""},
+        {"! options of the bay", nullptr},
+        {"2 !iwvbk", nullptr},
+        {"   3   !iark  this line also names !ibf", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir dir;
+        auto m = make_wave_model();
+        const std::string out =
+            read_options_text(*m, "1 !iprp\n" + std::string(c.line) + "\n2 !irs\n");
+        const std::string log = testing::read_text_file(kRunLogName);
+        EXPECT_EQ(m->wave_options.irs, 2);
+        if (!c.hint) {
+            EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
+            continue;
+        }
+        const std::string warning = " WARNING: Options file options.std, line 2: \"" +
+                                    std::string(c.line) +
+                                    "\" names no option; the line is ignored\n";
+        const std::string hint = *c.hint ? "          " + std::string(c.hint) + "\n" : "";
+        EXPECT_EQ(out.find(warning + hint + "iprp"), 0u) << out;
+        EXPECT_EQ(log, warning + hint);
+    }
+}
+
+// The lists end with the last nesting point: a line after it (a point beyond nout) is warned of
+// once; blank lines, and a file that ends before the nout line, are not.
+TEST(OptionsFile, LineAfterTheNestingPointsIsWarnedOf) {
+    struct Case {
+        const char* text;
+        const char* warning;  // "": none
+    };
+    const Case cases[] = {
+        {"1 0 0 0 1\n2 3\n1\n4 4\n\n5 5\n6 6\n",
+         " WARNING: Options file options.std, line 6: \"5 5\" is not read, nor any line after it\n"
+         "          The lists end at line 4, after the stations (kout = 1) and the nesting points "
+         "(nout = 1, on line 3)\n"},
+        {"1 0 0 0 0\n0\n7 7 \n",
+         " WARNING: Options file options.std, line 3: \"7 7\" is not read, nor any line after it\n"
+         "          The lists end at line 2, after the stations (kout = 0) and the nesting points "
+         "(nout = 0, on line 2)\n"},
+        {"1 0 0 0 1\n2 3\n0\n\n   \n", ""},
+        {"1 0 0 0 2\n2 3\n4 4\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TempDir dir;
+        auto m = make_wave_model();
+        m->wave_grid.ni = m->wave_grid.nj = 8;
+        read_options_text(*m, c.text);
+        const std::string out = capture_console([&] { read_station_lists(*m); });
+        EXPECT_EQ(out, c.warning);
+        EXPECT_EQ(testing::read_text_file(kRunLogName), c.warning);
+    }
 }
 
 }  // namespace
