@@ -205,15 +205,17 @@ struct PlacedRun {
     std::vector<int> node_cell;
     std::vector<float> node_u, node_v, node_eta;
     std::vector<float> zs, v;
-    int uncovered_inside = 0;  // nodes inside the flow grid that no cell holds
+    int uncovered_inside = 0;         // nodes inside the flow grid that no cell holds
+    bool cells_outside_told = false;  // the warning of flow cells outside the wave grid
 };
 
 PlacedRun run_placed_beach(const CoupledBeach& b) {
     testing::TempDir dir;
     Model m;
-    testing::run_coupled_beach(m, b);
+    const std::string console = testing::run_coupled_beach(m, b);
     const CouplingMaps& cm = m.coupling;
     PlacedRun r;
+    r.cells_outside_told = console.find("lie outside the wave grid") != std::string::npos;
     for (int j = 1; j <= cm.wave_nj; ++j) {
         for (int i = 1; i <= cm.wave_ni; ++i) {
             r.node_cell.push_back(cm.node_cell(i, j));
@@ -256,6 +258,9 @@ TEST(CoupledBeach, MapCoordinatesAndTurnsHandTheWaveModelTheSameFields) {
         const PlacedRun on_map = run_placed_beach(b);
         EXPECT_EQ(at_origin.uncovered_inside, 0) << c.name;
         EXPECT_EQ(on_map.uncovered_inside, 0) << c.name;
+        // The wave grid spans the flow grid in every placement: no cell is told to lie outside.
+        EXPECT_FALSE(at_origin.cells_outside_told) << c.name;
+        EXPECT_FALSE(on_map.cells_outside_told) << c.name;
         EXPECT_EQ(on_map.node_cell, at_origin.node_cell) << c.name;
         ASSERT_EQ(on_map.node_u.size(), at_origin.node_u.size());
         float vmax = 0;
