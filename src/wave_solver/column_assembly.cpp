@@ -27,6 +27,9 @@ namespace {
 
 constexpr float g = 9.806f;
 
+// The per-bin steps of the assembly are inlined into each of its two writers (see SystemSlots).
+#define ZAN_BIN_STEP __attribute__((always_inline)) inline
+
 // x^n by repeated squaring (the integer powers of the source terms).
 float powi(float x, int n) {
     float r = 1;
@@ -43,31 +46,55 @@ float capped(float a) {
     return std::min(a, 10.0f);
 }
 
+// Where the assembly puts the equations: the one-frequency arrays of the ColumnSystem, or one
+// lane of its lane layout (coefficients, right-hand side and intrinsic frequency stored
+// lane-interleaved for the lane relaxation; the coupling indices stay in sys_index, as the strip
+// ends read them). Both receive the same values from the same arithmetic.
+struct SystemSlots {
+    ColumnSystem& sys;
+    float& coef(int slot, int n) { return sys.sys_coef(slot, n); }
+    int& index(int slot, int n) { return sys.sys_index(slot, n); }
+    float& rhs(int n) { return sys.sys_rhs(n); }
+    void put_sigma(int, float) {}
+};
+
+struct LaneSlots {
+    static constexpr int L = ColumnSystem::system_lanes;
+    float* slots;  // lane_sys at the lane
+    float* sigma;  // lane_sigma at the lane
+    Array2<int>& indices;
+    float& coef(int slot, int n) { return slots[((n - 1) * 6 + slot - 1) * L]; }
+    int& index(int slot, int n) { return indices(slot, n); }
+    float& rhs(int n) { return slots[((n - 1) * 6 + 5) * L]; }
+    void put_sigma(int n, float s) { sigma[(n - 1) * L] = s; }
+};
+
 // Closes the outward slot (2 at the first row, 3 at the last) of equation n at a reflecting end:
 // the outward coefficient times R^2 goes to the bin mirrored about the wall angle alpha in the
 // same row, for the bins that travel towards the wall. A mirrored bin outside the solved window
 // couples to nothing.
-void reflect_end_slot(ColumnSystem& sys, int n, int slot, int inner_slot, int b, float th,
-                      bool first_row, float r_coef, float alpha, const WaveSpectralBins& bins,
-                      int n_mirror, float deg2rad) {
+template <typename Slots>
+void reflect_end_slot(Slots& sys, int n, int slot, int inner_slot, int b, float th, bool first_row,
+                      float r_coef, float alpha, const WaveSpectralBins& bins, int n_mirror,
+                      float deg2rad) {
     const float wall = alpha * deg2rad;
     const bool towards = first_row ? wall <= th : th <= wall;
-    const float value = towards ? r_coef * r_coef * sys.sys_coef(slot, n) : 0.0f;
+    const float value = towards ? r_coef * r_coef * sys.coef(slot, n) : 0.0f;
     const int b_mirror = n_mirror + 1 - b + static_cast<int>(2 * alpha * deg2rad / bins.dtheta);
     if (b_mirror < bins.idir_first || b_mirror > bins.idir_last) {
-        sys.sys_coef(slot, n) = 0;
-        sys.sys_index(slot, n) = 0;
+        sys.coef(slot, n) = 0;
+        sys.index(slot, n) = 0;
         return;
     }
     const int m = n - b + b_mirror;
     for (int other : {1, inner_slot, 4, 5}) {
-        if (sys.sys_index(other, n) == m) {
-            sys.sys_coef(other, n) += value;
+        if (sys.index(other, n) == m) {
+            sys.coef(other, n) += value;
             return;
         }
     }
-    sys.sys_coef(slot, n) = value;
-    sys.sys_index(slot, n) = m;
+    sys.coef(slot, n) = value;
+    sys.index(slot, n) = m;
 }
 
 // Kinematics at a bin edge and the depth derivative of its intrinsic frequency,
@@ -77,14 +104,15 @@ struct EdgeTerms {
     float dsdh = 0;
 };
 
-EdgeTerms edge_terms(const WaveKinematics& w, float hp) {
+ZAN_BIN_STEP EdgeTerms edge_terms(const WaveKinematics& w, float hp) {
     const float ch = std::cosh(capped(w.k * hp));
     return {w, g * powi(w.k, 2) / (2 * w.sigma * (ch * ch))};
 }
 
-void remove_slot(ColumnSystem& sys, int n, int slot) {
-    sys.sys_coef(slot, n) = 0;
-    sys.sys_index(slot, n) = 0;
+template <typename Slots>
+void remove_slot(Slots& sys, int n, int slot) {
+    sys.coef(slot, n) = 0;
+    sys.index(slot, n) = 0;
 }
 
 // What every row and bin of one call shares: the constants of the frequency and the column, the
@@ -184,7 +212,28 @@ struct RowContext {
     // step (downstream face less upstream face) and across the row (upper face less lower face);
     // all 0 without a current in the strip.
     float du_x = 0, du_y = 0, dv_x = 0, dv_y = 0;
+    // The gradients the turning rates take: the differences above over dx (along the step) and
+    // dy (across the row).
+    float gh_x = 0, gh_y = 0, gu_x = 0, gu_y = 0, gv_x = 0, gv_y = 0;
+    // The current through the faces of the row (0 without a current): along the march through
+    // the step's upstream and downstream faces, across it through the faces towards r - 1 and
+    // r + 1.
+    float u_up = 0, u_dn = 0, v_lo = 0, v_hi = 0;
+    // The corner tables at bin 1 of corner row j (the face towards r - 1; corner row j + 1, the
+    // face towards r + 1, is the next element) on either side, and on the upstream face line of a
+    // merged step; consecutive bins lie `corner_stride` elements apart (`up_stride` on that line).
+    const float *c_side1 = nullptr, *c_side2 = nullptr, *cg_side1 = nullptr, *cg_side2 = nullptr;
+    const float* cg_up_line = nullptr;
+    int corner_stride = 0, up_stride = 0;
 };
+
+// The forward reflection entry of cell (c, r): from the column's index when it is current.
+int forward_reflection_entry(const WaveColumnRecords& rec, int c, int r) {
+    const WaveColumnState& col = rec.column;
+    return col.fwd_refl_entry_col == c && r <= col.fwd_refl_entry.size()
+               ? col.fwd_refl_entry(r)
+               : find_forward_reflection_entry(rec.reflection, c, r);
+}
 
 // The row context of strip row j. k_wind is the wind input factor carried from row to row: it
 // rises to 1.25 k_wind0 at the first row of the strip that is deeper than 20 m (or at every row
@@ -257,15 +306,32 @@ RowContext row_context(WaveColumnRecords& rec, const StripConstants& k, float& k
         row.dv_x = face(col.corner_v, j, 2) - face(col.corner_v, j, k.up_side);
         row.du_y = row_face(col.corner_u, j + 1) - row_face(col.corner_u, j);
         row.dv_y = row_face(col.corner_v, j + 1) - row_face(col.corner_v, j);
+        row.u_up = (col.corner_u(j, k.up_side) + col.corner_u(j + 1, k.up_side)) / 2;
+        row.u_dn = (col.corner_u(j, 2) + col.corner_u(j + 1, 2)) / 2;
+        row.v_lo = (col.corner_v(j, 1) + col.corner_v(j, 2)) / 2;
+        row.v_hi = (col.corner_v(j + 1, 1) + col.corner_v(j + 1, 2)) / 2;
+    }
+    row.gh_x = row.dh_x / k.dx;
+    row.gh_y = row.dh_y / row.dy;
+    row.gu_x = row.du_x / k.dx;
+    row.gu_y = row.du_y / row.dy;
+    row.gv_x = row.dv_x / k.dx;
+    row.gv_y = row.dv_y / row.dy;
+    row.c_side1 = &col.corner_c(j, 1, 1);
+    row.c_side2 = &col.corner_c(j, 1, 2);
+    row.cg_side1 = &col.corner_cg(j, 1, 1);
+    row.cg_side2 = &col.corner_cg(j, 1, 2);
+    row.corner_stride = col.corner_c.extent1();
+    if (k.merged) {
+        row.cg_up_line = &col.corner_cg_up(j, 1);
+        row.up_stride = col.corner_cg_up.extent1();
     }
 
     // Reflecting ends: the wall of the cell, found once for all bins of the row.
     const bool first_reflects = j == 1 && (code == 4 || code == 6);
     const bool last_reflects = j == k.n_rows && (code == 5 || code == 7);
     if ((first_reflects || last_reflects) && wc.fwd_refl_on == 1) {
-        const int e = col.fwd_refl_entry_col == c && r <= col.fwd_refl_entry.size()
-                          ? col.fwd_refl_entry(r)
-                          : find_forward_reflection_entry(rec.reflection, c, r);
+        const int e = forward_reflection_entry(rec, c, r);
         row.r_coef = e > 0 ? rec.reflection.refl_coef_fwd(e) : 0.0f;
         row.alpha = e > 0 ? rec.reflection.refl_angle_fwd(e) : 0.0f;
     }
@@ -283,33 +349,33 @@ struct BinTransport {
     bool blocked = false;       // an opposing current lets nothing of this direction past
 };
 
-BinTransport bin_transport(const WaveColumnState& col, const StripConstants& k,
-                           const RowContext& row, int b, float th, float cth, float sth) {
-    const int j = row.j;
+ZAN_BIN_STEP BinTransport bin_transport(const StripConstants& k, const RowContext& row, int b,
+                                        float th, float cth, float sth) {
     const float dx = k.dx, dy = row.dy;
+    const int at = (b - 1) * row.corner_stride;  // corner row j; at + 1 is corner row j + 1
+    const float* c1 = row.c_side1 + at;
+    const float* c2 = row.c_side2 + at;
+    const float* g1 = row.cg_side1 + at;
+    const float* g2 = row.cg_side2 + at;
     BinTransport t;
-    t.c_lo = (col.corner_c(j, b, 1) + col.corner_c(j, b, 2)) / 2;
-    const float c_hi = (col.corner_c(j + 1, b, 1) + col.corner_c(j + 1, b, 2)) / 2;
-    t.cg_lo = (col.corner_cg(j, b, 1) + col.corner_cg(j, b, 2)) / 2;
+    t.c_lo = (c1[0] + c2[0]) / 2;
+    const float c_hi = (c1[1] + c2[1]) / 2;
+    t.cg_lo = (g1[0] + g2[0]) / 2;
     const float cg_lo = t.cg_lo;
-    const float cg_hi = (col.corner_cg(j + 1, b, 1) + col.corner_cg(j + 1, b, 2)) / 2;
-    const float cg_up = k.merged ? (col.corner_cg_up(j, b) + col.corner_cg_up(j + 1, b)) / 2
-                                 : (col.corner_cg(j, b, 1) + col.corner_cg(j + 1, b, 1)) / 2;
-    const float cg_dn = (col.corner_cg(j, b, 2) + col.corner_cg(j + 1, b, 2)) / 2;
+    const float cg_hi = (g1[1] + g2[1]) / 2;
+    const float* gu = k.merged ? row.cg_up_line + (b - 1) * row.up_stride : nullptr;
+    const float cg_up = k.merged ? (gu[0] + gu[1]) / 2 : (g1[0] + g1[1]) / 2;
+    const float cg_dn = (g2[0] + g2[1]) / 2;
     t.p_lo = t.c_lo * cg_lo;
     t.p_hi = c_hi * cg_hi;
     t.p_m = (t.p_lo + t.p_hi) / 2;
     if (k.current) {  // the action travels with Cg + U
-        const float uu = (col.corner_u(j, k.up_side) + col.corner_u(j + 1, k.up_side)) / 2;
-        const float ud = (col.corner_u(j, 2) + col.corner_u(j + 1, 2)) / 2;
-        const float vl = (col.corner_v(j, 1) + col.corner_v(j, 2)) / 2;
-        const float vh = (col.corner_v(j + 1, 1) + col.corner_v(j + 1, 2)) / 2;
-        const float out = cg_dn * cth + ud;
-        t.u_in = std::max(0.0f, (cg_up * cth + uu) / dx);
+        const float out = cg_dn * cth + row.u_dn;
+        t.u_in = std::max(0.0f, (cg_up * cth + row.u_up) / dx);
         t.u_out = std::max(0.0f, out / dx);
-        t.v_lo = (cg_lo * sth + vl) / dy;
-        t.v_hi = (cg_hi * sth + vh) / dy;
-        t.blocked = (ud < 0 && out <= 0) ||
+        t.v_lo = (cg_lo * sth + row.v_lo) / dy;
+        t.v_hi = (cg_hi * sth + row.v_hi) / dy;
+        t.blocked = (row.u_dn < 0 && out <= 0) ||
                     kinematics_with_current(*row.edge_depth, th, row.u_cell, row.v_cell).blocked;
     } else {
         t.u_in = std::max(0.0f, cg_up * cth / dx);
@@ -327,7 +393,8 @@ struct EdgeKinematics {
     float n_b = 0, kh_m = 0, k_m = 0, tanh_kh_m = 0, sinh2_fric = 0;
 };
 
-void compute_edge_kinematics(EdgeKinematics& ek, const RowContext& row, float th, float dth) {
+ZAN_BIN_STEP void compute_edge_kinematics(EdgeKinematics& ek, const RowContext& row, float th,
+                                          float dth) {
     const float hp = row.hp;
     ek.lo = edge_terms(
         kinematics_with_current(*row.edge_depth, th - dth / 2, row.u_cell, row.v_cell), hp);
@@ -350,23 +417,20 @@ struct EdgeTurning {
     float f_l = 0, f_u = 0;
 };
 
-float current_turning(const StripConstants& k, const RowContext& row, float s, float c) {
-    const float du_m = -s * (row.du_x / k.dx) + c * (row.du_y / row.dy);
-    const float dv_m = -s * (row.dv_x / k.dx) + c * (row.dv_y / row.dy);
+ZAN_BIN_STEP float current_turning(const RowContext& row, float s, float c) {
+    const float du_m = -s * row.gu_x + c * row.gu_y;
+    const float dv_m = -s * row.gv_x + c * row.gv_y;
     return -(c * du_m + s * dv_m);
 }
 
-EdgeTurning edge_turning(const StripConstants& k, const RowContext& row, const EdgeKinematics& ek,
-                         int b) {
-    const float dx = k.dx, dy = row.dy;
+ZAN_BIN_STEP EdgeTurning edge_turning(const StripConstants& k, const RowContext& row,
+                                      const EdgeKinematics& ek, int b) {
     EdgeTurning t;
-    t.f_l = row.mult * ek.lo.dsdh *
-            ((row.dh_x / dx) * k.sin_lo[b] - (row.dh_y / dy) * k.cos_lo[b]) / ek.lo.w.k;
-    t.f_u = row.mult * ek.hi.dsdh *
-            ((row.dh_x / dx) * k.sin_hi[b] - (row.dh_y / dy) * k.cos_hi[b]) / ek.hi.w.k;
+    t.f_l = row.mult * ek.lo.dsdh * (row.gh_x * k.sin_lo[b] - row.gh_y * k.cos_lo[b]) / ek.lo.w.k;
+    t.f_u = row.mult * ek.hi.dsdh * (row.gh_x * k.sin_hi[b] - row.gh_y * k.cos_hi[b]) / ek.hi.w.k;
     if (k.current) {
-        t.f_l += row.mult * current_turning(k, row, k.sin_lo[b], k.cos_lo[b]);
-        t.f_u += row.mult * current_turning(k, row, k.sin_hi[b], k.cos_hi[b]);
+        t.f_l += row.mult * current_turning(row, k.sin_lo[b], k.cos_lo[b]);
+        t.f_u += row.mult * current_turning(row, k.sin_hi[b], k.cos_hi[b]);
     }
     return t;
 }
@@ -404,10 +468,10 @@ float whitecap_power(float s) {
     return s == 0 ? 0.0f : std::pow(s, 1.5f);
 }
 
-float source_sink_diagonal(WaveColumnRecords& rec, const StripConstants& k, float k_wind,
-                           const RowContext& row, const BinTransport& t, const EdgeKinematics& ek,
-                           int b, int f, float c2, float& action, float& wind_gain,
-                           Log10Memo& log_rho) {
+ZAN_BIN_STEP float source_sink_diagonal(WaveColumnRecords& rec, const StripConstants& k,
+                                        float k_wind, const RowContext& row, const BinTransport& t,
+                                        const EdgeKinematics& ek, int b, int f, float c2,
+                                        float& action, float& wind_gain, Log10Memo& log_rho) {
     const WaveOptions& opt = rec.options;
     const WaveCase& wc = rec.wave_case;
     const WaveSpectralBins& bins = rec.bins;
@@ -499,7 +563,8 @@ struct OutwardCoupling {
 // neighbour taken equal to the row), 3 and 9 closed (the outward coupling removed), 4/6 at the
 // first row and 5/7 at the last land beyond the end (zero-flux diffusion; the transport towards
 // the land absorbed, or reflected into the mirrored bin where the cell has a wall).
-void close_strip_end(ColumnSystem& sys, int n, StripEnd end, int code, const OutwardCoupling& out,
+template <typename Slots>
+void close_strip_end(Slots& sys, int n, StripEnd end, int code, const OutwardCoupling& out,
                      const RowContext& row, const StripConstants& k, const WaveSpectralBins& bins,
                      int b, float th, float deg2rad) {
     const bool first = end == StripEnd::first;
@@ -507,7 +572,7 @@ void close_strip_end(ColumnSystem& sys, int n, StripEnd end, int code, const Out
     const int inner_slot = first ? 3 : 2;
     switch (code) {
         case 2:
-            sys.sys_coef(1, n) += sys.sys_coef(slot, n);
+            sys.coef(1, n) += sys.coef(slot, n);
             remove_slot(sys, n, slot);
             return;
         case 3:
@@ -522,8 +587,8 @@ void close_strip_end(ColumnSystem& sys, int n, StripEnd end, int code, const Out
     // No water lies beyond a land end: no diffusion across it (its part of the outward coupling
     // goes to the diagonal, a zero-flux end). The transport towards the land leaves the strip
     // through the diagonal and comes back, R^2 of it, in the mirrored bin of a reflecting wall.
-    sys.sys_coef(1, n) += out.diffusion;
-    sys.sys_coef(slot, n) = out.transport;
+    sys.coef(1, n) += out.diffusion;
+    sys.coef(slot, n) = out.transport;
     reflect_end_slot(sys, n, slot, inner_slot, b, th, first, row.r_coef, row.alpha, bins,
                      k.n_mirror, deg2rad);
 }
@@ -560,21 +625,20 @@ void index_forward_reflection_column(const WaveReflectionLists& refl, int c, int
     col.fwd_refl_entry_col = c;
 }
 
-int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq, float dfq, int f,
-                           int n_deep_cols) {
+namespace {
+
+// The strip system of one frequency, put into `sys`: every slot and right-hand side of the
+// strip's unknowns is written, so nothing needs clearing first.
+template <typename Slots>
+int assemble_into(WaveColumnRecords& rec, Slots& sys, int c, int s, int e, float fq, float dfq,
+                  int f, int n_deep_cols) {
     const WaveSpectralBins& bins = rec.bins;
     WaveColumnState& col = rec.column;
-    ColumnSystem& sys = rec.system;
     const StripConstants k = strip_constants(rec, c, s, e, fq, dfq, n_deep_cols);
     const int ndir = k.ndir, n_rows = k.n_rows;
     const int n_unknowns = ndir * n_rows;
-    sys.n_unknowns = n_unknowns;
+    rec.system.n_unknowns = n_unknowns;
     const float deg2rad = rec.wave_case.wave_deg2rad;
-
-    // The five slots of every unknown are contiguous: clear the strip's whole block at once.
-    std::fill_n(sys.sys_coef.column(1), 5 * n_unknowns, 0.0f);
-    std::fill_n(sys.sys_index.column(1), 5 * n_unknowns, 0);
-    std::fill_n(sys.sys_rhs.data(), n_unknowns, 0.0f);
 
     float k_wind = k.k_wind0;
     Log10Memo log_rho;
@@ -586,7 +650,7 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
             const int n = (r - s) * ndir + (b - bins.idir_first) + 1;
             const float th = bins.theta(b);
             const float cth = bins.costh(b), sth = bins.sinth(b);
-            const BinTransport t = bin_transport(col, k, row, b, th, cth, sth);
+            const BinTransport t = bin_transport(k, row, b, th, cth, sth);
             if (row.with_current || b == bins.idir_first)
                 compute_edge_kinematics(ek, row, th, k.dth);
             const EdgeTurning turn = edge_turning(k, row, ek, b);
@@ -600,29 +664,34 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
                                      -std::max(0.0f, t.v_lo)};
             const OutwardCoupling hi{(t.p_m / 2 - t.p_hi) * row.kappa_y * c2,
                                      std::min(0.0f, t.v_hi)};
-            sys.sys_coef(1, n) = d_total + std::max(0.0f, t.v_hi) + std::max(0.0f, -t.v_lo) +
-                                 std::max(0.0f, turn.f_u) + std::max(0.0f, -turn.f_l);
-            sys.sys_index(1, n) = n;
-            sys.sys_coef(2, n) = lo.diffusion + lo.transport;
-            sys.sys_index(2, n) = n - ndir;
-            sys.sys_coef(3, n) = hi.diffusion + hi.transport;
-            sys.sys_index(3, n) = n + ndir;
+            sys.coef(1, n) = d_total + std::max(0.0f, t.v_hi) + std::max(0.0f, -t.v_lo) +
+                             std::max(0.0f, turn.f_u) + std::max(0.0f, -turn.f_l);
+            sys.index(1, n) = n;
+            sys.coef(2, n) = lo.diffusion + lo.transport;
+            sys.index(2, n) = n - ndir;
+            sys.coef(3, n) = hi.diffusion + hi.transport;
+            sys.index(3, n) = n + ndir;
             if (b > bins.idir_first) {
-                sys.sys_coef(4, n) = -std::max(0.0f, turn.f_l);
-                sys.sys_index(4, n) = n - 1;
+                sys.coef(4, n) = -std::max(0.0f, turn.f_l);
+                sys.index(4, n) = n - 1;
+            } else {
+                remove_slot(sys, n, 4);
             }
             if (b < bins.idir_last) {
-                sys.sys_coef(5, n) = std::min(0.0f, turn.f_u);
-                sys.sys_index(5, n) = n + 1;
+                sys.coef(5, n) = std::min(0.0f, turn.f_u);
+                sys.index(5, n) = n + 1;
+            } else {
+                remove_slot(sys, n, 5);
             }
-            sys.sys_rhs(n) = row.no_upstream_energy ? 0.0f : t.u_in * action;
-            if (wind_gain != 0 && !row.no_upstream_energy) sys.sys_rhs(n) += wind_gain * action;
+            sys.rhs(n) = row.no_upstream_energy ? 0.0f : t.u_in * action;
+            if (wind_gain != 0 && !row.no_upstream_energy) sys.rhs(n) += wind_gain * action;
+            sys.put_sigma(n, col.sigma_cur(r, b));
             if (k.current) col.row_up_energy(r) += action * col.sigma_up(r, b);
             if (t.blocked) {  // nothing of this direction gets past the current: N = 0
                 col.row_blocked(r) += action * col.sigma_up(r, b);
                 for (int slot = 2; slot <= 5; ++slot) remove_slot(sys, n, slot);
-                sys.sys_coef(1, n) = 1;
-                sys.sys_rhs(n) = 0;
+                sys.coef(1, n) = 1;
+                sys.rhs(n) = 0;
                 continue;
             }
             if (j == 1)
@@ -633,6 +702,31 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
         }
     }
     return n_unknowns;
+}
+
+}  // namespace
+
+int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq, float dfq, int f,
+                           int n_deep_cols) {
+    SystemSlots slots{rec.system};
+    return assemble_into(rec, slots, c, s, e, fq, dfq, f, n_deep_cols);
+}
+
+bool strip_end_may_reflect(const WaveColumnRecords& rec, int c, int s, int e) {
+    if (rec.wave_case.fwd_refl_on != 1) return false;
+    auto wall = [&](int r) {
+        const int entry = forward_reflection_entry(rec, c, r);
+        return entry > 0 && rec.reflection.refl_coef_fwd(entry) != 0;
+    };
+    const int code_s = rec.fields.icell(c, s), code_e = rec.fields.icell(c, e);
+    return ((code_s == 4 || code_s == 6) && wall(s)) || ((code_e == 5 || code_e == 7) && wall(e));
+}
+
+int assemble_column_system_in_lane(WaveColumnRecords& rec, int lane, int c, int s, int e, float fq,
+                                   float dfq, int f, int n_deep_cols) {
+    ColumnSystem& sys = rec.system;
+    LaneSlots slots{sys.lane_sys.data() + lane, sys.lane_sigma.data() + lane, sys.sys_index};
+    return assemble_into(rec, slots, c, s, e, fq, dfq, f, n_deep_cols);
 }
 
 }  // namespace zan

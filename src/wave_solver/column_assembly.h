@@ -24,6 +24,17 @@ namespace zan {
 int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq, float dfq, int f,
                            int n_deep_cols);
 
+// The same system assembled straight into lane `lane` of the lane layout of the ColumnSystem
+// (lane_sys and lane_sigma, see lane_relaxation.h), the coupling indices in sys_index: each
+// value has the bits assemble_column_system gives it.
+int assemble_column_system_in_lane(WaveColumnRecords& rec, int lane, int c, int s, int e, float fq,
+                                   float dfq, int f, int n_deep_cols);
+
+// Whether an end of strip s..e of column c is a wall that reflects (a land end whose cell has a
+// forward reflection entry with a coefficient other than 0): only such a strip can couple an end
+// row's bin to its mirrored bin, which the lane relaxation does not take.
+bool strip_end_may_reflect(const WaveColumnRecords& rec, int c, int s, int e);
+
 // First entry of the forward reflection list in cell (c, r), 0 when the cell is not listed.
 int find_forward_reflection_entry(const WaveReflectionLists& refl, int c, int r);
 // Coefficient and wall angle (degrees) of that entry, 0 when the cell is not listed.

@@ -203,15 +203,21 @@ void restore_directional_shape(WaveColumnRecords& rec, int c, int s, int e) {
     }
 }
 
-// The step both column solves take for one strip and one frequency, once the strip's row tables
+// The steps both column solves take for one strip and one frequency, once the strip's row tables
 // are in place: the upstream action with its kinematics, the directional shape of the wind-only
-// start, the corner kinematics and the assembled strip system. Returns the number of unknowns.
-int assemble_strip_frequency(WaveColumnRecords& rec, int c, int s, int e, int f, int n_deep_cols) {
+// start and the corner kinematics; then the assembled strip system (assemble_strip_frequency
+// returns the number of unknowns).
+void prepare_strip_frequency(WaveColumnRecords& rec, int c, int s, int e, int f) {
     const WaveSpectralBins& bins = rec.bins;
     prepare_upstream_action(rec, c, s, e, f);
     if (wind_only_start(rec.wave_case))
         keep_directional_shape(rec.column, s, e, bins.idir_first, bins.idir_last);
     compute_corner_kinematics(rec, c, s, e, bins.freq(f), f);
+}
+
+int assemble_strip_frequency(WaveColumnRecords& rec, int c, int s, int e, int f, int n_deep_cols) {
+    const WaveSpectralBins& bins = rec.bins;
+    prepare_strip_frequency(rec, c, s, e, f);
     return assemble_column_system(rec, c, s, e, bins.freq(f), bins.dfreq(f), f, n_deep_cols);
 }
 
@@ -272,10 +278,29 @@ struct RelaxationLine {
     float residual = 0;
 };
 
-// solve_wave_column with the frequencies of each strip solved side by side, up to
-// ColumnSystem::system_lanes at a time. Every strip and frequency gets the numbers of the
-// frequency-by-frequency solve: the strips and frequencies do not read each other's systems, each
-// row sums its frequencies in the same order, and the lanes repeat the one-frequency arithmetic.
+}  // namespace
+
+int plan_frequency_batches(int nf, std::array<int, wave_max_freqs>& size) {
+    constexpr int L = ColumnSystem::system_lanes, half = L / 2;
+    const int batches = (std::max(nf, 0) + L - 1) / L;
+    const bool narrow = (nf + half - 1) / half < 2 * batches;  // the rest fits in half the width
+    const int narrow_size = narrow ? std::min(half, nf) : 0;
+    const int wide = batches - (narrow ? 1 : 0);
+    const int wide_total = nf - narrow_size;
+    for (int k = 0; k < wide; ++k) size[k] = wide_total / wide + (k < wide_total % wide ? 1 : 0);
+    if (narrow) size[batches - 1] = narrow_size;
+    return batches;
+}
+
+namespace {
+
+// solve_wave_column with the frequencies of each strip solved side by side in the batches of
+// plan_frequency_batches. A strip without a reflecting end has each frequency's system assembled
+// straight into its lane; a strip with one is assembled frequency by frequency, and a frequency
+// whose end couples to a mirrored bin is solved on its own. Every strip and frequency gets the
+// numbers of the frequency-by-frequency solve: the strips and frequencies do not read each
+// other's systems, each row sums its frequencies in the same order, and the lanes repeat the
+// one-frequency arithmetic.
 void solve_column_in_lanes(WaveColumnRecords& rec, int c, int n_deep_cols) {
     const WaveSpectralBins& bins = rec.bins;
     WaveColumnState& col = rec.column;
@@ -286,6 +311,8 @@ void solve_column_in_lanes(WaveColumnRecords& rec, int c, int n_deep_cols) {
     constexpr int L = ColumnSystem::system_lanes;
     const int max_iter = rec.limits.lr_max_iter;
     std::vector<RelaxationLine> lines;  // only a strip that does not converge adds one
+    std::array<int, wave_max_freqs> batch_size{};
+    const int n_batches = plan_frequency_batches(bins.nf, batch_size);
     auto clear_rows = [&](int r0, int r1) {
         for (int f = 1; f <= bins.nf; ++f)
             for (int b = first; b <= last; ++b)
@@ -298,10 +325,20 @@ void solve_column_in_lanes(WaveColumnRecords& rec, int c, int n_deep_cols) {
         next_row = e + 1;
         const int n_rows = e - s + 1;
         compute_strip_row_tables(rec, c, s, e);
-        for (int f0 = 1; f0 <= bins.nf; f0 += L) {
+        const bool may_reflect = strip_end_may_reflect(rec, c, s, e);
+        int f0 = 1;
+        for (int batch = 0; batch < n_batches; ++batch) {
+            const int f_end = f0 + batch_size[batch];
             std::array<int, L> lane_f{};
             int used = 0;
-            for (int f = f0; f <= std::min(bins.nf, f0 + L - 1); ++f) {
+            for (int f = f0; f < f_end; ++f) {
+                if (!may_reflect) {
+                    prepare_strip_frequency(rec, c, s, e, f);
+                    assemble_column_system_in_lane(rec, used, c, s, e, bins.freq(f), bins.dfreq(f),
+                                                   f, n_deep_cols);
+                    lane_f[used++] = f;
+                    continue;
+                }
                 const int n_unknowns = assemble_strip_frequency(rec, c, s, e, f, n_deep_cols);
                 if (strip_has_mirrored_end(sys, n_rows, ndir)) {  // a reflecting end: on its own
                     const SolverReport rep = relax_strip_lines(rec, s, e, n_unknowns);
@@ -312,10 +349,12 @@ void solve_column_in_lanes(WaveColumnRecords& rec, int c, int n_deep_cols) {
                 put_system_in_lane(sys, used, n_rows, ndir, col.sigma_cur, s, first);
                 lane_f[used++] = f;
             }
+            f0 = f_end;
             if (used == 0) continue;
-            for (int l = used; l < L; ++l) put_idle_system_in_lane(sys, l, n_rows, ndir);
+            const int width = used <= L / 2 ? L / 2 : L;  // the lanes the batch runs on
+            for (int l = used; l < width; ++l) put_idle_system_in_lane(sys, l, n_rows, ndir);
             std::array<SolverReport, L> reports;
-            solve_lanes_by_line_relaxation(sys, rec.limits, n_rows, ndir, reports.data());
+            solve_lanes_by_line_relaxation(sys, rec.limits, n_rows, ndir, used, reports.data());
             const float* x = sys.lane_x.data();
             const float* sig = sys.lane_sigma.data();
             for (int l = 0; l < used; ++l) {

@@ -6,6 +6,9 @@
 // action becomes energy again with the column's own intrinsic frequencies.
 #pragma once
 
+#include <array>
+
+#include "wave/wave_bounds.h"
 #include "wave_solver/column_records.h"
 
 namespace zan {
@@ -16,5 +19,12 @@ namespace zan {
 // n_deep_cols leading columns are solved without diffraction. Called by the march and the
 // backward reflection sweep.
 void solve_wave_column(WaveColumnRecords& rec, int c, int n_deep_cols);
+
+// The batches in which the lanes solve nf frequencies of a strip side by side, in frequency
+// order: as few batches as ColumnSystem::system_lanes allows, no more half-empty vectors than
+// needed (what fits in half the lanes, at most one batch, runs on half the vector width), and the
+// frequencies spread evenly over the batches of full width: 31 as 8 + 8 + 8 + 7, 9 as 5 + 4,
+// 12 as 8 + 4, 17 as 7 + 6 + 4. Returns the number of batches; size[k] frequencies in batch k.
+int plan_frequency_batches(int nf, std::array<int, wave_max_freqs>& size);
 
 }  // namespace zan

@@ -20,103 +20,129 @@ namespace {
 constexpr int L = ColumnSystem::system_lanes;
 constexpr float tiny_pivot = 1e-20f;
 
-// The lanes as pairs of four-float vectors, the width every x86-64 processor has: the chains of
-// dependent divisions of the two halves run interleaved.
-constexpr int W = 4, H = L / W;
+// The lanes as four-float vectors, the width every x86-64 processor has: Q of them (two for all
+// the lanes, so that the chains of dependent divisions of the two halves run interleaved, or one
+// for a batch of at most four frequencies).
+constexpr int W = 4;
 typedef float Quad __attribute__((vector_size(W * sizeof(float))));
 typedef int QuadMask __attribute__((vector_size(W * sizeof(int))));
 typedef float QuadU __attribute__((vector_size(W * sizeof(float)), may_alias, aligned(4)));
 
+template <int Q>
 struct Lanes {
-    Quad h[H];
+    static constexpr int quads = Q;
+    Quad h[Q];
 };
+template <int Q>
 struct LaneMask {
-    QuadMask h[H];
+    static constexpr int quads = Q;
+    QuadMask h[Q];
 };
 
-// The vector of H halves whose half k is part(k).
+// The vector whose quad k is part(k).
 template <typename R, typename Part>
 inline R lanewise(Part part) {
     R r;
-    for (int k = 0; k < H; ++k) r.h[k] = part(k);
+    for (int k = 0; k < R::quads; ++k) r.h[k] = part(k);
     return r;
 }
 
-inline Lanes operator+(Lanes a, Lanes b) {
-    return lanewise<Lanes>([&](int k) { return a.h[k] + b.h[k]; });
+template <int Q>
+inline Lanes<Q> operator+(Lanes<Q> a, Lanes<Q> b) {
+    return lanewise<Lanes<Q>>([&](int k) { return a.h[k] + b.h[k]; });
 }
-inline Lanes operator-(Lanes a, Lanes b) {
-    return lanewise<Lanes>([&](int k) { return a.h[k] - b.h[k]; });
+template <int Q>
+inline Lanes<Q> operator-(Lanes<Q> a, Lanes<Q> b) {
+    return lanewise<Lanes<Q>>([&](int k) { return a.h[k] - b.h[k]; });
 }
-inline Lanes operator*(Lanes a, Lanes b) {
-    return lanewise<Lanes>([&](int k) { return a.h[k] * b.h[k]; });
+template <int Q>
+inline Lanes<Q> operator*(Lanes<Q> a, Lanes<Q> b) {
+    return lanewise<Lanes<Q>>([&](int k) { return a.h[k] * b.h[k]; });
 }
-inline Lanes operator/(Lanes a, Lanes b) {
-    return lanewise<Lanes>([&](int k) { return a.h[k] / b.h[k]; });
+template <int Q>
+inline Lanes<Q> operator/(Lanes<Q> a, Lanes<Q> b) {
+    return lanewise<Lanes<Q>>([&](int k) { return a.h[k] / b.h[k]; });
 }
-inline Lanes operator+(Lanes a, float b) {
-    return lanewise<Lanes>([&](int k) { return a.h[k] + b; });
+template <int Q>
+inline Lanes<Q> operator+(Lanes<Q> a, float b) {
+    return lanewise<Lanes<Q>>([&](int k) { return a.h[k] + b; });
 }
-inline LaneMask operator<(Lanes a, Lanes b) {
-    return lanewise<LaneMask>([&](int k) { return a.h[k] < b.h[k]; });
+template <int Q>
+inline LaneMask<Q> operator<(Lanes<Q> a, Lanes<Q> b) {
+    return lanewise<LaneMask<Q>>([&](int k) { return a.h[k] < b.h[k]; });
 }
-inline LaneMask operator<(Lanes a, float b) {
-    return lanewise<LaneMask>([&](int k) { return a.h[k] < b; });
+template <int Q>
+inline LaneMask<Q> operator<(Lanes<Q> a, float b) {
+    return lanewise<LaneMask<Q>>([&](int k) { return a.h[k] < b; });
 }
-inline LaneMask operator>(Lanes a, float b) {
-    return lanewise<LaneMask>([&](int k) { return a.h[k] > b; });
+template <int Q>
+inline LaneMask<Q> operator>(Lanes<Q> a, float b) {
+    return lanewise<LaneMask<Q>>([&](int k) { return a.h[k] > b; });
 }
-inline LaneMask operator|(LaneMask a, LaneMask b) {
-    return lanewise<LaneMask>([&](int k) { return a.h[k] | b.h[k]; });
+template <int Q>
+inline LaneMask<Q> operator|(LaneMask<Q> a, LaneMask<Q> b) {
+    return lanewise<LaneMask<Q>>([&](int k) { return a.h[k] | b.h[k]; });
 }
-inline LaneMask operator&(LaneMask a, LaneMask b) {
-    return lanewise<LaneMask>([&](int k) { return a.h[k] & b.h[k]; });
+template <int Q>
+inline LaneMask<Q> operator&(LaneMask<Q> a, LaneMask<Q> b) {
+    return lanewise<LaneMask<Q>>([&](int k) { return a.h[k] & b.h[k]; });
 }
-inline LaneMask operator~(LaneMask a) {
-    return lanewise<LaneMask>([&](int k) { return ~a.h[k]; });
+template <int Q>
+inline LaneMask<Q> operator~(LaneMask<Q> a) {
+    return lanewise<LaneMask<Q>>([&](int k) { return ~a.h[k]; });
 }
-inline LaneMask operator-(LaneMask a, LaneMask b) {
-    return lanewise<LaneMask>([&](int k) { return a.h[k] - b.h[k]; });
+template <int Q>
+inline LaneMask<Q> operator-(LaneMask<Q> a, LaneMask<Q> b) {
+    return lanewise<LaneMask<Q>>([&](int k) { return a.h[k] - b.h[k]; });
 }
-inline LaneMask operator==(LaneMask a, int b) {
-    return lanewise<LaneMask>([&](int k) { return a.h[k] == b; });
+template <int Q>
+inline LaneMask<Q> operator==(LaneMask<Q> a, int b) {
+    return lanewise<LaneMask<Q>>([&](int k) { return a.h[k] == b; });
 }
 // m ? a : b lane by lane.
-inline Lanes pick(LaneMask m, Lanes a, Lanes b) {
-    return lanewise<Lanes>([&](int k) { return m.h[k] ? a.h[k] : b.h[k]; });
+template <int Q>
+inline Lanes<Q> pick(LaneMask<Q> m, Lanes<Q> a, Lanes<Q> b) {
+    return lanewise<Lanes<Q>>([&](int k) { return m.h[k] ? a.h[k] : b.h[k]; });
 }
-inline LaneMask pick(LaneMask m, LaneMask a, LaneMask b) {
-    return lanewise<LaneMask>([&](int k) { return m.h[k] ? a.h[k] : b.h[k]; });
+template <int Q>
+inline LaneMask<Q> pick(LaneMask<Q> m, LaneMask<Q> a, LaneMask<Q> b) {
+    return lanewise<LaneMask<Q>>([&](int k) { return m.h[k] ? a.h[k] : b.h[k]; });
 }
 // |v| by clearing the sign bit, as fabs does (also for -0 and NaN).
-inline Lanes lane_abs(Lanes v) {
-    return lanewise<Lanes>([&](int k) {
+template <int Q>
+inline Lanes<Q> lane_abs(Lanes<Q> v) {
+    return lanewise<Lanes<Q>>([&](int k) {
         return reinterpret_cast<Quad>(reinterpret_cast<QuadMask>(v.h[k]) & 0x7fffffff);
     });
 }
 
-inline Lanes load(const float* p) {
-    Lanes r;
-    for (int k = 0; k < H; ++k) r.h[k] = *reinterpret_cast<const QuadU*>(p + k * W);
+template <int Q>
+inline Lanes<Q> load(const float* p) {
+    Lanes<Q> r;
+    for (int k = 0; k < Q; ++k) r.h[k] = *reinterpret_cast<const QuadU*>(p + k * W);
     return r;
 }
 
-inline void store(float* p, Lanes v) {
-    for (int k = 0; k < H; ++k) *reinterpret_cast<QuadU*>(p + k * W) = v.h[k];
+template <int Q>
+inline void store(float* p, Lanes<Q> v) {
+    for (int k = 0; k < Q; ++k) *reinterpret_cast<QuadU*>(p + k * W) = v.h[k];
 }
 
-inline bool any_lane(LaneMask m) {
-    for (int k = 0; k < H; ++k)
+template <int Q>
+inline bool any_lane(LaneMask<Q> m) {
+    for (int k = 0; k < Q; ++k)
         for (int l = 0; l < W; ++l)
             if (m.h[k][l]) return true;
     return false;
 }
 
-inline int lane_of(LaneMask m, int l) {
+template <int Q>
+inline int lane_of(LaneMask<Q> m, int l) {
     return m.h[l / W][l % W];
 }
 
-inline float lane_of(Lanes v, int l) {
+template <int Q>
+inline float lane_of(Lanes<Q> v, int l) {
     return v.h[l / W][l % W];
 }
 
@@ -127,23 +153,23 @@ inline float lane_of(Lanes v, int l) {
 // first point, back substitution from the last): coefs(k, lo, di, up, rh) gives point k's
 // coefficients, put(k, x, write) stores its solution in the lanes of `write`, those still
 // iterating whose pivots all stayed at or above 1e-20 (a lane whose pivot failed keeps its line).
-template <typename Coefs, typename Put>
-ZAN_INLINE inline void solve_lane_line(int len, LaneMask active, Coefs coefs, Put put, float* cp,
+template <int Q, typename Coefs, typename Put>
+ZAN_INLINE inline void solve_lane_line(int len, LaneMask<Q> active, Coefs coefs, Put put, float* cp,
                                        float* dp) {
-    LaneMask failed{};
+    LaneMask<Q> failed{};
     for (int k = 1; k <= len; ++k) {
-        Lanes lo, di, up, rh;
+        Lanes<Q> lo, di, up, rh;
         coefs(k, lo, di, up, rh);
-        const Lanes piv = k == 1 ? di : di - lo * load(cp + (k - 1) * L);
+        const Lanes<Q> piv = k == 1 ? di : di - lo * load<Q>(cp + (k - 1) * L);
         failed = failed | (lane_abs(piv) < tiny_pivot);
         store(cp + k * L, up / piv);
-        store(dp + k * L, k == 1 ? rh / piv : (rh - lo * load(dp + (k - 1) * L)) / piv);
+        store(dp + k * L, k == 1 ? rh / piv : (rh - lo * load<Q>(dp + (k - 1) * L)) / piv);
     }
-    const LaneMask write = active & ~failed;
-    Lanes next = load(dp + len * L);
+    const LaneMask<Q> write = active & ~failed;
+    Lanes<Q> next = load<Q>(dp + len * L);
     put(len, next, write);
     for (int k = len - 1; k >= 1; --k) {
-        next = load(dp + k * L) - load(cp + k * L) * next;
+        next = load<Q>(dp + k * L) - load<Q>(cp + k * L) * next;
         put(k, next, write);
     }
 }
@@ -191,8 +217,14 @@ void put_idle_system_in_lane(ColumnSystem& sys, int lane, int n_rows, int ndir) 
     }
 }
 
-void solve_lanes_by_line_relaxation(ColumnSystem& sys, const WaveSolverLimits& limits, int n_rows,
-                                    int ndir, SolverReport* reports) {
+namespace {
+
+// The line relaxation of the lanes of the first Q quads (the lanes beyond them are not read).
+template <int Q>
+void relax_lanes(ColumnSystem& sys, const WaveSolverLimits& limits, int n_rows, int ndir,
+                 SolverReport* reports) {
+    using V = Lanes<Q>;
+    using M = LaneMask<Q>;
     const int w = ndir + 2;  // grid row stride: bins 0..ndir+1 of the strip's rows 0..n_rows+1
     const float* a = sys.lane_sys.data();
     float* x = sys.lane_x.data();
@@ -207,19 +239,19 @@ void solve_lanes_by_line_relaxation(ColumnSystem& sys, const WaveSolverLimits& l
     const int max_iter = limits.lr_max_iter;
 
     std::fill(x, x + grid_size, 0.0f);
-    LaneMask active{};
+    M active{};
     for (int i = 1; i <= n_rows; ++i) {
         for (int q = 1; q <= ndir; ++q) {
             const float* e = slots(a, unknown(i, q));
-            const Lanes a1 = load(e), rhs = load(e + 5 * L);
-            const Lanes v = pick(a1 > 1e-4f, rhs / a1, Lanes{});
+            const V a1 = load<Q>(e), rhs = load<Q>(e + 5 * L);
+            const V v = pick(a1 > 1e-4f, rhs / a1, V{});
             store(at(i, q), v);
             active = active | (v > 1e-20f);
         }
     }
-    if (max_iter <= 0) active = LaneMask{};  // no iteration allowed: the start values stay
-    LaneMask iterations{};
-    Lanes residual{};
+    if (max_iter <= 0) active = M{};  // no iteration allowed: the start values stay
+    M iterations{};
+    V residual{};
     while (any_lane(active)) {
         iterations = iterations - active;  // + 1 in the lanes still iterating
         std::memcpy(x_old, x, sizeof(float) * grid_size);
@@ -227,53 +259,65 @@ void solve_lanes_by_line_relaxation(ColumnSystem& sys, const WaveSolverLimits& l
         for (int i = 1; i <= n_rows; ++i) {
             solve_lane_line(
                 ndir, active,
-                [&](int q, Lanes& lo, Lanes& di, Lanes& up, Lanes& rh) ZAN_INLINE {
+                [&](int q, V& lo, V& di, V& up, V& rh) ZAN_INLINE {
                     const float* e = slots(a, unknown(i, q));
-                    lo = load(e + 3 * L);
-                    di = load(e);
-                    up = load(e + 4 * L);
-                    rh = load(e + 5 * L) - load(e + L) * load(at(i - 1, q)) -
-                         load(e + 2 * L) * load(at(i + 1, q));
+                    lo = load<Q>(e + 3 * L);
+                    di = load<Q>(e);
+                    up = load<Q>(e + 4 * L);
+                    rh = load<Q>(e + 5 * L) - load<Q>(e + L) * load<Q>(at(i - 1, q)) -
+                         load<Q>(e + 2 * L) * load<Q>(at(i + 1, q));
                 },
-                [&](int q, Lanes v, LaneMask write)
-                    ZAN_INLINE { store(at(i, q), pick(write, v, load(at(i, q)))); },
+                [&](int q, V v, M write)
+                    ZAN_INLINE { store(at(i, q), pick(write, v, load<Q>(at(i, q)))); },
                 cp, dp);
         }
         // Bins: tridiagonal along the rows; new values beyond the cap are dropped.
         for (int q = 1; q <= ndir; ++q) {
             solve_lane_line(
                 n_rows, active,
-                [&](int i, Lanes& lo, Lanes& di, Lanes& up, Lanes& rh) ZAN_INLINE {
+                [&](int i, V& lo, V& di, V& up, V& rh) ZAN_INLINE {
                     const float* e = slots(a, unknown(i, q));
-                    lo = load(e + L);
-                    di = load(e);
-                    up = load(e + 2 * L);
-                    rh = load(e + 5 * L) - load(e + 3 * L) * load(at(i, q - 1)) -
-                         load(e + 4 * L) * load(at(i, q + 1));
+                    lo = load<Q>(e + L);
+                    di = load<Q>(e);
+                    up = load<Q>(e + 2 * L);
+                    rh = load<Q>(e + 5 * L) - load<Q>(e + 3 * L) * load<Q>(at(i, q - 1)) -
+                         load<Q>(e + 4 * L) * load<Q>(at(i, q + 1));
                 },
-                [&](int i, Lanes v, LaneMask write) ZAN_INLINE {
-                    const Lanes kept = pick(lane_abs(v) > cap, Lanes{}, v);
-                    store(at(i, q), pick(write, kept, load(at(i, q))));
+                [&](int i, V v, M write) ZAN_INLINE {
+                    const V kept = pick(lane_abs(v) > cap, V{}, v);
+                    store(at(i, q), pick(write, kept, load<Q>(at(i, q))));
                 },
                 cp, dp);
         }
         // The largest relative change (as std::max takes it: a NaN change is passed over).
-        Lanes res{};
+        V res{};
         for (int i = 1; i <= n_rows; ++i) {
             for (int q = 1; q <= ndir; ++q) {
-                const Lanes old = load(x_old + (at(i, q) - x));
-                const Lanes change = lane_abs((load(at(i, q)) - old) / (old + 1e-20f));
+                const V old = load<Q>(x_old + (at(i, q) - x));
+                const V change = lane_abs((load<Q>(at(i, q)) - old) / (old + 1e-20f));
                 res = pick(res < change, change, res);
             }
         }
         residual = pick(active, res, residual);
         active = active & ~((res < tol) | (iterations == max_iter));
     }
-    for (int l = 0; l < L; ++l) {
+    for (int l = 0; l < Q * W; ++l) {
         SolverReport& r = reports[l];
         r.iterations = lane_of(iterations, l);
         r.residual = lane_of(residual, l);
         r.converged = r.iterations == 0 || r.residual < tol;
+    }
+}
+
+}  // namespace
+
+void solve_lanes_by_line_relaxation(ColumnSystem& sys, const WaveSolverLimits& limits, int n_rows,
+                                    int ndir, int n_lanes, SolverReport* reports) {
+    if (n_lanes <= W) {
+        relax_lanes<1>(sys, limits, n_rows, ndir, reports);
+        for (int l = W; l < L; ++l) reports[l] = SolverReport{0, 0.0f, true};
+    } else {
+        relax_lanes<L / W>(sys, limits, n_rows, ndir, reports);
     }
 }
 

@@ -19,18 +19,22 @@ namespace zan {
 // couples to another unknown of that row: a reflecting end.
 bool strip_has_mirrored_end(const ColumnSystem& sys, int n_rows, int ndir);
 
-// Copies the assembled system of sys (n_rows x ndir unknowns) into lane `lane`, and the
-// intrinsic frequencies sigma (row, b) of rows s..e, bins first..first + ndir - 1.
+// Copies the assembled system of sys (the form of assemble_column_system) (n_rows x ndir unknowns)
+// into lane `lane`, and the intrinsic frequencies sigma (row, b) of rows s..e, bins first..first +
+// ndir - 1.
 void put_system_in_lane(ColumnSystem& sys, int lane, int n_rows, int ndir,
                         const Array2<float>& sigma, int s, int first);
 
 // Fills lane `lane` with a system whose start values are all zero: it is never iterated.
 void put_idle_system_in_lane(ColumnSystem& sys, int lane, int n_rows, int ndir);
 
-// Solves the systems of every lane; the solution of lane l is lane_x at ((i * (ndir + 2) + q)
-// * lanes + l) for strip row i and bin q (both from 1). reports[l] as the one-frequency solve
-// would report it; the caller prints the "GSM TYPE 2" line of a lane that used every iteration.
+// Solves the systems of lanes 0..n_lanes - 1 (a batch of at most four runs on half the vector
+// width; the lanes up to the width it runs on must hold a system, an idle one where no frequency
+// is put); the solution of lane l is lane_x at ((i * (ndir + 2) + q) * lanes + l) for strip row i
+// and bin q (both from 1). reports[l] (for all system_lanes lanes) as the one-frequency solve
+// would report it, iterations 0 for a lane not run; the caller prints the "GSM TYPE 2" line of a
+// lane that used every iteration.
 void solve_lanes_by_line_relaxation(ColumnSystem& sys, const WaveSolverLimits& limits, int n_rows,
-                                    int ndir, SolverReport* reports);
+                                    int ndir, int n_lanes, SolverReport* reports);
 
 }  // namespace zan

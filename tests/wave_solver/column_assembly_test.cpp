@@ -1,12 +1,18 @@
 // The strip system: diffraction conserves action between rows, a folded end keeps its row sum,
-// and a reflecting wall mirrors each bin about its angle inside the solved window.
+// a reflecting wall mirrors each bin about its angle inside the solved window, and the assembly
+// straight into a lane of the lane layout gives the one-frequency assembly's bits.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
+#include "support/case_names.h"
 #include "wave_solver/column_assembly.h"
 #include "wave_solver/column_fixture.h"
 #include "wave_solver/dispersion.h"
+#include "wave_solver/lane_relaxation.h"
 
 namespace zan {
 namespace {
@@ -165,6 +171,148 @@ TEST(ColumnAssembly, AMirroredBinOutsideTheWindowCouplesToNothing) {
         EXPECT_EQ(sys.sys_coef(3, n), 0);
     }
 }
+
+// A strip to assemble frequency by frequency, with what the row says.
+struct LaneCase {
+    const char* what;
+    bool current;  // a current over the strip, with an opposing jet that blocks directions
+    bool wall;     // a reflecting wall at the first row (and unlisted land beyond the last)
+    float wind;    // m/s
+};
+
+class AssemblyInLane : public ::testing::TestWithParam<LaneCase> {};
+
+testing::ColumnFixture lane_fixture(const LaneCase& lc) {
+    auto fx = testing::make_column_fixture(3, kRows, 10, 20, 5, 35);
+    Model& m = fx.m();
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= kRows; ++j)
+            m.wave_grid.depth_work(i, j) = 3 + 1.5f * static_cast<float>(j);
+    testing::build_corner_depths(m);
+    // Upstream energy in most bins, none in some (an empty bin skips the whitecapping power).
+    for (int j = 1; j <= kRows; ++j)
+        for (int f = 1; f <= 5; ++f)
+            for (int b = 1; b <= 35; ++b)
+                m.wave_column.ecol(j, f, b) =
+                    (b + j) % 7 == 0 ? 0.0f
+                                     : 1e-3f * static_cast<float>(1 + (j * 7 + f * 3 + b) % 11);
+    if (lc.current) {
+        m.wave_options.icur = 1;
+        for (int i = 1; i <= 3; ++i) {
+            for (int j = 1; j <= kRows; ++j) {
+                m.wave_grid.u_work(i, j) = 0.1f * static_cast<float>(j) - 0.2f;
+                m.wave_grid.v_work(i, j) = 0.05f * static_cast<float>(i + j);
+            }
+            m.wave_grid.u_work(i, 4) = -4;  // faster than the short waves travel
+        }
+    }
+    if (lc.wall) {
+        Array2<int>& icell = m.wave_solver_fields.icell;
+        icell(kCol, 1) = 4;
+        icell(kCol, kRows) = 5;
+        m.wave_case.fwd_refl_on = 1;
+        WaveReflectionLists& refl = m.wave_reflection;
+        refl.n_refl_fwd = 1;
+        refl.refl_cells_fwd(1, 1) = kCol;
+        refl.refl_cells_fwd(2, 1) = 1;
+        refl.refl_coef_fwd(1) = 0.7f;
+        refl.refl_angle_fwd(1) = 10;
+    }
+    if (lc.wind > 0) {
+        WaveCase& wc = m.wave_case;
+        wc.wind_speed = lc.wind;
+        wc.wind_dir = 0.3f;
+        wc.wind_dir_radians = true;
+        wc.wind_peak_omega = 0.9f;
+        for (int b = 1; b <= 35; ++b)
+            wc.wind_spread(b) = 0.02f * static_cast<float>(1 + (b * 5) % 9);
+    }
+    return fx;
+}
+
+bool same_bits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The kinematics and upstream action of frequency f, as the column solve prepares them.
+void prepare_frequency(testing::ColumnFixture& fx, int f) {
+    Model& m = fx.m();
+    WaveColumnRecords rec = fx.rec();
+    compute_column_kinematics(rec, kCol, 1, kRows, f);
+    WaveColumnState& col = m.wave_column;
+    for (int r = 1; r <= kRows; ++r)
+        for (int b = 1; b <= 35; ++b)
+            col.action(r, b) =
+                col.sigma_up(r, b) >= 1e-10f ? col.ecol(r, f, b) / col.sigma_up(r, b) : 0.0f;
+    compute_corner_kinematics(rec, kCol, 1, kRows, m.wave_bins.freq(f), f);
+}
+
+TEST_P(AssemblyInLane, EveryLaneHoldsTheBitsOfTheOneFrequencySystem) {
+    const LaneCase& lc = GetParam();
+    auto one = lane_fixture(lc), lanes = lane_fixture(lc);
+    WaveColumnRecords r1 = one.rec(), rl = lanes.rec();
+    compute_strip_row_tables(r1, kCol, 1, kRows);
+    compute_strip_row_tables(rl, kCol, 1, kRows);
+    ColumnSystem& sys = one.m().column_system;
+    ColumnSystem& lsys = lanes.m().column_system;
+    constexpr int L = ColumnSystem::system_lanes;
+    // Values no assembly gives: a slot the lane assembly did not write shows.
+    lsys.lane_sys.fill(std::numeric_limits<float>::quiet_NaN());
+    lsys.lane_sigma.fill(-7);
+    lsys.sys_index.fill(-7);
+    EXPECT_EQ(strip_end_may_reflect(rl, kCol, 1, kRows), lc.wall);
+    bool mirrored = false;
+    const WaveSpectralBins& bins = one.m().wave_bins;
+    for (int f = 1; f <= bins.nf; ++f) {
+        SCOPED_TRACE(::testing::Message() << "frequency " << f);
+        const int lane = (3 * f) % L;
+        prepare_frequency(one, f);
+        prepare_frequency(lanes, f);
+        const int n = assemble_column_system(r1, kCol, 1, kRows, bins.freq(f), bins.dfreq(f), f, 0);
+        ASSERT_EQ(assemble_column_system_in_lane(rl, lane, kCol, 1, kRows, bins.freq(f),
+                                                 bins.dfreq(f), f, 0),
+                  n);
+        mirrored = mirrored || strip_has_mirrored_end(sys, kRows, 35);
+        int differing = 0;
+        for (int u = 1; u <= n; ++u) {
+            const float* o = lsys.lane_sys.data() + (u - 1) * 6 * L + lane;
+            for (int slot = 1; slot <= 5; ++slot) {
+                if (!same_bits(o[(slot - 1) * L], sys.sys_coef(slot, u))) ++differing;
+                if (lsys.sys_index(slot, u) != sys.sys_index(slot, u)) ++differing;
+            }
+            if (!same_bits(o[5 * L], sys.sys_rhs(u))) ++differing;
+            const int r = (u - 1) / 35 + 1, b = (u - 1) % 35 + 1;
+            if (!same_bits(lsys.lane_sigma((u - 1) * L + lane + 1),
+                           one.m().wave_column.sigma_cur(r, b)))
+                ++differing;
+        }
+        EXPECT_EQ(differing, 0);
+        // What the assembly leaves in the column records besides the system.
+        const WaveColumnState& a = one.m().wave_column;
+        const WaveColumnState& b = lanes.m().wave_column;
+        for (int r = 1; r <= kRows; ++r) {
+            EXPECT_TRUE(same_bits(a.row_up_energy(r), b.row_up_energy(r))) << "row " << r;
+            EXPECT_TRUE(same_bits(a.row_blocked(r), b.row_blocked(r))) << "row " << r;
+            EXPECT_TRUE(same_bits(a.row_break_rate(r), b.row_break_rate(r))) << "row " << r;
+            for (int q = 1; q <= 35; ++q)
+                if (!same_bits(a.action(r, q), b.action(r, q))) ++differing;
+        }
+        EXPECT_EQ(differing, 0);
+    }
+    // The strips are what the rows say: a wall that mirrors, a current that blocks.
+    EXPECT_EQ(mirrored, lc.wall);
+    float blocked = 0;
+    for (int r = 1; r <= kRows; ++r) blocked += one.m().wave_column.row_blocked(r);
+    EXPECT_EQ(blocked > 0, lc.current);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strips, AssemblyInLane,
+    ::testing::Values(LaneCase{"plain", false, false, 0}, LaneCase{"current", true, false, 0},
+                      LaneCase{"reflecting wall", false, true, 0},
+                      LaneCase{"wind 10 m/s", false, false, 10},
+                      LaneCase{"wind 25 m/s with current and wall", true, true, 25}),
+    testing::NameFromWords());
 
 }  // namespace
 }  // namespace zan

@@ -5,10 +5,12 @@
 // whole column solved with and without the lanes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "wave_solver/column_balance.h"
 #include "wave_solver/column_fixture.h"
@@ -92,7 +94,7 @@ void expect_lanes_match(const std::array<Kind, kLanes>& kinds, int n_used, int m
     }
     for (int l = n_used; l < kLanes; ++l) put_idle_system_in_lane(sys, l, kRows, kBins);
     std::array<SolverReport, kLanes> report{};
-    solve_lanes_by_line_relaxation(sys, fx.m().wave_limits, kRows, kBins, report.data());
+    solve_lanes_by_line_relaxation(sys, fx.m().wave_limits, kRows, kBins, n_used, report.data());
     const float* x = sys.lane_x.data();
     for (int l = 0; l < n_used; ++l) {
         SCOPED_TRACE(::testing::Message()
@@ -143,13 +145,60 @@ TEST(LaneRelaxation, OnlyAStripWithAMirroredEndSlotIsSolvedOnItsOwn) {
     }
 }
 
+TEST(LaneRelaxation, FrequencyBatchesAreFewFullAndEven) {
+    struct Plan {
+        int nf;
+        std::vector<int> sizes;
+    };
+    for (const Plan& p :
+         {Plan{1, {1}}, Plan{4, {4}}, Plan{5, {5}}, Plan{8, {8}}, Plan{9, {5, 4}}, Plan{12, {8, 4}},
+          Plan{17, {7, 6, 4}}, Plan{31, {8, 8, 8, 7}}, Plan{40, {8, 8, 8, 8, 8}}}) {
+        std::array<int, wave_max_freqs> size{};
+        const int n = plan_frequency_batches(p.nf, size);
+        EXPECT_EQ(std::vector<int>(size.begin(), size.begin() + n), p.sizes) << p.nf;
+    }
+    // Every count: as few batches as the lanes allow, as few quads of four lanes as the
+    // frequencies need, every frequency once, the batches of full width even.
+    for (int nf = 1; nf <= wave_max_freqs; ++nf) {
+        SCOPED_TRACE(nf);
+        std::array<int, wave_max_freqs> size{};
+        const int n = plan_frequency_batches(nf, size);
+        EXPECT_EQ(n, (nf + kLanes - 1) / kLanes);
+        int total = 0, quads = 0, wide_min = kLanes, wide_max = 0;
+        for (int k = 0; k < n; ++k) {
+            ASSERT_GE(size[k], 1);
+            ASSERT_LE(size[k], kLanes);
+            total += size[k];
+            quads += size[k] <= kLanes / 2 ? 1 : 2;
+            if (size[k] > kLanes / 2) {
+                wide_min = std::min(wide_min, size[k]);
+                wide_max = std::max(wide_max, size[k]);
+            }
+        }
+        EXPECT_EQ(total, nf);
+        EXPECT_EQ(quads, (nf + kLanes / 2 - 1) / (kLanes / 2));
+        if (wide_max > 0) {
+            EXPECT_LE(wide_max - wide_min, 1);
+        }
+    }
+}
+
 // Column 2 of 10 rows in two strips around a dry row 4: rows 1-3 closed by a reflecting wall
 // (code 5, in the forward reflection list), rows 5-10 opened by a wall that is not listed (code
-// 4); 11 frequencies (a group of 8 and one of 3), a spread upstream spectrum, a patch of
-// current, and so few iterations allowed that every strip and frequency prints its line.
-testing::ColumnFixture two_strip_column(bool lanes) {
+// 4); 11 frequencies (batches of 7 and 4), a spread upstream spectrum, a patch of current, a
+// wind of `wind` m/s, and so few iterations allowed that every strip and frequency prints its
+// line.
+testing::ColumnFixture two_strip_column(bool lanes, float wind) {
     auto fx = testing::make_column_fixture(3, 10, 6, 20, 11, 35);
     Model& m = fx.m();
+    if (wind > 0) {
+        m.wave_case.wind_speed = wind;
+        m.wave_case.wind_dir = -0.2f;
+        m.wave_case.wind_dir_radians = true;
+        m.wave_case.wind_peak_omega = 0.9f;
+        for (int b = 1; b <= 35; ++b)
+            m.wave_case.wind_spread(b) = 0.01f * static_cast<float>(1 + b % 6);
+    }
     m.column_system.frequency_lanes = lanes;
     m.wave_limits.lr_max_iter = 3;
     m.wave_options.icur = 1;
@@ -181,36 +230,39 @@ testing::ColumnFixture two_strip_column(bool lanes) {
 }
 
 TEST(LaneRelaxation, AColumnSolvedInLanesIsTheColumnSolvedFrequencyByFrequency) {
-    auto lanes = two_strip_column(true), single = two_strip_column(false);
-    WaveColumnRecords rl = lanes.rec(), rs = single.rec();
-    ::testing::internal::CaptureStdout();
-    solve_wave_column(rl, 2, 0);
-    const std::string console_lanes = ::testing::internal::GetCapturedStdout();
-    ::testing::internal::CaptureStdout();
-    solve_wave_column(rs, 2, 0);
-    const std::string console_single = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(console_lanes, console_single);
-    int lines = 0;
-    for (std::size_t p = console_single.find("GSM TYPE 2"); p != std::string::npos;
-         p = console_single.find("GSM TYPE 2", p + 1))
-        ++lines;
-    EXPECT_GT(lines, 11);  // both strips print, at most frequencies
-    const WaveColumnState& a = lanes.m().wave_column;
-    const WaveColumnState& b = single.m().wave_column;
-    int differing = 0;
-    for (int j = 1; j <= 10; ++j) {
-        if (!same_bits(a.erow(j), b.erow(j))) ++differing;
-        if (!same_bits(a.row_blocked(j), b.row_blocked(j))) ++differing;
-        for (int f = 1; f <= 11; ++f) {
-            for (int k = 1; k <= 35; ++k) {
-                if (!same_bits(a.ecol(j, f, k), b.ecol(j, f, k))) ++differing;
-                if (!same_bits(a.wavenum(j, f, k), b.wavenum(j, f, k))) ++differing;
+    for (float wind : {0.0f, 10.0f}) {
+        SCOPED_TRACE(::testing::Message() << "wind " << wind);
+        auto lanes = two_strip_column(true, wind), single = two_strip_column(false, wind);
+        WaveColumnRecords rl = lanes.rec(), rs = single.rec();
+        ::testing::internal::CaptureStdout();
+        solve_wave_column(rl, 2, 0);
+        const std::string console_lanes = ::testing::internal::GetCapturedStdout();
+        ::testing::internal::CaptureStdout();
+        solve_wave_column(rs, 2, 0);
+        const std::string console_single = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(console_lanes, console_single);
+        int lines = 0;
+        for (std::size_t p = console_single.find("GSM TYPE 2"); p != std::string::npos;
+             p = console_single.find("GSM TYPE 2", p + 1))
+            ++lines;
+        EXPECT_GT(lines, 11);  // both strips print, at most frequencies
+        const WaveColumnState& a = lanes.m().wave_column;
+        const WaveColumnState& b = single.m().wave_column;
+        int differing = 0;
+        for (int j = 1; j <= 10; ++j) {
+            if (!same_bits(a.erow(j), b.erow(j))) ++differing;
+            if (!same_bits(a.row_blocked(j), b.row_blocked(j))) ++differing;
+            for (int f = 1; f <= 11; ++f) {
+                for (int k = 1; k <= 35; ++k) {
+                    if (!same_bits(a.ecol(j, f, k), b.ecol(j, f, k))) ++differing;
+                    if (!same_bits(a.wavenum(j, f, k), b.wavenum(j, f, k))) ++differing;
+                }
             }
         }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(b.erow(2), 0);
+        EXPECT_GT(b.erow(7), 0);
     }
-    EXPECT_EQ(differing, 0);
-    EXPECT_GT(b.erow(2), 0);
-    EXPECT_GT(b.erow(7), 0);
 }
 
 }  // namespace
