@@ -10,7 +10,9 @@ item, or the file cut short. Every run is classified:
             report of a run driven by an absurd value)
   unchanged exit 0 with the Tecplot results of the undamaged case (the damage hit a comment,
             a separator or a value the case does not use)
-  accepted  exit 0 with other results: listed for review (a changed value may still be valid)
+  accepted  exit 0 with other results: listed for review with the damaged line (a changed value
+            may still be valid)
+  nonfinite exit 0 with NaN, Inf or asterisks in the results
   crash     any other exit status or a signal
   sanitizer an AddressSanitizer or UndefinedBehaviorSanitizer report
   hang      no end within the time limit
@@ -19,6 +21,7 @@ Usage: scripts/legacy_damage_sweep.py <zan binary, best an -DZAN_SANITIZE=ON bui
 """
 import os
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -53,6 +56,7 @@ def damage(text, rng):
         lines.pop()
     kind = rng.choice(["drop", "double", "swap", "cut", "item", "item", "item", "item", "join"])
     i = rng.randrange(len(lines))
+    was = lines[i]
     if kind == "drop":
         del lines[i]
     elif kind == "double":
@@ -73,7 +77,8 @@ def damage(text, rng):
             lines[i] = " ".join(words).replace(" , ", ",,")
         else:
             lines[i] = rng.choice(ITEMS)
-    return kind, i + 1, "\n".join(lines) + "\n"
+    now = lines[i] if i < len(lines) else ""
+    return kind, i + 1, "\n".join(lines) + "\n", "%r -> %r" % (was.strip(), now.strip())
 
 
 def run_case(zan, files, typed, folder):
@@ -97,6 +102,8 @@ def run_case(zan, files, typed, folder):
     if p.returncode == 1:
         return "refused", out
     if p.returncode == 0:
+        if re.search(r"(?<![A-Za-z])[-+]?(nan|inf)(?![A-Za-z])|\*", result, re.IGNORECASE):
+            return "nonfinite", result
         return "exit0", result
     return "crash", out + "\nexit status %d" % p.returncode
 
@@ -117,23 +124,23 @@ def main():
         with_wind = n % 2 == 1
         files = base_case(with_wind)
         ext = rng.choice(EXTS + (["win"] if with_wind else []))
-        kind, line, files[ext] = damage(files[ext], rng)
+        kind, line, files[ext], change = damage(files[ext], rng)
         folder = os.path.join(work, "run%03d" % n)
         outcome, text = run_case(zan, files, "pair\n", folder)
         if outcome == "exit0":
             outcome = "unchanged" if text == bases[with_wind] else "accepted"
         counts[outcome] = counts.get(outcome, 0) + 1
         if outcome not in ("refused", "unchanged"):
-            reviews.append((n, outcome, ext, kind, line, text[-600:]))
+            reviews.append((n, outcome, ext, kind, line, change, text[-600:]))
         else:
             shutil.rmtree(folder)
     print("runs %d: " % runs + ", ".join("%s %d" % kv for kv in sorted(counts.items())))
-    for n, outcome, ext, kind, line, text in reviews:
-        print("\n--- run %d: %s after %s at line %d of the .%s (%s)" % (n, outcome, kind, line, ext,
-                                                                      os.path.join(work, "run%03d" % n)))
-        if outcome != "accepted":
+    for n, outcome, ext, kind, line, change, text in reviews:
+        print("\n--- run %d: %s after %s at line %d of the .%s (%s): %s" % (
+            n, outcome, kind, line, ext, os.path.join(work, "run%03d" % n), change))
+        if outcome not in ("accepted", "nonfinite"):
             print(text)
-    bad = sum(counts.get(k, 0) for k in ("crash", "sanitizer", "hang"))
+    bad = sum(counts.get(k, 0) for k in ("crash", "sanitizer", "hang", "nonfinite"))
     return 1 if bad else 0
 
 

@@ -4,13 +4,16 @@
     scripts/wave_input_sweep.py <zan binary> [--jobs 3] [--every N] [--report sweep.txt]
                                 [--keep DIR]
 
-Builds two wave-only cases from examples/wave_beach (every optional wave input present: water
-level, current, friction, mud, blocked cells, structures, forward reflection; and a multi-point
-variant with nest1.dat), then runs the model once per damaged copy of one input file: the file
+Builds three wave-only cases from examples/wave_beach (every optional wave input present: water
+level, current, friction, mud, blocked cells, structures, forward reflection; a multi-point
+variant with nest1.dat; and a nested variant that reads the first case's nest.out as nest.dat and
+rewrites nest1.dat), then runs the model once per damaged copy of one input file: the file
 emptied, cut at a dozen places, one number replaced by a bad value, a line deleted or doubled, a
 byte-order mark or carriage returns added, the file removed. Each run is judged:
 
-    ok-exit0     exit 0, outputs whole and finite
+    ok-same      exit 0, outputs whole, finite and the same as the undamaged case's
+    ok-changed   exit 0, outputs whole and finite but different (listed for review: a changed
+                 value may still be valid)
     ok-stop      exit 1 with a message (an ERROR line, or the model's own last line)
     BAD-output   exit 0 with NaN, Inf or asterisks in an output, or an output cut mid-line
     BAD-empty    exit 0 without a single case in the wave field file
@@ -35,6 +38,7 @@ EXAMPLE = os.path.join(HERE, "..", "examples", "wave_beach")
 OUTPUTS = ["wavfld", "break", "radstress", "setup.wav", "spec.out", "selhts.out", "nest.out"]
 BAD_VALUES = ["NaN", "abc", "1e39", "-1e39", "7e-46", "0", "-1", "-999", "2147483647", "1e308",
               "3e38", "1e30", "-1e30", "-100", "1e38"]
+NESTED_REWRITES = ("nest1.dat",)
 NUMBER = re.compile(rb"[-+]?(\d+\.?\d*|\.\d+)([eEdD][-+]?\d+)?")
 
 
@@ -115,7 +119,7 @@ def digest(path):
         return hashlib.sha256(f.read()).hexdigest()
 
 
-def judge(zan, case_dir, work, name, label, data):
+def judge(zan, case_dir, work, name, label, data, rewritten=(), base_dir=None):
     shutil.copytree(case_dir, work)
     target = os.path.join(work, name)
     if data is None:
@@ -123,7 +127,7 @@ def judge(zan, case_dir, work, name, label, data):
     else:
         with open(target, "wb") as f:
             f.write(data)
-    # nest1.dat is rewritten by a run only when nest.dat is present, which these cases lack.
+    # nest1.dat is rewritten by a run only when nest.dat is present (the nested case).
     inputs = {n: digest(os.path.join(work, n)) for n in os.listdir(work)}
     env = dict(os.environ, ASAN_OPTIONS="exitcode=99:detect_leaks=0",
                UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=98")
@@ -135,7 +139,7 @@ def judge(zan, case_dir, work, name, label, data):
     out = p.stdout.decode(errors="replace")
     err = p.stderr.decode(errors="replace")
     lost = [n for n, h in inputs.items()
-            if n not in OUTPUTS and (not os.path.exists(os.path.join(work, n))
+            if n not in OUTPUTS and n not in rewritten and (not os.path.exists(os.path.join(work, n))
                                      or digest(os.path.join(work, n)) != h)]
     if lost:
         return "BAD-lost", ", ".join(lost)
@@ -166,7 +170,18 @@ def judge(zan, case_dir, work, name, label, data):
     wavfld = os.path.join(work, "wavfld")
     if os.path.exists(wavfld) and len(open(wavfld, "rb").read().split(b"\n")) < 4:
         return "BAD-empty", "wavfld"
-    return "ok-exit0", ""
+    if base_dir is None:
+        return "ok-same", ""
+    differ = []
+    for o in sorted(set(OUTPUTS) | set(made) | set(rewritten)):
+        here, there = os.path.join(work, o), os.path.join(base_dir, o)
+        if os.path.exists(here) != os.path.exists(there) or (
+                os.path.exists(here) and digest(here) != digest(there)):
+            differ.append(o)
+    if differ:
+        warnings = [l.strip() for l in out.splitlines() if "WARNING" in l]
+        return "ok-changed", ", ".join(differ) + (" | " + warnings[0] if warnings else "")
+    return "ok-same", ""
 
 
 def main():
@@ -180,30 +195,47 @@ def main():
     zan = os.path.abspath(a.zan)
     root = a.keep or tempfile.mkdtemp(prefix="zan_sweep_")
     runs = []
-    for variant, multi in (("single", False), ("multi", True)):
+    for variant, multi in (("single", False), ("multi", True), ("nest", False)):
         case_dir = os.path.join(root, variant)
         base_case(case_dir, multi)
+        rewritten = NESTED_REWRITES if variant == "nest" else ()
+        if variant == "nest":
+            # The first case's nesting-point spectra, read in place of the spectrum file.
+            shutil.copy(os.path.join(root, "single_base", "nest.out"),
+                        os.path.join(case_dir, "nest.dat"))
+            with open(os.path.join(case_dir, "nest1.dat"), "w") as f:
+                f.write("1\n")
+            options = os.path.join(case_dir, "options.std")
+            words = open(options).read().split(" ", 6)
+            words[5] = "1"  # ibnd: the multi-point (nested) spectrum input
+            with open(options, "w") as f:
+                f.write(" ".join(words))
         check = judge(zan, case_dir, os.path.join(root, variant + "_base"), "options.std",
-                      "base", open(os.path.join(case_dir, "options.std"), "rb").read())
+                      "base", open(os.path.join(case_dir, "options.std"), "rb").read(),
+                      rewritten)
         print(f"base {variant}: {check}", flush=True)
-        if check[0] != "ok-exit0":  # damaged copies of a failing case would prove nothing
+        if check[0] != "ok-same":  # damaged copies of a failing case would prove nothing
             sys.exit(f"the undamaged {variant} case does not run: {check}")
         names = sorted(os.listdir(case_dir))
-        if not multi:
+        if variant == "single":
             names = [n for n in names if n != "nest1.dat"]
-        else:
+        elif variant == "multi":
             names = ["spec.in", "nest1.dat"]  # the files that differ from the first variant
+        else:
+            names = ["nest.dat", "nest1.dat"]
         for name in names:
             text = open(os.path.join(case_dir, name), "rb").read()
             for label, data in damaged_copies(text):
-                runs.append((variant, case_dir, name, label, data))
+                runs.append((variant, case_dir, name, label, data, rewritten,
+                             os.path.join(root, variant + "_base")))
     runs = runs[::a.every]
     results = []
     with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
         futures = {}
-        for k, (variant, case_dir, name, label, data) in enumerate(runs):
+        for k, (variant, case_dir, name, label, data, rewritten, base) in enumerate(runs):
             work = os.path.join(root, f"run{k:05d}")
-            futures[pool.submit(judge, zan, case_dir, work, name, label, data)] = (
+            futures[pool.submit(judge, zan, case_dir, work, name, label, data, rewritten,
+                                base)] = (
                 k, variant, name, label, work)
         for fut in concurrent.futures.as_completed(futures):
             k, variant, name, label, work = futures[fut]
@@ -231,6 +263,10 @@ def main():
         for k, variant, name, label, verdict, detail in results:
             if verdict.startswith("BAD"):
                 rep.write(f"  run{k:05d} {variant} {name}: {label}: {verdict} {detail}\n")
+        rep.write("\nruns with changed results (for review):\n")
+        for k, variant, name, label, verdict, detail in results:
+            if verdict == "ok-changed":
+                rep.write(f"  run{k:05d} {variant} {name}: {label}: {detail}\n")
         rep.write("\nstop messages (first of each):\n")
         seen = set()
         for k, variant, name, label, verdict, detail in results:
