@@ -247,6 +247,14 @@ void derive_card_settings(Model& model, const CardRead& cr) {
                 .substr(1),
             "HYDRO_TIMESTEP");
     }
+    // The observation series is sampled where the time is a whole multiple of the increment: a
+    // negative one would sample as its size does, so its sign is a slip (0 samples no series).
+    if (model.obs_series.obs_increment < 0.0f) {
+        stop_on_card(free_line("ERROR: TIME_SERIES_INCREMENT ", model.obs_series.obs_increment,
+                               " sec is negative; the sampling interval is 0 or more")
+                         .substr(1),
+                     "TIME_SERIES_INCREMENT");
+    }
     warn_implausible_durations(model);
     clock.stime = 0.0f;
     clock.ntimet = step_count(s.duration_run * 3600.0f, clock.dtime, "DURATION_RUN");

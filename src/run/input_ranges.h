@@ -1,7 +1,8 @@
-// Physical ranges of the flow model's settings, shared by the readers of every file that gives
-// the same quantity (the legacy parameter file, the legacy series files and the station-wind
-// file): a value outside them is a damaged file, which would otherwise run until the solver
-// diverges without naming the file or the value. docs/inputs.md lists them.
+// Physical ranges of the flow model's settings and grid values, shared by the readers of every
+// file that gives the same quantity (the grid files of both modes, the legacy parameter file, the
+// legacy series files and the station-wind file): a value outside them is a damaged file, which
+// would otherwise run until the solver diverges without naming the file or the value, or reach
+// the outputs as an overflow. docs/inputs.md lists them.
 #pragma once
 
 namespace zan {
@@ -20,6 +21,13 @@ constexpr SettingRange kLogLawRange{1.0e-3f, 100.0f};              // E and the 
 constexpr SettingRange kCoriolisRange{-1.5e-4f, 1.5e-4f};          // 1/s: twice the Earth's rate
 constexpr SettingRange kWaterLevelRange{-50.0f, 50.0f};            // m, boundary water levels
 constexpr SettingRange kWindStressCoefficientRange{0.0f, 10.0f};   // station-wind coefficients
+// Grid cells: Manning n (s/m^(1/3); the roughest natural beds are near 0.2), the depth below the
+// datum (m, positive down: from the highest land to below the deepest trench), the width and
+// height of a cell (m) and the turn of a grid (degrees).
+constexpr SettingRange kManningRange{0.0f, 1.0f};
+constexpr SettingRange kCellDepthRange{-10000.0f, 12000.0f};
+constexpr float kMaxCellSize = 100000.0f;
+constexpr SettingRange kGridAngleRange{-360.0f, 360.0f};
 
 inline bool in_range(const SettingRange& r, float v) {
     return v >= r.lo && v <= r.hi;

@@ -21,6 +21,7 @@
 #include "base/free_format.h"
 #include "base/stop.h"
 #include "flow/face_directions.h"
+#include "run/input_ranges.h"
 #include "run/legacy_case_input.h"
 #include "run/legacy_case_reader.h"
 #include "run/model.h"
@@ -60,6 +61,15 @@ void put_faces_in_side_order(CellGrid& g, int c) {
     }
 }
 
+// A cell's starting level, bed and roughness within their physical ranges (src/run/input_ranges.h).
+void check_cell_value(const FreeReader& r, const std::string& what, float value,
+                      const SettingRange& range, const char* unit) {
+    if (in_range(range, value)) return;
+    const std::string u = *unit ? std::string(" ") + unit : std::string();
+    stop_on_case_value(r, what, free_real(value) + u,
+                       "is outside " + free_real(range.lo) + " to " + free_real(range.hi) + u);
+}
+
 void read_grid_counts(FreeReader& r, CellGrid& g) {
     const std::string what = "the cell counts";
     int ncells = 0;
@@ -93,6 +103,11 @@ void read_cells(FreeReader& r, Model& model) {
         read_case_real(r, level, what);
         read_case_real(r, g.zb(j), what);
         read_case_real(r, g.cmann(j), what);
+        check_cell_value(r, "The starting water level of cell " + num(j), level, kWaterLevelRange,
+                         "m");
+        check_cell_value(r, "The bed level of cell " + num(j), g.zb(j),
+                         {-kCellDepthRange.hi, -kCellDepthRange.lo}, "m");
+        check_cell_value(r, "The Manning n of cell " + num(j), g.cmann(j), kManningRange, "");
         model.flow.p(j) = grav * level;
 
         const std::string size = "the size line of cell " + num(j);
@@ -104,6 +119,11 @@ void read_cells(FreeReader& r, Model& model) {
             stop_on_case_value(r, "The size of cell " + num(j),
                                free_real(g.cell_dx(j)) + " " + free_real(g.cell_dy(j)),
                                "is not a positive width and height");
+        }
+        if (g.cell_dx(j) > kMaxCellSize || g.cell_dy(j) > kMaxCellSize) {
+            stop_on_case_value(r, "The size of cell " + num(j),
+                               free_real(g.cell_dx(j)) + " " + free_real(g.cell_dy(j)),
+                               "is more than " + free_real(kMaxCellSize) + " m");
         }
         if (j <= g.NCELLS) {
             if (nf < 1 || nf > kMaxFaces) {

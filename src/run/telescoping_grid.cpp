@@ -30,6 +30,7 @@
 #include "base/stop.h"
 #include "base/trim_blanks.h"
 #include "flow/face_directions.h"
+#include "run/input_ranges.h"
 #include "run/model.h"
 #include "run/xmdf_grid.h"
 #include "wave/wave_model.h"
@@ -86,6 +87,13 @@ void read_grid_file(const std::string& file_name, RunSettings& s, int& ncells_fi
     read_value(r, s.grid_angle, grid_line);
     read_value(r, s.grid_origin_x, grid_line);
     read_value(r, s.grid_origin_y, grid_line);
+    if (!in_range(kGridAngleRange, s.grid_angle)) {
+        stop_program(
+            free_line("ERROR: The telescoping grid file " + file_name + " gives the grid angle ",
+                      s.grid_angle, " degrees, outside ", kGridAngleRange.lo, " to ",
+                      kGridAngleRange.hi),
+            StopLog::console_only, StopWait::no_wait);
+    }
     ncells_file = 0;
     read_value(r, ncells_file, grid_line);
     if (ncells_file < 0) {
@@ -131,6 +139,19 @@ void read_grid_file(const std::string& file_name, RunSettings& s, int& ncells_fi
                                    " of the telescoping grid file " + file_name + " has the size ",
                                    c.dx, c.dy, ", not a positive width and height"),
                          StopLog::console_only, StopWait::no_wait);
+        }
+        if (c.depth != kInactiveDepth && (c.dx > kMaxCellSize || c.dy > kMaxCellSize)) {
+            stop_program(free_line("ERROR: Cell record ", k,
+                                   " of the telescoping grid file " + file_name + " has the size ",
+                                   c.dx, c.dy, ", more than ", kMaxCellSize, " m"),
+                         StopLog::console_only, StopWait::no_wait);
+        }
+        if (c.depth != kInactiveDepth && !in_range(kCellDepthRange, c.depth)) {
+            stop_program(
+                free_line("ERROR: Cell record ", k,
+                          " of the telescoping grid file " + file_name + " has the depth ", c.depth,
+                          " m, outside ", kCellDepthRange.lo, " to ", kCellDepthRange.hi, " m"),
+                StopLog::console_only, StopWait::no_wait);
         }
         records.push_back(c);
     }

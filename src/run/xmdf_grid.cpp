@@ -27,6 +27,7 @@
 #include "flow/face_directions.h"
 #include "kit/xmdf.h"
 #include "run/dataset_path.h"
+#include "run/input_ranges.h"
 #include "run/model.h"
 #include "wave/wave_model.h"
 
@@ -88,6 +89,13 @@ void check_edges_increase(XmdfId file, const std::string& file_name, const std::
                               "--The cell edges (" + dataset_path(group_path, name) +
                                   ") do not increase at entry " + free_int(k) + ": " +
                                   free_real(edges(k)));
+        }
+        if (edges(k) - before > kMaxCellSize) {
+            stop_on_grid_file(file, file_name,
+                              "--The cell edges (" + dataset_path(group_path, name) +
+                                  ") give a cell " + free_real(edges(k) - before) +
+                                  " m wide at entry " + free_int(k) + ", more than " +
+                                  free_real(kMaxCellSize) + " m");
         }
     }
 }
@@ -160,15 +168,39 @@ void check_finite_values(XmdfId file, const std::string& file_name, const std::s
     }
 }
 
-// Manning's n of an active cell is a roughness: a negative one would push the flow along.
+// Manning's n of an active cell is a roughness: a negative one would push the flow along, and
+// one far above any bed's overflows the bed stress (n squared times the squared speed) to an
+// infinity that reaches the outputs.
 void check_roughness_values(XmdfId file, const std::string& file_name, const std::string& path,
                             const Array1<float>& values, const Array1<int>& celltypes) {
     for (int k = 1; k <= values.size(); ++k) {
-        if (celltypes(k) > 0 && values(k) < 0.0f) {
+        if (celltypes(k) > 0 && values(k) < kManningRange.lo) {
             stop_on_grid_file(
                 file, file_name,
                 free_line("--The MANNINGS_N_DATASET path (", path, ") holds the Manning n ",
                           values(k), " at the grid cell ", k, "; a roughness is 0 or more"));
+        }
+        if (celltypes(k) > 0 && values(k) > kManningRange.hi) {
+            stop_on_grid_file(
+                file, file_name,
+                free_line("--The MANNINGS_N_DATASET path (", path, ") holds the Manning n ",
+                          values(k), " at the grid cell ", k, ", outside ", kManningRange.lo,
+                          " to ", kManningRange.hi));
+        }
+    }
+}
+
+// The depth of an active cell (m below the datum) lies between the highest land and the deepest
+// sea: a value beyond is a damaged file.
+void check_depth_values(XmdfId file, const std::string& file_name, const std::string& path,
+                        const Array1<float>& values, const Array1<int>& celltypes) {
+    for (int k = 1; k <= values.size(); ++k) {
+        if (celltypes(k) > 0 && !in_range(kCellDepthRange, values(k))) {
+            stop_on_grid_file(
+                file, file_name,
+                free_line("--The BATHYMETRY_DATASET path (", path, ") holds the depth ", values(k),
+                          " m at the grid cell ", k, ", outside ", kCellDepthRange.lo, " to ",
+                          kCellDepthRange.hi, " m"));
         }
     }
 }
@@ -329,6 +361,7 @@ void read_xmdf_grid(Model& model) {
     check_finite_values(file, file_name, "BATHYMETRY_DATASET", bathy_path, w.file_depth,
                         w.celltypes);
     check_finite_values(file, file_name, "MANNINGS_N_DATASET", mann_path, w.file_mann, w.celltypes);
+    check_depth_values(file, file_name, bathy_path, w.file_depth, w.celltypes);
     check_roughness_values(file, file_name, mann_path, w.file_mann, w.celltypes);
     warn_of_negative_cell_types(file_name, dataset_path(types_group, "CellTypes"), w.celltypes);
     check_cell_latitudes(file, file_name, trim_trailing_blanks(s.cell_latitudes), w.celltypes);

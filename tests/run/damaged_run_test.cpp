@@ -229,11 +229,26 @@ const DamagedRun kCardValues[] = {
      {"Problem in grid.h5\n",
       " --The MANNINGS_N_DATASET path (Grid/Datasets/ManningN) holds the Manning n -1.0 at the "
       "grid cell 1; a roughness is 0 or more\n"}},
+    {"Manning n of 3e38 in the grid file",
+     [] {
+         testing::CoupledBeach b = short_beach();
+         b.manning = [](float d) { return d < 3.9f ? 0.02f : 3.0e38f; };
+         write_coupled_beach(b);
+     },
+     kFlow,
+     {"Problem in grid.h5\n",
+      " --The MANNINGS_N_DATASET path (Grid/Datasets/ManningN) holds the Manning n 3.0E+38 at the "
+      "grid cell 1, outside 0.0 to 1.0\n"}},
     {"ramp of minus one day",
      [] { append_to_file(kFlow, "DURATION_RAMP -1.0\n"); },
      kFlow,
      {" ERROR: DURATION_RAMP -1.0 days is negative; the ramp lasts 0 days or more\n",
       "      Please check card: DURATION_RAMP\n"}},
+    {"negative observation increment",
+     [] { append_to_file(kFlow, "TIME_SERIES_INCREMENT -999.0\n"); },
+     kFlow,
+     {" ERROR: TIME_SERIES_INCREMENT -999.0 sec is negative; the sampling interval is 0 or more\n",
+      "      Please check card: TIME_SERIES_INCREMENT\n"}},
     {"time step of 1e30 seconds",
      [] { append_to_file(kFlow, "HYDRO_TIMESTEP 1.0E30\n"); },
      kFlow,

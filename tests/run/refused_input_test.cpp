@@ -186,6 +186,41 @@ TEST(RefusedInput, InputThatCannotBeMeantStopsNamingTheFileTheItemAndTheValue) {
              in.telescoping.replace(in.telescoping.find("150 50"), 3, "nan");
          },
          {"cell record 2", "\"nan\" is not a real number", "grid.tel"}},
+        // Grid values beyond any coast: they ran with exit 0, or overflowed to the outputs.
+        {"XMDF grid",
+         "a depth of 1e30 m",
+         [](RunInputs& in) { in.grid.depths[11] = 1.0e30f; },
+         {"Problem in grid.h5", "BATHYMETRY_DATASET",
+          "depth 1.0E+30 m at the grid cell 12, outside -10000.0 to 12000.0 m"}},
+        {"XMDF grid",
+         "a Manning n of 50",
+         [](RunInputs& in) { in.grid.manning[4] = 50.0f; },
+         {"MANNINGS_N_DATASET", "Manning n 50.0 at the grid cell 5, outside 0.0 to 1.0"}},
+        {"XMDF grid",
+         "a last column edge of 1e30 m",
+         [](RunInputs& in) { in.grid.coords_i.back() = 1.0e30f; },
+         {"Grid/CoordsI", "m wide at entry 4, more than 100000.0 m"}},
+        {"telescoping grid",
+         "a grid angle of -1e30 degrees",
+         [](RunInputs& in) {
+             in.telescoping = kThreeCells;
+             in.telescoping.replace(in.telescoping.find("0.0 0.0 0.0 3"), 3, "-1e30");
+         },
+         {"grid.tel", "grid angle -1.0E+30 degrees, outside -360.0 to 360.0"}},
+        {"telescoping grid",
+         "a cell 1e6 m wide",
+         [](RunInputs& in) {
+             in.telescoping = kThreeCells;
+             in.telescoping.replace(in.telescoping.find("150 50 100"), 10, "150 50 1e6");
+         },
+         {"Cell record 2", "grid.tel", "more than 100000.0 m"}},
+        {"telescoping grid",
+         "a depth of 3e38 m",
+         [](RunInputs& in) {
+             in.telescoping = kThreeCells;
+             in.telescoping.replace(in.telescoping.rfind("2.0"), 3, "3e38");
+         },
+         {"Cell record 3", "grid.tel", "depth 3.0E+38 m, outside -10000.0 to 12000.0 m"}},
         // Strings and neighbours that cannot be meant.
         {"parameter file",
          "a water-level string listing a cell twice",
