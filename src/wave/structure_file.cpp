@@ -39,6 +39,13 @@ void stop_runup_full() {
                "Please revise the data in *.struct file and re-run.", stars});
 }
 
+// A structure record that is not taken as written: the run goes on (the record skipped, or its
+// later items at their defaults), and a warning names the file, the line and why.
+void warn_of_structure_record(const std::string& path, int line, const std::string& why) {
+    write_console_and_log(
+        {free_line("WARNING: Structure file ", path, ", line ", line, ": ", why)});
+}
+
 void apply_structure_record(Model& m, const std::string& path, int i, int j, int type,
                             float value) {
     WaveStructures& st = m.wave_structures;
@@ -198,11 +205,29 @@ void read_structure_file(Model& m, const std::string& path) {
     const WaveGrid& g = m.wave_grid;
     std::string rec;
     for (int k = 1; k <= n; ++k) {
-        if (read_free_record(r, rec) != FreeRead::ok) break;
+        if (read_free_record(r, rec) != FreeRead::ok) {
+            warn_of_structure_record(path, r.line,
+                                     "the file ends after " + free_int(k - 1) + " of " +
+                                         free_int(n) + " structure records");
+            break;
+        }
         if (rec.size() > 180) rec.resize(180);
         int ints[3] = {0, 0, 0};
         float value = -1000.0f;
-        const int got = parse_leading_ints_reals(path, rec, "iiir", ints, &value);
+        FreeRead stopped = FreeRead::ok;
+        const int got = parse_leading_ints_reals(path, rec, "iiir", ints, &value, &stopped);
+        // Type and value may be left out; a record without its cell, or with an item that is
+        // there but cannot be read, is a damaged line.
+        if (got < 2 || stopped == FreeRead::bad_value) {
+            static constexpr const char* item[4] = {"i", "j", "the type", "the value"};
+            warn_of_structure_record(
+                path, r.line,
+                "record " + free_int(k) + " \"" + rec + "\"" +
+                    (got < 2 && stopped != FreeRead::bad_value
+                         ? std::string(" gives no cell; it is skipped")
+                         : std::string(": ") + item[got] + " cannot be read; " +
+                               (got < 2 ? "it is skipped" : "the items before it are taken")));
+        }
         if (got < 1) continue;
         if (got < 3) ints[2] = 0;
         if (got < 4) value = -1000.0f;

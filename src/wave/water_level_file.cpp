@@ -2,6 +2,10 @@
 #include "wave/water_level_file.h"
 
 #include <cmath>
+#include <string>
+
+#include "base/console.h"
+#include "base/free_format.h"
 
 #include "wave/depth_file.h"
 #include "wave/wave_input.h"
@@ -13,21 +17,39 @@ bool missing(float v) {
     return std::fabs(v) >= 900.0f;
 }
 
+// The block is not there whole: no level is added (the run goes on), and one warning says so.
+void warn_of_incomplete_block(const FreeReader& r, FreeRead status) {
+    const std::string why = status == FreeRead::bad_value
+                                ? "\"" + r.error_item + "\" is not a number"
+                                : std::string("the file ends before the block is whole");
+    if (r.line == 0) {
+        write_console_and_log({free_line("WARNING: Water-level file ", r.file_name,
+                                         " is empty; no water level is added")});
+        return;
+    }
+    write_console_and_log({free_line("WARNING: Water-level file ", r.file_name, ", line ", r.line,
+                                     ": ", why, "; no water level is added")});
+}
+
 // Index and block from the reader into wave_setup; false (and wave_setup 0) when incomplete.
-bool read_level_block(Model& m, FreeReader& r) {
+// The end of the file before the index of a later block (a file of fewer blocks than cases) adds
+// no level without a word; an unreadable item, or a first block that is not there whole, warns.
+bool read_level_block(Model& m, FreeReader& r, bool first_block) {
     const WaveGrid& g = m.wave_grid;
     Array2<float>& level = m.wave_results.wave_setup;
     const int ni = input_ni(g, m.wave_case.imod), nj = input_nj(g, m.wave_case.imod);
     int index = 0;
     start_free_list(r);
-    bool ok = read_free_int(r, index) == FreeRead::ok;
+    FreeRead status = read_free_int(r, index);
+    bool ok = status == FreeRead::ok;
+    const bool index_read = ok;
     // The whole block is one read: rows may spread over lines freely.
     if (ok) {
         start_free_list(r);
         for (int j = nj; j >= 1 && ok; --j) {
             for (int i = 1; i <= ni; ++i) {
-                const FreeRead s = read_free_real(r, level(i, j));
-                if (s == FreeRead::end_of_file || s == FreeRead::bad_value) {
+                status = read_free_real(r, level(i, j));
+                if (status == FreeRead::end_of_file || status == FreeRead::bad_value) {
                     ok = false;
                     break;
                 }
@@ -35,6 +57,8 @@ bool read_level_block(Model& m, FreeReader& r) {
         }
     }
     if (!ok) {
+        if (first_block || index_read || status == FreeRead::bad_value)
+            warn_of_incomplete_block(r, status);
         level.fill(0.0f);
         return false;
     }
@@ -52,7 +76,8 @@ bool read_level_file_once(Model& m) {
     }
     std::string title;
     bool ok = read_free_record(r, title) == FreeRead::ok;
-    ok = ok && read_level_block(m, r);
+    if (!ok) warn_of_incomplete_block(r, FreeRead::end_of_file);
+    ok = ok && read_level_block(m, r, true);
     if (!ok) m.wave_results.wave_setup.fill(0.0f);
     close_free_reader(r);
     return ok;
@@ -84,10 +109,11 @@ void read_setup_water_level(Model& m, RunMode run_mode) {
     if (!open_free_file(f.water_level, m.wave_names.eta_file)) return;
     std::string title;
     if (read_free_record(f.water_level, title) != FreeRead::ok) {
+        warn_of_incomplete_block(f.water_level, FreeRead::end_of_file);
         close_free_reader(f.water_level);
         return;
     }
-    read_level_block(m, f.water_level);
+    read_level_block(m, f.water_level, true);
 }
 
 bool read_case_water_level(Model& m, RunMode run_mode) {
@@ -103,7 +129,7 @@ bool read_case_water_level(Model& m, RunMode run_mode) {
         m.wave_results.wave_setup.fill(0.0f);
         return false;
     }
-    return read_level_block(m, f.water_level);
+    return read_level_block(m, f.water_level, false);
 }
 
 }  // namespace zan

@@ -64,14 +64,14 @@ void read_wave_row(FreeReader& r, Array2<float>& field, int j, int ni, const std
 }
 
 int parse_leading_ints_reals(const std::string& name, const std::string& text, const char* kinds,
-                             int* ints, float* reals) {
+                             int* ints, float* reals, FreeRead* stopped) {
     FreeReader t;
     open_free_text(t, name, text);
     start_free_list(t);
     int count = 0;
     int ni = 0, nr = 0;
+    FreeRead s = FreeRead::ok;
     for (const char* k = kinds; *k; ++k) {
-        FreeRead s;
         if (*k == 'i') {
             s = read_free_int(t, ints[ni++]);
         } else {
@@ -80,6 +80,7 @@ int parse_leading_ints_reals(const std::string& name, const std::string& text, c
         if (s != FreeRead::ok) break;
         ++count;
     }
+    if (stopped) *stopped = s;
     return count;
 }
 

@@ -48,9 +48,11 @@ void read_wave_row(FreeReader& r, Array2<float>& field, int j, int ni, const std
 
 // The first items of a text (a record read whole) in free format, for records whose later items
 // may be missing: reads up to n values into values[0..] and returns how many were read before the
-// first that failed or was missing.
+// first that failed or was missing. `stopped` (when given) gets the status of that read: ok when
+// every item was read, end_of_file when the text ran out, bad_value for an item that is there
+// but cannot be read.
 int parse_leading_ints_reals(const std::string& name, const std::string& text, const char* kinds,
-                             int* ints, float* reals);
+                             int* ints, float* reals, FreeRead* stopped = nullptr);
 
 // Right-hand label helpers of the wave console lines: "label value".
 // The last path component of a file name (the whole name without a '/').

@@ -203,6 +203,64 @@ INSTANTIATE_TEST_SUITE_P(
                      "-1 is negative\n"}),
     testing::NameFromWords{});
 
+// Damaged lines the run reads past as the file layout says (a record skipped, later items at their
+// defaults, no water level added): the run goes on, and a warning names the file, the line and
+// what was not taken. Without it the case changed without a word.
+struct ReadPastInput {
+    const char* what;
+    const char* file;  // the damaged input
+    const char* text;  // its whole text
+    const char* message;
+};
+
+void PrintTo(const ReadPastInput& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class WaveReadPastInputTest : public ::testing::TestWithParam<ReadPastInput> {};
+
+TEST_P(WaveReadPastInputTest, WarnsNamingFileAndLineAndRunsOn) {
+    const ReadPastInput& c = GetParam();
+    testing::TempDir dir;
+    testing::write_case(kPlainOptions, 6, 4, 10, testing::plane_beach(5, 0.02f, 10),
+                        {CaseRecord{}});
+    write_text_file(c.file, c.text);
+    auto m = testing::make_wave_model();
+    std::string console;
+    ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::wave_only, 1), 0, console);
+    EXPECT_NE(console.find(c.message), std::string::npos) << console;
+    EXPECT_EQ(read_text_file(c.file), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Warnings, WaveReadPastInputTest,
+    ::testing::Values(
+        ReadPastInput{"a structure cell that is not an integer", "struct.dat",
+                      "2\n2 2 1 -3.0\n-1e30 2 1 -3.0\n",
+                      " WARNING: Structure file struct.dat, line 3: record 2 \"-1e30 2 1 -3.0\": i "
+                      "cannot be read; it is skipped\n"},
+        ReadPastInput{"a structure record without its row", "struct.dat", "2\n2 2 1 -3.0\n3\n",
+                      " WARNING: Structure file struct.dat, line 3: record 2 \"3\" gives no cell; "
+                      "it is skipped\n"},
+        ReadPastInput{"a structure value that is not a number", "struct.dat", "1\n2 2 1 abc\n",
+                      " WARNING: Structure file struct.dat, line 2: record 1 \"2 2 1 abc\": the "
+                      "value cannot be read; the items before it are taken\n"},
+        ReadPastInput{"a structure file shorter than its count", "struct.dat", "3\n2 2 1 -3.0\n",
+                      " WARNING: Structure file struct.dat, line 2: the file ends after 1 of 3 "
+                      "structure records\n"},
+        ReadPastInput{"a water-level file cut inside its block", "eta.in",
+                      "levels\n1\n0.1 0.1 0.1 0.1 0.1 0.1\n0.1 0.1\n",
+                      " WARNING: Water-level file eta.in, line 4: the file ends before the block "
+                      "is whole; no water level is added\n"},
+        ReadPastInput{"a water level that is not a number", "eta.in",
+                      "levels\n1\n0.1 0.1 0.1 0.1 0.1 0.1\n0.1 x 0.1 0.1 0.1 0.1\n"
+                      "0.1 0.1 0.1 0.1 0.1 0.1\n0.1 0.1 0.1 0.1 0.1 0.1\n",
+                      " WARNING: Water-level file eta.in, line 4: \"x\" is not a number; no water "
+                      "level is added\n"},
+        ReadPastInput{"an empty water-level file", "eta.in", "",
+                      " WARNING: Water-level file eta.in is empty; no water level is added\n"}),
+    testing::NameFromWords{});
+
 TEST(WaveStructureFile, ByteOrderMarkBeforeTheCountIsSkipped) {
     // An editor's mark before the count: the records count as without it.
     for (const char* mark : {"", "\xEF\xBB\xBF"}) {
