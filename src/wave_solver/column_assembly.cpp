@@ -126,7 +126,7 @@ struct StripConstants {
     bool limiter = false;
     float kappa = 0;
     int n_mirror = 0;  // pi / dtheta - 1 of the bin set
-    float f_dm = 1;
+    float f_dm = 1, sqrt_f_dm = 1;
     float r_cap = 10, omega_1 = 0;
     // The wind seed's factors of the frequency alone: 1 / omega^5 and the low-frequency cut-off
     // exp(-0.74 min(10, (omega_1 / omega)^4)), evaluated once per call.
@@ -171,6 +171,7 @@ StripConstants strip_constants(const WaveColumnRecords& rec, int c, int s, int e
                                              static_cast<float>(bins.idir_last + 1),
                                          1.4f)
                               : 1.0f;
+    k.sqrt_f_dm = std::sqrt(k.f_dm);
     if (wind >= 0.1f) {
         k.r_cap = wc.hs_input < 0.5f ? 1.5f : 10.0f;
         k.omega_1 = std::min(1.25f, 3 * wc.wind_peak_omega);
@@ -338,50 +339,71 @@ RowContext row_context(WaveColumnRecords& rec, const StripConstants& k, float& k
     return row;
 }
 
-// Transport of bin b of strip row j from the corner kinematics: corner row j - 1 is the face
-// towards row r - 1, corner row j the face towards row r + 1 (array index + 1).
-struct BinTransport {
-    float c_lo = 0, cg_lo = 0;  // phase speed and group velocity of the face towards r - 1
-    float p_lo = 0, p_hi = 0;   // C Cg of the two row faces
-    float p_m = 0;              // their mean
-    float u_in = 0, u_out = 0;  // along-march transport through the upstream and downstream faces
-    float v_lo = 0, v_hi = 0;   // across-strip transport through the row faces
-    bool blocked = false;       // an opposing current lets nothing of this direction past
+// The speeds of the faces of bin b of strip row j from the corner kinematics (corner row j - 1 is
+// the face towards row r - 1, corner row j the face towards row r + 1, array index + 1), and the
+// parts of the bin's equation made of them alone. Without a current in the strip the corner
+// kinematics are those of the depth alone, the same for every bin and held at the first solved bin
+// (compute_corner_kinematics), and so are these: the assembly then takes them once per row.
+struct FaceSpeeds {
+    float c_lo = 0, cg_lo = 0;   // phase speed and group velocity of the face towards r - 1
+    float cg_hi = 0;             // group velocity of the face towards r + 1
+    float cg_up = 0, cg_dn = 0;  // group velocity of the step's upstream and downstream faces
+    float p_lo = 0, p_hi = 0;    // C Cg of the two row faces
+    float p_m = 0;               // their mean
+    float mud = 0;               // mud damping, 4 omega^2 / c_lo^2 mu
+    // Diffraction: kappa_y p_m, and the outward couplings (p_m / 2 - p_lo) kappa_y and
+    // (p_m / 2 - p_hi) kappa_y, each still to be multiplied by cos^2 of the bin.
+    float dif_m = 0, dif_lo = 0, dif_hi = 0;
 };
 
-ZAN_BIN_STEP BinTransport bin_transport(const StripConstants& k, const RowContext& row, int b,
-                                        float th, float cth, float sth) {
-    const float dx = k.dx, dy = row.dy;
+ZAN_BIN_STEP FaceSpeeds face_speeds(const StripConstants& k, const RowContext& row, int b) {
     const int at = (b - 1) * row.corner_stride;  // corner row j; at + 1 is corner row j + 1
     const float* c1 = row.c_side1 + at;
     const float* c2 = row.c_side2 + at;
     const float* g1 = row.cg_side1 + at;
     const float* g2 = row.cg_side2 + at;
-    BinTransport t;
-    t.c_lo = (c1[0] + c2[0]) / 2;
+    FaceSpeeds fs;
+    fs.c_lo = (c1[0] + c2[0]) / 2;
     const float c_hi = (c1[1] + c2[1]) / 2;
-    t.cg_lo = (g1[0] + g2[0]) / 2;
-    const float cg_lo = t.cg_lo;
-    const float cg_hi = (g1[1] + g2[1]) / 2;
+    fs.cg_lo = (g1[0] + g2[0]) / 2;
+    fs.cg_hi = (g1[1] + g2[1]) / 2;
     const float* gu = k.merged ? row.cg_up_line + (b - 1) * row.up_stride : nullptr;
-    const float cg_up = k.merged ? (gu[0] + gu[1]) / 2 : (g1[0] + g1[1]) / 2;
-    const float cg_dn = (g2[0] + g2[1]) / 2;
-    t.p_lo = t.c_lo * cg_lo;
-    t.p_hi = c_hi * cg_hi;
-    t.p_m = (t.p_lo + t.p_hi) / 2;
+    fs.cg_up = k.merged ? (gu[0] + gu[1]) / 2 : (g1[0] + g1[1]) / 2;
+    fs.cg_dn = (g2[0] + g2[1]) / 2;
+    fs.p_lo = fs.c_lo * fs.cg_lo;
+    fs.p_hi = c_hi * fs.cg_hi;
+    fs.p_m = (fs.p_lo + fs.p_hi) / 2;
+    fs.mud = 4 * powi(k.omega, 2) / powi(fs.c_lo, 2) * row.mu;
+    fs.dif_m = row.kappa_y * fs.p_m;
+    fs.dif_lo = (fs.p_m / 2 - fs.p_lo) * row.kappa_y;
+    fs.dif_hi = (fs.p_m / 2 - fs.p_hi) * row.kappa_y;
+    return fs;
+}
+
+// Transport of bin b through its faces.
+struct BinTransport {
+    float u_in = 0, u_out = 0;  // along-march transport through the upstream and downstream faces
+    float v_lo = 0, v_hi = 0;   // across-strip transport through the row faces
+    bool blocked = false;       // an opposing current lets nothing of this direction past
+};
+
+ZAN_BIN_STEP BinTransport bin_transport(const StripConstants& k, const RowContext& row,
+                                        const FaceSpeeds& fs, float th, float cth, float sth) {
+    const float dx = k.dx, dy = row.dy;
+    BinTransport t;
     if (k.current) {  // the action travels with Cg + U
-        const float out = cg_dn * cth + row.u_dn;
-        t.u_in = std::max(0.0f, (cg_up * cth + row.u_up) / dx);
+        const float out = fs.cg_dn * cth + row.u_dn;
+        t.u_in = std::max(0.0f, (fs.cg_up * cth + row.u_up) / dx);
         t.u_out = std::max(0.0f, out / dx);
-        t.v_lo = (cg_lo * sth + row.v_lo) / dy;
-        t.v_hi = (cg_hi * sth + row.v_hi) / dy;
+        t.v_lo = (fs.cg_lo * sth + row.v_lo) / dy;
+        t.v_hi = (fs.cg_hi * sth + row.v_hi) / dy;
         t.blocked = (row.u_dn < 0 && out <= 0) ||
                     kinematics_with_current(*row.edge_depth, th, row.u_cell, row.v_cell).blocked;
     } else {
-        t.u_in = std::max(0.0f, cg_up * cth / dx);
-        t.u_out = std::max(0.0f, cg_dn * cth / dx);
-        t.v_lo = cg_lo * sth / dy;
-        t.v_hi = cg_hi * sth / dy;
+        t.u_in = std::max(0.0f, fs.cg_up * cth / dx);
+        t.u_out = std::max(0.0f, fs.cg_dn * cth / dx);
+        t.v_lo = fs.cg_lo * sth / dy;
+        t.v_hi = fs.cg_hi * sth / dy;
     }
     return t;
 }
@@ -391,10 +413,12 @@ ZAN_BIN_STEP BinTransport bin_transport(const StripConstants& k, const RowContex
 struct EdgeKinematics {
     EdgeTerms lo, hi;
     float n_b = 0, kh_m = 0, k_m = 0, tanh_kh_m = 0, sinh2_fric = 0;
+    float turn_lo = 0, turn_hi = 0;  // mult dsigma/dh of either edge
+    float d_fr = 0;                  // bottom friction
 };
 
-ZAN_BIN_STEP void compute_edge_kinematics(EdgeKinematics& ek, const RowContext& row, float th,
-                                          float dth) {
+ZAN_BIN_STEP void compute_edge_kinematics(EdgeKinematics& ek, const StripConstants& k,
+                                          const RowContext& row, float th, float dth) {
     const float hp = row.hp;
     ek.lo = edge_terms(
         kinematics_with_current(*row.edge_depth, th - dth / 2, row.u_cell, row.v_cell), hp);
@@ -406,6 +430,9 @@ ZAN_BIN_STEP void compute_edge_kinematics(EdgeKinematics& ek, const RowContext& 
     ek.tanh_kh_m = std::tanh(capped(ek.kh_m));
     const float sk = std::sinh(std::min(5.0f, ek.kh_m));
     ek.sinh2_fric = sk * sk;
+    ek.turn_lo = row.mult * ek.lo.dsdh;
+    ek.turn_hi = row.mult * ek.hi.dsdh;
+    ek.d_fr = row.x_fric * k.k_fric * row.fr / ek.sinh2_fric;
 }
 
 // Refraction through the two bin edges of bin b: the turning rates (per bin width) at the lower
@@ -426,8 +453,8 @@ ZAN_BIN_STEP float current_turning(const RowContext& row, float s, float c) {
 ZAN_BIN_STEP EdgeTurning edge_turning(const StripConstants& k, const RowContext& row,
                                       const EdgeKinematics& ek, int b) {
     EdgeTurning t;
-    t.f_l = row.mult * ek.lo.dsdh * (row.gh_x * k.sin_lo[b] - row.gh_y * k.cos_lo[b]) / ek.lo.w.k;
-    t.f_u = row.mult * ek.hi.dsdh * (row.gh_x * k.sin_hi[b] - row.gh_y * k.cos_hi[b]) / ek.hi.w.k;
+    t.f_l = ek.turn_lo * (row.gh_x * k.sin_lo[b] - row.gh_y * k.cos_lo[b]) / ek.lo.w.k;
+    t.f_u = ek.turn_hi * (row.gh_x * k.sin_hi[b] - row.gh_y * k.cos_hi[b]) / ek.hi.w.k;
     if (k.current) {
         t.f_l += row.mult * current_turning(row, k.sin_lo[b], k.cos_lo[b]);
         t.f_u += row.mult * current_turning(row, k.sin_hi[b], k.cos_hi[b]);
@@ -469,17 +496,18 @@ float whitecap_power(float s) {
 }
 
 ZAN_BIN_STEP float source_sink_diagonal(WaveColumnRecords& rec, const StripConstants& k,
-                                        float k_wind, const RowContext& row, const BinTransport& t,
-                                        const EdgeKinematics& ek, int b, int f, float c2,
-                                        float& action, float& wind_gain, Log10Memo& log_rho) {
+                                        float k_wind, const RowContext& row, const FaceSpeeds& fs,
+                                        const BinTransport& t, const EdgeKinematics& ek, int b,
+                                        int f, float c2, float& action, float& wind_gain,
+                                        Log10Memo& log_rho) {
     const WaveOptions& opt = rec.options;
     const WaveCase& wc = rec.wave_case;
     const WaveSpectralBins& bins = rec.bins;
     WaveColumnState& col = rec.column;
     const int r = row.r;
     const float omega = k.omega, wind = k.wind, dth = k.dth;
-    const float c_lo = t.c_lo, cg_lo = t.cg_lo;
-    const float d_dif = row.kappa_y * t.p_m * c2;
+    const float c_lo = fs.c_lo, cg_lo = fs.cg_lo;
+    const float d_dif = fs.dif_m * c2;
     action = col.action(r, b);
     // Whitecapping, only where it is kept: without wind (below 0.01 m/s) it is 0, and so it is on
     // an open boundary row of the wind-turned grid.
@@ -515,16 +543,15 @@ ZAN_BIN_STEP float source_sink_diagonal(WaveColumnRecords& rec, const StripConst
         action = col.action(r, b);
         if (k.limiter) w_cap = std::min(w_cap, s_wind);
     }
-    const float d_fr = row.x_fric * k.k_fric * row.fr / ek.sinh2_fric;
-    s_wind = s_wind * std::sqrt(k.f_dm);
+    const float d_fr = ek.d_fr;
+    s_wind = s_wind * k.sqrt_f_dm;
     if (w_cap_dropped) {
         s_wind = 0;
         w_cap = 0;
     }
     if (wind < 0.01f) w_cap = 0;  // no wind, no whitecapping: forward or reflected
     wind_gain = s_wind;
-    float d_total = 4 * powi(omega, 2) / powi(c_lo, 2) * row.mu + t.u_out + d_dif + d_fr +
-                    std::max(row.d_br, w_cap);
+    float d_total = fs.mud + t.u_out + d_dif + d_fr + std::max(row.d_br, w_cap);
     if (opt.nonln == 1 && k.r_cap > row.rho_p) {
         const float n_b = ek.n_b, kh_m = ek.kh_m, k_m = ek.k_m;
         if (kh_m < wc.wave_pi) {
@@ -646,24 +673,25 @@ int assemble_into(WaveColumnRecords& rec, Slots& sys, int c, int s, int e, float
         const RowContext row = row_context(rec, k, k_wind, c, s, j, fq, f);
         const int r = row.r;
         EdgeKinematics ek;
+        FaceSpeeds fs;
+        if (!k.current) fs = face_speeds(k, row, bins.idir_first);  // the same for every bin
         for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
             const int n = (r - s) * ndir + (b - bins.idir_first) + 1;
             const float th = bins.theta(b);
             const float cth = bins.costh(b), sth = bins.sinth(b);
-            const BinTransport t = bin_transport(k, row, b, th, cth, sth);
+            if (k.current) fs = face_speeds(k, row, b);
+            const BinTransport t = bin_transport(k, row, fs, th, cth, sth);
             if (row.with_current || b == bins.idir_first)
-                compute_edge_kinematics(ek, row, th, k.dth);
+                compute_edge_kinematics(ek, k, row, th, k.dth);
             const EdgeTurning turn = edge_turning(k, row, ek, b);
             const float c2 = cth * cth;
             float action = 0, wind_gain = 0;
-            const float d_total = source_sink_diagonal(rec, k, k_wind, row, t, ek, b, f, c2, action,
-                                                       wind_gain, log_rho);
+            const float d_total = source_sink_diagonal(rec, k, k_wind, row, fs, t, ek, b, f, c2,
+                                                       action, wind_gain, log_rho);
 
             // Coefficients of equation n.
-            const OutwardCoupling lo{(t.p_m / 2 - t.p_lo) * row.kappa_y * c2,
-                                     -std::max(0.0f, t.v_lo)};
-            const OutwardCoupling hi{(t.p_m / 2 - t.p_hi) * row.kappa_y * c2,
-                                     std::min(0.0f, t.v_hi)};
+            const OutwardCoupling lo{fs.dif_lo * c2, -std::max(0.0f, t.v_lo)};
+            const OutwardCoupling hi{fs.dif_hi * c2, std::min(0.0f, t.v_hi)};
             sys.coef(1, n) = d_total + std::max(0.0f, t.v_hi) + std::max(0.0f, -t.v_lo) +
                              std::max(0.0f, turn.f_u) + std::max(0.0f, -turn.f_l);
             sys.index(1, n) = n;

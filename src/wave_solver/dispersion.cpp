@@ -222,7 +222,10 @@ void compute_corner_kinematics(WaveColumnRecords& rec, int c, int s, int e, floa
             const float uc = col.strip_current ? col.corner_u(j + 1, side + 1) : 0.0f;
             const float vc = col.strip_current ? col.corner_v(j + 1, side + 1) : 0.0f;
             const WaveKinematics still = kinematics_with_current(dk, 0.0f, 0.0f, 0.0f);
-            for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
+            // Without a current in the strip every bin has the same kinematics: the first
+            // solved bin holds them for all.
+            const int b_last = col.strip_current ? bins.idir_last : bins.idir_first;
+            for (int b = bins.idir_first; b <= b_last; ++b) {
                 const WaveKinematics w = (uc != 0 || vc != 0)
                                              ? kinematics_with_current(dk, bins.theta(b), uc, vc)
                                              : still;

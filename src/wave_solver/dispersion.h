@@ -46,7 +46,8 @@ int upstream_column(const WaveColumnState& col, int c);
 void compute_column_kinematics(WaveColumnRecords& rec, int c, int s, int e, int f);
 
 // Corner kinematics of the strip (corner_c, corner_cg; corner_cg_up on the upstream face line of
-// a merged step; corner_u, corner_v and strip_current, with the current where there is one) at
+// a merged step; corner_u, corner_v and strip_current, with the current where there is one;
+// without a current in the strip, the same for every bin, only at bin idir_first) at
 // frequency fq (Hz), and the row tables at each row's own period: strip_depth, strip_slope,
 // strip_wavelen, strip_celerity, strip_sigma. Widths and depths one column or row beyond the
 // grid are taken at the last one.

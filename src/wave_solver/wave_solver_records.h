@@ -40,6 +40,8 @@ struct WaveColumnState {
     Array2<float> sigma_up;   // rad/s, (row, b) intrinsic frequency upstream, -1 unset
     Array3<float> corner_c;   // m/s, (corner row j + 1, b, side + 1) phase speed at the corners
     Array3<float> corner_cg;  // m/s, group velocity at the same corners
+    // (Without a current in the strip, strip_current false, corner_c, corner_cg and corner_cg_up
+    // are the same for every bin and held at bin idir_first only.)
     // Merged step: group velocity on the upstream face line of the step (corner column
     // march_up_col + 1), (corner row j + 1, b); unused in a single-column step.
     Array2<float> corner_cg_up;
