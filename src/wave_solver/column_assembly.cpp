@@ -27,6 +27,10 @@ namespace {
 
 constexpr float g = 9.806f;
 
+// Slots of the per-bin tables of a call: bins 0..wave_max_dirs and three more, so that a group of
+// four bins starting at any solved bin stays inside.
+constexpr int bin_slots = wave_max_dirs + 4;
+
 // The per-bin steps of the assembly are inlined into each of its two writers (see SystemSlots).
 #define ZAN_BIN_STEP __attribute__((always_inline)) inline
 
@@ -137,7 +141,9 @@ struct StripConstants {
     int up_line = 0;  // corner line of the step's upstream face
     int up_side = 1;  // corner_u / corner_v line of the upstream face
     bool current = false;
-    std::array<float, wave_max_dirs + 1> sin_lo{}, cos_lo{}, sin_hi{}, cos_hi{}, cos_wind{};
+    // By bin, with room for a group of four bins past the last (compute_row_bin_rates); cth and
+    // sth are the bins' own cosines and sines.
+    std::array<float, bin_slots> sin_lo{}, cos_lo{}, sin_hi{}, cos_hi{}, cos_wind{}, cth{}, sth{};
 };
 
 StripConstants strip_constants(const WaveColumnRecords& rec, int c, int s, int e, float fq,
@@ -192,6 +198,8 @@ StripConstants strip_constants(const WaveColumnRecords& rec, int c, int s, int e
         k.sin_hi[b] = std::sin(th + dth / 2);
         k.cos_hi[b] = std::cos(th + dth / 2);
         k.cos_wind[b] = std::cos(wc.wind_dir - th);
+        k.cth[b] = bins.costh(b);
+        k.sth[b] = bins.sinth(b);
     }
     return k;
 }
@@ -462,6 +470,49 @@ ZAN_BIN_STEP EdgeTurning edge_turning(const StripConstants& k, const RowContext&
     return t;
 }
 
+// The transport and turning rates of every bin of a row whose kinematics are the same for every
+// bin (no current in the strip or the cell): the expressions of bin_transport and edge_turning,
+// four bins at a time in vector operations (GCC vector types, no fused multiply-adds), each bin
+// with the same IEEE operations; the divisions, which bound the bin loop, so go four at a time.
+struct RowBinRates {
+    std::array<float, bin_slots> u_in, u_out, v_lo, v_hi, f_l, f_u;
+};
+
+typedef float BinQuad __attribute__((vector_size(4 * sizeof(float))));
+typedef float BinQuadU __attribute__((vector_size(4 * sizeof(float)), may_alias, aligned(4)));
+
+inline BinQuad load_bins(const float* p) {
+    return *reinterpret_cast<const BinQuadU*>(p);
+}
+inline void store_bins(float* p, BinQuad v) {
+    *reinterpret_cast<BinQuadU*>(p) = v;
+}
+// std::max(0.0f, v) bin by bin: v where 0 < v, else +0.
+inline BinQuad positive_part(BinQuad v) {
+    const BinQuad zero{};
+    return v > zero ? v : zero;
+}
+
+void compute_row_bin_rates(RowBinRates& out, const StripConstants& k, const RowContext& row,
+                           const FaceSpeeds& fs, const EdgeKinematics& ek,
+                           const WaveSpectralBins& bins) {
+    const float dx = k.dx, dy = row.dy;
+    const float cg_up = fs.cg_up, cg_dn = fs.cg_dn, cg_lo = fs.cg_lo, cg_hi = fs.cg_hi;
+    const float gh_x = row.gh_x, gh_y = row.gh_y;
+    const float turn_lo = ek.turn_lo, turn_hi = ek.turn_hi, k_lo = ek.lo.w.k, k_hi = ek.hi.w.k;
+    for (int b = bins.idir_first; b <= bins.idir_last; b += 4) {
+        const BinQuad cth = load_bins(&k.cth[b]), sth = load_bins(&k.sth[b]);
+        store_bins(&out.u_in[b], positive_part(cg_up * cth / dx));
+        store_bins(&out.u_out[b], positive_part(cg_dn * cth / dx));
+        store_bins(&out.v_lo[b], cg_lo * sth / dy);
+        store_bins(&out.v_hi[b], cg_hi * sth / dy);
+        const BinQuad lo = gh_x * load_bins(&k.sin_lo[b]) - gh_y * load_bins(&k.cos_lo[b]);
+        const BinQuad hi = gh_x * load_bins(&k.sin_hi[b]) - gh_y * load_bins(&k.cos_hi[b]);
+        store_bins(&out.f_l[b], turn_lo * lo / k_lo);
+        store_bins(&out.f_u[b], turn_hi * hi / k_hi);
+    }
+}
+
 // The diagonal of equation n without the across-strip and refraction transport: the outflow
 // downstream, diffraction, and the sources and sinks (mud, bottom friction, whitecapping,
 // breaking, nonlinear transfer between bins and frequencies). The wind may seed the bin's
@@ -669,21 +720,40 @@ int assemble_into(WaveColumnRecords& rec, Slots& sys, int c, int s, int e, float
 
     float k_wind = k.k_wind0;
     Log10Memo log_rho;
+    RowBinRates rates;
     for (int j = 1; j <= n_rows; ++j) {
         const RowContext row = row_context(rec, k, k_wind, c, s, j, fq, f);
         const int r = row.r;
         EdgeKinematics ek;
         FaceSpeeds fs;
-        if (!k.current) fs = face_speeds(k, row, bins.idir_first);  // the same for every bin
+        // Without a current in the strip or the cell every bin has the same kinematics: the
+        // face speeds and edge kinematics once, the rates of all bins together.
+        const bool uniform = !k.current && !row.with_current;
+        if (!k.current) fs = face_speeds(k, row, bins.idir_first);
+        if (uniform) {
+            compute_edge_kinematics(ek, k, row, bins.theta(bins.idir_first), k.dth);
+            compute_row_bin_rates(rates, k, row, fs, ek, bins);
+        }
         for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
             const int n = (r - s) * ndir + (b - bins.idir_first) + 1;
             const float th = bins.theta(b);
-            const float cth = bins.costh(b), sth = bins.sinth(b);
-            if (k.current) fs = face_speeds(k, row, b);
-            const BinTransport t = bin_transport(k, row, fs, th, cth, sth);
-            if (row.with_current || b == bins.idir_first)
-                compute_edge_kinematics(ek, k, row, th, k.dth);
-            const EdgeTurning turn = edge_turning(k, row, ek, b);
+            const float cth = bins.costh(b);
+            BinTransport t;
+            EdgeTurning turn;
+            if (uniform) {
+                t.u_in = rates.u_in[b];
+                t.u_out = rates.u_out[b];
+                t.v_lo = rates.v_lo[b];
+                t.v_hi = rates.v_hi[b];
+                turn.f_l = rates.f_l[b];
+                turn.f_u = rates.f_u[b];
+            } else {
+                if (k.current) fs = face_speeds(k, row, b);
+                t = bin_transport(k, row, fs, th, cth, bins.sinth(b));
+                if (row.with_current || b == bins.idir_first)
+                    compute_edge_kinematics(ek, k, row, th, k.dth);
+                turn = edge_turning(k, row, ek, b);
+            }
             const float c2 = cth * cth;
             float action = 0, wind_gain = 0;
             const float d_total = source_sink_diagonal(rec, k, k_wind, row, fs, t, ek, b, f, c2,
