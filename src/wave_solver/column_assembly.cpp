@@ -476,6 +476,10 @@ ZAN_BIN_STEP EdgeTurning edge_turning(const StripConstants& k, const RowContext&
 // with the same IEEE operations; the divisions, which bound the bin loop, so go four at a time.
 struct RowBinRates {
     std::array<float, bin_slots> u_in, u_out, v_lo, v_hi, f_l, f_u;
+    // Without wind and the nonlinear term (a calm row) also the coefficients a1..a5 of each
+    // bin's equation before its strip end is closed (a4 of the first and a5 of the last bin are
+    // not used).
+    std::array<float, bin_slots> a1, a2, a3, a4, a5;
 };
 
 typedef float BinQuad __attribute__((vector_size(4 * sizeof(float))));
@@ -492,10 +496,15 @@ inline BinQuad positive_part(BinQuad v) {
     const BinQuad zero{};
     return v > zero ? v : zero;
 }
+// std::min(0.0f, v) bin by bin: v where v < 0, else +0.
+inline BinQuad negative_part(BinQuad v) {
+    const BinQuad zero{};
+    return v < zero ? v : zero;
+}
 
 void compute_row_bin_rates(RowBinRates& out, const StripConstants& k, const RowContext& row,
                            const FaceSpeeds& fs, const EdgeKinematics& ek,
-                           const WaveSpectralBins& bins) {
+                           const WaveSpectralBins& bins, bool calm) {
     const float dx = k.dx, dy = row.dy;
     const float cg_up = fs.cg_up, cg_dn = fs.cg_dn, cg_lo = fs.cg_lo, cg_hi = fs.cg_hi;
     const float gh_x = row.gh_x, gh_y = row.gh_y;
@@ -510,6 +519,24 @@ void compute_row_bin_rates(RowBinRates& out, const StripConstants& k, const RowC
         const BinQuad hi = gh_x * load_bins(&k.sin_hi[b]) - gh_y * load_bins(&k.cos_hi[b]);
         store_bins(&out.f_l[b], turn_lo * lo / k_lo);
         store_bins(&out.f_u[b], turn_hi * hi / k_hi);
+    }
+    if (!calm) return;
+    // The diagonal of a calm row (source_sink_diagonal without whitecapping, wind and the
+    // nonlinear term) and the coefficients, as the bin loop forms them.
+    const float mud = fs.mud, dif_m = fs.dif_m, dif_lo = fs.dif_lo, dif_hi = fs.dif_hi;
+    const float d_fr = ek.d_fr, d_br = std::max(row.d_br, 0.0f);
+    for (int b = bins.idir_first; b <= bins.idir_last; b += 4) {
+        const BinQuad cth = load_bins(&k.cth[b]);
+        const BinQuad c2 = cth * cth;
+        const BinQuad v_lo = load_bins(&out.v_lo[b]), v_hi = load_bins(&out.v_hi[b]);
+        const BinQuad f_l = load_bins(&out.f_l[b]), f_u = load_bins(&out.f_u[b]);
+        const BinQuad d_total = mud + load_bins(&out.u_out[b]) + dif_m * c2 + d_fr + d_br;
+        store_bins(&out.a1[b], d_total + positive_part(v_hi) + positive_part(-v_lo) +
+                                   positive_part(f_u) + positive_part(-f_l));
+        store_bins(&out.a2[b], dif_lo * c2 + -positive_part(v_lo));
+        store_bins(&out.a3[b], dif_hi * c2 + negative_part(v_hi));
+        store_bins(&out.a4[b], -positive_part(f_l));
+        store_bins(&out.a5[b], negative_part(f_u));
     }
 }
 
@@ -721,6 +748,9 @@ int assemble_into(WaveColumnRecords& rec, Slots& sys, int c, int s, int e, float
     float k_wind = k.k_wind0;
     Log10Memo log_rho;
     RowBinRates rates;
+    // No wind (and so no whitecapping) and no nonlinear term: the sources and sinks of a row
+    // are the same for each of its bins but for the direction.
+    const bool calm = k.wind < 0.01f && rec.options.nonln != 1;
     for (int j = 1; j <= n_rows; ++j) {
         const RowContext row = row_context(rec, k, k_wind, c, s, j, fq, f);
         const int r = row.r;
@@ -729,10 +759,48 @@ int assemble_into(WaveColumnRecords& rec, Slots& sys, int c, int s, int e, float
         // Without a current in the strip or the cell every bin has the same kinematics: the
         // face speeds and edge kinematics once, the rates of all bins together.
         const bool uniform = !k.current && !row.with_current;
+        const bool calm_row = uniform && calm;
         if (!k.current) fs = face_speeds(k, row, bins.idir_first);
         if (uniform) {
             compute_edge_kinematics(ek, k, row, bins.theta(bins.idir_first), k.dth);
-            compute_row_bin_rates(rates, k, row, fs, ek, bins);
+            compute_row_bin_rates(rates, k, row, fs, ek, bins, calm);
+        }
+        if (calm_row) {  // the coefficients are formed: the upstream action, the strip ends
+            for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
+                const int n = (r - s) * ndir + (b - bins.idir_first) + 1;
+                sys.coef(1, n) = rates.a1[b];
+                sys.index(1, n) = n;
+                sys.coef(2, n) = rates.a2[b];
+                sys.index(2, n) = n - ndir;
+                sys.coef(3, n) = rates.a3[b];
+                sys.index(3, n) = n + ndir;
+                if (b > bins.idir_first) {
+                    sys.coef(4, n) = rates.a4[b];
+                    sys.index(4, n) = n - 1;
+                } else {
+                    remove_slot(sys, n, 4);
+                }
+                if (b < bins.idir_last) {
+                    sys.coef(5, n) = rates.a5[b];
+                    sys.index(5, n) = n + 1;
+                } else {
+                    remove_slot(sys, n, 5);
+                }
+                sys.rhs(n) = row.no_upstream_energy ? 0.0f : rates.u_in[b] * col.action(r, b);
+                sys.put_sigma(n, col.sigma_cur(r, b));
+                if (j != 1 && j != n_rows) continue;
+                const float th = bins.theta(b);
+                const float c2 = bins.costh(b) * bins.costh(b);
+                const OutwardCoupling lo{fs.dif_lo * c2, -std::max(0.0f, rates.v_lo[b])};
+                const OutwardCoupling hi{fs.dif_hi * c2, std::min(0.0f, rates.v_hi[b])};
+                if (j == 1)
+                    close_strip_end(sys, n, StripEnd::first, row.code, lo, row, k, bins, b, th,
+                                    deg2rad);
+                if (j == n_rows)
+                    close_strip_end(sys, n, StripEnd::last, row.code, hi, row, k, bins, b, th,
+                                    deg2rad);
+            }
+            continue;
         }
         for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
             const int n = (r - s) * ndir + (b - bins.idir_first) + 1;
