@@ -37,7 +37,9 @@ void write_column_line(const char* format, double value) {
     std::cout.flush();
 }
 
-// Resets of the march over the working extent (with its spare column and row).
+// Resets of the march over the working extent (with its spare column and row). The energy flux
+// too: the march may stop short of the last column (no wave left in the reference row past the
+// middle of the grid), and the flux divergence there must not see a flux an earlier case left.
 void reset_case_fields(Model& m) {
     const WaveGrid& g = m.wave_grid;
     WaveSolverFields& fields = m.wave_solver_fields;
@@ -50,6 +52,8 @@ void reset_case_fields(Model& m) {
         std::fill_n(&res.wave_period(1, j), ni, 1.0f);
         std::fill_n(&res.wave_dir(1, j), ni, 0.0f);
         std::fill_n(&res.wave_setup(1, j), ni, 0.0f);
+        std::fill_n(&fields.eflux_x(1, j), ni, 0.0f);
+        std::fill_n(&fields.eflux_y(1, j), ni, 0.0f);
         std::copy_n(&fields.icell(1, j), ni, &fields.icell_saved(1, j));
     }
     fields.station_spec.fill(0.0f);

@@ -4,7 +4,6 @@
 // (flow alone, waves alone, coupled) when they are sound.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,6 +12,7 @@
 
 #include "support/case_names.h"
 #include "support/coupled_beach.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace zan {
@@ -20,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::read_text_file;
+using testing::run_zan;
 using testing::write_text_file;
 
 constexpr const char* kFlow = "case.zancards";
@@ -37,22 +38,11 @@ testing::CoupledBeach short_beach() {
     return b;
 }
 
-// Runs the program in the working directory; returns its exit status (the console goes to
-// console.txt).
-int run_zan(const std::string& args) {
-    const std::string cmd = std::string(ZAN_BINARY) + " " + args + " </dev/null >console.txt 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // The bytes of every file under the working directory but the console and the run log.
 std::map<std::string, std::string> snapshot_inputs() {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& e : fs::recursive_directory_iterator(".")) {
-        const std::string name = e.path().lexically_normal().string();
-        if (name == "console.txt" || name == "ZAN_DIAG.TXT" || !e.is_regular_file()) continue;
-        files[name] = read_text_file(name);
-    }
+    std::map<std::string, std::string> files = testing::working_directory_files();
+    files.erase("console.txt");
+    files.erase("ZAN_DIAG.TXT");
     return files;
 }
 

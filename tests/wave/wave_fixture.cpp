@@ -43,21 +43,24 @@ void write_minimal_wave_inputs(const std::string& options_line, const std::strin
     write_single_point_spectrum("spec.in", 4, 5, 2);
 }
 
-std::string spectrum_file(const std::vector<CaseRecord>& records, bool cut_last, float freq) {
+std::string spectrum_file(const std::vector<CaseRecord>& records, bool cut_last, float freq,
+                          int first_index) {
     std::ostringstream s;
     const double f = freq;  // six digits: "0.09 0.1 0.11"
     s << "3 " << kBins << "\n" << f - 0.01 << " " << f << " " << f + 0.01 << "\n";
     const double dtheta = 5.0 * 3.14159265358979 / 180.0;
     for (size_t n = 0; n < records.size(); ++n) {
         const CaseRecord& r = records[n];
-        s << n + 1 << " " << free_real(r.wind) << " " << free_real(r.wind_dir) << " "
-          << free_real(freq) << " " << free_real(r.tide) << "\n";
+        const float peak = static_cast<float>(f + 0.01 * (r.peak - 2));
+        s << static_cast<int>(n) + first_index << " " << free_real(r.wind) << " "
+          << free_real(r.wind_dir) << " " << free_real(peak) << " " << free_real(r.tide) << "\n";
         const int bin = (r.dir_deg + 90) / 5;
         const double density = (r.hs / 4.0) * (r.hs / 4.0) / (dtheta * 0.01);
         const int nf = cut_last && n + 1 == records.size() ? 2 : 3;
         for (int f = 1; f <= nf; ++f) {
             for (int b = 1; b <= kBins; ++b)
-                s << (f == 2 && b == bin ? free_real(static_cast<float>(density)) : "0.0") << " ";
+                s << (f == r.peak && b == bin ? free_real(static_cast<float>(density)) : "0.0")
+                  << " ";
             s << "\n";
         }
     }

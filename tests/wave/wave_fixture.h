@@ -30,19 +30,21 @@ void write_minimal_wave_inputs(const std::string& options_line, const std::strin
 // direction bins of 5 degrees, bin b travelling at 5 b - 90 degrees.
 constexpr int kBins = 35;
 
-// One single-point record: energy only at the file's middle frequency (0.1 Hz unless a case
-// chooses another, with neighbours 0.01 Hz either side) in the bin of direction dir_deg, of
-// significant height hs.
+// One single-point record: energy only at one of the file's three frequencies (the middle one,
+// 0.1 Hz unless a case chooses another, with neighbours 0.01 Hz either side) in the bin of
+// direction dir_deg, of significant height hs. peak 1, 2 or 3 picks the frequency (the lower
+// neighbour, the middle one, the upper neighbour), which the record's header gives as its peak.
 struct CaseRecord {
     float hs = 0.5f;
     int dir_deg = 0;
     float wind = 0, wind_dir = 0, tide = 0;
+    int peak = 2;
 };
 
 // The text of a single-point spectrum file holding the records (the last one cut inside its
-// densities when cut_last).
+// densities when cut_last), numbered from first_index.
 std::string spectrum_file(const std::vector<CaseRecord>& records, bool cut_last = false,
-                          float freq = 0.1f);
+                          float freq = 0.1f, int first_index = 1);
 
 // Options (positional line), a depth grid "dep.in" and the records "spec.in", in the working
 // directory.

@@ -496,27 +496,34 @@ TEST(WaveMarch, AWallAlongTheMarchLeavesTheWavesTheirDirection) {
     }
 }
 
-// A full reflector along the march (land in rows 15 and 16 from column 2 on) under waves at 30
-// degrees towards it: beside the wall the incident and the reflected waves carry the same energy
-// flux, so the height there is sqrt 2 times the incident one, with each of the three solvers.
-// With diffraction on (akap 1) nothing diffuses into the wall.
+// A full reflector along the march (land in the two top rows, 15 and 16, or the two bottom rows,
+// 1 and 2, from column 2 on) under waves at 30 degrees towards it: beside the wall the incident
+// and the reflected waves carry the same energy flux, so the height there is sqrt 2 times the
+// incident one, with each of the three solvers, on either side of the strip. With diffraction on
+// (akap 1) nothing diffuses into the wall.
 TEST(WaveMarch, AFullReflectorAlongTheMarchRaisesTheHeightBesideItBySqrtTwo) {
-    for (int isolv : {0, 1, 2}) {
-        for (float dx : {10.0f, 20.0f}) {
-            for (float akap : {0.0f, 1.0f}) {
-                SCOPED_TRACE("isolv " + std::to_string(isolv) + ", dx " + std::to_string(dx) +
-                             ", akap " + std::to_string(akap));
-                TempDir dir;
-                write_case(swell_options(0, 1, 1.0f, 0, 0.0f, isolv, akap), 30, 16, dx,
-                           [](int i, int j) { return i == 1 || j <= 14 ? 5.0f : -2.0f; },
-                           {Record{0.5f, 30}});
-                auto m = make_wave_model();
-                capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
-                const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
-                // from a few cells past the wall's start; the list leaves out the last column
-                for (int i = 8; i <= 29; ++i) {
-                    const float want = std::sqrt(2.0f) * hs(1, 14);
-                    EXPECT_NEAR(hs(i, 14), want, 0.05f * want) << "column " << i;
+    for (bool top : {true, false}) {
+        const int beside = top ? 14 : 3;  // the wet row next to the wall
+        for (int isolv : {0, 1, 2}) {
+            for (float dx : {10.0f, 20.0f}) {
+                for (float akap : {0.0f, 1.0f}) {
+                    SCOPED_TRACE(std::string(top ? "top" : "bottom") + " rows, isolv " +
+                                 std::to_string(isolv) + ", dx " + std::to_string(dx) + ", akap " +
+                                 std::to_string(akap));
+                    TempDir dir;
+                    write_case(swell_options(0, 1, 1.0f, 0, 0.0f, isolv, akap), 30, 16, dx,
+                               [=](int i, int j) {
+                                   return i == 1 || (top ? j <= 14 : j >= 3) ? 5.0f : -2.0f;
+                               },
+                               {Record{0.5f, top ? 30 : -30}});
+                    auto m = make_wave_model();
+                    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+                    const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+                    // from a few cells past the wall's start; the list leaves out the last column
+                    for (int i = 8; i <= 29; ++i) {
+                        const float want = std::sqrt(2.0f) * hs(1, beside);
+                        EXPECT_NEAR(hs(i, beside), want, 0.05f * want) << "column " << i;
+                    }
                 }
             }
         }

@@ -63,6 +63,37 @@ TEST(ColumnIntegrals, AKnownSpectrumGivesTheHandComputedStressesAndFlux) {
     }
 }
 
+// On a current the directions of one frequency have wave numbers of their own (the Doppler
+// shift Un k differs with the direction): each bin's flux takes its own group velocity.
+TEST(ColumnIntegrals, EachDirectionOfAFrequencyCarriesTheFluxOfItsOwnWaveNumber) {
+    const float e = 0.02f, h = 5;
+    struct Bin {
+        int b;
+        float k;
+        double cos_b, sin_b;
+    };
+    const double c45 = std::sqrt(0.5);
+    const Bin bins[] = {{18, 0.2f, 1, 0}, {27, 0.26f, c45, c45}, {9, 0.17f, c45, -c45}};
+    auto fx = known_column(4, 18, e, 0.2f);
+    Model& m = fx.m();
+    double want_x = 0, want_y = 0;
+    for (const Bin& q : bins) {
+        const double x = 2.0 * q.k * h;
+        const double cg = 3.14159265 * 0.1 * (1 + x / std::sinh(x)) / q.k;
+        want_x += e * cg * q.cos_b;
+        want_y += e * cg * q.sin_b;
+        for (int j = 1; j <= 4; ++j) {
+            m.wave_column.ecol(j, 2, q.b) = e;
+            m.wave_column.wavenum(j, 2, q.b) = q.k;
+        }
+    }
+    compute_column_energy_flux(m.wave_column, m.wave_grid, m.wave_bins, m.wave_solver_fields, 1);
+    for (int j = 1; j <= 4; ++j) {
+        EXPECT_NEAR(m.wave_solver_fields.eflux_x(1, j), want_x, 2e-5 * want_x) << "row " << j;
+        EXPECT_NEAR(m.wave_solver_fields.eflux_y(1, j), want_y, 2e-5 * want_x) << "row " << j;
+    }
+}
+
 TEST(ColumnIntegrals, EdgeRowsCopyTheirNeighboursUnlessTheGridIsNarrow) {
     for (int nj : {1, 2, 5}) {
         SCOPED_TRACE(nj);

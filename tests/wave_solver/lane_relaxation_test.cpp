@@ -185,9 +185,11 @@ TEST(LaneRelaxation, FrequencyBatchesAreFewFullAndEven) {
 
 // Column 2 of 10 rows in two strips around a dry row 4: rows 1-3 closed by a reflecting wall
 // (code 5, in the forward reflection list), rows 5-10 opened by a wall that is not listed (code
-// 4); 11 frequencies (batches of 7 and 4), a spread upstream spectrum, a patch of current, a
-// wind of `wind` m/s, and so few iterations allowed that every strip and frequency prints its
-// line.
+// 4); 11 frequencies (batches of 7 and 4), a spread upstream spectrum, a wind of `wind` m/s, and
+// so few iterations allowed that every strip and frequency prints its line. The depth shoals
+// along the march (8, 6, 5 m in columns 1-3) and a patch of current in rows 7-9 grows along it,
+// so the intrinsic frequencies upstream (which turn energy into action) differ from those of the
+// column (which turn the solved action back into energy).
 testing::ColumnFixture two_strip_column(bool lanes, float wind) {
     auto fx = testing::make_column_fixture(3, 10, 6, 20, 11, 35);
     Model& m = fx.m();
@@ -202,10 +204,14 @@ testing::ColumnFixture two_strip_column(bool lanes, float wind) {
     m.column_system.frequency_lanes = lanes;
     m.wave_limits.lr_max_iter = 3;
     m.wave_options.icur = 1;
+    const float depth[] = {8, 6, 5};
     for (int i = 1; i <= 3; ++i) {
+        for (int j = 1; j <= 10; ++j) m.wave_grid.depth_work(i, j) = depth[i - 1];
         m.wave_grid.depth_work(i, 4) = -1;
-        m.wave_grid.u_work(i, 8) = -0.6f;
-        m.wave_grid.v_work(i, 8) = 0.3f;
+        for (int j = 7; j <= 9; ++j) {
+            m.wave_grid.u_work(i, j) = -0.3f * static_cast<float>(i);
+            m.wave_grid.v_work(i, j) = 0.15f * static_cast<float>(i);
+        }
     }
     testing::build_corner_depths(m);
     Array2<int>& icell = m.wave_solver_fields.icell;
@@ -262,6 +268,13 @@ TEST(LaneRelaxation, AColumnSolvedInLanesIsTheColumnSolvedFrequencyByFrequency) 
         EXPECT_EQ(differing, 0);
         EXPECT_GT(b.erow(2), 0);
         EXPECT_GT(b.erow(7), 0);
+        // The column's intrinsic frequencies are not those upstream: on the current by its
+        // Doppler shift, in still water by the explicit wave number's departure from the exact
+        // root, which changes with the depth.
+        for (int j : {2, 6, 8}) {
+            EXPECT_NE(b.sigma_up(j, 18), b.sigma_cur(j, 18)) << "row " << j;
+            EXPECT_NE(a.sigma_up(j, 18), a.sigma_cur(j, 18)) << "row " << j;
+        }
     }
 }
 
