@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "wave_solver/column_balance.h"
@@ -184,13 +185,15 @@ TEST(LaneRelaxation, FrequencyBatchesAreFewFullAndEven) {
 }
 
 // Column 2 of 10 rows in two strips around a dry row 4: rows 1-3 closed by a reflecting wall
-// (code 5, in the forward reflection list), rows 5-10 opened by a wall that is not listed (code
-// 4); 11 frequencies (batches of 7 and 4), a spread upstream spectrum, a wind of `wind` m/s, and
-// so few iterations allowed that every strip and frequency prints its line. The depth shoals
-// along the march (8, 6, 5 m in columns 1-3) and a patch of current in rows 7-9 grows along it,
-// so the intrinsic frequencies upstream (which turn energy into action) differ from those of the
-// column (which turn the solved action back into energy).
-testing::ColumnFixture two_strip_column(bool lanes, float wind) {
+// (code 5, in the forward reflection list), rows 5-10 opened by a wall (code 4) that is not
+// listed, or with listed_wall listed at 85 degrees, where the one bin that travels towards it
+// reflects into itself (so the strip is assembled on its own and then solved in a lane); 11
+// frequencies (batches of 7 and 4), a spread upstream spectrum, a wind of `wind` m/s, and so few
+// iterations allowed that every strip and frequency prints its line. The depth shoals along the
+// march (8, 6, 5 m in columns 1-3) and a patch of current in rows 7-9 grows along it, so the
+// intrinsic frequencies upstream (which turn energy into action) differ from those of the column
+// (which turn the solved action back into energy).
+testing::ColumnFixture two_strip_column(bool lanes, float wind, bool listed_wall) {
     auto fx = testing::make_column_fixture(3, 10, 6, 20, 11, 35);
     Model& m = fx.m();
     if (wind > 0) {
@@ -227,6 +230,13 @@ testing::ColumnFixture two_strip_column(bool lanes, float wind) {
     refl.refl_cells_fwd(2, 1) = 3;
     refl.refl_coef_fwd(1) = 0.8f;
     refl.refl_angle_fwd(1) = 10;
+    if (listed_wall) {
+        refl.n_refl_fwd = 2;
+        refl.refl_cells_fwd(1, 2) = 2;
+        refl.refl_cells_fwd(2, 2) = 5;
+        refl.refl_coef_fwd(2) = 0.8f;
+        refl.refl_angle_fwd(2) = 85;
+    }
     for (int j = 1; j <= 10; ++j)
         for (int f = 1; f <= 11; ++f)
             for (int b = 10; b <= 26; ++b)
@@ -236,9 +246,11 @@ testing::ColumnFixture two_strip_column(bool lanes, float wind) {
 }
 
 TEST(LaneRelaxation, AColumnSolvedInLanesIsTheColumnSolvedFrequencyByFrequency) {
-    for (float wind : {0.0f, 10.0f}) {
-        SCOPED_TRACE(::testing::Message() << "wind " << wind);
-        auto lanes = two_strip_column(true, wind), single = two_strip_column(false, wind);
+    for (const auto& [wind, listed_wall] :
+         {std::pair{0.0f, false}, std::pair{10.0f, false}, std::pair{0.0f, true}}) {
+        SCOPED_TRACE(::testing::Message() << "wind " << wind << ", listed wall " << listed_wall);
+        auto lanes = two_strip_column(true, wind, listed_wall);
+        auto single = two_strip_column(false, wind, listed_wall);
         WaveColumnRecords rl = lanes.rec(), rs = single.rec();
         ::testing::internal::CaptureStdout();
         solve_wave_column(rl, 2, 0);
