@@ -144,6 +144,7 @@ struct StripConstants {
     // By bin, with room for a group of four bins past the last (compute_row_bin_rates); cth and
     // sth are the bins' own cosines and sines.
     std::array<float, bin_slots> sin_lo{}, cos_lo{}, sin_hi{}, cos_hi{}, cos_wind{}, cth{}, sth{};
+    std::array<float, bin_slots> wind_spread{};  // the case's directional wind weights
 };
 
 StripConstants strip_constants(const WaveColumnRecords& rec, int c, int s, int e, float fq,
@@ -199,6 +200,7 @@ StripConstants strip_constants(const WaveColumnRecords& rec, int c, int s, int e
         k.cos_hi[b] = std::cos(th + dth / 2);
         k.cos_wind[b] = std::cos(wc.wind_dir - th);
         k.cth[b] = bins.costh(b);
+        k.wind_spread[b] = wc.wind_spread(b);
         k.sth[b] = bins.sinth(b);
     }
     return k;
@@ -476,10 +478,11 @@ ZAN_BIN_STEP EdgeTurning edge_turning(const StripConstants& k, const RowContext&
 // with the same IEEE operations; the divisions, which bound the bin loop, so go four at a time.
 struct RowBinRates {
     std::array<float, bin_slots> u_in, u_out, v_lo, v_hi, f_l, f_u;
-    // Without wind and the nonlinear term (a calm row) also the coefficients a1..a5 of each
+    // Without the nonlinear term (a calm or a windy row) also the coefficients a1..a5 of each
     // bin's equation before its strip end is closed (a4 of the first and a5 of the last bin are
-    // not used).
-    std::array<float, bin_slots> a1, a2, a3, a4, a5;
+    // not used); in a windy row the upstream action after the wind seed and the wind's growth
+    // rate.
+    std::array<float, bin_slots> a1, a2, a3, a4, a5, action, gain;
 };
 
 typedef float BinQuad __attribute__((vector_size(4 * sizeof(float))));
@@ -653,6 +656,87 @@ ZAN_BIN_STEP float source_sink_diagonal(WaveColumnRecords& rec, const StripConst
     return d_total;
 }
 
+// The coefficients of a windy row (a wind of 0.1 m/s or more, outside the reflection sweep, no
+// nonlinear term) whose kinematics are the same for every bin, after compute_row_bin_rates: the
+// whitecapping, the wind input and the wind seed of source_sink_diagonal four bins at a time,
+// each bin with the same operations in the same order (its square roots and the whitecapping
+// power one bin at a time). Raises the upstream action of row r by the seed, as the bin loop does.
+void compute_windy_row(RowBinRates& out, const StripConstants& k, float k_wind,
+                       const RowContext& row, const FaceSpeeds& fs, const EdgeKinematics& ek,
+                       WaveColumnRecords& rec, Log10Memo& log_rho) {
+    const WaveCase& wc = rec.wave_case;
+    const WaveSpectralBins& bins = rec.bins;
+    Array2<float>& action = rec.column.action;
+    const int r = row.r, first = bins.idir_first, last = bins.idir_last;
+    const float omega = k.omega, wind = k.wind, c_lo = fs.c_lo, cg_lo = fs.cg_lo;
+    const bool w_cap_dropped = wc.iprp_work == 3 && row.code == 2;
+    const float wc_row = k.k_wc * cg_lo;
+    const float f_w_top = 1 + 0.3f * wind, wind2 = powi(wind, 2), cg2 = powi(cg_lo, 2);
+    const float two_wind_cg = 2 * wind * cg_lo;
+    const float wc_div = 5 * row.tanh_hs_bnd + 1;
+    const bool cut_d = wc.hs_input > 1;
+    const float rho = wind > cg_lo ? wind / cg_lo : 1.0f;
+    const float log_r = memo_log10(log_rho, rho);
+    const float wind_div = row.t_row < 10 ? 3 * row.tanh_hs_bnd + 1 : row.tanh_hs_bnd + 1;
+    const float mud = fs.mud, dif_m = fs.dif_m, dif_lo = fs.dif_lo, dif_hi = fs.dif_hi;
+    const float d_fr = ek.d_fr, d_br = row.d_br;
+    const BinQuad zero{}, one = zero + 1, two = zero + 2;
+    for (int b = first; b <= last; b += 4) {
+        BinQuad a{};
+        for (int q = 0; q < 4 && b + q <= last; ++q) a[q] = action(r, b + q);
+        const BinQuad cos_wind = load_bins(&k.cos_wind[b]);
+        BinQuad w_cap{};
+        if (!w_cap_dropped) {
+            BinQuad a_wc{}, root{}, power{};
+            const BinQuad f_w_base = wind2 + two_wind_cg * cos_wind + cg2 + 0.1f;
+            for (int q = 0; q < 4; ++q) {
+                a_wc[q] = a[q] > 0 ? 2 * std::sqrt(omega * a[q]) : 0.0f;
+                root[q] = std::sqrt(f_w_base[q]);
+            }
+            const BinQuad s_w = a_wc / c_lo;
+            for (int q = 0; q < 4; ++q) power[q] = whitecap_power(s_w[q]);
+            const BinQuad ratio = f_w_top / root;
+            const BinQuad f_w = ratio < two ? ratio : two;
+            w_cap = wc_row * f_w * power / ek.tanh_kh_m;
+            w_cap = w_cap / wc_div;
+        }
+        BinQuad d = cos_wind * k.u_fetch - cg_lo;
+        if (cut_d) {
+            const auto over = d > one;
+            w_cap = over ? w_cap / 5 : w_cap;
+            d = over ? one : d;
+        }
+        const BinQuad d_plus = positive_part(d);
+        BinQuad s_wind = k_wind * d_plus * log_r / rho;
+        s_wind = s_wind / wind_div;
+        BinQuad seed = k.f_dm * load_bins(&k.wind_spread[b]) * d_plus / rho * 0.03f * k.dth *
+                       k.seed_inv_omega5 * k.seed_cutoff;
+        if (row.upstream_dry) seed = zero;
+        const BinQuad raised = a < seed ? seed : a;
+        for (int q = 0; q < 4 && b + q <= last; ++q) action(r, b + q) = raised[q];
+        if (k.limiter) w_cap = s_wind < w_cap ? s_wind : w_cap;
+        s_wind = s_wind * k.sqrt_f_dm;
+        if (w_cap_dropped) {
+            s_wind = zero;
+            w_cap = zero;
+        }
+        store_bins(&out.action[b], raised);
+        store_bins(&out.gain[b], s_wind);
+        const BinQuad cth = load_bins(&k.cth[b]);
+        const BinQuad c2 = cth * cth;
+        const BinQuad v_lo = load_bins(&out.v_lo[b]), v_hi = load_bins(&out.v_hi[b]);
+        const BinQuad f_l = load_bins(&out.f_l[b]), f_u = load_bins(&out.f_u[b]);
+        const BinQuad sink = d_br < w_cap ? w_cap : zero + d_br;
+        const BinQuad d_total = mud + load_bins(&out.u_out[b]) + dif_m * c2 + d_fr + sink;
+        store_bins(&out.a1[b], d_total + positive_part(v_hi) + positive_part(-v_lo) +
+                                   positive_part(f_u) + positive_part(-f_l));
+        store_bins(&out.a2[b], dif_lo * c2 + -positive_part(v_lo));
+        store_bins(&out.a3[b], dif_hi * c2 + negative_part(v_hi));
+        store_bins(&out.a4[b], -positive_part(f_l));
+        store_bins(&out.a5[b], negative_part(f_u));
+    }
+}
+
 // The side of the strip an end row closes: the first row couples outwards through slot 2 (row
 // r - 1), the last through slot 3 (row r + 1).
 enum class StripEnd { first, last };
@@ -751,6 +835,9 @@ int assemble_into(WaveColumnRecords& rec, Slots& sys, int c, int s, int e, float
     // No wind (and so no whitecapping) and no nonlinear term: the sources and sinks of a row
     // are the same for each of its bins but for the direction.
     const bool calm = k.wind < 0.01f && rec.options.nonln != 1;
+    // A wind of 0.1 m/s or more outside the reflection sweep, no nonlinear term: whitecapping,
+    // wind input and seed in every bin (compute_windy_row).
+    const bool windy = k.wind >= 0.1f && !k.in_sweep && rec.options.nonln != 1;
     for (int j = 1; j <= n_rows; ++j) {
         const RowContext row = row_context(rec, k, k_wind, c, s, j, fq, f);
         const int r = row.r;
@@ -759,13 +846,14 @@ int assemble_into(WaveColumnRecords& rec, Slots& sys, int c, int s, int e, float
         // Without a current in the strip or the cell every bin has the same kinematics: the
         // face speeds and edge kinematics once, the rates of all bins together.
         const bool uniform = !k.current && !row.with_current;
-        const bool calm_row = uniform && calm;
+        const bool calm_row = uniform && calm, windy_row = uniform && windy;
         if (!k.current) fs = face_speeds(k, row, bins.idir_first);
         if (uniform) {
             compute_edge_kinematics(ek, k, row, bins.theta(bins.idir_first), k.dth);
             compute_row_bin_rates(rates, k, row, fs, ek, bins, calm);
+            if (windy_row) compute_windy_row(rates, k, k_wind, row, fs, ek, rec, log_rho);
         }
-        if (calm_row) {  // the coefficients are formed: the upstream action, the strip ends
+        if (calm_row || windy_row) {  // the coefficients are formed: the right-hand side, the ends
             for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
                 const int n = (r - s) * ndir + (b - bins.idir_first) + 1;
                 sys.coef(1, n) = rates.a1[b];
@@ -786,7 +874,13 @@ int assemble_into(WaveColumnRecords& rec, Slots& sys, int c, int s, int e, float
                 } else {
                     remove_slot(sys, n, 5);
                 }
-                sys.rhs(n) = row.no_upstream_energy ? 0.0f : rates.u_in[b] * col.action(r, b);
+                if (calm_row) {
+                    sys.rhs(n) = row.no_upstream_energy ? 0.0f : rates.u_in[b] * col.action(r, b);
+                } else {
+                    const float action = rates.action[b], wind_gain = rates.gain[b];
+                    sys.rhs(n) = row.no_upstream_energy ? 0.0f : rates.u_in[b] * action;
+                    if (wind_gain != 0 && !row.no_upstream_energy) sys.rhs(n) += wind_gain * action;
+                }
                 sys.put_sigma(n, col.sigma_cur(r, b));
                 if (j != 1 && j != n_rows) continue;
                 const float th = bins.theta(b);
