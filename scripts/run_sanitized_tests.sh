@@ -9,7 +9,9 @@ jobs="${ZAN_JOBS:-$(nproc)}"
 dir="${ZAN_SANITIZE_DIR:-build-sanitize}"
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DZAN_SANITIZE=ON -DZAN_TESTS=ON >/dev/null
 cmake --build "$dir" -j"$jobs"
-# A sanitizer report ends the program that made it, so the test that ran it fails.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1}"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+# A sanitizer report ends the program that made it with exit status 99 (AddressSanitizer and
+# LeakSanitizer) or 98 (UBSan), so the test that ran it fails, also where the test expects the
+# model's own stop (exit status 1), which is the sanitizers' default status.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-halt_on_error=1:exitcode=99}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1:exitcode=98}"
 ctest --test-dir "$dir" --output-on-failure -j"$jobs"

@@ -15,6 +15,10 @@
 namespace zan {
 namespace {
 
+// A depth below the datum beyond the highest land and the deepest sea is a damaged file (the
+// flow grid's depths have the same range).
+constexpr WaveValueRange kDepthRange{"depth (m)", -10000.0f, 12000.0f};
+
 void floor_depth(float& d, int iwet) {
     if (d < -20.0f) d = -20.0f;
     if (iwet == 1 && d < 0.01f) d = -10.0f;
@@ -80,9 +84,11 @@ void read_depth_setup(Model& m, FreeReader& dep) {
     g.min_depth_col1 = 10000.0f;
     g.min_depth = 10000.0f;
     const int iwet = m.wave_options.iwet;
+    const std::string label = "Depth file " + dep.file_name;
     for (int j = nj; j >= 1; --j) {
         read_wave_row(dep, g.depth_in, j, ni, "depth");
         float* row = &g.depth_in(1, j);
+        for (int i = 0; i < ni; ++i) check_wave_value(label, dep.line, kDepthRange, row[i]);
         g.max_depth_col1 = std::max(g.max_depth_col1, row[0]);
         g.min_depth_col1 = std::min(g.min_depth_col1, row[0]);
         for (int i = 0; i < ni; ++i) {

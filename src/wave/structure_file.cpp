@@ -197,7 +197,13 @@ void read_structure_file(Model& m, const std::string& path) {
             "ERROR: Structure file ", path, ", line ", r.line,
             ": the number of structure records cannot be read from \"" + r.record + "\""));
     }
-    if (counted == FreeRead::end_of_file) n = 0;
+    if (counted == FreeRead::end_of_file) {
+        // struct.dat is announced as found: an empty one would drop every structure unseen.
+        write_console_and_log({free_line("WARNING: Structure file ", path,
+                                         " holds no count of structure records; no structure is "
+                                         "read")});
+        n = 0;
+    }
     if (n < 0) {
         stop_wave(free_line("ERROR: Structure file ", path, ", line ", r.line,
                             ": the number of structure records ", n, " is negative"));

@@ -20,7 +20,7 @@ bool missing(float v) {
 // The block is not there whole: no level is added (the run goes on), and one warning says so.
 void warn_of_incomplete_block(const FreeReader& r, FreeRead status) {
     const std::string why = status == FreeRead::bad_value
-                                ? "\"" + r.error_item + "\" is not a number"
+                                ? "\"" + r.error_item + "\" cannot be read"
                                 : std::string("the file ends before the block is whole");
     if (r.line == 0) {
         write_console_and_log({free_line("WARNING: Water-level file ", r.file_name,

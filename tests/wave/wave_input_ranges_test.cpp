@@ -189,6 +189,14 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                      " ERROR: Depth file dep.in: column width 3 = 3.0E+38 m is larger than "
                      "100000.0 m\n"},
+        DamagedInput{"a depth of 1e38", kPlainOptions, "dep.in",
+                     [] {
+                         std::string rows = kBeachRows;
+                         rows.replace(rows.find("4.6"), 3, "1e38");
+                         write_text_file("dep.in", "6 4 10.0\n" + rows);
+                     },
+                     " ERROR: Depth file dep.in, line 2: depth (m) = 1.0E+38 lies outside "
+                     "-10000.0 to 12000.0\n"},
         DamagedInput{"a negative friction", kFrictionOptions, "friction.dat",
                      [] { field_file("friction.dat", "6 4", "0.01", "-0.02"); },
                      " ERROR: Friction file friction.dat: the value -0.02 at cell (2,3) is "
@@ -245,6 +253,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadPastInput{"a structure value that is not a number", "struct.dat", "1\n2 2 1 abc\n",
                       " WARNING: Structure file struct.dat, line 2: record 1 \"2 2 1 abc\": the "
                       "value cannot be read; the items before it are taken\n"},
+        ReadPastInput{"an empty structure file in the working directory", "struct.dat", "",
+                      " WARNING: Structure file struct.dat holds no count of structure records; "
+                      "no structure is read\n"},
         ReadPastInput{"a structure file shorter than its count", "struct.dat", "3\n2 2 1 -3.0\n",
                       " WARNING: Structure file struct.dat, line 2: the file ends after 1 of 3 "
                       "structure records\n"},
@@ -255,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadPastInput{"a water level that is not a number", "eta.in",
                       "levels\n1\n0.1 0.1 0.1 0.1 0.1 0.1\n0.1 x 0.1 0.1 0.1 0.1\n"
                       "0.1 0.1 0.1 0.1 0.1 0.1\n0.1 0.1 0.1 0.1 0.1 0.1\n",
-                      " WARNING: Water-level file eta.in, line 4: \"x\" is not a number; no water "
+                      " WARNING: Water-level file eta.in, line 4: \"x\" cannot be read; no water "
                       "level is added\n"},
         ReadPastInput{"an empty water-level file", "eta.in", "",
                       " WARNING: Water-level file eta.in is empty; no water level is added\n"}),
