@@ -205,9 +205,16 @@ void read_wse_file(Model& model) {
                             what,
                         ser.wsel_val(first + j - 1));
                 }
+                // A period is above 0: 0 divides by zero, and a negative one turns the
+                // constituent's phase round (-1e30 held the level still).
                 if (j % 3 == 0 && ser.wsel_val(first + j - 1) == 0.0f) {
                     stop_on_case_value(r, "The period P" + num(j) + " of " + what, "0",
                                        "hours is not allowed");
+                }
+                if (j % 3 == 0 && !(ser.wsel_val(first + j - 1) >= 0.0f)) {
+                    stop_on_case_value(r, "The period P" + num(j) + " of " + what,
+                                       free_real(ser.wsel_val(first + j - 1)),
+                                       "hours is negative; a period is above 0 hours");
                 }
             }
         } else {

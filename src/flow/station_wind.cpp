@@ -69,6 +69,12 @@ void read_wind_stations(Model& model) {
         const std::string what = "the position of wind station " + num(k);
         read_case_record(r, w.wsta_x(k), what);
         read_case_real(r, w.wsta_y(k), what);
+        for (const float v : {w.wsta_x(k), w.wsta_y(k)}) {
+            if (in_range(kPositionRange, v)) continue;
+            stop_on_case_value(r, "A coordinate of " + what, free_real(v) + " m",
+                               "is outside " + free_real(kPositionRange.lo) + " to " +
+                                   free_real(kPositionRange.hi) + " m");
+        }
     }
     for (int k = 1; k <= w.nwsta; ++k) {
         const std::string station = "wind station " + num(k);

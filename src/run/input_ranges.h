@@ -28,6 +28,9 @@ constexpr SettingRange kManningRange{0.0f, 1.0f};
 constexpr SettingRange kCellDepthRange{-10000.0f, 12000.0f};
 constexpr float kMaxCellSize = 100000.0f;
 constexpr SettingRange kGridAngleRange{-360.0f, 360.0f};
+// A position (m, grid or world frame) beyond this is no place on the Earth: a station there would
+// take no weight (its squared distance overflows), and its wind would be dropped unseen.
+constexpr SettingRange kPositionRange{-1.0e10f, 1.0e10f};
 
 inline bool in_range(const SettingRange& r, float v) {
     return v >= r.lo && v <= r.hi;

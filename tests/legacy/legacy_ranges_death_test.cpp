@@ -115,10 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
                    6},
         OutOfRange{"a tidal amplitude of -1e30", "wse", 6, "-1.0e30",
                    "The amplitude P2 of water-level string 1 -1.0E\\+30 m is outside", 7},
+        OutOfRange{"a tidal period of -1e30", "wse", 7, "-1.0e30",
+                   "The period P3 of water-level string 1 -1.0E\\+30 hours is negative", 8},
         OutOfRange{"a level series point of 1e30", "wse", 4, "2  1\n0.0  0.5\n1.0  1.0e30",
                    "The level of point 2 of water-level string 1 1.0E\\+30 m is outside", 7},
         OutOfRange{"a station stress coefficient of -2147483648", "win", 0, "-2147483648 0.0025",
                    "The wind stress coefficient 1 -2.1474836E\\+09 is outside 0.0 to 10.0", 1},
+        OutOfRange{"a station x of 1e30", "win", 2, "1.0e30 150.0",
+                   "A coordinate of the position of wind station 1 1.0E\\+30 m is outside "
+                   "-1.0E\\+10 to 1.0E\\+10 m",
+                   3},
         OutOfRange{"a second station stress coefficient of 1e30", "win", 0, "1.2 1.0e30",
                    "The wind stress coefficient 2 1.0E\\+30 is outside 0.0 to 10.0", 1}),
     testing::NameFromWords{});
