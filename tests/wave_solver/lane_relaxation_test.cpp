@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "wave_solver/column_balance.h"
@@ -184,18 +183,28 @@ TEST(LaneRelaxation, FrequencyBatchesAreFewFullAndEven) {
     }
 }
 
+// What the column of two_strip_column holds besides its strips and depths.
+struct ColumnVariant {
+    const char* what;
+    float wind;        // m/s
+    bool listed_wall;  // the second strip's wall in the forward reflection list
+    bool current;      // the patch of current in rows 7-9
+};
+
 // Column 2 of 10 rows in two strips around a dry row 4: rows 1-3 closed by a reflecting wall
 // (code 5, in the forward reflection list), rows 5-10 opened by a wall (code 4) that is not
 // listed, or with listed_wall listed at 85 degrees, where the one bin that travels towards it
 // reflects into itself (so the strip is assembled on its own and then solved in a lane); 11
-// frequencies (batches of 7 and 4), a spread upstream spectrum, a wind of `wind` m/s, and so few
+// frequencies (batches of 7 and 4), a spread upstream spectrum, the variant's wind, and so few
 // iterations allowed that every strip and frequency prints its line. The depth shoals along the
-// march (8, 6, 5 m in columns 1-3) and a patch of current in rows 7-9 grows along it, so the
+// march (8, 6, 5 m in columns 1-3) and the patch of current in rows 7-9 grows along it, so the
 // intrinsic frequencies upstream (which turn energy into action) differ from those of the column
-// (which turn the solved action back into energy).
-testing::ColumnFixture two_strip_column(bool lanes, float wind, bool listed_wall) {
+// (which turn the solved action back into energy); without the current the second strip's rows
+// are assembled as rows without a current.
+testing::ColumnFixture two_strip_column(bool lanes, const ColumnVariant& v) {
     auto fx = testing::make_column_fixture(3, 10, 6, 20, 11, 35);
     Model& m = fx.m();
+    const float wind = v.wind;
     if (wind > 0) {
         m.wave_case.wind_speed = wind;
         m.wave_case.wind_dir = -0.2f;
@@ -211,7 +220,7 @@ testing::ColumnFixture two_strip_column(bool lanes, float wind, bool listed_wall
     for (int i = 1; i <= 3; ++i) {
         for (int j = 1; j <= 10; ++j) m.wave_grid.depth_work(i, j) = depth[i - 1];
         m.wave_grid.depth_work(i, 4) = -1;
-        for (int j = 7; j <= 9; ++j) {
+        for (int j = 7; j <= 9 && v.current; ++j) {
             m.wave_grid.u_work(i, j) = -0.3f * static_cast<float>(i);
             m.wave_grid.v_work(i, j) = 0.15f * static_cast<float>(i);
         }
@@ -230,7 +239,7 @@ testing::ColumnFixture two_strip_column(bool lanes, float wind, bool listed_wall
     refl.refl_cells_fwd(2, 1) = 3;
     refl.refl_coef_fwd(1) = 0.8f;
     refl.refl_angle_fwd(1) = 10;
-    if (listed_wall) {
+    if (v.listed_wall) {
         refl.n_refl_fwd = 2;
         refl.refl_cells_fwd(1, 2) = 2;
         refl.refl_cells_fwd(2, 2) = 5;
@@ -246,11 +255,17 @@ testing::ColumnFixture two_strip_column(bool lanes, float wind, bool listed_wall
 }
 
 TEST(LaneRelaxation, AColumnSolvedInLanesIsTheColumnSolvedFrequencyByFrequency) {
-    for (const auto& [wind, listed_wall] :
-         {std::pair{0.0f, false}, std::pair{10.0f, false}, std::pair{0.0f, true}}) {
-        SCOPED_TRACE(::testing::Message() << "wind " << wind << ", listed wall " << listed_wall);
-        auto lanes = two_strip_column(true, wind, listed_wall);
-        auto single = two_strip_column(false, wind, listed_wall);
+    const ColumnVariant variants[] = {
+        {"still air, a current patch", 0, false, true},
+        {"a wind of 10 m/s, a current patch", 10, false, true},
+        {"a listed wall that reflects each bin into itself, a current patch", 0, true, true},
+        {"still air, no current", 0, false, false},
+        {"a wind of 10 m/s, no current", 10, false, false},
+    };
+    for (const ColumnVariant& v : variants) {
+        SCOPED_TRACE(v.what);
+        auto lanes = two_strip_column(true, v);
+        auto single = two_strip_column(false, v);
         WaveColumnRecords rl = lanes.rec(), rs = single.rec();
         ::testing::internal::CaptureStdout();
         solve_wave_column(rl, 2, 0);
