@@ -198,6 +198,13 @@ void warn_implausible_durations(const Model& model) {
             free_line("WARNING: HYDRO_TIMESTEP ", dtime, " sec is longer than an hour"));
         lines.push_back(free_line("         HYDRO_TIMESTEP is given in seconds"));
     }
+    // The whole hours move the start into the following days on purpose; more than a year moves
+    // the dates of every output away from STARTING_JDATE (2147483647 or 1e30 ran unseen).
+    if (std::fabs(s.start_hour) > kHoursOfAYear) {
+        lines.push_back(free_line("WARNING: STARTING_JDATE_HOUR ", s.start_hour,
+                                  " hours moves the start more than a year from STARTING_JDATE"));
+        lines.push_back(free_line("         STARTING_JDATE_HOUR is the hour of the start day"));
+    }
     if (!lines.empty()) write_console_and_log(lines);
 }
 

@@ -105,6 +105,11 @@ TEST(CardWarning, RunLengthRampAndTimeStepInTheWrongUnitWarn) {
         {"DURATION_RUN 12.0\nHYDRO_TIMESTEP 7200.0\n",
          " WARNING: HYDRO_TIMESTEP 7200.0 sec is longer than an hour",
          "          HYDRO_TIMESTEP is given in seconds"},
+        {"DURATION_RUN 12.0\nSTARTING_JDATE_HOUR 1.0E30\n",
+         " WARNING: STARTING_JDATE_HOUR 1.0E+30 hours moves the start more than a year from "
+         "STARTING_JDATE",
+         "          STARTING_JDATE_HOUR is the hour of the start day"},
+        {"DURATION_RUN 12.0\nSTARTING_JDATE_HOUR 30.0\n", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cards);
