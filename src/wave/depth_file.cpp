@@ -6,6 +6,7 @@
 
 #include "base/console.h"
 #include "base/free_format.h"
+#include "base/trim_blanks.h"
 #include "wave/water_level_file.h"
 #include "wave/wave_arrays.h"
 #include "wave/wave_bounds.h"
@@ -22,6 +23,26 @@ constexpr WaveValueRange kDepthRange{"depth (m)", -10000.0f, 12000.0f};
 void floor_depth(float& d, int iwet) {
     if (d < -20.0f) d = -20.0f;
     if (iwet == 1 && d < 0.01f) d = -10.0f;
+}
+
+// The layout ends with the last depth row (or, for dy 999, with the row heights): a doubled or
+// extra line before it shifts the rows and leaves the file's last values unread. Warns once, at
+// the first line after the last record read that is not blank.
+void warn_of_lines_after_the_depths(const WaveGrid& g, FreeReader& dep) {
+    const int last_line = dep.line;
+    std::string line;
+    while (read_free_record(dep, line) == FreeRead::ok) {
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        write_console_and_log(
+            {free_line(
+                 "WARNING: Depth file " + dep.file_name + ", line ", dep.line,
+                 ": \"" + trim_trailing_blanks(line) + "\" is not read, nor any line after it"),
+             free_line("         The depth rows may be shifted (a doubled or extra line): the ",
+                       g.nj, " rows of ", g.ni,
+                       g.dy == 999.0f ? " depths and the cell sizes" : " depths", " end at line ",
+                       last_line)});
+        return;
+    }
 }
 
 }  // namespace
@@ -140,6 +161,7 @@ void read_cell_sizes(Model& m, FreeReader& dep) {
         g.dy_cells.fill(g.dy);
         write_console({" ", wave_label("Constant dx=", g.dx), wave_label("Constant dy=", g.dy)});
     }
+    warn_of_lines_after_the_depths(g, dep);
 }
 
 void reread_depth_file(Model& m) {

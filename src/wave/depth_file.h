@@ -13,7 +13,8 @@ namespace zan {
 void read_depth_setup(Model& m, FreeReader& dep);
 
 // Set-up step 10 on the same file: every column width and row height dx, then the variable sizes
-// (dy 999) or the constant row height (other dy), with their console lines.
+// (dy 999) or the constant row height (other dy), with their console lines; then a warning of
+// the first line that is not blank after the last record read (a doubled or extra row).
 void read_cell_sizes(Model& m, FreeReader& dep);
 
 // A case after the first: the depth file again by name into depth_in (record 1 ignored), top row

@@ -71,10 +71,23 @@ TEST(DepthFile, CellSizeLists) {
     };
     const Case cases[] = {
         {" 999", "4 5 6\n7\n8\n", " \n *** Variable dx and dy arrays ***\n", 5.0f, 8.0f},
+        {" 999", "4 5 6\n7\n8\n\n  \n", " \n *** Variable dx and dy arrays ***\n", 5.0f, 8.0f},
+        {" 999", "4 5 6\n7\n8\n9\n",
+         " \n *** Variable dx and dy arrays ***\n"
+         " WARNING: Depth file dep.in, line 7: \"9\" is not read, nor any line after it\n"
+         "          The depth rows may be shifted (a doubled or extra line): the 2 rows of 3 "
+         "depths and the cell sizes end at line 6\n",
+         5.0f, 8.0f},
         {" 999", "4 5 6\n7\n",
          " \n*** Incomplete dx & dy arrays ***\n  So switch to square cell grid\n", 2.0f, 2.0f},
         {" 3.5", "", " \n Constant dx= 2.0\n Constant dy= 3.5\n", 2.0f, 3.5f},
         {" 0", "", "", 2.0f, 2.0f},
+        {" 0", " \n\t\n", "", 2.0f, 2.0f},
+        {" 0", "1 1 1\n\n",
+         " WARNING: Depth file dep.in, line 4: \"1 1 1\" is not read, nor any line after it\n"
+         "          The depth rows may be shifted (a doubled or extra line): the 2 rows of 3 "
+         "depths end at line 3\n",
+         2.0f, 2.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extra + std::string("|") + c.after_rows);

@@ -268,6 +268,13 @@ INSTANTIATE_TEST_SUITE_P(
                       "0.1 0.1 0.1 0.1 0.1 0.1\n0.1 0.1 0.1 0.1 0.1 0.1\n",
                       " WARNING: Water-level file eta.in, line 4: \"x\" cannot be read; no water "
                       "level is added\n"},
+        ReadPastInput{
+            "a doubled depth row", "dep.in",
+            "6 4 10\n5 4.8 4.6 4.4 4.2 4\n5 4.8 4.6 4.4 4.2 4\n5 4.8 4.6 4.4 4.2 4\n"
+            "5 4.8 4.6 4.4 4.2 4\n5 4.8 4.6 4.4 4.2 4\n",
+            " WARNING: Depth file dep.in, line 6: \"5 4.8 4.6 4.4 4.2 4\" is not read, nor "
+            "any line after it\n          The depth rows may be shifted (a doubled or extra "
+            "line): the 4 rows of 6 depths end at line 5\n"},
         ReadPastInput{"an empty water-level file", "eta.in", "",
                       " WARNING: Water-level file eta.in is empty; no water level is added\n"}),
     testing::NameFromWords{});
