@@ -5,6 +5,7 @@
 #include "flow/flow_startup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include "base/console.h"
@@ -94,6 +95,24 @@ void warn_dry_river_strings(const Model& model) {
              free_line("         The deepest of its cells lies ", deepest,
                        " m below the datum; the grid's depths are positive below the datum")});
     }
+}
+
+// A drying depth that no cell's starting depth exceeds leaves every cell dry at the start (a
+// depth in the wrong unit, or a damaged card). A run may start dry and flood from its boundary,
+// so the run goes on.
+void warn_all_cells_dry(const Model& model) {
+    if (!model.run.card_mode) return;  // the legacy reader refuses such a depth
+    const CellGrid& g = model.grid;
+    const RunSettings& s = model.settings;
+    float deepest = -INFINITY;
+    for (int c = 1; c <= g.NCELLS; ++c)
+        deepest = std::max(deepest, model.flow.p(c) / s.grav - g.zb(c));
+    if (s.hmin < deepest) return;
+    write_console_and_log(
+        {free_line("WARNING: DRYING_DEPTH ", s.hmin,
+                   " m is not below the deepest still-water depth of the grid, ", deepest, " m"),
+         free_line("         Every cell is dry at the start; the run goes on, and cells wet only "
+                   "where the boundary floods them")});
 }
 
 // A steering interval longer than the run (minutes given where hours belong): the waves are
@@ -197,6 +216,7 @@ void prepare_flow_state(Model& model) {
     const RunSettings& rs = model.settings;
 
     update_wet_dry(model);
+    warn_all_cells_dry(model);
     warn_dry_river_strings(model);
     if (sys.nsolv == MatrixSolver::bicgstab || sys.nsolv == MatrixSolver::gmres) {
         allocate_sparse_matrix(model);

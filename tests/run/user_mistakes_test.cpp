@@ -54,6 +54,10 @@ void keep_lines(const std::string& name, int n) {
     write_text_file(name, text.substr(0, at));
 }
 
+void append_to_file(const std::string& name, const std::string& text) {
+    write_text_file(name, read_text_file(name) + text);
+}
+
 // An HDF5 file with nothing in it: no "File Type" marker.
 void write_bare_hdf5(const std::string& name) {
     const hid_t f = H5Fcreate(name.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
@@ -283,6 +287,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "          The deepest of its cells lies -1.0 m below the datum; the grid's "
                  "depths are positive below the datum"},
                 0},
+        Mistake{"drying depth above every cell's depth",
+                kFlow,
+                [] { append_to_file("case.zancards", "DRYING_DEPTH 1.0E30\n"); },
+                {" WARNING: DRYING_DEPTH 1.0E+30 m is not below the deepest still-water depth of "
+                 "the grid, 3.95 m",
+                 "          Every cell is dry at the start; the run goes on, and cells wet only "
+                 "where the boundary floods them"},
+                0},
+        Mistake{"depth file with a line after its rows",
+                kWave,
+                [] { append_to_file("dep.in", "2.0 2.0 2.0\n\n"); },
+                {" WARNING: Depth file dep.in, line 8: \"2.0 2.0 2.0\" is not read, nor any line "
+                 "after it",
+                 "          The depth rows may be shifted (a doubled or extra line): the 6 rows of "
+                 "12 depths end at line 7"},
+                0,
+                [] {}},
         Mistake{"steering interval longer than the run",
                 "beach.sim case.zancards 30",
                 [] {},
