@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "output_test_model.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "support/xmdf_fixture.h"
 
@@ -48,10 +49,7 @@ void write_basin_inputs() {
 
 int run_zan(const std::string& cards) {
     testing::write_text_file("basin.zancards", cards);
-    const std::string cmd =
-        std::string(ZAN_BINARY) + " basin.zancards </dev/null >console.txt 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing::run_zan("basin.zancards");
 }
 
 size_t count_of(const std::string& text, const std::string& what) {

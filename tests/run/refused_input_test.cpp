@@ -15,6 +15,7 @@
 
 #include "kit/xmdf.h"
 #include "kit/xmdf_test_writers.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "support/xmdf_fixture.h"
 
@@ -78,9 +79,7 @@ int run_program_on(const RunInputs& in) {
     if (testing::write_parameter_file("params.h5", in.params) < 0) return -2;
     in.after_writing();
     testing::write_text_file("case.zancards", base_cards(in));
-    const std::string cmd = std::string(ZAN_BINARY) + " case.zancards </dev/null >console.txt 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return testing::run_zan("case.zancards");
 }
 
 // Replaces the one-dimensional dataset at path by one that claims `count` 32-bit values but
@@ -330,10 +329,7 @@ TEST(RefusedInput, InputThatCannotBeMeantStopsNamingTheFileTheItemAndTheValue) {
 TEST(RefusedInput, DirectoryGivenAsTheCardFileCannotBeRead) {
     testing::TempDir dir;
     std::filesystem::create_directory("runs.zancards");
-    const std::string cmd = std::string(ZAN_BINARY) + " runs.zancards </dev/null >console.txt 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(testing::run_zan("runs.zancards"), 1);
     EXPECT_NE(read_text_file("console.txt")
                   .find("Cannot read the card file runs.zancards: it is a directory"),
               std::string::npos);

@@ -10,6 +10,7 @@
 #include "run/command_line.h"
 #include "run/model.h"
 #include "run/run_log.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 
 namespace zan {
@@ -94,13 +95,10 @@ TEST(CellArrays, StartValuesCoverGhostRowsAndSpareSlots) {
 // at once although it waits for Enter, because standard input is at its end.
 TEST(Program, MissingCardFileStopsWithStatusOneAndLogsTheMessage) {
     TempDir dir;
-    const std::string cmd = std::string(ZAN_BINARY) + " nothere.zancards </dev/null >out.txt 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(zan::testing::run_zan("nothere.zancards"), 1);
     const std::string line =
         " ERROR: nothere.zancards" + std::string(80 - 16, ' ') + " does not exist\n";
-    EXPECT_NE(read_text_file("out.txt").find(line), std::string::npos);
+    EXPECT_NE(read_text_file("console.txt").find(line), std::string::npos);
     const std::string log = read_text_file(kRunLogName);
     EXPECT_NE(log.find(line), std::string::npos);
     EXPECT_EQ(log.find("START OF SIMULATION"), std::string::npos);
@@ -109,10 +107,9 @@ TEST(Program, MissingCardFileStopsWithStatusOneAndLogsTheMessage) {
 TEST(Program, WaveOnlyRunWritesTheStartReportButNoEndReport) {
     TempDir dir;
     write_text_file("w.sim", "x\n");
-    const std::string cmd = std::string(ZAN_BINARY) + " w.sim </dev/null >out.txt 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0);  // the wave model is not in this build: no fake success
+    const int status = zan::testing::run_zan("w.sim");
+    EXPECT_NE(status, 0);    // a simulation file that cannot be read: no fake success
+    EXPECT_LT(status, 128);  // stopped, not killed by a signal
     const std::string log = read_text_file(kRunLogName);
     EXPECT_NE(log.find("START OF SIMULATION"), std::string::npos);
     EXPECT_EQ(log.find("END OF SIMULATION"), std::string::npos);

@@ -15,6 +15,7 @@
 #include "base/console.h"
 #include "support/case_names.h"
 #include "support/coupled_beach.h"
+#include "support/program_run.h"
 #include "support/temp_dir.h"
 #include "support/xmdf_fixture.h"
 
@@ -117,11 +118,8 @@ void run_program(const char* arguments, const std::function<void()>& spoil, Prog
     testing::write_coupled_beach(small_beach());
     spoil();
     const std::map<std::string, std::string> inputs = read_directory();
-    const std::string cmd =
-        std::string(ZAN_BINARY) + " " + arguments + " </dev/null >console.txt 2>&1";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    run.status = WEXITSTATUS(status);
+    run.status = testing::run_zan(arguments);
+    ASSERT_LT(run.status, 128) << "zan was ended by a signal";
     run.console = read_text_file("console.txt");
     run.log = read_text_file(kRunLogName);
     for (const auto& [name, text] : read_directory()) {
