@@ -34,7 +34,6 @@ Build the model with -DZAN_SANITIZE=ON for the sanitizer checks.
 """
 import argparse
 import concurrent.futures
-import hashlib
 import os
 import re
 import shutil
@@ -45,7 +44,8 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from wave_input_sweep import damaged_copies  # noqa: E402 (the text damages are shared)
+# The text damages, the digest and the report are those of the wave sweep.
+from wave_input_sweep import damaged_copies, digest, write_report  # noqa: E402
 
 EXAMPLE = os.path.join(HERE, "..", "examples", "coupled_beach")
 TIME_LIMIT = 300
@@ -197,11 +197,6 @@ def h5_damages(path):
                        data[:at] + struct.pack("<" + letter, bad) + data[at + size:])
 
 
-def digest(path):
-    with open(path, "rb") as f:
-        return hashlib.sha256(f.read()).hexdigest()
-
-
 def outputs_of(work, inputs, variant):
     return sorted(n for n in os.listdir(work)
                   if (n not in inputs or n in REWRITTEN[variant])
@@ -331,42 +326,7 @@ def main():
             results.append((k, variant, name, label, verdict, detail))
             if not verdict.startswith("BAD") and not a.keep:
                 shutil.rmtree(work, ignore_errors=True)
-    results.sort()
-    counts = {}
-    total = {}
-    for _, variant, name, _, verdict, _ in results:
-        counts.setdefault((variant, name), {}).setdefault(verdict, 0)
-        counts[(variant, name)][verdict] += 1
-        total[verdict] = total.get(verdict, 0) + 1
-    with open(a.report, "w") as rep:
-        rep.write(f"{len(results)} runs of {zan}\n")
-        for v in sorted(total):
-            rep.write(f"  {v:12s} {total[v]}\n")
-        rep.write("\nper file:\n")
-        for (variant, name), c in sorted(counts.items()):
-            rep.write(f"  {variant:11s} {name:16s} " +
-                      " ".join(f"{v}={c[v]}" for v in sorted(c)) + "\n")
-        rep.write("\nruns judged BAD:\n")
-        for k, variant, name, label, verdict, detail in results:
-            if verdict.startswith("BAD"):
-                rep.write(f"  run{k:05d} {variant} {name}: {label}: {verdict} {detail}\n")
-        rep.write("\nruns with changed results (for review):\n")
-        for k, variant, name, label, verdict, detail in results:
-            if verdict == "ok-changed":
-                rep.write(f"  run{k:05d} {variant} {name}: {label}: {detail}\n")
-        rep.write("\nstop messages (first of each):\n")
-        seen = set()
-        for k, variant, name, label, verdict, detail in results:
-            if verdict == "ok-stop" and detail not in seen:
-                seen.add(detail)
-                rep.write(f"  {variant} {name}: {label}: {detail}\n")
-    print(open(a.report).read().split("\nper file")[0])
-    bad = any(v.startswith("BAD") for v in total)
-    if bad:
-        print(f"the runs judged BAD are kept in {root}")
-    elif not a.keep:
-        shutil.rmtree(root, ignore_errors=True)
-    return 1 if bad else 0
+    return write_report(a.report, zan, results, root, a.keep, (11, 16))
 
 
 if __name__ == "__main__":

@@ -184,6 +184,51 @@ def judge(zan, case_dir, work, name, label, data, rewritten=(), base_dir=None):
     return "ok-same", ""
 
 
+def write_report(report, zan, results, root, keep, widths):
+    """Writes the verdicts of the runs (k, variant, file, damage, verdict, detail) to `report`:
+    the totals, the counts per file, the runs judged BAD, the changed runs and the first stop
+    message of each kind; prints the totals and removes the case folder unless a run was judged
+    BAD or `keep` names it. `widths` are the columns of the variant and file names. Returns the
+    exit status of the sweep: 1 when a run was judged BAD."""
+    results.sort()
+    counts = {}
+    total = {}
+    for _, variant, name, _, verdict, _ in results:
+        counts.setdefault((variant, name), {}).setdefault(verdict, 0)
+        counts[(variant, name)][verdict] += 1
+        total[verdict] = total.get(verdict, 0) + 1
+    wv, wn = widths
+    with open(report, "w") as rep:
+        rep.write(f"{len(results)} runs of {zan}\n")
+        for v in sorted(total):
+            rep.write(f"  {v:12s} {total[v]}\n")
+        rep.write("\nper file:\n")
+        for (variant, name), c in sorted(counts.items()):
+            rep.write(f"  {variant:{wv}s} {name:{wn}s} " +
+                      " ".join(f"{v}={c[v]}" for v in sorted(c)) + "\n")
+        rep.write("\nruns judged BAD:\n")
+        for k, variant, name, label, verdict, detail in results:
+            if verdict.startswith("BAD"):
+                rep.write(f"  run{k:05d} {variant} {name}: {label}: {verdict} {detail}\n")
+        rep.write("\nruns with changed results (for review):\n")
+        for k, variant, name, label, verdict, detail in results:
+            if verdict == "ok-changed":
+                rep.write(f"  run{k:05d} {variant} {name}: {label}: {detail}\n")
+        rep.write("\nstop messages (first of each):\n")
+        seen = set()
+        for k, variant, name, label, verdict, detail in results:
+            if verdict == "ok-stop" and detail not in seen:
+                seen.add(detail)
+                rep.write(f"  {variant} {name}: {label}: {detail}\n")
+    print(open(report).read().split("\nper file")[0])
+    bad = any(v.startswith("BAD") for v in total)
+    if bad:
+        print(f"the runs judged BAD are kept in {root}")
+    elif not keep:
+        shutil.rmtree(root, ignore_errors=True)
+    return 1 if bad else 0
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("zan")
@@ -243,43 +288,7 @@ def main():
             results.append((k, variant, name, label, verdict, detail))
             if not verdict.startswith("BAD") and not a.keep:
                 shutil.rmtree(work, ignore_errors=True)
-    results.sort()
-    counts = {}
-    for _, variant, name, _, verdict, _ in results:
-        counts.setdefault((variant, name), {}).setdefault(verdict, 0)
-        counts[(variant, name)][verdict] += 1
-    total = {}
-    for r in results:
-        total[r[4]] = total.get(r[4], 0) + 1
-    with open(a.report, "w") as rep:
-        rep.write(f"{len(results)} runs of {zan}\n")
-        for v in sorted(total):
-            rep.write(f"  {v:12s} {total[v]}\n")
-        rep.write("\nper file:\n")
-        for (variant, name), c in sorted(counts.items()):
-            rep.write(f"  {variant:6s} {name:14s} " +
-                      " ".join(f"{v}={c[v]}" for v in sorted(c)) + "\n")
-        rep.write("\nruns judged BAD:\n")
-        for k, variant, name, label, verdict, detail in results:
-            if verdict.startswith("BAD"):
-                rep.write(f"  run{k:05d} {variant} {name}: {label}: {verdict} {detail}\n")
-        rep.write("\nruns with changed results (for review):\n")
-        for k, variant, name, label, verdict, detail in results:
-            if verdict == "ok-changed":
-                rep.write(f"  run{k:05d} {variant} {name}: {label}: {detail}\n")
-        rep.write("\nstop messages (first of each):\n")
-        seen = set()
-        for k, variant, name, label, verdict, detail in results:
-            if verdict == "ok-stop" and detail not in seen:
-                seen.add(detail)
-                rep.write(f"  {name}: {label}: {detail}\n")
-    print(open(a.report).read().split("\nper file")[0])
-    bad = any(v.startswith("BAD") for v in total)
-    if bad:
-        print(f"the runs judged BAD are kept in {root}")
-    elif not a.keep:
-        shutil.rmtree(root, ignore_errors=True)
-    return 1 if bad else 0
+    return write_report(a.report, zan, results, root, a.keep, (6, 14))
 
 
 if __name__ == "__main__":

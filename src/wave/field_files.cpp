@@ -22,6 +22,21 @@ void read_field_header(FreeReader& r, int& ni, int& nj, float* dx, const std::st
     if (dx) read_wave_real(r, *dx, what + " header", false);
 }
 
+// Stops at the first negative value of a field read from `kind` file `file`, naming the file and
+// the cell in the file's own (input) orientation.
+void stop_at_negative_value(const WaveGrid& g, int imod, const Array2<float>& field,
+                            const char* kind, const std::string& file) {
+    const int ni_in = input_ni(g, imod), nj_in = input_nj(g, imod);
+    for (int j = 1; j <= g.nj_work; ++j) {
+        for (int i = 1; i <= g.ni_work; ++i) {
+            if (!(field(i, j) < 0.0f)) continue;
+            const WaveCell in = input_cell_of(imod, ni_in, nj_in, i, j);
+            stop_wave(free_line("ERROR: ", kind, " file ", file, ": the value ", field(i, j),
+                                " at cell (", in.i, ",", in.j, ") is negative"));
+        }
+    }
+}
+
 }  // namespace
 
 FreeRead read_turned_rows(FreeReader& r, int imod, int ni, int nj, Array2<float>& field) {
@@ -87,16 +102,9 @@ bool read_case_friction(Model& m) {
         }
         close_free_reader(r);
         // A negative coefficient would be taken as no friction at all.
-        const int ni_in = input_ni(g, imod), nj_in = input_nj(g, imod);
-        for (int j = 1; complete && j <= g.nj_work; ++j) {
-            for (int i = 1; i <= g.ni_work; ++i) {
-                if (!(m.wave_grid.friction_work(i, j) < 0.0f)) continue;
-                const WaveCell in = input_cell_of(imod, ni_in, nj_in, i, j);
-                stop_wave(free_line("ERROR: Friction file ", m.wave_names.fric_file, ": the value ",
-                                    m.wave_grid.friction_work(i, j), " at cell (", in.i, ",", in.j,
-                                    ") is negative"));
-            }
-        }
+        if (complete)
+            stop_at_negative_value(g, imod, m.wave_grid.friction_work, "Friction",
+                                   m.wave_names.fric_file);
     }
     if (!complete)
         write_console(
@@ -117,15 +125,7 @@ void read_case_mud(Model& m) {
     if (s != FreeRead::ok) stop_wave_read(r, s, "the mud field");
     close_free_reader(r);
     // A negative mud value would feed the waves instead of damping them.
-    for (int j = 1; j <= g.nj_work; ++j) {
-        for (int i = 1; i <= g.ni_work; ++i) {
-            if (!(m.wave_grid.mud_work(i, j) < 0.0f)) continue;
-            const WaveCell in = input_cell_of(imod, ni_in, nj_in, i, j);
-            stop_wave(free_line("ERROR: Mud file ", m.wave_names.mud_file, ": the value ",
-                                m.wave_grid.mud_work(i, j), " at cell (", in.i, ",", in.j,
-                                ") is negative"));
-        }
-    }
+    stop_at_negative_value(g, imod, m.wave_grid.mud_work, "Mud", m.wave_names.mud_file);
 }
 
 void read_case_current(Model& m, RunMode run_mode) {

@@ -505,6 +505,24 @@ inline BinQuad negative_part(BinQuad v) {
     return v < zero ? v : zero;
 }
 
+// The coefficients a1..a5 of bins b..b+3 of a row whose kinematics are the same for every bin,
+// from their transport and turning rates in `out` and the sink of whitecapping or breaking on the
+// diagonal, as the bin loop forms them.
+inline void store_row_coefficients(RowBinRates& out, const StripConstants& k, const FaceSpeeds& fs,
+                                   const EdgeKinematics& ek, int b, BinQuad sink) {
+    const BinQuad cth = load_bins(&k.cth[b]);
+    const BinQuad c2 = cth * cth;
+    const BinQuad v_lo = load_bins(&out.v_lo[b]), v_hi = load_bins(&out.v_hi[b]);
+    const BinQuad f_l = load_bins(&out.f_l[b]), f_u = load_bins(&out.f_u[b]);
+    const BinQuad d_total = fs.mud + load_bins(&out.u_out[b]) + fs.dif_m * c2 + ek.d_fr + sink;
+    store_bins(&out.a1[b], d_total + positive_part(v_hi) + positive_part(-v_lo) +
+                               positive_part(f_u) + positive_part(-f_l));
+    store_bins(&out.a2[b], fs.dif_lo * c2 + -positive_part(v_lo));
+    store_bins(&out.a3[b], fs.dif_hi * c2 + negative_part(v_hi));
+    store_bins(&out.a4[b], -positive_part(f_l));
+    store_bins(&out.a5[b], negative_part(f_u));
+}
+
 void compute_row_bin_rates(RowBinRates& out, const StripConstants& k, const RowContext& row,
                            const FaceSpeeds& fs, const EdgeKinematics& ek,
                            const WaveSpectralBins& bins, bool calm) {
@@ -525,22 +543,10 @@ void compute_row_bin_rates(RowBinRates& out, const StripConstants& k, const RowC
     }
     if (!calm) return;
     // The diagonal of a calm row (source_sink_diagonal without whitecapping, wind and the
-    // nonlinear term) and the coefficients, as the bin loop forms them.
-    const float mud = fs.mud, dif_m = fs.dif_m, dif_lo = fs.dif_lo, dif_hi = fs.dif_hi;
-    const float d_fr = ek.d_fr, d_br = std::max(row.d_br, 0.0f);
-    for (int b = bins.idir_first; b <= bins.idir_last; b += 4) {
-        const BinQuad cth = load_bins(&k.cth[b]);
-        const BinQuad c2 = cth * cth;
-        const BinQuad v_lo = load_bins(&out.v_lo[b]), v_hi = load_bins(&out.v_hi[b]);
-        const BinQuad f_l = load_bins(&out.f_l[b]), f_u = load_bins(&out.f_u[b]);
-        const BinQuad d_total = mud + load_bins(&out.u_out[b]) + dif_m * c2 + d_fr + d_br;
-        store_bins(&out.a1[b], d_total + positive_part(v_hi) + positive_part(-v_lo) +
-                                   positive_part(f_u) + positive_part(-f_l));
-        store_bins(&out.a2[b], dif_lo * c2 + -positive_part(v_lo));
-        store_bins(&out.a3[b], dif_hi * c2 + negative_part(v_hi));
-        store_bins(&out.a4[b], -positive_part(f_l));
-        store_bins(&out.a5[b], negative_part(f_u));
-    }
+    // nonlinear term): its only sink besides friction is breaking.
+    const BinQuad d_br = BinQuad{} + std::max(row.d_br, 0.0f);
+    for (int b = bins.idir_first; b <= bins.idir_last; b += 4)
+        store_row_coefficients(out, k, fs, ek, b, d_br);
 }
 
 // The diagonal of equation n without the across-strip and refraction transport: the outflow
@@ -678,8 +684,7 @@ void compute_windy_row(RowBinRates& out, const StripConstants& k, float k_wind,
     const float rho = wind > cg_lo ? wind / cg_lo : 1.0f;
     const float log_r = memo_log10(log_rho, rho);
     const float wind_div = row.t_row < 10 ? 3 * row.tanh_hs_bnd + 1 : row.tanh_hs_bnd + 1;
-    const float mud = fs.mud, dif_m = fs.dif_m, dif_lo = fs.dif_lo, dif_hi = fs.dif_hi;
-    const float d_fr = ek.d_fr, d_br = row.d_br;
+    const float d_br = row.d_br;
     const BinQuad zero{}, one = zero + 1, two = zero + 2;
     for (int b = first; b <= last; b += 4) {
         BinQuad a{};
@@ -722,18 +727,7 @@ void compute_windy_row(RowBinRates& out, const StripConstants& k, float k_wind,
         }
         store_bins(&out.action[b], raised);
         store_bins(&out.gain[b], s_wind);
-        const BinQuad cth = load_bins(&k.cth[b]);
-        const BinQuad c2 = cth * cth;
-        const BinQuad v_lo = load_bins(&out.v_lo[b]), v_hi = load_bins(&out.v_hi[b]);
-        const BinQuad f_l = load_bins(&out.f_l[b]), f_u = load_bins(&out.f_u[b]);
-        const BinQuad sink = d_br < w_cap ? w_cap : zero + d_br;
-        const BinQuad d_total = mud + load_bins(&out.u_out[b]) + dif_m * c2 + d_fr + sink;
-        store_bins(&out.a1[b], d_total + positive_part(v_hi) + positive_part(-v_lo) +
-                                   positive_part(f_u) + positive_part(-f_l));
-        store_bins(&out.a2[b], dif_lo * c2 + -positive_part(v_lo));
-        store_bins(&out.a3[b], dif_hi * c2 + negative_part(v_hi));
-        store_bins(&out.a4[b], -positive_part(f_l));
-        store_bins(&out.a5[b], negative_part(f_u));
+        store_row_coefficients(out, k, fs, ek, b, d_br < w_cap ? w_cap : zero + d_br);
     }
 }
 
