@@ -283,6 +283,11 @@ int count_next_step(Model& m, int c) {
             if (d < 20.0f) n = Limits::march_wind_max_cols[3];
             if (c < Limits::march_single_cols) n = 1;
         }
+        // A merged step interpolates columns c + 1 .. c + n - 1 without solving them: none of
+        // them may hold land or shallow water. The tests above start at c + 2 (and the strong
+        // wind's two-column step takes none), so column c + 1 is tested here: a breakwater one
+        // column thick in deep water is solved, not stepped over.
+        if (n > 1 && c + 1 <= ni && !column_is_deep(m, c + 1)) n = 1;
     }
     int next = c + n;
     if (next > ni) {

@@ -131,6 +131,76 @@ TEST(WaveMarch, DiffractionBehindABreakwaterDecaysIntoTheShadow) {
     }
 }
 
+// Kd of a plane wave of wavelength lambda passing the edge of a half-plane, at x (m) behind the
+// edge and y (m) across the shadow line (y < 0 in the shadow), by Fresnel's integrals:
+// Kd^2 = ((C(w) + 1/2)^2 + (S(w) + 1/2)^2) / 2 with w = y sqrt(2 / (lambda x)).
+double half_plane_diffraction(double x, double y, double lambda) {
+    const double w = y * std::sqrt(2 / (lambda * x));
+    double c = 0, s = 0;
+    const int n = 2000;  // Simpson's rule from 0 to w
+    for (int k = 0; k <= n; ++k) {
+        const double t = w * k / n, wt = (k == 0 || k == n) ? 1 : (k % 2 ? 4 : 2);
+        c += wt * std::cos(1.5707963267949 * t * t);
+        s += wt * std::sin(1.5707963267949 * t * t);
+    }
+    c *= w / (3 * n);
+    s *= w / (3 * n);
+    return std::sqrt(((c + 0.5) * (c + 0.5) + (s + 0.5) * (s + 0.5)) / 2);
+}
+
+// A semi-infinite land breakwater across rows 1..30 of a 61-row grid, one or two columns thick,
+// in water of depth h (10 m cells, a 10 s swell at normal incidence, akap 1). From 10 m down the
+// march merges steps over deep columns; a breakwater one column thick casts the same shadow as
+// one two columns thick, and as at 9.9 m, where no step merges. Kd is the height over the
+// incident one.
+TEST(WaveMarch, BreakwatersOneAndTwoColumnsThickCastTheSameShadowInDeepWater) {
+    const int ni = 60, nj = 61, ib = 15;
+    const auto run = [&](float h, int thick) {
+        TempDir dir;
+        write_case(kSwellOptions, ni, nj, 10,
+                   [&](int i, int j) { return i >= ib && i < ib + thick && j <= 30 ? -1.0f : h; },
+                   {Record{}});
+        auto m = make_wave_model();
+        capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+        return m;
+    };
+    for (float h : {9.9f, 10.0f, 12.0f, 30.0f}) {
+        SCOPED_TRACE(std::to_string(h) + " m");
+        const auto one = run(h, 1), two = run(h, 2);
+        const Array2<float>& h1 = one->wave_solver_fields.hs_fwd;
+        const Array2<float>& h2 = two->wave_solver_fields.hs_fwd;
+        const float inc1 = h1(1, 50), inc2 = h2(1, 50);
+        ASSERT_GT(inc1, 0.4f);
+        // A wavelength (90-130 m) and more behind the breakwater: closer, the thicker one's tip
+        // a cell further on shows, as much at 9.9 m as deeper.
+        for (int i = ib + 10; i <= ni; ++i)
+            for (int j = 2; j <= nj - 1; ++j)
+                ASSERT_NEAR(h1(i, j) / inc1, h2(i, j) / inc2, 0.03) << i << " " << j;
+        // Against the diffraction of a plane wave at a half-plane edge two to four wavelengths
+        // behind the breakwater: the RMS departure across the rows is 0.10-0.13 for this one
+        // bin (the march spreads a little more than theory beside the shadow line; without the
+        // shadow it would be about 0.6).
+        const double lambda = 2 * 3.14159265358979 / wave_number(0.1, h);
+        for (int i = ib + 20; i <= ni; i += 10) {
+            const double x = (i - ib) * 10.0;
+            double sum = 0;
+            int n = 0;
+            for (int j = 2; j <= nj - 1; ++j, ++n) {
+                const double kd = half_plane_diffraction(x, (j - 30.5) * 10.0, lambda);
+                sum += (h1(i, j) / inc1 - kd) * (h1(i, j) / inc1 - kd);
+            }
+            EXPECT_LT(std::sqrt(sum / n), 0.15) << "column " << i;
+        }
+        if (h == 10.0f) {
+            const auto shallow = run(9.9f, 1);
+            const Array2<float>& hs = shallow->wave_solver_fields.hs_fwd;
+            for (int i = ib + 2; i <= ni; ++i)
+                for (int j = 2; j <= nj - 1; ++j)
+                    ASSERT_NEAR(h1(i, j) / inc1, hs(i, j) / hs(1, 50), 0.03) << i << " " << j;
+        }
+    }
+}
+
 // A 1 m swell breaking on a 1:50 beach that rises above the water.
 // (The writer lifts the working depth of shallow cells to the water level it writes, so the
 // checks take the depth of the file.)
