@@ -83,6 +83,11 @@ void compute_column_setup(Model& m, Array1<float>& w, int col) {
         if (d(col, j + 1) <= 0.001f) eta(col, j) = eta(col, j - 1);
         if (d(col + 1, j) <= 0.001f)
             eta(col, j) = ((hs(col - 1, j) + hs(col, j)) * 0.085f + eta(col - 1, j)) / 2;
+        // The shore rule above (the level in front of a dry cell from the height, as on a beach)
+        // and the copies from the rows beside are bound by the cap of cells deeper than 2 m as
+        // the gradient's level is: in front of a quay or breakwater in deep water the waves do
+        // not break and raise no shore set-up.
+        if (d(col, j) > 2.0f) eta(col, j) = std::min(eta(col, j), 0.01f);
     }
     for (int j = 1; j <= nj; ++j) w(j) = 0;
     for (int j = 2; j <= nj - 1; ++j)
