@@ -150,53 +150,63 @@ double half_plane_diffraction(double x, double y, double lambda) {
 
 // A semi-infinite land breakwater across rows 1..30 of a 61-row grid, one or two columns thick,
 // in water of depth h (10 m cells, a 10 s swell at normal incidence, akap 1). From 10 m down the
-// march merges steps over deep columns; a breakwater one column thick casts the same shadow as
-// one two columns thick, and as at 9.9 m, where no step merges. Kd is the height over the
-// incident one.
+// march merges steps over deep columns, and a wind of 10 m/s or more over 20-30 m of water makes
+// steps of two columns; a breakwater one column thick casts the same shadow as one two columns
+// thick, and as at 9.9 m, where no step merges. Kd is the height over the incident one (with
+// wind over the open water's height of the same column, far beside the tip).
 TEST(WaveMarch, BreakwatersOneAndTwoColumnsThickCastTheSameShadowInDeepWater) {
-    const int ni = 60, nj = 61, ib = 15;
-    const auto run = [&](float h, int thick) {
+    struct Case {
+        float h, wind;
+        int ni, ib;  // grid columns, the breakwater's first column
+    };
+    const Case cases[] = {
+        {9.9f, 0, 60, 15}, {10, 0, 60, 15}, {12, 0, 60, 15}, {30, 0, 60, 15}, {25, 12, 70, 30}};
+    const int nj = 61;
+    const auto run = [&](const Case& c, float h, int thick) {
         TempDir dir;
-        write_case(kSwellOptions, ni, nj, 10,
-                   [&](int i, int j) { return i >= ib && i < ib + thick && j <= 30 ? -1.0f : h; },
-                   {Record{}});
+        write_case(
+            kSwellOptions, c.ni, nj, 10,
+            [&](int i, int j) { return i >= c.ib && i < c.ib + thick && j <= 30 ? -1.0f : h; },
+            {Record{0.5f, 0, c.wind, 0.0f}});
         auto m = make_wave_model();
         capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
         return m;
     };
-    for (float h : {9.9f, 10.0f, 12.0f, 30.0f}) {
-        SCOPED_TRACE(std::to_string(h) + " m");
-        const auto one = run(h, 1), two = run(h, 2);
-        const Array2<float>& h1 = one->wave_solver_fields.hs_fwd;
-        const Array2<float>& h2 = two->wave_solver_fields.hs_fwd;
-        const float inc1 = h1(1, 50), inc2 = h2(1, 50);
-        ASSERT_GT(inc1, 0.4f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.h) + " m, wind " + std::to_string(c.wind) + " m/s");
+        const int ni = c.ni, ib = c.ib;
+        const auto one = run(c, c.h, 1), two = run(c, c.h, 2);
+        const auto kd = [&](const Model& m, int i, int j) {
+            const Array2<float>& hs = m.wave_solver_fields.hs_fwd;
+            return hs(i, j) / (c.wind > 0 ? hs(i, 55) : hs(1, 50));
+        };
+        ASSERT_GT(one->wave_solver_fields.hs_fwd(1, 50), 0.4f);
         // A wavelength (90-130 m) and more behind the breakwater: closer, the thicker one's tip
         // a cell further on shows, as much at 9.9 m as deeper.
         for (int i = ib + 10; i <= ni; ++i)
             for (int j = 2; j <= nj - 1; ++j)
-                ASSERT_NEAR(h1(i, j) / inc1, h2(i, j) / inc2, 0.03) << i << " " << j;
+                ASSERT_NEAR(kd(*one, i, j), kd(*two, i, j), 0.03) << i << " " << j;
         // Against the diffraction of a plane wave at a half-plane edge two to four wavelengths
         // behind the breakwater: the RMS departure across the rows is 0.10-0.13 for this one
         // bin (the march spreads a little more than theory beside the shadow line; without the
         // shadow it would be about 0.6).
-        const double lambda = 2 * 3.14159265358979 / wave_number(0.1, h);
+        const double lambda = 2 * 3.14159265358979 / wave_number(0.1, c.h);
         for (int i = ib + 20; i <= ni; i += 10) {
             const double x = (i - ib) * 10.0;
             double sum = 0;
             int n = 0;
             for (int j = 2; j <= nj - 1; ++j, ++n) {
-                const double kd = half_plane_diffraction(x, (j - 30.5) * 10.0, lambda);
-                sum += (h1(i, j) / inc1 - kd) * (h1(i, j) / inc1 - kd);
+                const double e =
+                    kd(*one, i, j) - half_plane_diffraction(x, (j - 30.5) * 10.0, lambda);
+                sum += e * e;
             }
             EXPECT_LT(std::sqrt(sum / n), 0.15) << "column " << i;
         }
-        if (h == 10.0f) {
-            const auto shallow = run(9.9f, 1);
-            const Array2<float>& hs = shallow->wave_solver_fields.hs_fwd;
+        if (c.h == 10.0f) {
+            const auto shallow = run(c, 9.9f, 1);
             for (int i = ib + 2; i <= ni; ++i)
                 for (int j = 2; j <= nj - 1; ++j)
-                    ASSERT_NEAR(h1(i, j) / inc1, hs(i, j) / hs(1, 50), 0.03) << i << " " << j;
+                    ASSERT_NEAR(kd(*one, i, j), kd(*shallow, i, j), 0.03) << i << " " << j;
         }
     }
 }
