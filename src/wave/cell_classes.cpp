@@ -156,8 +156,9 @@ void set_corner_depths(Model& m, const WorkingSizes& w) {
             node(i, j) = at_least_1cm(wet_mean({d(cells, j - 1), d(cells, j)}));
     };
     from_one_column(1, 1);
+    // Wet column 1: one of its inner nodes is wet (a grid of one row has none: its edge nodes).
     bool column1_wet = false;
-    for (int j = 2; j <= nj; ++j)
+    for (int j = nj >= 2 ? 2 : 1; j <= (nj >= 2 ? nj : nj + 1); ++j)
         if (node(1, j) > 0.01f) column1_wet = true;
     for (int i = 2; i <= ni; ++i) {
         node(i, 1) = wet_mean({d(i - 1, 1), d(i, 1)});

@@ -72,7 +72,12 @@ void for_each_strip(const Array2<int>& icell, int c, int nj, Visit visit) {
             if (code > 0 && code != 1 && code != 8) break;
             ++q;
         }
-        if (q > nj) return;  // open at the last row: not solved
+        if (q > nj) {
+            // A grid of one row is a strip of that row alone (both its sides the grid's edge);
+            // otherwise a strip open at the last row is not solved.
+            if (nj == 1) visit(1, 1);
+            return;
+        }
         visit(r, q);
         r = q + 1;
     }

@@ -225,11 +225,20 @@ void post_process_column(Model& m, MarchWork& march, ColumnResultWork& work, int
     }
 }
 
+// Rows of a column whose depth and breaking decide the next step: the interior rows 2..nj-1;
+// on a grid of one or two rows, which has none, every row.
+int first_tested_row(int nj) {
+    return nj <= 2 ? 1 : 2;
+}
+int last_tested_row(int nj) {
+    return nj <= 2 ? nj : nj - 1;
+}
+
 // Whether every interior cell of column t is at least 10 m deep (blocked cells count as deep).
 bool column_is_deep(const Model& m, int t) {
     const WaveGrid& g = m.wave_grid;
     const Array2<int>& icell = m.wave_solver_fields.icell;
-    for (int j = 2; j <= g.nj_work - 1; ++j) {
+    for (int j = first_tested_row(g.nj_work); j <= last_tested_row(g.nj_work); ++j) {
         const float d = icell(t, j) == -1 ? Limits::march_min_depth : g.depth_work(t, j);
         if (!(d >= Limits::march_min_depth)) return false;
     }
@@ -262,7 +271,7 @@ int count_next_step(Model& m, int c) {
     const int ni = g.ni_work, nj = g.nj_work;
     int n = 1;
     if (col.surf_flag != 1) {
-        for (int j = 2; j <= nj - 1; ++j) {
+        for (int j = first_tested_row(nj); j <= last_tested_row(nj); ++j) {
             if (icell(c, j) != -1 && (g.depth_work(c, j) < 0.01f || brk(c, j) == 1)) {
                 col.surf_flag = 1;
                 break;
@@ -283,6 +292,11 @@ int count_next_step(Model& m, int c) {
             if (d < 20.0f) n = Limits::march_wind_max_cols[3];
             if (c < Limits::march_single_cols) n = 1;
         }
+        // A merged step interpolates columns c + 1 .. c + n - 1 without solving them: none of
+        // them may hold land or shallow water. The tests above start at c + 2 (and the strong
+        // wind's two-column step takes none), so column c + 1 is tested here: a breakwater one
+        // column thick in deep water is solved, not stepped over.
+        if (n > 1 && c + 1 <= ni && !column_is_deep(m, c + 1)) n = 1;
     }
     int next = c + n;
     if (next > ni) {

@@ -31,6 +31,43 @@ WaveKinematics kinematics_of_root(float k, float h) {
     return w;
 }
 
+enum class RootSearch { found, none, failed };
+
+// The root of the Doppler-shifted relation on the branch of waves that advance relative to the
+// water: G(k) = sigma(k) + Un k - omega = 0 with sigma(k) = sqrt(g k tanh(kh)) (kh capped at 10)
+// and sigma > 0. sigma(k) is concave (the group velocity falls with k), so G is concave:
+//   - Un >= 0: G rises from -omega at k = 0; one root, below k0. A first Newton step from k0
+//     lands at or left of it, and from the left Newton's iterates rise to the root without
+//     passing it.
+//   - Un < 0: G < 0 for every k <= k0 (sigma < omega there). G rises to its greatest value where
+//     Cg = -Un, the blocking point; the waves advance only left of it. From k0 the iterates rise
+//     to the smaller root; where G' <= 0 is reached with G still negative, G's greatest value is
+//     negative and no root exists: the current blocks the waves.
+// k holds the root when found. Iterations are capped at 60 (a double root converges linearly).
+RootSearch find_advancing_root(float h, float omega, float un, float k_start, float& k) {
+    k = k_start;
+    if (!(k > 0)) return RootSearch::failed;
+    for (int it = 1; it <= 60; ++it) {
+        const float kh = k * h;
+        const float t = std::tanh(capped(kh));
+        const float sigma = std::sqrt(g * k * t);
+        if (!(sigma > 0)) return RootSearch::failed;
+        const float gk = sigma + un * k - omega;
+        // d sigma / dk = g (tanh(kh) + kh / cosh^2(kh)) / (2 sigma); beyond the cap tanh is held.
+        const float sech2 = kh < 10 ? 1 - t * t : 0.0f;
+        const float dgk = g * (t + kh * sech2) / (2 * sigma) + un;
+        if (!(dgk > 0)) return gk < 0 ? RootSearch::none : RootSearch::failed;
+        float k_new = k - gk / dgk;
+        if (!(k_new > 0)) k_new = k / 2;  // not met on a concave G; kept as a guard
+        if (std::fabs(k_new - k) < 1e-5f * k_new) {
+            k = k_new;
+            return RootSearch::found;
+        }
+        k = k_new;
+    }
+    return RootSearch::failed;
+}
+
 struct CornerCurrent {
     float u = 0, v = 0;
 };
@@ -120,11 +157,27 @@ WaveKinematics kinematics_with_current(const DepthKinematics& d, float theta, fl
         k = k_new;
         if (std::fabs(h * k_new) >= 30 || h * k_new <= 0) break;
     }
-    // Against the current a relation without a root means the current is beyond blocking.
-    if (!converged || k < 1e-5f) return un < 0 ? blocked : d.fallback;
-    const WaveKinematics w = kinematics_of_root(k, h);
-    if (un + w.cg <= 0) return blocked;  // the waves cannot advance against the current
-    return w;
+    if (converged && k >= 1e-5f && omega - un * k > 0) {
+        const WaveKinematics w = kinematics_of_root(k, h);
+        if (un + w.cg > 0) return w;
+    }
+    // The iteration gave up (in deep water it leaves kh >= 30 after one step), or it found a
+    // root off the branch of waves that advance (a negative intrinsic frequency, or the short
+    // root beyond the blocking point where the current carries the waves back): the advancing
+    // root decides. Blocking is where it does not exist.
+    switch (find_advancing_root(h, omega, un, d.k0, k)) {
+        case RootSearch::found:
+            if (k >= 1e-5f) {
+                const WaveKinematics w = kinematics_of_root(k, h);
+                if (un + w.cg > 0) return w;
+            }
+            return blocked;
+        case RootSearch::none:
+            return blocked;
+        case RootSearch::failed:
+            break;
+    }
+    return d.fallback;
 }
 
 const DepthKinematics& cached_depth_kinematics(Array2<DepthKinematics>& cache, int slot, int f,

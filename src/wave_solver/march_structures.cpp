@@ -64,32 +64,42 @@ void compute_column_setup(Model& m, Array1<float>& w, int col) {
     const float dmin = g.max_depth > 1.0f ? 0.5f : 0.05f;
     const float e0 = 0.05f * g.dx_work(col);
     auto wet = [&](int j) { return d(col, j) > 0.001f; };
+    // Rows 2..nj-1, whose neighbours across the march are rows j -+ 1; on a grid of one or two
+    // rows every row, a missing neighbour taken as the row itself (no change across the rows).
+    const int lo = nj <= 2 ? 1 : 2, hi = nj <= 2 ? nj : nj - 1;
+    auto below = [nj](int j) { return nj <= 2 ? std::max(1, j - 1) : j - 1; };
+    auto above = [nj](int j) { return nj <= 2 ? std::min(nj, j + 1) : j + 1; };
 
-    for (int j = 2; j <= nj - 1; ++j) {
+    for (int j = lo; j <= hi; ++j) {
         if (!wet(j)) continue;
         const float h = d(col, j), hp = d(col - 1, j);
-        const float bracket =
-            res.sxx(col, j) - res.sxx(col - 1, j) +
-            0.5f * (res.sxy(col, j + 1) - res.sxy(col, j - 1)) * g.dx_work(col) / g.dy_work(j);
+        const float bracket = res.sxx(col, j) - res.sxx(col - 1, j) +
+                              0.5f * (res.sxy(col, above(j)) - res.sxy(col, below(j))) *
+                                  g.dx_work(col) / g.dy_work(j);
         const float grad =
             std::clamp(bracket / (g_wave * std::max({h, dmin, hp - e0})), -0.001f, 0.001f);
         float e = eta(col - 1, j) - grad;
         if (res.break_index(col, j) == 1) e = std::max(0.0f, eta(col - 1, j) + (hp - h) / 5);
         eta(col, j) = h <= 2.0f ? e : std::min(e, 0.01f);
     }
-    for (int j = 2; j <= nj - 1; ++j) {
+    for (int j = lo; j <= hi; ++j) {
         if (!wet(j)) continue;
-        if (d(col, j - 1) <= 0.001f) eta(col, j) = eta(col, j + 1);
-        if (d(col, j + 1) <= 0.001f) eta(col, j) = eta(col, j - 1);
+        if (d(col, below(j)) <= 0.001f) eta(col, j) = eta(col, above(j));
+        if (d(col, above(j)) <= 0.001f) eta(col, j) = eta(col, below(j));
         if (d(col + 1, j) <= 0.001f)
             eta(col, j) = ((hs(col - 1, j) + hs(col, j)) * 0.085f + eta(col - 1, j)) / 2;
+        // The shore rule above (the level in front of a dry cell from the height, as on a beach)
+        // and the copies from the rows beside are bound by the cap of cells deeper than 2 m as
+        // the gradient's level is: in front of a quay or breakwater in deep water the waves do
+        // not break and raise no shore set-up.
+        if (d(col, j) > 2.0f) eta(col, j) = std::min(eta(col, j), 0.01f);
     }
     for (int j = 1; j <= nj; ++j) w(j) = 0;
-    for (int j = 2; j <= nj - 1; ++j)
-        if (wet(j)) w(j) = (eta(col, j - 1) + eta(col, j) + eta(col, j + 1)) / 3;
-    for (int j = 2; j <= nj - 1; ++j)
+    for (int j = lo; j <= hi; ++j)
+        if (wet(j)) w(j) = (eta(col, below(j)) + eta(col, j) + eta(col, above(j))) / 3;
+    for (int j = lo; j <= hi; ++j)
         if (wet(j)) eta(col, j) = (w(j) + eta(col - 1, j)) / 2;
-    if (nj >= 2) {
+    if (nj >= 3) {
         if (d(col, 1) > 0.001f) eta(col, 1) = eta(col, 2);
         if (d(col, nj) > 0.001f) eta(col, nj) = eta(col, nj - 1);
     }

@@ -141,3 +141,45 @@ INSTANTIATE_TEST_SUITE_P(Widths, FullWidthReflector,
 
 }  // namespace
 }  // namespace zan
+namespace zan {
+namespace {
+
+// Set-up in front of a full backward reflector (land from column 41 on, a flat bottom deeper than
+// 2 m, no wind, irs 2): the waves do not break, so the mean level stays within the 1 cm cap of
+// cells deeper than 2 m (linear theory: a standing wave lowers or raises the mean level by
+// E k / sinh(2kh), a few millimetres here) also in the last wet column, where the rule of a dry
+// next cell (the shore rule, 0.085 H there) once gave 0.02-0.04 m.
+struct WallSetUpCase {
+    const char* what;
+    float h, hs;
+};
+
+class SetUpInFrontOfAWall : public ::testing::TestWithParam<WallSetUpCase> {};
+
+TEST_P(SetUpInFrontOfAWall, StaysWithinTheDeepWaterCap) {
+    const WallSetUpCase& c = GetParam();
+    TempDir dir;
+    const int ni = 60, nj = 11;
+    std::ostringstream s;
+    s << "1 0 0 2 0 0 0 0 0 1 1.0 0.0 0.5 1.0 0 0 0 0 0 1";
+    write_case(
+        s.str(), ni, nj, 10, [=](int i, int) { return i <= 40 ? c.h : -1.0f; }, {Record{c.hs}},
+        0.125f);
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    ASSERT_GT(m->wave_solver_fields.hs_fwd(40, 6), 0.9f * c.hs);
+    for (int i = 1; i <= 40; ++i)
+        for (int j = 1; j <= nj; ++j)
+            EXPECT_LE(std::fabs(m->wave_results.wave_setup(i, j)), 0.01f)
+                << "column " << i << ", row " << j;
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, SetUpInFrontOfAWall,
+                         ::testing::Values(WallSetUpCase{"0.5 m waves in 8 m", 8, 0.5f},
+                                           WallSetUpCase{"1 m waves in 8 m", 8, 1.0f},
+                                           WallSetUpCase{"0.7 m waves in 3 m", 3, 0.7f},
+                                           WallSetUpCase{"1 m waves in 20 m", 20, 1.0f}),
+                         testing::NameFromWords());
+
+}  // namespace
+}  // namespace zan

@@ -330,6 +330,73 @@ INSTANTIATE_TEST_SUITE_P(
         DeepCurrentCase{"band of -3 m/s on 15 m, T 6 s, blocking", 15, 6, -3.0f, true, true}),
     testing::NameFromWords());
 
+// A spectrum of frequencies f_lo..f_hi (steps of 0.05 Hz) of one density, spread as cos^2 about
+// the march direction, and a uniform current of the given speed and direction over a flat bed:
+// nothing changes along the march, so every column keeps the incident height, whatever the
+// current's direction to the waves (the short waves start their wave-number iteration beyond
+// kh = 30). The frequencies stay below the ones the current blocks.
+struct UniformCurrentCase {
+    const char* what;
+    float h, f_lo, f_hi, speed;
+    int dir_deg;  // the current's direction from the march direction
+};
+
+class UniformCurrentOverDeepWater : public ::testing::TestWithParam<UniformCurrentCase> {};
+
+TEST_P(UniformCurrentOverDeepWater, KeepsTheIncidentHeightAlongTheMarch) {
+    const UniformCurrentCase& c = GetParam();
+    TempDir dir;
+    const int ni = 30, nj = 21, nf = static_cast<int>(std::lround((c.f_hi - c.f_lo) / 0.05f)) + 1;
+    std::ostringstream spec;
+    spec << nf << " " << kBins << "\n";
+    for (int f = 0; f < nf; ++f) spec << free_real(c.f_lo + 0.05f * static_cast<float>(f)) << " ";
+    spec << "\n1 0.0 0.0 " << free_real(c.f_lo) << " 0.0\n";
+    for (int f = 0; f < nf; ++f) {
+        for (int b = 1; b <= kBins; ++b) {
+            const double a = (5.0 * b - 90) * kPi / 180;
+            spec << free_real(static_cast<float>(0.02 * std::cos(a) * std::cos(a))) << " ";
+        }
+        spec << "\n";
+    }
+    write_text_file("spec.in", spec.str());
+    write_depth_file("dep.in", ni, nj, 10, [&](int, int) { return c.h; });
+    const float a = static_cast<float>(c.dir_deg * kPi / 180);
+    const float u = c.speed * std::cos(a), v = c.speed * std::sin(a);
+    std::ostringstream cur;
+    cur << ni << " " << nj << "\n1\n";
+    for (int j = nj; j >= 1; --j) {
+        for (int i = 1; i <= ni; ++i) cur << free_real(u) << " " << free_real(v) << " ";
+        cur << "\n";
+    }
+    write_text_file("current.in", cur.str());
+    write_text_file("options.std", "1 1 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+    const double incident = m->wave_case.hs_input;
+    ASSERT_GT(incident, 0.1);
+    for (int i = 1; i <= ni; ++i)
+        for (int j = 9; j <= 13; ++j)
+            EXPECT_NEAR(hs(i, j), incident, 0.01 * incident) << "column " << i << ", row " << j;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Currents, UniformCurrentOverDeepWater,
+    ::testing::Values(
+        UniformCurrentCase{"0.1 m/s across 40 m, 0.3 to 0.6 Hz", 40, 0.3f, 0.6f, 0.1f, 90},
+        UniformCurrentCase{"0.1 m/s against on 40 m, 0.3 to 0.6 Hz", 40, 0.3f, 0.6f, 0.1f, 180},
+        UniformCurrentCase{"0.1 m/s along on 40 m, 0.3 to 0.6 Hz", 40, 0.3f, 0.6f, 0.1f, 0},
+        UniformCurrentCase{"0.3 m/s at 135 degrees on 60 m, 0.3 to 0.6 Hz", 60, 0.3f, 0.6f, 0.3f,
+                           135},
+        UniformCurrentCase{"0.5 m/s at 240 degrees on 25 m, 0.1 to 0.4 Hz", 25, 0.1f, 0.4f, 0.5f,
+                           240},
+        UniformCurrentCase{"0.2 m/s at 300 degrees on 10 m, 0.05 to 0.3 Hz", 10, 0.05f, 0.3f, 0.2f,
+                           300},
+        UniformCurrentCase{"0.1 m/s against on 60 m, 0.7 to 1 Hz", 60, 0.7f, 1.0f, 0.1f, 180},
+        UniformCurrentCase{"0.25 m/s at 45 degrees on 30 m, 0.6 to 1 Hz", 30, 0.6f, 1.0f, 0.25f,
+                           45}),
+    testing::NameFromWords());
+
 }  // namespace
 }  // namespace zan
 

@@ -110,6 +110,62 @@ TEST(Dispersion, WeakCrossingAndBlockingCurrentsTakeTheExplicitRootOrTheFallback
     EXPECT_FLOAT_EQ(w.c, omega_short / ds.k0);
 }
 
+// Whether (omega - un k)^2 = g k tanh(kh) has a root on the branch of waves that advance:
+// sigma(k) + un k rises to its greatest value where Cg = -un (the blocking point) and has a root
+// when that value reaches omega. A current along the waves never blocks.
+bool advancing_root_exists(double omega, double h, double un) {
+    if (un >= 0) return true;
+    auto sigma = [&](double k) { return std::sqrt(g * k * std::tanh(k * h)); };
+    auto cg = [&](double k) {
+        const double kh = k * h;
+        return sigma(k) / k * (0.5 + (kh > 300 ? 0.0 : kh / std::sinh(2 * kh)));
+    };
+    double lo = 1e-8, hi = 1e4;  // cg falls with k: bisect for cg = -un
+    for (int it = 0; it < 200; ++it) {
+        const double mid = std::sqrt(lo * hi);
+        (cg(mid) > -un ? lo : hi) = mid;
+    }
+    return sigma(lo) + un * lo >= omega;
+}
+
+// Small currents in deep and intermediate water, in every direction to the waves: the wave
+// number is the Doppler-shifted root wherever one exists (the iteration starts beyond kh = 30 at
+// the upper frequencies), and the waves count as blocked only where none does.
+TEST(Dispersion, SmallCurrentsInEveryDirectionGiveTheDopplerRootAndBlockOnlyWithoutOne) {
+    int blocked_cases = 0, cases = 0;
+    for (float h : {10.0f, 25.0f, 40.0f, 60.0f}) {
+        for (float fq : {0.05f, 0.1f, 0.2f, 0.3f, 0.45f, 0.6f, 0.8f, 1.0f}) {
+            for (float speed : {0.1f, 0.25f, 0.5f}) {
+                for (int deg = 0; deg < 360; deg += 15) {
+                    const float a = static_cast<float>(deg) * 3.1415927f / 180;
+                    const float theta = 0.4f;  // the wave direction; the current at a to it
+                    const float u = speed * std::cos(theta + a), v = speed * std::sin(theta + a);
+                    const float omega = 6.2831855f * fq;
+                    const double un = double(u) * std::cos(theta) + double(v) * std::sin(theta);
+                    SCOPED_TRACE(std::to_string(h) + " m, " + std::to_string(fq) + " Hz, " +
+                                 std::to_string(speed) + " m/s at " + std::to_string(deg));
+                    const WaveKinematics w = solve_dispersion_with_current(theta, h, u, v, omega);
+                    ++cases;
+                    if (!advancing_root_exists(omega, h, un)) {
+                        ++blocked_cases;
+                        EXPECT_TRUE(w.blocked);
+                        continue;
+                    }
+                    ASSERT_FALSE(w.blocked);
+                    const double k = exact_wave_number(omega, h, un);
+                    EXPECT_NEAR(w.k, k, 2e-5 * k + 1e-7);
+                    EXPECT_NEAR(w.sigma, omega - un * k, 1e-4 * omega);
+                    EXPECT_GT(w.cg + un, 0);
+                }
+            }
+        }
+    }
+    // Only 1 Hz waves against most of half a metre per second are beyond blocking
+    // (deep water: U = -g / (4 omega) = -0.39 m/s).
+    EXPECT_GT(blocked_cases, 0);
+    EXPECT_LT(blocked_cases, cases / 20);
+}
+
 TEST(Dispersion, DegenerateDepthsAndFrequenciesGiveFiniteAnswers) {
     const float cases[][5] = {
         // theta, h, u, v, omega

@@ -153,6 +153,40 @@ TEST(MarchStructures, SetUpIncrementsAreLimitedAveragedAndCapped) {
     }
 }
 
+// The level of a column whose next cell is dry (a shore, a quay, a breakwater): the shore rule
+// gives ((Hp + H) 0.085 + eta_p) / 2 where the cell is at most 2 m deep; deeper it is bound by the
+// 1 cm cap as the gradient's level is. Then the level is averaged with the column before.
+TEST(MarchStructures, TheLevelBeforeADryCellIsCappedDeeperThanTwoMetres) {
+    struct Case {
+        const char* name;
+        float h, hs, eta_prev;
+    };
+    const Case cases[] = {
+        {"shore cell of 1.5 m", 1.5f, 0.5f, 0.0f},
+        {"shore cell of 2 m", 2.0f, 1.0f, 0.002f},
+        {"quay in 3 m", 3.0f, 0.5f, 0.0f},
+        {"breakwater in 8 m", 8.0f, 1.0f, 0.0f},
+        {"breakwater in 8 m, a level before", 8.0f, 0.7f, 0.004f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fx = setup_column(5, c.h, c.h);
+        Model& m = fx.m();
+        for (int j = 1; j <= 5; ++j) {
+            m.wave_grid.depth_work(3, j) = 0;
+            m.wave_solver_fields.hs_fwd(1, j) = c.hs;
+            m.wave_solver_fields.hs_fwd(2, j) = c.hs;
+            m.wave_results.wave_setup(1, j) = c.eta_prev;
+        }
+        MarchWork work;
+        allocate_march_work(work);
+        compute_column_setup_and_runup(m, work, 2);
+        float shore = (2 * c.hs * 0.085f + c.eta_prev) / 2;
+        if (c.h > 2) shore = std::min(shore, 0.01f);
+        EXPECT_NEAR(m.wave_results.wave_setup(2, 3), (shore + c.eta_prev) / 2, 1e-6f);
+    }
+}
+
 TEST(MarchStructures, WithoutTheSetUpOptionTheLevelStaysZero) {
     for (int irs : {0, 1}) {
         auto fx = setup_column(5, 1, 1.5f);
