@@ -3,10 +3,13 @@
 // output, and the damaged input is left as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/free_format.h"
@@ -195,8 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                          rows.replace(rows.find("4.6"), 3, "1e38");
                          write_text_file("dep.in", "6 4 10.0\n" + rows);
                      },
-                     " ERROR: Depth file dep.in, line 2: depth (m) = 1.0E+38 lies outside "
-                     "-10000.0 to 12000.0\n"},
+                     " ERROR: Depth file dep.in, line 2: depth (m) = 1.0E+38 is not a finite "
+                     "depth of at most 12000.0 m\n"},
         DamagedInput{"a negative friction", kFrictionOptions, "friction.dat",
                      [] { field_file("friction.dat", "6 4", "0.01", "-0.02"); },
                      " ERROR: Friction file friction.dat: the value -0.02 at cell (2,3) is "
@@ -278,6 +281,44 @@ INSTANTIATE_TEST_SUITE_P(
         ReadPastInput{"an empty water-level file", "eta.in", "",
                       " WARNING: Water-level file eta.in is empty; no water level is added\n"}),
     testing::NameFromWords{});
+
+// Every output file the run wrote in the working directory (inputs and the console aside), by
+// name.
+std::vector<std::pair<std::string, std::string>> output_files() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& e : std::filesystem::directory_iterator(".")) {
+        const std::string name = e.path().filename().string();
+        if (name == "console.txt" || name == "dep.in" || name == "spec.in" || name == "options.std")
+            continue;
+        out.emplace_back(name, read_text_file(name));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(WaveLandDepths, ANoDataLandDepthRunsAsLandTwentyMetresHigh) {
+    // Land marked by a no-data value, in the first column and beside the beach: the set-up and
+    // every later case take it as -20 m, so the outputs are those of land given as -20 m.
+    std::vector<std::pair<std::string, std::string>> reference;
+    for (const float marker : {-20.0f, -99999.0f, -1.0e30f, -3.4e38f}) {
+        SCOPED_TRACE(marker);
+        testing::TempDir dir;
+        const auto beach = testing::plane_beach(5, 0.02f, 10);
+        testing::write_case(kPlainOptions, 6, 4, 10, beach, {CaseRecord{}, CaseRecord{0.3f, 10}});
+        testing::write_depth_file("dep.in", 6, 4, 10, [&](int i, int j) {
+            const bool land = (i == 1 && j == 4) || (i == 6 && j <= 2) || (i == 5 && j == 1);
+            return land ? marker : beach(i, j);
+        });
+        auto m = testing::make_wave_model();
+        std::string console;
+        ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::wave_only, 1), 0, console);
+        EXPECT_EQ(console.find("ERROR"), std::string::npos) << console;
+        const auto outputs = output_files();
+        ASSERT_FALSE(outputs.empty());
+        if (reference.empty()) reference = outputs;
+        EXPECT_EQ(outputs, reference);
+    }
+}
 
 TEST(WaveStructureFile, ByteOrderMarkBeforeTheCountIsSkipped) {
     // An editor's mark before the count: the records count as without it.
