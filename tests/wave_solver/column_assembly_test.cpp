@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <ostream>
 
 #include "support/case_names.h"
 #include "wave_solver/column_assembly.h"
@@ -329,6 +330,10 @@ struct VectorRowCase {
     bool turned = false;  // the wind-turned grid without lateral sources (its open side rows)
     bool sweep = false;   // the backward reflection sweep
 };
+
+void PrintTo(const VectorRowCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class VectorRows : public ::testing::TestWithParam<VectorRowCase> {};
 
