@@ -5,6 +5,8 @@
 // the outputs as an overflow. docs/inputs.md lists them.
 #pragma once
 
+#include <cmath>
+
 namespace zan {
 
 struct SettingRange {
@@ -21,11 +23,9 @@ constexpr SettingRange kLogLawRange{1.0e-3f, 100.0f};              // E and the 
 constexpr SettingRange kCoriolisRange{-1.5e-4f, 1.5e-4f};          // 1/s: twice the Earth's rate
 constexpr SettingRange kWaterLevelRange{-50.0f, 50.0f};            // m, boundary water levels
 constexpr SettingRange kWindStressCoefficientRange{0.0f, 10.0f};   // station-wind coefficients
-// Grid cells: Manning n (s/m^(1/3); the roughest natural beds are near 0.2), the depth below the
-// datum (m, positive down: from the highest land to below the deepest trench), the width and
+// Grid cells: Manning n (s/m^(1/3); the roughest natural beds are near 0.2), the width and
 // height of a cell (m) and the turn of a grid (degrees).
 constexpr SettingRange kManningRange{0.0f, 1.0f};
-constexpr SettingRange kCellDepthRange{-10000.0f, 12000.0f};
 constexpr float kMaxCellSize = 100000.0f;
 constexpr SettingRange kGridAngleRange{-360.0f, 360.0f};
 // A position (m, grid or world frame) beyond this is no place on the Earth: a station there would
@@ -34,6 +34,16 @@ constexpr SettingRange kPositionRange{-1.0e10f, 1.0e10f};
 
 inline bool in_range(const SettingRange& r, float v) {
     return v >= r.lo && v <= r.hi;
+}
+
+// The depth of a cell below the datum (m, positive down) is at most that of the deepest trench.
+// Land has no lower bound: a grid may mark it with a no-data depth such as -99999 or -1e30,
+// which leaves the cell dry like any other land. A value that is not a finite number is a
+// damaged file.
+constexpr float kMaxCellDepth = 12000.0f;
+
+inline bool is_cell_depth(float depth) {
+    return std::isfinite(depth) && depth <= kMaxCellDepth;
 }
 
 }  // namespace zan

@@ -105,8 +105,12 @@ void read_cells(FreeReader& r, Model& model) {
         read_case_real(r, g.cmann(j), what);
         check_cell_value(r, "The starting water level of cell " + num(j), level, kWaterLevelRange,
                          "m");
-        check_cell_value(r, "The bed level of cell " + num(j), g.zb(j),
-                         {-kCellDepthRange.hi, -kCellDepthRange.lo}, "m");
+        // The bed level is the depth's negative: land may carry any height (a no-data marker).
+        if (!is_cell_depth(-g.zb(j))) {
+            stop_on_case_value(
+                r, "The bed level of cell " + num(j), free_real(g.zb(j)) + " m",
+                "is not a finite level of at least " + free_real(-kMaxCellDepth) + " m");
+        }
         check_cell_value(r, "The Manning n of cell " + num(j), g.cmann(j), kManningRange, "");
         model.flow.p(j) = grav * level;
 

@@ -146,11 +146,11 @@ void read_grid_file(const std::string& file_name, RunSettings& s, int& ncells_fi
                                    c.dx, c.dy, ", more than ", kMaxCellSize, " m"),
                          StopLog::console_only, StopWait::no_wait);
         }
-        if (c.depth != kInactiveDepth && !in_range(kCellDepthRange, c.depth)) {
+        if (c.depth != kInactiveDepth && !is_cell_depth(c.depth)) {
             stop_program(
                 free_line("ERROR: Cell record ", k,
                           " of the telescoping grid file " + file_name + " has the depth ", c.depth,
-                          " m, outside ", kCellDepthRange.lo, " to ", kCellDepthRange.hi, " m"),
+                          " m, not a finite depth of at most ", kMaxCellDepth, " m"),
                 StopLog::console_only, StopWait::no_wait);
         }
         records.push_back(c);

@@ -190,17 +190,16 @@ void check_roughness_values(XmdfId file, const std::string& file_name, const std
     }
 }
 
-// The depth of an active cell (m below the datum) lies between the highest land and the deepest
-// sea: a value beyond is a damaged file.
+// The depth of an active cell (m below the datum) is a finite number no deeper than the deepest
+// sea: a value beyond is a damaged file. Land may carry any negative depth (a no-data marker).
 void check_depth_values(XmdfId file, const std::string& file_name, const std::string& path,
                         const Array1<float>& values, const Array1<int>& celltypes) {
     for (int k = 1; k <= values.size(); ++k) {
-        if (celltypes(k) > 0 && !in_range(kCellDepthRange, values(k))) {
-            stop_on_grid_file(
-                file, file_name,
-                free_line("--The BATHYMETRY_DATASET path (", path, ") holds the depth ", values(k),
-                          " m at the grid cell ", k, ", outside ", kCellDepthRange.lo, " to ",
-                          kCellDepthRange.hi, " m"));
+        if (celltypes(k) > 0 && !is_cell_depth(values(k))) {
+            stop_on_grid_file(file, file_name,
+                              free_line("--The BATHYMETRY_DATASET path (", path,
+                                        ") holds the depth ", values(k), " m at the grid cell ", k,
+                                        ", not a finite depth of at most ", kMaxCellDepth, " m"));
         }
     }
 }

@@ -3,10 +3,12 @@
 #include "wave/depth_file.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/console.h"
 #include "base/free_format.h"
 #include "base/trim_blanks.h"
+#include "run/input_ranges.h"
 #include "wave/water_level_file.h"
 #include "wave/wave_arrays.h"
 #include "wave/wave_bounds.h"
@@ -16,9 +18,15 @@
 namespace zan {
 namespace {
 
-// A depth below the datum beyond the highest land and the deepest sea is a damaged file (the
-// flow grid's depths have the same range).
-constexpr WaveValueRange kDepthRange{"depth (m)", -10000.0f, 12000.0f};
+// A depth deeper than the deepest sea, or one that is not a finite number, is a damaged file (the
+// flow grid's depths have the same bound). Land has no lower bound: a no-data depth such as
+// -99999 marks it as well as -20 does, and the set-up's floor makes every depth below -20 m
+// -20 m.
+void check_depth_value(const std::string& label, int line, float d) {
+    if (std::isfinite(d) && d <= kMaxCellDepth) return;
+    stop_wave(free_line("ERROR: ", label, ", line ", line, ": depth (m) = ", d,
+                        " is not a finite depth of at most ", kMaxCellDepth, " m"));
+}
 
 void floor_depth(float& d, int iwet) {
     if (d < -20.0f) d = -20.0f;
@@ -109,7 +117,7 @@ void read_depth_setup(Model& m, FreeReader& dep) {
     for (int j = nj; j >= 1; --j) {
         read_wave_row(dep, g.depth_in, j, ni, "depth");
         float* row = &g.depth_in(1, j);
-        for (int i = 0; i < ni; ++i) check_wave_value(label, dep.line, kDepthRange, row[i]);
+        for (int i = 0; i < ni; ++i) check_depth_value(label, dep.line, row[i]);
         g.max_depth_col1 = std::max(g.max_depth_col1, row[0]);
         g.min_depth_col1 = std::min(g.min_depth_col1, row[0]);
         for (int i = 0; i < ni; ++i) {

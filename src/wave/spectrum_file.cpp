@@ -30,17 +30,9 @@ constexpr WaveValueRange kPointX{"point x (m)", -1.0e10f, 1.0e10f};
 constexpr WaveValueRange kPointY{"point y (m)", -1.0e10f, 1.0e10f};
 constexpr WaveValueRange kPointHeight{"point wave height (m)", 0.0f, 100.0f};
 constexpr WaveValueRange kSpectrumAngle{"orientation angle (degrees)", -360.0f, 360.0f};
-// The case index is written in 8 columns.
-constexpr int kMinCaseIndex = -9999999, kMaxCaseIndex = 99999999;
 
 std::string spectrum_file_label(const FreeReader& r) {
     return "Spectrum file " + r.file_name;
-}
-
-void check_case_index(const FreeReader& r, int line, int index) {
-    if (index >= kMinCaseIndex && index <= kMaxCaseIndex) return;
-    stop_wave(free_line("ERROR: ", spectrum_file_label(r), ", line ", line, ": case index = ",
-                        index, " lies outside ", kMinCaseIndex, " to ", kMaxCaseIndex));
 }
 
 // The wind, peak frequency and tide of a case or point header read from `line`.
@@ -114,7 +106,6 @@ bool read_point_header(FreeReader& r, PointHeader& h) {
     }
     h.hs = 0.0f;
     if (read_free_real(t, h.hs) != FreeRead::ok) h.hs = 0.0f;
-    check_case_index(r, r.line, h.case_index);
     check_case_values(r, r.line, h.wind_speed, h.wind_dir, h.fp, h.tide);
     const std::string file = spectrum_file_label(r);
     check_wave_value(file, r.line, kPointX, h.x);
@@ -260,7 +251,6 @@ SpectrumRead read_case_header(Model& m) {
         }
         if (s == FreeRead::bad_value) stop_wave_read(r, s, "the case header");
         c.case_index = index;
-        check_case_index(r, r.line, index);
         check_case_values(r, r.line, c.wind_speed, c.wind_dir, c.fp, c.tide);
         return SpectrumRead::ok;
     }

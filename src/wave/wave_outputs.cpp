@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/console.h"
 #include "base/fixed_format.h"
 #include "base/free_format.h"
 #include "wave/depth_file.h"
@@ -191,9 +192,27 @@ void turn_forcing_to_input_axes(Model& m) {
     }
 }
 
-std::string index_line_2x_i8(int index) {
+// The case index in a fixed field of w columns. An index wider than the field (a date-time such
+// as 2024010112 in 8 columns) is written whole, the field widened, where stars would lose it: every
+// line that holds it is read back item by item, and a blank or the line's start stands before it.
+// The first such index of a run warns, naming the file.
+void append_case_index(WaveOutputFile& f, std::string& buf, int index, int w) {
+    const std::string whole = std::to_string(index);
+    if (static_cast<int>(whole.size()) <= w) {
+        append_fmt_i(buf, index, w);
+        return;
+    }
+    buf += whole;
+    if (f.wide_index_told) return;
+    f.wide_index_told = true;
+    write_console_and_log(free_line("WARNING: Wave output file ", f.name, ": the case index ",
+                                    index, " is wider than its field of ", w,
+                                    " columns; it is written whole, the field widened"));
+}
+
+std::string index_line_2x_i8(WaveOutputFile& f, int index) {
     std::string s = "  ";
-    append_fmt_i(s, index, 8);
+    append_case_index(f, s, index, 8);
     s += '\n';
     return s;
 }
@@ -459,7 +478,7 @@ void write_wave_outputs(Model& m) {
         check_finite_results(m, res.wave_fy, "wave forcing along y");
     }
     if (o.ibk >= 1 && f.breaking.open()) {
-        put(f.breaking, index_line_2x_i8(c.case_index));
+        put(f.breaking, index_line_2x_i8(f.breaking, c.case_index));
         if (o.ibk == 1) {
             for (int j = nj_in; j >= 1; --j) {
                 buf.clear();
@@ -477,7 +496,7 @@ void write_wave_outputs(Model& m) {
         }
     }
     if (o.irs >= 1 && f.forcing.open()) {
-        put(f.forcing, index_line_2x_i8(c.case_index));
+        put(f.forcing, index_line_2x_i8(f.forcing, c.case_index));
         put_free_rows(f.forcing, buf, m, [&](std::string& b, int i, int j, bool first) {
             add_free_real(b, res.wave_fx(i, j), first);
             add_free_real(b, res.wave_fy(i, j), false);
@@ -526,7 +545,7 @@ void write_wave_outputs(Model& m) {
         const int i = sta.station_ij(1, s), j = sta.station_ij(2, s);
         const WaveCell w = working_cell_of(imod, ni_in, nj_in, i, j);
         buf = "  ";
-        append_fmt_i(buf, c.case_index, 8);
+        append_case_index(f.station_spectra, buf, c.case_index, 8);
         append_fmt_i(buf, i, 5);
         append_fmt_i(buf, j, 5);
         append_fmt_i(buf, imod * 90, 5);
@@ -539,7 +558,7 @@ void write_wave_outputs(Model& m) {
             r = station_flux_value(m, w.i, w.j, o.icur >= 1);
         }
         buf.clear();
-        append_fmt_i(buf, c.case_index, 10);
+        append_case_index(f.station_params, buf, c.case_index, 10);
         buf += ' ';
         append_fmt_i(buf, i, 4);
         buf += ' ';
@@ -571,7 +590,7 @@ void write_wave_outputs(Model& m) {
             const float wx = g.x0 + x * std::cos(az) - y * std::sin(az);
             const float wy = g.y0 + x * std::sin(az) + y * std::cos(az);
             buf = "  ";
-            append_fmt_i(buf, c.case_index, 8);
+            append_case_index(f.nest_out, buf, c.case_index, 8);
             append_fmt_f(buf, c.wind_speed, 8, 2);
             append_fmt_f(buf, wind_deg, 8, 2);
             append_fmt_f(buf, 1.0f / res.wave_period(w.i, w.j), 8, 4);

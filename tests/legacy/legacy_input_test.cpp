@@ -113,6 +113,18 @@ TEST(LegacyGridFiles, PairOfCellsWithSixGhostsAndItsLists) {
     EXPECT_EQ(b.nxsh, 0);
 }
 
+TEST(LegacyGridFiles, AGhostCellMarkedByANoDataBedLevelIsReadAsLand) {
+    // A bed level of 99999 m (a no-data marker) is land like any other: read as it stands.
+    testing::TempDir dir;
+    copy_pair("pair");
+    testing::write_text_file("INPUT/pair.geo",
+                             testing::with_line(testing::read_text_file("INPUT/pair.geo"), 9,
+                                                "5 -50.0 50.0 0.0 99999 0.025"));
+    Model model;
+    testing::read_case(model, "pair\n");
+    EXPECT_FLOAT_EQ(model.grid.zb(5), 99999.0f);
+}
+
 TEST(LegacyGridFiles, CoupledRunReadsTheGridFrameAndNeedsIt) {
     testing::TempDir dir;
     copy_pair("framed", "pair_frame");

@@ -81,8 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "The face of water-level entry 1 \\(cell 1, side 1\\) is listed already as "
                    "river entry 1",
                    14},
-        OutOfRange{"a bed level of 3e38", "geo", 9, "5 -50.0 50.0 0.0 3e38 0.025",
-                   "The bed level of cell 5 3.0E\\+38 m is outside -12000.0 to 10000.0 m", 10},
+        OutOfRange{"a bed level of -3e38", "geo", 9, "5 -50.0 50.0 0.0 -3e38 0.025",
+                   "The bed level of cell 5 -3.0E\\+38 m is not a finite level of at least "
+                   "-12000.0 m",
+                   10},
         OutOfRange{"a Manning n of -1", "geo", 15, "8 150.0 -50.0 0.0 -2.0 -1",
                    "The Manning n of cell 8 -1.0 is outside 0.0 to 1.0", 16},
         OutOfRange{"a starting level of -100", "geo", 11, "6 150.0 150.0 -100.0 -2.0 0.025",

@@ -13,6 +13,7 @@
 #include <limits>
 #include <string>
 
+#include "base/free_format.h"
 #include "kit/xmdf.h"
 #include "kit/xmdf_test_writers.h"
 #include "support/program_run.h"
@@ -190,7 +191,7 @@ TEST(RefusedInput, InputThatCannotBeMeantStopsNamingTheFileTheItemAndTheValue) {
          "a depth of 1e30 m",
          [](RunInputs& in) { in.grid.depths[11] = 1.0e30f; },
          {"Problem in grid.h5", "BATHYMETRY_DATASET",
-          "depth 1.0E+30 m at the grid cell 12, outside -10000.0 to 12000.0 m"}},
+          "depth 1.0E+30 m at the grid cell 12, not a finite depth of at most 12000.0 m"}},
         {"XMDF grid",
          "a Manning n of 50",
          [](RunInputs& in) { in.grid.manning[4] = 50.0f; },
@@ -219,7 +220,7 @@ TEST(RefusedInput, InputThatCannotBeMeantStopsNamingTheFileTheItemAndTheValue) {
              in.telescoping = kThreeCells;
              in.telescoping.replace(in.telescoping.rfind("2.0"), 3, "3e38");
          },
-         {"Cell record 3", "grid.tel", "depth 3.0E+38 m, outside -10000.0 to 12000.0 m"}},
+         {"Cell record 3", "grid.tel", "depth 3.0E+38 m, not a finite depth of at most 12000.0 m"}},
         // Strings and neighbours that cannot be meant.
         {"parameter file",
          "a water-level string listing a cell twice",
@@ -323,6 +324,29 @@ TEST(RefusedInput, InputThatCannotBeMeantStopsNamingTheFileTheItemAndTheValue) {
         for (const std::string& w : c.key_words)
             EXPECT_NE(console.find(w), std::string::npos) << w << "\n" << console;
         EXPECT_EQ(console.find("END OF SIMULATION"), std::string::npos);
+    }
+}
+
+TEST(RefusedInput, LandMarkedByANoDataDepthRunsAsLand) {
+    // A grid may mark land with any large negative depth: the cells are dry land like any other
+    // (exit 0), in an XMDF grid and in a telescoping grid alike.
+    for (const float marker : {-99999.0f, -1.0e30f, -3.4e38f}) {
+        SCOPED_TRACE(marker);
+        for (const bool telescoping : {false, true}) {
+            testing::TempDir dir;
+            RunInputs in;
+            if (telescoping) {
+                in.telescoping = kThreeCells;
+                in.telescoping.replace(in.telescoping.rfind("2.0"), 3, free_real(marker));
+            } else {
+                in.grid.depths[10] = marker;
+                in.grid.depths[11] = marker;
+            }
+            EXPECT_EQ(run_program_on(in), 0) << read_text_file("console.txt");
+            const std::string console = read_text_file("console.txt");
+            EXPECT_NE(console.find("END OF SIMULATION"), std::string::npos) << console;
+            EXPECT_EQ(console.find("NaN"), std::string::npos) << console;
+        }
     }
 }
 

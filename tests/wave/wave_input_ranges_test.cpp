@@ -3,10 +3,13 @@
 // output, and the damaged input is left as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/free_format.h"
@@ -150,10 +153,6 @@ INSTANTIATE_TEST_SUITE_P(
                      [] { spectrum_with_line(2, "1 0.0 0.0 0.1 1e30"); },
                      " ERROR: Spectrum file spec.in, line 3: tide (m) = 1.0E+30 lies outside -50.0 "
                      "to 50.0\n"},
-        DamagedInput{"a case index of 2147483647", kPlainOptions, "spec.in",
-                     [] { spectrum_with_line(2, "2147483647 0.0 0.0 0.1 0.0"); },
-                     " ERROR: Spectrum file spec.in, line 3: case index = 2147483647 lies outside "
-                     "-9999999 to 99999999\n"},
         DamagedInput{"a nest angle of 1e38", kMultiPointOptions, "spec.in",
                      [] { multi_point_spectrum("1e38", "0.0 0.0 0.5"); },
                      " ERROR: Spectrum file spec.in, line 1: orientation angle (degrees) = "
@@ -195,8 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                          rows.replace(rows.find("4.6"), 3, "1e38");
                          write_text_file("dep.in", "6 4 10.0\n" + rows);
                      },
-                     " ERROR: Depth file dep.in, line 2: depth (m) = 1.0E+38 lies outside "
-                     "-10000.0 to 12000.0\n"},
+                     " ERROR: Depth file dep.in, line 2: depth (m) = 1.0E+38 is not a finite "
+                     "depth of at most 12000.0 m\n"},
         DamagedInput{"a negative friction", kFrictionOptions, "friction.dat",
                      [] { field_file("friction.dat", "6 4", "0.01", "-0.02"); },
                      " ERROR: Friction file friction.dat: the value -0.02 at cell (2,3) is "
@@ -278,6 +277,86 @@ INSTANTIATE_TEST_SUITE_P(
         ReadPastInput{"an empty water-level file", "eta.in", "",
                       " WARNING: Water-level file eta.in is empty; no water level is added\n"}),
     testing::NameFromWords{});
+
+// Every output file the run wrote in the working directory (inputs and the console aside), by
+// name.
+std::vector<std::pair<std::string, std::string>> output_files() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& e : std::filesystem::directory_iterator(".")) {
+        const std::string name = e.path().filename().string();
+        if (name == "console.txt" || name == "dep.in" || name == "spec.in" || name == "options.std")
+            continue;
+        out.emplace_back(name, read_text_file(name));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+TEST(WaveLandDepths, ANoDataLandDepthRunsAsLandTwentyMetresHigh) {
+    // Land marked by a no-data value, in the first column and beside the beach: the set-up and
+    // every later case take it as -20 m, so the outputs are those of land given as -20 m.
+    std::vector<std::pair<std::string, std::string>> reference;
+    for (const float marker : {-20.0f, -99999.0f, -1.0e30f, -3.4e38f}) {
+        SCOPED_TRACE(marker);
+        testing::TempDir dir;
+        const auto beach = testing::plane_beach(5, 0.02f, 10);
+        testing::write_case(kPlainOptions, 6, 4, 10, beach, {CaseRecord{}, CaseRecord{0.3f, 10}});
+        testing::write_depth_file("dep.in", 6, 4, 10, [&](int i, int j) {
+            const bool land = (i == 1 && j == 4) || (i == 6 && j <= 2) || (i == 5 && j == 1);
+            return land ? marker : beach(i, j);
+        });
+        auto m = testing::make_wave_model();
+        std::string console;
+        ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::wave_only, 1), 0, console);
+        EXPECT_EQ(console.find("ERROR"), std::string::npos) << console;
+        const auto outputs = output_files();
+        ASSERT_FALSE(outputs.empty());
+        if (reference.empty()) reference = outputs;
+        EXPECT_EQ(outputs, reference);
+    }
+}
+
+TEST(WaveCaseIndex, ADateTimeIndexIsWrittenWholeWhereItsFieldIsNarrower) {
+    // Records numbered by date and hour (ten digits), with breaking indices, forcing, a station
+    // and a nesting point: every file writes the index whole, the fields of 8 columns widened, and
+    // says so once per file; the station parameters' 10 columns hold it as they are.
+    testing::TempDir dir;
+    write_text_file("options.std", "1 0 1 1 1\n2 2\n1\n3 2\n");
+    testing::write_depth_file("dep.in", 6, 4, 10, testing::plane_beach(5, 0.02f, 10));
+    write_text_file("spec.in", testing::spectrum_file({CaseRecord{}, CaseRecord{0.3f, 10}}, false,
+                                                      0.1f, 2024010112));
+    auto m = testing::make_wave_model();
+    std::string console;
+    ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::wave_only, 1), 0, console);
+    EXPECT_NE(console.find("Wave Input Index = 2024010113"), std::string::npos) << console;
+    const struct {
+        const char* file;
+        const char* line_start;  // the line of each case begins so
+        bool warns;
+    } files[] = {{"break", "  2024010112\n", true},
+                 {"radstress", "  2024010112\n", true},
+                 {"spec.out", "  2024010112    2    2    0", true},
+                 {"nest.out", "  2024010112    0.00    0.00", true},
+                 {"selhts.out", "2024010112    2    2", false}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.file);
+        const std::string text = read_text_file(f.file);
+        EXPECT_EQ(text.find('*'), std::string::npos) << text;
+        std::string second = f.line_start;
+        second.replace(second.find("2024010112"), 10, "2024010113");
+        EXPECT_NE(text.find(f.line_start), std::string::npos) << text;
+        EXPECT_NE(text.find(second), std::string::npos) << text;
+        const std::string warning = std::string(" WARNING: Wave output file ") + f.file +
+                                    ": the case index 2024010112 is wider than its field of 8 "
+                                    "columns; it is written whole, the field widened\n";
+        const size_t at = console.find(warning);
+        EXPECT_EQ(at != std::string::npos, f.warns) << console;
+        if (f.warns) EXPECT_EQ(console.find(warning, at + 1), std::string::npos) << console;
+        if (f.warns) {
+            EXPECT_NE(read_text_file("ZAN_DIAG.TXT").find(warning.substr(1)), std::string::npos);
+        }
+    }
+}
 
 TEST(WaveStructureFile, ByteOrderMarkBeforeTheCountIsSkipped) {
     // An editor's mark before the count: the records count as without it.

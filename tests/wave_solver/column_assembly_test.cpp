@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <ostream>
 
 #include "support/case_names.h"
 #include "wave_solver/column_assembly.h"
@@ -312,6 +313,97 @@ INSTANTIATE_TEST_SUITE_P(
                       LaneCase{"reflecting wall", false, true, 0},
                       LaneCase{"wind 10 m/s", false, false, 10},
                       LaneCase{"wind 25 m/s with current and wall", true, true, 25}),
+    testing::NameFromWords());
+
+// Rows whose kinematics are the same for every bin are assembled four bins at a time; a cell
+// current, however small, sends a row through the bin-by-bin code. A current of 1e-20 m/s (below
+// the 0.05 m/s the Doppler shift takes, and with the current option off, so that the strip keeps
+// its still-water corner kinematics) changes no number: the same strip assembled both ways must
+// give the same bits, in each of the source terms the vector rows form.
+struct VectorRowCase {
+    const char* what;
+    float wind = 0;       // m/s
+    float hs = 1;         // m, the incident height
+    float mud = 0;        // mud field over the column
+    float step = 20;      // m, the march step
+    bool dry_up = false;  // a dry cell upstream of row 3
+    bool turned = false;  // the wind-turned grid without lateral sources (its open side rows)
+    bool sweep = false;   // the backward reflection sweep
+};
+
+void PrintTo(const VectorRowCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class VectorRows : public ::testing::TestWithParam<VectorRowCase> {};
+
+testing::ColumnFixture vector_row_fixture(const VectorRowCase& vc, float cell_current) {
+    auto fx = lane_fixture(LaneCase{"", false, false, vc.wind});
+    Model& m = fx.m();
+    WaveCase& wc = m.wave_case;
+    wc.hs_input = vc.hs;
+    wc.iprp_work = vc.turned ? 3 : 0;
+    wc.refl_sweep = vc.sweep ? 1 : 0;
+    m.wave_options.iprp = 2;
+    m.wave_column.march_width = vc.step;
+    for (int j = 1; j <= kRows; ++j) {
+        m.wave_grid.mud_work(kCol, j) = vc.mud;
+        m.wave_grid.u_work(kCol, j) = cell_current;
+    }
+    if (vc.dry_up) m.wave_grid.depth_work(kCol - 1, 3) = 0.05f;
+    return fx;
+}
+
+TEST_P(VectorRows, GiveTheBitsOfTheBinByBinRows) {
+    const VectorRowCase& vc = GetParam();
+    auto vec = vector_row_fixture(vc, 0), bin = vector_row_fixture(vc, 1e-20f);
+    WaveColumnRecords rv = vec.rec(), rb = bin.rec();
+    compute_strip_row_tables(rv, kCol, 1, kRows);
+    compute_strip_row_tables(rb, kCol, 1, kRows);
+    const WaveSpectralBins& bins = vec.m().wave_bins;
+    bool seeded = false;
+    for (int f = 1; f <= bins.nf; ++f) {
+        SCOPED_TRACE(::testing::Message() << "frequency " << f);
+        prepare_frequency(vec, f);
+        prepare_frequency(bin, f);
+        const Array2<float> upstream = vec.m().wave_column.action;
+        const int n = assemble_column_system(rv, kCol, 1, kRows, bins.freq(f), bins.dfreq(f), f, 0);
+        ASSERT_EQ(assemble_column_system(rb, kCol, 1, kRows, bins.freq(f), bins.dfreq(f), f, 0), n);
+        const ColumnSystem& a = vec.m().column_system;
+        const ColumnSystem& b = bin.m().column_system;
+        int differing = 0;
+        for (int u = 1; u <= n; ++u) {
+            for (int slot = 1; slot <= 5; ++slot) {
+                if (!same_bits(a.sys_coef(slot, u), b.sys_coef(slot, u))) ++differing;
+                if (a.sys_index(slot, u) != b.sys_index(slot, u)) ++differing;
+            }
+            if (!same_bits(a.sys_rhs(u), b.sys_rhs(u))) ++differing;
+        }
+        EXPECT_EQ(differing, 0);
+        for (int r = 1; r <= kRows; ++r) {
+            for (int q = 1; q <= 35; ++q) {
+                const float seeded_action = vec.m().wave_column.action(r, q);
+                if (!same_bits(seeded_action, bin.m().wave_column.action(r, q))) ++differing;
+                seeded = seeded || seeded_action != upstream(r, q);
+            }
+        }
+        EXPECT_EQ(differing, 0) << "the seeded upstream action";
+    }
+    // The wind seeds the short waves that carry no action yet, outside the reflection sweep.
+    EXPECT_EQ(seeded, vc.wind > 0 && !vc.sweep);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strips, VectorRows,
+    ::testing::Values(VectorRowCase{"calm"}, VectorRowCase{"calm with mud", 0, 1, 0.2f},
+                      VectorRowCase{"wind 10 m/s", 10},
+                      VectorRowCase{"wind 20 m/s with Hs 1.5 m", 20, 1.5f},
+                      VectorRowCase{"wind with mud", 10, 1, 0.2f},
+                      VectorRowCase{"wind over a 400 m step", 10, 1, 0, 400},
+                      VectorRowCase{"wind behind a dry cell", 10, 1, 0, 20, true},
+                      VectorRowCase{"wind on the turned grid", 10, 1, 0, 20, false, true},
+                      VectorRowCase{"wind in the reflection sweep", 10, 1, 0, 20, false, false,
+                                    true}),
     testing::NameFromWords());
 
 }  // namespace

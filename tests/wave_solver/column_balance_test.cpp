@@ -7,6 +7,7 @@
 #include "wave_solver/column_balance.h"
 #include "wave_solver/column_fixture.h"
 #include "wave_solver/column_integrals.h"
+#include "wave_solver/dispersion.h"
 
 namespace zan {
 namespace {
@@ -36,6 +37,38 @@ TEST(ColumnBalance, ANormallyIncidentWaveTrainCrossesAFlatBottomUnchanged) {
                 EXPECT_NEAR(m.wave_column.ecol(r, f, kNormalBin + 3), 0, 1e-7f);
                 EXPECT_GT(m.wave_column.wavenum(r, f, kNormalBin), 0);
             }
+        }
+    }
+}
+
+TEST(ColumnBalance, MudDampsAWaveTrainByItsPerCellRateOverAUniformDepth) {
+    // A train along the march over 10 m of water: each cell keeps u / (u + D) of what enters it,
+    // u = Cg / dx the outflow rate and D = 4 omega^2 / C^2 mu the mud damping, with
+    // mu = min(1, H / (h + 0.01)) times the mud field; on two cell sizes.
+    for (const float dx : {20.0f, 50.0f}) {
+        for (const float mud : {0.0f, 0.01f, 1.0f, 10.0f}) {
+            SCOPED_TRACE(::testing::Message() << "dx " << dx << " m, mud " << mud);
+            auto fx = testing::make_column_fixture(3, 6, 10, dx, 3, 35);
+            Model& m = fx.m();
+            m.wave_options.akap = 0;
+            testing::fill_upstream_bin(m, kNormalBin, 0.01f);
+            for (int r = 1; r <= 6; ++r) {
+                m.wave_solver_fields.hs_fwd(1, r) = 0.5f;
+                m.wave_grid.mud_work(2, r) = mud;
+            }
+            WaveColumnRecords rec = fx.rec();
+            solve_wave_column(rec, 2, 0);
+            const float mu = 0.5f / 10.01f * mud;
+            for (int f = 1; f <= 3; ++f) {
+                const float omega = m.wave_case.wave_twopi * m.wave_bins.freq(f);
+                const WaveKinematics w = depth_kinematics(10, omega).still;
+                const double u = w.cg / dx;
+                const double d = 4.0 * omega * omega / (w.c * w.c) * mu;
+                const double want = 0.01 * u / (u + d);
+                for (int r = 1; r <= 6; ++r)
+                    EXPECT_NEAR(m.wave_column.ecol(r, f, kNormalBin), want, 2e-6 * want) << r;
+            }
+            EXPECT_EQ(m.wave_column.row_break_rate(3), 0.0f);
         }
     }
 }

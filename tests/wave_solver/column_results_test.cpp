@@ -90,5 +90,56 @@ TEST(ColumnResults, DryCellBesideARowFlagsBreakingInShallowWaterAndLowFrequencie
     }
 }
 
+TEST(ColumnResults, AWindSeaHeldAtItsSteepnessLimitKeepsHsSquaredOverSixteenAndItsLongWaves) {
+    // A wind sea of three frequencies in 10 m of water, too steep for the wave number at its peak:
+    // the row is cut to the limit's energy Hs^2 / 16 in the frequencies from the peak up, and the
+    // frequencies below the peak keep theirs.
+    const struct {
+        const char* what;
+        float e[3];  // energy of each frequency (m2), all in the bin along the march
+        int peak;    // the frequency of the largest energy
+    } cases[] = {
+        {"peak in the middle", {0.05f, 0.2f, 0.1f}, 2},
+        {"peak at the top", {0.02f, 0.04f, 0.3f}, 3},
+        {"peak in the middle, little below it", {0.002f, 0.3f, 0.25f}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto fx = make_column_fixture(4, 5, 10.0f, 10.0f);
+        Model& m = fx.m();
+        m.wave_case.wind_speed = 10;
+        m.wave_rows.dir_row.fill(0.0f);
+        m.wave_results.break_index.fill(0);
+        WaveColumnState& col = m.wave_column;
+        col.ecol.fill(0.0f);
+        col.wavenum.fill(0.0f);
+        float total = 0;
+        for (int j = 1; j <= 5; ++j) {
+            for (int f = 1; f <= 3; ++f) {
+                col.ecol(j, f, 18) = c.e[f - 1];
+                for (int b = 1; b <= 35; ++b) col.wavenum(j, f, b) = 0.6f;  // L 10.5 m
+            }
+        }
+        for (float e : c.e) total += e;
+        col.erow.fill(total);
+        ColumnResultWork work;
+        prepare_column_results(m, work);
+        limit_column_heights(m, work, 2);
+        const float limit = 0.31f * m.wave_case.wave_pi / 0.6f * std::tanh(6.0f);
+        ASSERT_LT(limit, 4 * std::sqrt(total));
+        for (int j = 1; j <= 5; ++j) {
+            SCOPED_TRACE(j);
+            const float hs = m.wave_solver_fields.hs_fwd(2, j);
+            EXPECT_NEAR(hs, limit, 1e-5f * limit);
+            float e = 0;
+            for (int f = 1; f <= 3; ++f)
+                for (int b = 1; b <= 35; ++b) e += col.ecol(j, f, b);
+            EXPECT_NEAR(e, hs * hs / 16, 1e-6f * hs * hs / 16);
+            for (int f = 1; f < c.peak; ++f) EXPECT_EQ(col.ecol(j, f, 18), c.e[f - 1]) << f;
+            for (int f = c.peak; f <= 3; ++f) EXPECT_LT(col.ecol(j, f, 18), c.e[f - 1]) << f;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zan
