@@ -30,13 +30,6 @@ float cos_pow40(float x) {
     return c32 * c8;
 }
 
-float window_sum(const WaveInputSpectrum& in, const WaveSpectralBins& bins) {
-    float e = 0;
-    for (int f = 1; f <= bins.nf; ++f)
-        for (int b = bins.idir_first; b <= bins.idir_last; ++b) e += in.spec_in(f, b);
-    return e;
-}
-
 void scale_window(Model& m, float factor) {
     WaveSpectralBins& bins = m.wave_bins;
     for (int f = 1; f <= bins.nf; ++f)
@@ -146,12 +139,35 @@ void add_wind_input(Model& m) {
 
 }  // namespace
 
+float window_sum(const WaveInputSpectrum& in, const WaveSpectralBins& bins) {
+    float e = 0;
+    for (int f = 1; f <= bins.nf; ++f)
+        for (int b = bins.idir_first; b <= bins.idir_last; ++b) e += in.spec_in(f, b);
+    return e;
+}
+
 float window_wave_height(const WaveInputSpectrum& in, const WaveSpectralBins& bins) {
     float e = 0;
     for (int f = 1; f <= bins.nf; ++f)
         for (int b = bins.idir_first; b <= bins.idir_last; ++b)
             e += in.spec_in(f, b) * bins.dfreq(f);
     return height_of(bins.dtheta * e);
+}
+
+int seed_empty_window(Model& m) {
+    WaveCase& c = m.wave_case;
+    const WaveSpectralBins& bins = m.wave_bins;
+    const float omega = c.wind_speed > 0 ? 0.9f * wave_gravity / c.wind_speed : 0.36f;
+    c.wind_peak_omega = omega < 0.36f ? omega : 0.36f;
+    int k = bins.nf;
+    for (int f = 1; f <= bins.nf; ++f) {
+        if (bins.freq(f) > c.wind_peak_omega) {
+            k = f;
+            break;
+        }
+    }
+    m.wave_input.spec_in(k, (bins.idir_first + bins.idir_last) / 2) = 1e-4f;
+    return k;
 }
 
 void regroup_direction_bins(Array2<float>& s, int nf, int c) {
@@ -203,18 +219,7 @@ void prepare_case_spectrum(Model& m) {
     }
 
     // A record without energy gets a seed at the wind-sea peak, in the middle of the window.
-    if (window_sum(in, bins) < 1e-4f) {
-        const float omega = c.wind_speed > 0 ? 0.9f * wave_gravity / c.wind_speed : 0.36f;
-        c.wind_peak_omega = omega < 0.36f ? omega : 0.36f;
-        int k = bins.nf;
-        for (int f = 1; f <= bins.nf; ++f) {
-            if (bins.freq(f) > c.wind_peak_omega) {
-                k = f;
-                break;
-            }
-        }
-        in.spec_in(k, (bins.idir_first + bins.idir_last) / 2) = 1e-4f;
-    }
+    c.seed_freq = window_sum(in, bins) < 1e-4f ? seed_empty_window(m) : 0;
 }
 
 void cap_case_spectrum(Model& m) {

@@ -29,6 +29,16 @@ float window_wave_height(const WaveInputSpectrum& in, const WaveSpectralBins& bi
 // Bins c + 1..35 become 0.
 void regroup_direction_bins(Array2<float>& s, int nf, int c);
 
+// Sum_window Sum_f S, no weights: a window below 1e-4 holds no energy and is seeded.
+float window_sum(const WaveInputSpectrum& in, const WaveSpectralBins& bins);
+
+// The seed of a window without energy (a calm record, or a turn for the wind that left nothing):
+// 1e-4 in the middle bin of the window at the first frequency above the wind-sea peak
+// min(0.36, 0.9 g / wind_speed) rad/s (0.36 without wind), which it stores in wind_peak_omega;
+// returns the seed's frequency index. The middle bin travels along the march whatever the
+// corner, so a seed grows the same wind sea in every orientation of the grid.
+int seed_empty_window(Model& m);
+
 void prepare_case_spectrum(Model& m);
 void cap_case_spectrum(Model& m);
 void finish_case_spectrum(Model& m);

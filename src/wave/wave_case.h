@@ -19,7 +19,8 @@ struct WaveCase {
     float fp = 0;                   // Hz, peak frequency of the header
     float tp = 0;                   // s, peak period
     float hs_input = 0;             // m, significant height 4 sqrt(E) of the input spectrum
-    float hs_after_corner = 0;      // m, last "Original 4*sqrt(E) =" value of the case
+    float hs_after_corner = 0;      // m, the height after the corner step ("Original" or "Turned")
+    int seed_freq = 0;              // frequency of a calm record's seed, 0 for a record with energy
     bool wind_dir_radians = false;  // wind_dir turned into radians by the case preparation
     int iprp_work = 0;              // working copy of iprp (2, 3 or -1 by the case preparation)
     int imod = 0;                   // corner rotation 0..3 of the working grid

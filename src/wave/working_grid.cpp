@@ -4,8 +4,12 @@
 //   imod 1 (lower-right origin, wind turned by -90 degrees): bin mid + k goes to bin k;
 //   imod 3 (upper-left origin, wind turned by +90 degrees):  bin k goes to bin k + mid;
 // the moved energy scaled by ratio = min(1, sqrt(m2 / m1)), m1 and m2 the mean wet depths of the
-// old and the new boundary side. The half turn (imod 2) keeps nothing of the spectrum: the wind
-// seeds a new one.
+// old and the new boundary side. The waves of the other half plane (those that do not travel with
+// the turned march) are dropped, with a warning that gives the height before and after the turn.
+// The half turn (imod 2) keeps nothing of the spectrum: the wind seeds a new one. A record without
+// energy is only its seed, in the middle bin, which travels along the march in every corner: the
+// half turn keeps it, and a quarter turn that leaves the window without energy seeds it again, so
+// that the same wind grows the same sea whatever the grid's orientation.
 #include "wave/working_grid.h"
 
 #include <cmath>
@@ -85,9 +89,26 @@ void turn_spectrum_to_upper_left(Model& m, float ratio) {
     }
 }
 
-void write_original_height(WaveCase& c) {
+void write_turned_height(WaveCase& c) {
     c.hs_after_corner = c.hs_input;
-    write_console(free_line("Original 4*sqrt(E) = ", c.hs_input, " m"));
+    write_console(free_line("Turned 4*sqrt(E) = ", c.hs_input, " m"));
+}
+
+// After a quarter turn: a window left without energy gets the seed of a calm record, and the
+// height of the turned spectrum; waves dropped by the turn (more than the depth ratio takes) are
+// warned of with the height before and after.
+void finish_quarter_turn(Model& m, float hs_before, float ratio) {
+    WaveCase& c = m.wave_case;
+    if (window_sum(m.wave_input, m.wave_bins) < 1e-4f) seed_empty_window(m);
+    c.hs_input = window_wave_height(m.wave_input, m.wave_bins);
+    if (hs_before >= 0.01f && c.hs_input < 0.999f * ratio * hs_before) {
+        write_console_and_log(free_line(
+            "*** Warning: record ", c.case_index,
+            ": the grid is turned a quarter turn to follow the wind, and the incident waves that "
+            "travel against the turned march are dropped (",
+            hs_before, " m before the turn, ", c.hs_input, " m after)"));
+    }
+    write_turned_height(c);
 }
 
 }  // namespace
@@ -103,7 +124,7 @@ void choose_wind_corner(Model& m) {
         } else if (c.wind_dir < -225.0f) {
             c.wind_dir += 360.0f;
         }
-        const float wd = c.wind_dir;
+        const float wd = c.wind_dir, hs_before = c.hs_input;
         if (std::fabs(wd) <= 45.0f) {
             write_console(free_line("*** Set Local Lower-Left Corner as Origin"));
             c.imod = 0;
@@ -111,16 +132,16 @@ void choose_wind_corner(Model& m) {
             write_console(free_line("*** Set Local Lower-Right Corner as Origin"));
             c.wind_dir = wd - 90.0f;
             c.imod = 1;
-            turn_spectrum_to_lower_right(m, quarter_turn_ratio(g, 1));
-            c.hs_input = window_wave_height(m.wave_input, m.wave_bins);
-            write_original_height(c);
+            const float ratio = quarter_turn_ratio(g, 1);
+            turn_spectrum_to_lower_right(m, ratio);
+            finish_quarter_turn(m, hs_before, ratio);
         } else if (std::fabs(wd + 90.0f) < 45.0f) {
             write_console(free_line("*** Set Local Upper-Left Corner as Origin"));
             c.wind_dir = wd + 90.0f;
             c.imod = 3;
-            turn_spectrum_to_upper_left(m, quarter_turn_ratio(g, g.nj));
-            c.hs_input = window_wave_height(m.wave_input, m.wave_bins);
-            write_original_height(c);
+            const float ratio = quarter_turn_ratio(g, g.nj);
+            turn_spectrum_to_upper_left(m, ratio);
+            finish_quarter_turn(m, hs_before, ratio);
         } else {
             write_console(free_line("*** Set Local Upper-Right Corner as Origin"));
             // The march carries one half plane of directions: turned to follow the wind, it
@@ -130,10 +151,11 @@ void choose_wind_corner(Model& m) {
                     "*** Warning: record ", c.case_index, ": the wind opposes the incident waves (",
                     c.hs_input, " m): they are dropped and only the wind sea is computed"));
             }
-            c.hs_input = 0;
+            // A calm record keeps its seed (and its height), as in the other corners.
+            if (c.seed_freq == 0 || c.hs_input >= 0.01f) c.hs_input = 0;
             c.wind_dir = (wd < 0 ? wd + 360.0f : wd) - 180.0f;
             c.imod = 2;
-            write_original_height(c);
+            write_turned_height(c);
         }
     }
     write_console(free_line(" "));

@@ -5,7 +5,8 @@
 //
 // Order in a case that is not calm (wind_dir in degrees throughout):
 //   choose_wind_corner        iprp_work 2 for a wind-only record, the corner, the quarter turn of
-//                             the spectrum and its height, the strong-wind reset of iprp_work
+//                             the spectrum and its height (a window left empty seeded again, a
+//                             warning when waves are dropped), the strong-wind reset of iprp_work
 //   build_working_grid        ni, nj exchanged for imod 1 or 3; depth_work = depth_in + tide on
 //                             the turned grid with dx_work, dy_work; the depth rules
 //   (the case's friction field is read into friction_work, when there is one)

@@ -96,11 +96,39 @@ void peak_of_row(const Array2<float>& action, int r, int first, int last, int& p
     }
 }
 
+// Raises action(r, b) of bins b0..b1 to level(b) where it is below; returns whether any bin was
+// raised.
+template <typename Level>
+bool raise_bins_to(Array2<float>& action, int r, int b0, int b1, Level level) {
+    bool raised = false;
+    for (int b = b0; b <= b1; ++b) {
+        const float w = level(b);
+        if (action(r, b) < w) {
+            action(r, b) = w;
+            raised = true;
+        }
+    }
+    return raised;
+}
+
+// Along-march flux of row r's action in the bins first..last, per unit group velocity: without a
+// current the bins of a row share one group velocity, so that sum N cos(theta) is the action that
+// crosses the row's upstream face up to that common factor (a current's share of the transport,
+// which differs from bin to bin, is left aside).
+float row_march_flux(const Array2<float>& action, const Array1<float>& costh, int r, int first,
+                     int last) {
+    float flux = 0;
+    for (int b = first; b <= last; ++b) flux = flux + action(r, b) * costh(b);
+    return flux;
+}
+
 // Widens the directional spreading of the strip's plain rows next to a sheltered neighbour (a
 // row of code above 5, which receives no upstream energy): the side towards the neighbour with
 // weights A (p - b) / ((2m+1) m (m+1)) of the peak, the other side with weights that grow from
 // the peak over a reach of the window shortened by B, scaled by 100 over the distance of the
-// peak from the middle bin.
+// peak from the middle bin. The spreading turns the row's waves and creates none: a row whose
+// bins were raised is scaled back to the along-march flux that reached it, so that the energy
+// that passes a breakwater's tip is shared between the lit row and the shadow, not added to.
 void spread_into_shadow(WaveColumnRecords& rec, int c, int s, int e) {
     const WaveSpectralBins& bins = rec.bins;
     const Array2<int>& icell = rec.fields.icell;
@@ -114,46 +142,55 @@ void spread_into_shadow(WaveColumnRecords& rec, int c, int s, int e) {
                                                   : 0.5f * static_cast<float>(rec.input.nd);
     for (int r = s; r <= e; ++r) {
         if (r == 1 || r == nj || icell(c, r) != 1) continue;
+        const bool low_shadow = icell(c, r - 1) > 5, high_shadow = icell(c, r + 1) > 5;
+        if (!low_shadow && !high_shadow) continue;
+        const float flux_in = row_march_flux(action, bins.costh, r, first, last);
+        bool raised = false;
         int p;
         float m_peak;
-        if (icell(c, r - 1) > 5) {
+        if (low_shadow) {
             peak_of_row(action, r, first, last, p, m_peak);
             if (p != first) {
                 const int m = p - 1;
                 const float den = static_cast<float>((2 * m + 1) * m * (m + 1));
-                for (int b = first; b <= p - 1; ++b)
-                    action(r, b) =
-                        std::max(action(r, b), static_cast<float>(p - b) * m_peak * a_side / den);
+                raised |= raise_bins_to(action, r, first, p - 1, [&](int b) {
+                    return static_cast<float>(p - b) * m_peak * a_side / den;
+                });
             }
             const int q = std::min(last, last - (last - p) / b_reach);
             if (q >= p) {
                 const int n = q - p + 1;
                 const float den = static_cast<float>((2 * n + 1) * n * (n + 1));
                 const float far = std::fabs(static_cast<float>(p) - m_d) + 1;
-                for (int b = p; b <= q; ++b)
-                    action(r, b) = std::max(
-                        action(r, b), static_cast<float>(b - p + 1) * m_peak / den * 100 / far);
+                raised |= raise_bins_to(action, r, p, q, [&](int b) {
+                    return static_cast<float>(b - p + 1) * m_peak / den * 100 / far;
+                });
             }
         }
-        if (icell(c, r + 1) > 5) {
+        if (high_shadow) {
             peak_of_row(action, r, first, last, p, m_peak);
             if (p != last) {
                 const int m = last - p;
                 const float den = static_cast<float>((2 * m + 1) * m * (m + 1));
-                for (int b = p + 1; b <= last; ++b)
-                    action(r, b) =
-                        std::max(action(r, b), static_cast<float>(b - p) * m_peak * a_side / den);
+                raised |= raise_bins_to(action, r, p + 1, last, [&](int b) {
+                    return static_cast<float>(b - p) * m_peak * a_side / den;
+                });
             }
             const int q = std::max(first, first + (p - first) / b_reach);
             if (q <= p) {
                 const int n = p - q + 1;
                 const float den = static_cast<float>((2 * n + 1) * n * (n + 1));
                 const float far = std::fabs(static_cast<float>(p) - m_d) + 1;
-                for (int b = q; b <= p; ++b)
-                    action(r, b) = std::max(
-                        action(r, b), static_cast<float>(p - b + 1) * m_peak / den * 100 / far);
+                raised |= raise_bins_to(action, r, q, p, [&](int b) {
+                    return static_cast<float>(p - b + 1) * m_peak / den * 100 / far;
+                });
             }
         }
+        if (!raised) continue;
+        const float flux_out = row_march_flux(action, bins.costh, r, first, last);
+        if (!(flux_out > flux_in)) continue;
+        const float keep = flux_in / flux_out;
+        for (int b = first; b <= last; ++b) action(r, b) = action(r, b) * keep;
     }
 }
 

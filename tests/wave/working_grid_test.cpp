@@ -65,12 +65,12 @@ TEST(WindCorner, WindDirectionChoosesTheCornerAndTurnsTheSpectrum) {
                 break;
             case 2:
                 EXPECT_EQ(c.hs_input, 0.0f);
-                EXPECT_NE(out.find("Original 4*sqrt(E) = 0.0 m"), std::string::npos);
+                EXPECT_NE(out.find("Turned 4*sqrt(E) = 0.0 m"), std::string::npos);
                 break;
         }
         if (t.imod == 1 || t.imod == 3) {
             EXPECT_FLOAT_EQ(c.hs_input, window_wave_height(m->wave_input, m->wave_bins));
-            EXPECT_NE(out.find("Original 4*sqrt(E) ="), std::string::npos);
+            EXPECT_NE(out.find("Turned 4*sqrt(E) ="), std::string::npos);
         }
     }
 }
