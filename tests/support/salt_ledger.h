@@ -1,0 +1,36 @@
+// Salt bookkeeping of a whole run, from the model's state in double precision: the salt the
+// water holds (area times the water each cell holds times its salinity, psu m3; a dry cell holds
+// the water it kept when it fell dry), the salt carried in and out through the salinity strings
+// in every step, and the gross exchange (in plus out). The salt carried through a string's face
+// is the face's convection-diffusion flux as the cell equation takes it:
+//
+//   outflow through face f of cell c = F S(c) + a_f (S(c) - S_b)     (psu m3/s)
+//
+// with F the volume flux out of the cell, a_f the face coefficient of the convection scheme and
+// S_b the string's salinity when the water flows in; water flowing out carries S(c) alone.
+#pragma once
+
+#include "run/model.h"
+
+namespace zan::testing {
+
+struct SaltLedger {
+    double start = 0.0;   // psu m3 held before the first step
+    double net_in = 0.0;  // psu m3 carried in through the strings less that carried out
+    double gross = 0.0;   // psu m3 carried in plus that carried out
+    int steps = 0;
+};
+
+// Salt the water of the active cells holds, psu m3.
+double held_salt(const Model& m);
+
+// Opens the ledger of a started run (before its first step).
+void open_salt_ledger(const Model& m, SaltLedger& ledger);
+
+// Adds the exchange through the strings of the step just taken.
+void add_salt_step(const Model& m, SaltLedger& ledger);
+
+// Salt gained since the start beyond what the strings brought in, psu m3 (0 when conserved).
+double salt_imbalance(const Model& m, const SaltLedger& ledger);
+
+}  // namespace zan::testing
