@@ -20,6 +20,7 @@
 // and exponential schemes assemble once and iterate the under-relaxed system with the solver of
 // MATRIX_SOLVER; HLPA reassembles its deferred correction at every iteration.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "base/console.h"
@@ -70,6 +71,59 @@ void keep_dry_cell_salinity(Model& model) {
     }
 }
 
+// Faces of the exponential scheme with a cell Peclet number |F/D| below 0.001 take D on both
+// sides of the face, which leaves F (S_i - S_n) of salt unaccounted for at every such face (the
+// two sides of a face must differ by F for what one cell gives to be what the other receives).
+// Their coefficients become the first terms of the exponential ones, D - F/2 towards the north
+// and east and D + F/2 towards the south and west. With joint_only the cells of several faces on a
+// side alone (those the HLPA scheme assembles by the exponential rule).
+void split_small_peclet_faces(Model& model, bool joint_only) {
+    const CellGrid& g = model.grid;
+    const FlowState& f = model.flow;
+    LinearSystem& sys = model.sys;
+    auto split_cell = [&](int i) {
+        for (int k = 1; k <= g.ncface(i); ++k) {
+            const int side = g.face_side(i, k);
+            if (side < 1 || side > 4) continue;
+            const float flux = f.flux(i, k);
+            const float diff = f.difface(i, k) * f.hface(i, k) * g.dgeo(i, k);
+            if (diff == 0.0f) continue;
+            const float p = flux / diff;
+            if (!(p >= -0.001f && p < 0.001f)) continue;
+            sys.acoef(i, k) = side <= 2 ? diff - 0.5f * flux : diff + 0.5f * flux;
+        }
+    };
+    if (joint_only) {
+        for (int n = 1; n <= g.njoint; ++n) split_cell(g.joint_cells(n));
+    } else {
+        for (int i = 1; i <= g.NCELLS; ++i) split_cell(i);
+    }
+}
+
+// Net salt of the residual of the unrelaxed salinity equation at the current field, as a
+// salinity over all the water of the step: |sum of r| / sum of (sum acoef - sp) over the wet
+// cells, r = su0 + sum acoef sal(nb) - (sum acoef - sp) sal. The residual measure of the solvers
+// is a mean of squares, blind to a small error of one sign that every cell shares; such an error
+// would add to the salt of the water step after step.
+float net_salt_residual(const Model& model) {
+    const CellGrid& g = model.grid;
+    const LinearSystem& sys = model.sys;
+    const SalinityState& st = model.salinity;
+    double net = 0.0, diag = 0.0;
+    for (int i = 1; i <= g.NCELLS; ++i) {
+        if (model.flow.wetflag(i) != 1) continue;
+        double a = 0.0, nb = 0.0;
+        for (int k = 1; k <= g.ncface(i); ++k) {
+            a += sys.acoef(i, k);
+            nb += static_cast<double>(sys.acoef(i, k)) * st.sal(g.nbcell(i, k));
+        }
+        const double ap = a - sys.sp(i);
+        net += st.su0(i) + nb - ap * st.sal(i);
+        diag += ap;
+    }
+    return diag > 0.0 ? static_cast<float>(std::fabs(net) / diag) : 0.0f;
+}
+
 // The line of one step iteration: 5X, I10, 2X, E13.4, 1X.
 std::string step_iteration_line(int it, float residual) {
     return fmt_x(5) + fmt_i(it, 10) + fmt_x(2) + fmt_e(residual, 13, 4) + fmt_x(1);
@@ -112,6 +166,7 @@ void assemble_salinity_once(Model& model) {
         assemble_hybrid_coefficients(model);
     } else {
         assemble_exponential_coefficients(model);
+        split_small_peclet_faces(model, false);
     }
     add_salinity_storage_term(model);
     apply_salinity_boundaries(model);
@@ -213,18 +268,24 @@ void solve_salinity_step(Model& model) {
     if (!hlpa) assemble_salinity_once(model);
 
     sys.resid[5] = 100.0f;
+    float net_residual = 100.0f;
     int it = 0;
-    while (it < ss.itersal_max && sys.resid[5] > ss.tolsal) {
+    // The iterations end when the residual measure meets tolsal and the net salt of the residual
+    // a hundredth of it.
+    while (it < ss.itersal_max && (sys.resid[5] > ss.tolsal || net_residual > 0.01f * ss.tolsal)) {
         ++it;
         if (hlpa) {
             assemble_hlpa_coefficients(model, st.sal);
+            split_small_peclet_faces(model, true);
             add_salinity_storage_term(model);
             apply_salinity_boundaries(model);
+            for (int i = 1; i <= g.NCELLS; ++i) st.su0(i) = sys.su(i);
             solve_transport_equation(model, st.sal, 5);
         } else {
             solve_assembled_salinity(model);
         }
         keep_dry_cell_salinity(model);
+        net_residual = net_salt_residual(model);
         if (it == 1 || it % 10 == 0) write_console(step_iteration_line(it, sys.resid[5]));
     }
     if (it % 10 != 0) write_console(step_iteration_line(it, sys.resid[5]));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "flow/convection_schemes.h"
 
@@ -83,6 +84,12 @@ void add_salt_step(const Model& m, SaltLedger& ledger) {
 
 double salt_imbalance(const Model& m, const SaltLedger& ledger) {
     return held_salt(m) - ledger.start - ledger.net_in;
+}
+
+std::string short_real(double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", x);
+    return text;
 }
 
 }  // namespace zan::testing

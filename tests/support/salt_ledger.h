@@ -10,6 +10,8 @@
 // S_b the string's salinity when the water flows in; water flowing out carries S(c) alone.
 #pragma once
 
+#include <string>
+
 #include "run/model.h"
 
 namespace zan::testing {
@@ -32,5 +34,8 @@ void add_salt_step(const Model& m, SaltLedger& ledger);
 
 // Salt gained since the start beyond what the strings brought in, psu m3 (0 when conserved).
 double salt_imbalance(const Model& m, const SaltLedger& ledger);
+
+// A figure for a test's recorded properties, to three significant digits ("2.4e-06").
+std::string short_real(double x);
 
 }  // namespace zan::testing

@@ -143,19 +143,20 @@ TEST_P(SalinityOnFlats, StaysWithinItsBoundsAndKeepsItsSalt) {
     EXPECT_GT(wetted, 10);  // ... and were covered again
     EXPECT_LE(below, tolerance) << "a cell fell " << below << " below " << lo;
     EXPECT_LE(above, tolerance) << "a cell rose " << above << " above " << hi;
-    ::testing::Test::RecordProperty("beyond_bounds", std::to_string(std::max(below, above)));
+    ::testing::Test::RecordProperty("beyond_bounds", testing::short_real(std::max(below, above)));
     const double imbalance = testing::salt_imbalance(m, ledger);
     if (tide) {
         EXPECT_GT(ledger.gross, 0.5 * ledger.start);
         EXPECT_LT(std::fabs(imbalance), 1e-4 * ledger.gross)
             << "salt gained " << imbalance << " psu m3 of a gross exchange " << ledger.gross;
         ::testing::Test::RecordProperty("salt_imbalance_of_gross",
-                                        std::to_string(imbalance / ledger.gross));
+                                        testing::short_real(imbalance / ledger.gross));
     } else {
         EXPECT_DOUBLE_EQ(ledger.gross, 0.0);
         EXPECT_LT(drift, 1e-5 * ledger.start)
             << "salt changed by " << drift << " psu m3 of " << ledger.start;
-        ::testing::Test::RecordProperty("salt_drift_of_held", std::to_string(drift / ledger.start));
+        ::testing::Test::RecordProperty("salt_drift_of_held",
+                                        testing::short_real(drift / ledger.start));
     }
 }
 
