@@ -271,8 +271,8 @@ void solve_salinity_step(Model& model) {
     float net_residual = 100.0f;
     int it = 0;
     // The iterations end when the residual measure meets tolsal and the net salt of the residual
-    // a hundredth of it.
-    while (it < ss.itersal_max && (sys.resid[5] > ss.tolsal || net_residual > 0.01f * ss.tolsal)) {
+    // a tenth of it (about as close as single-precision fields of salinity resolve it).
+    while (it < ss.itersal_max && (sys.resid[5] > ss.tolsal || net_residual > 0.1f * ss.tolsal)) {
         ++it;
         if (hlpa) {
             assemble_hlpa_coefficients(model, st.sal);
