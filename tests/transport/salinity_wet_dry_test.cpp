@@ -4,8 +4,8 @@
 // the strings carry in and out (within 1e-4 of the gross exchange through them), or, in a closed
 // basin, not at all (within 1e-5 of the salt held). The table covers every advection scheme on a
 // tidal basin whose flats the ebb uncovers and the flood covers again across a front between sea
-// water and fresher water, and on a closed basin whose flats a turning wind uncovers and covers
-// across such a front.
+// water and fresher water (once more with a river of fresh water), and on a closed basin whose
+// flats a turning wind uncovers and covers across such a front.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +23,7 @@
 namespace zan {
 namespace {
 
-enum class Forcing { tide, turning_wind };
+enum class Forcing { tide, tide_and_river, turning_wind };
 
 struct FlatsCase {
     const char* what;
@@ -51,8 +51,9 @@ std::string point_column(int i, int nj, float dx, float s) {
 // A tidal basin of 16 x 4 cells of 40 m: the bed rises from 3 m below the datum at the sea in
 // the west to 0.1 m below it in the east, so that the low water of a tide of 1 m and 12.42 h
 // (falling first) uncovers the last five columns; the sea's salinity is 35, the basin holds sea
-// water up to column 9 and water of 5 from column 12 on.
-testing::SalinityCase tidal_flats(const std::string& scheme) {
+// water up to column 9 and water of 5 from column 12 on; with `river` 2 m3/s of fresh water enter
+// through the north side of columns 5 to 8.
+testing::SalinityCase tidal_flats(const std::string& scheme, bool river) {
     const int ni = 16, nj = 4;
     testing::SalinityCase c;
     c.grid = testing::make_uniform_grid(ni, nj, 40.0f, 40.0f, 2.0f, 0.025f);
@@ -72,11 +73,17 @@ testing::SalinityCase tidal_flats(const std::string& scheme) {
         sea.water_level.push_back(-std::sin(2.0f * 3.14159265f * t / 12.42f));
     }
     c.params.strings = {sea};
+    if (river) {
+        // Fresh water from the north through four cells of the deep part.
+        c.params.strings.push_back(
+            testing::flux_string("Bnd/River", testing::row_cells(ni, nj, 5, 8), 0.5f, 0.0f));
+        c.cards += "QDRIVER_CELLSTRING params.h5 \"Bnd/River\"\n";
+    }
     c.points =
         "x y salinity\n" + point_column(9, nj, 40.0f, kSea) + point_column(12, nj, 40.0f, 5.0f);
-    c.cards = "HDRIVER_CELLSTRING params.h5 \"Bnd/Sea\"\nADVECTION_SCHEME " + scheme +
-              "\nHYDRO_TIMESTEP 120.0\nDURATION_RUN 13.0\nDURATION_RAMP 0.0\n"
-              "SALINITY_IC_ASCII points.txt\n";
+    c.cards += "HDRIVER_CELLSTRING params.h5 \"Bnd/Sea\"\nADVECTION_SCHEME " + scheme +
+               "\nHYDRO_TIMESTEP 120.0\nDURATION_RUN 13.0\nDURATION_RAMP 0.0\n"
+               "SALINITY_IC_ASCII points.txt\n";
     return c;
 }
 
@@ -108,12 +115,15 @@ class SalinityOnFlats : public ::testing::TestWithParam<FlatsCase> {};
 
 TEST_P(SalinityOnFlats, StaysWithinItsBoundsAndKeepsItsSalt) {
     const FlatsCase& k = GetParam();
-    const bool tide = k.forcing == Forcing::tide;
+    const bool tide = k.forcing != Forcing::turning_wind;
     testing::TempDir dir;
     Model m;
-    testing::start_salinity_case(m, tide ? tidal_flats(k.scheme) : windy_flats(k.scheme));
+    testing::start_salinity_case(
+        m,
+        tide ? tidal_flats(k.scheme, k.forcing == Forcing::tide_and_river) : windy_flats(k.scheme));
     const int n = m.grid.NCELLS;
     float lo = tide ? kSea : m.salinity.sal(1), hi = lo;
+    if (k.forcing == Forcing::tide_and_river) lo = 0.0f;
     for (int i = 1; i <= n; ++i) {
         lo = std::min(lo, m.salinity.sal(i));
         hi = std::max(hi, m.salinity.sal(i));
@@ -165,6 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FlatsCase{"tide, hybrid", Forcing::tide, "HYBRID"},
                       FlatsCase{"tide, exponential", Forcing::tide, "EXPONENTIAL"},
                       FlatsCase{"tide, HLPA", Forcing::tide, "HLPA"},
+                      FlatsCase{"tide and river, exponential", Forcing::tide_and_river,
+                                "EXPONENTIAL"},
                       FlatsCase{"turning wind, hybrid", Forcing::turning_wind, "HYBRID"},
                       FlatsCase{"turning wind, exponential", Forcing::turning_wind, "EXPONENTIAL"},
                       FlatsCase{"turning wind, HLPA", Forcing::turning_wind, "HLPA"}),
