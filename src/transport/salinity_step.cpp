@@ -41,10 +41,13 @@ namespace zan {
 namespace {
 
 // Storage of every wet active cell in conservative form: with d the water the cell holds at the
-// end of the step (p/grav - zb, as the next step starts from) and d0 the water it held at the
-// start (h_held: the depth of the step before, or for a cell that wets now the water it kept
-// while dry), sp -= A d / dtime + net face outflow, su += A d0 / dtime * sal1. A dry cell's row
-// is left to apply_salinity_boundaries.
+// end of the step over the bed of the start of the step (p/grav - zb, the depth the flow's
+// continuity gave it) and d0 the water it held at the start (h_held: the depth of the step
+// before, or for a cell that wets now the water it kept while dry), sp -= A d / dtime + net face
+// outflow, su += A d0 / dtime * sal1. Where the sediment step has moved the bed, the water the bed
+// displaces leaves (or the water it uncovers comes) at the cell's own salinity when the next step
+// starts from the water over the new bed: a bed change alone does not change the salinity. A dry
+// cell's row is left to apply_salinity_boundaries.
 void add_salinity_storage_term(Model& model) {
     const CellGrid& g = model.grid;
     const FlowState& f = model.flow;
@@ -52,9 +55,10 @@ void add_salinity_storage_term(Model& model) {
     const Array1<float>& sal1 = model.salinity.sal1;
     const float dtime = model.clock.dtime;
     const float grav = model.settings.grav;
+    const Array1<float>& bed = model.settings.calc_sediment ? model.sed.zb1 : g.zb;
     for (int i = 1; i <= g.NCELLS; ++i) {
         if (f.wetflag(i) != 1) continue;
-        const float held_now = std::max(0.0f, f.p(i) / grav - g.zb(i));
+        const float held_now = std::max(0.0f, f.p(i) / grav - bed(i));
         const float held_before = std::max(0.0f, f.h_held(i));
         sys.sp(i) = sys.sp(i) - (held_now * g.area(i) / dtime + net_face_outflow(model, i));
         sys.su(i) = sys.su(i) + held_before * g.area(i) / dtime * sal1(i);

@@ -60,6 +60,8 @@ double held_salt(const Model& m) {
 void open_salt_ledger(const Model& m, SaltLedger& ledger) {
     ledger = SaltLedger{};
     ledger.start = held_salt(m);
+    ledger.bed.assign(static_cast<size_t>(m.grid.NCELLS) + 1, 0.0f);
+    for (int i = 1; i <= m.grid.NCELLS; ++i) ledger.bed[static_cast<size_t>(i)] = m.grid.zb(i);
 }
 
 void add_salt_step(const Model& m, SaltLedger& ledger) {
@@ -79,11 +81,23 @@ void add_salt_step(const Model& m, SaltLedger& ledger) {
             ledger.gross += std::fabs(out) * dt;
         }
     }
+    // A wet cell held p/grav - zb over the bed of the start of the step and now holds it over the
+    // moved bed.
+    for (int i = 1; i <= m.grid.NCELLS; ++i) {
+        float& before = ledger.bed[static_cast<size_t>(i)];
+        const double rise = static_cast<double>(m.grid.zb(i)) - before;
+        before = m.grid.zb(i);
+        if (m.flow.wetflag(i) != 1 || rise == 0.0) continue;
+        const double now = std::max(0.0, static_cast<double>(m.flow.h_held(i)));
+        const double over_old_bed = std::max(0.0, static_cast<double>(m.flow.h_held(i)) + rise);
+        ledger.by_bed += static_cast<double>(m.grid.area(i)) * (over_old_bed - now) *
+                         static_cast<double>(st.sal(i));
+    }
     ++ledger.steps;
 }
 
 double salt_imbalance(const Model& m, const SaltLedger& ledger) {
-    return held_salt(m) - ledger.start - ledger.net_in;
+    return held_salt(m) - ledger.start - ledger.net_in + ledger.by_bed;
 }
 
 std::string short_real(double x) {

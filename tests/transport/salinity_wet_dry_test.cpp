@@ -4,7 +4,8 @@
 // the strings carry in and out (within 1e-4 of the gross exchange through them), or, in a closed
 // basin, not at all (within 1e-5 of the salt held). The table covers every advection scheme on a
 // tidal basin whose flats the ebb uncovers and the flood covers again across a front between sea
-// water and fresher water (once more with a river of fresh water), and on a closed basin whose
+// water and fresher water (once more with a river of fresh water, and once over a bed that the
+// sediment moves by centimetres), and on a closed basin whose
 // flats a turning wind uncovers and covers across such a front.
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@
 namespace zan {
 namespace {
 
-enum class Forcing { tide, tide_and_river, turning_wind };
+enum class Forcing { tide, tide_and_river, tide_and_moving_bed, turning_wind };
 
 struct FlatsCase {
     const char* what;
@@ -53,7 +54,8 @@ std::string point_column(int i, int nj, float dx, float s) {
 // (falling first) uncovers the last five columns; the sea's salinity is 35, the basin holds sea
 // water up to column 9 and water of 5 from column 12 on; with `river` 2 m3/s of fresh water enter
 // through the north side of columns 5 to 8.
-testing::SalinityCase tidal_flats(const std::string& scheme, bool river) {
+testing::SalinityCase tidal_flats(const std::string& scheme, Forcing forcing) {
+    const bool river = forcing == Forcing::tide_and_river;
     const int ni = 16, nj = 4;
     testing::SalinityCase c;
     c.grid = testing::make_uniform_grid(ni, nj, 40.0f, 40.0f, 2.0f, 0.025f);
@@ -78,6 +80,12 @@ testing::SalinityCase tidal_flats(const std::string& scheme, bool river) {
         c.params.strings.push_back(
             testing::flux_string("Bnd/River", testing::row_cells(ni, nj, 5, 8), 0.5f, 0.0f));
         c.cards += "QDRIVER_CELLSTRING params.h5 \"Bnd/River\"\n";
+    }
+    if (forcing == Forcing::tide_and_moving_bed) {
+        // Sand stirred by waves and a bed change sped up fiftyfold: centimetres in a tide.
+        c.cards +=
+            "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2\nMORPH_ACCEL_FACTOR 50.0\n"
+            "CALC_MORPH_DURING_RAMP ON\nCONSTANT_WAVE_HEIGHT 1.0\nCONSTANT_WAVE_PERIOD 6.0\n";
     }
     c.points =
         "x y salinity\n" + point_column(9, nj, 40.0f, kSea) + point_column(12, nj, 40.0f, 5.0f);
@@ -118,9 +126,8 @@ TEST_P(SalinityOnFlats, StaysWithinItsBoundsAndKeepsItsSalt) {
     const bool tide = k.forcing != Forcing::turning_wind;
     testing::TempDir dir;
     Model m;
-    testing::start_salinity_case(
-        m,
-        tide ? tidal_flats(k.scheme, k.forcing == Forcing::tide_and_river) : windy_flats(k.scheme));
+    testing::start_salinity_case(m,
+                                 tide ? tidal_flats(k.scheme, k.forcing) : windy_flats(k.scheme));
     const int n = m.grid.NCELLS;
     float lo = tide ? kSea : m.salinity.sal(1), hi = lo;
     if (k.forcing == Forcing::tide_and_river) lo = 0.0f;
@@ -151,6 +158,11 @@ TEST_P(SalinityOnFlats, StaysWithinItsBoundsAndKeepsItsSalt) {
     });
     EXPECT_GT(dried, 10);   // the flats fell dry ...
     EXPECT_GT(wetted, 10);  // ... and were covered again
+    if (m.settings.calc_sediment) {
+        double moved = 0.0;
+        for (int i = 1; i <= n; ++i) moved = std::max(moved, std::fabs(m.sed.bed_change(i)));
+        EXPECT_GT(moved, 0.01) << "the bed moved by " << moved << " m at most";
+    }
     EXPECT_LE(below, tolerance) << "a cell fell " << below << " below " << lo;
     EXPECT_LE(above, tolerance) << "a cell rose " << above << " above " << hi;
     ::testing::Test::RecordProperty("beyond_bounds", testing::short_real(std::max(below, above)));
@@ -176,6 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FlatsCase{"tide, exponential", Forcing::tide, "EXPONENTIAL"},
                       FlatsCase{"tide, HLPA", Forcing::tide, "HLPA"},
                       FlatsCase{"tide and river, exponential", Forcing::tide_and_river,
+                                "EXPONENTIAL"},
+                      FlatsCase{"tide over a moving bed, exponential", Forcing::tide_and_moving_bed,
                                 "EXPONENTIAL"},
                       FlatsCase{"turning wind, hybrid", Forcing::turning_wind, "HYBRID"},
                       FlatsCase{"turning wind, exponential", Forcing::turning_wind, "EXPONENTIAL"},
