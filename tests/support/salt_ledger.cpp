@@ -23,8 +23,12 @@ double ghost_face_coefficient(const Model& m, int c, int k) {
     const float flux = f.flux(c, k);
     const float diff = f.difface(c, k) * f.hface(c, k) * m.grid.dgeo(c, k);
     const bool north_east = m.grid.face_side(c, k) <= 2;
-    if (m.sys.ndsch == AdvectionScheme::exponential)
+    if (m.sys.ndsch == AdvectionScheme::exponential) {
+        // Below a Peclet number of 0.001 the salinity equation splits the face D -+ F/2.
+        if (diff != 0.0f && flux / diff >= -0.001f && flux / diff < 0.001f)
+            return north_east ? diff - 0.5f * flux : diff + 0.5f * flux;
         return exponential_coefficient(flux, diff, north_east);
+    }
     return hybrid_coefficient(flux, diff, north_east, m.settings.eps);
 }
 

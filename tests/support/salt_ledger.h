@@ -6,7 +6,8 @@
 //
 //   outflow through face f of cell c = F S(c) + a_f (S(c) - S_b)     (psu m3/s)
 //
-// with F the volume flux out of the cell, a_f the face coefficient of the convection scheme and
+// with F the volume flux out of the cell, a_f the face coefficient of the convection scheme (HLPA
+// takes the hybrid one at a boundary face) and
 // S_b the string's salinity when the water flows in; water flowing out carries S(c) alone. Where
 // the sediment step moves the bed, the water the bed displaces goes with its salt.
 #pragma once
