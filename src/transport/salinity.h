@@ -35,8 +35,10 @@ void reset_salinity_coefficients(Model& model);
 void fix_salinity_ic_cells(Model& model);
 
 // Dry-cell treatment and the inflow and outflow conditions of the salinity strings on the
-// assembled salinity equation. Reads wetflag, u, v, salbc, the strings; writes acoef, sp, su and
-// the salinity of the strings' ghost cells. Called by solve_salinity_step.
+// assembled salinity equation: a dry cell's row holds it at sal1 (the water it holds keeps its
+// salt), a wet cell's faces towards dry cells are closed. Reads wetflag, u, v, sal1, salbc, the
+// strings; writes acoef, sp, su and the salinity of the strings' ghost cells. Called by
+// solve_salinity_step.
 void apply_salinity_boundaries(Model& model);
 
 }  // namespace zan

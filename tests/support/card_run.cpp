@@ -24,7 +24,8 @@ void detach_console_input() {
     (void)no_input;
 }
 
-std::string run_case_cards(Model& m, RunMode mode, const std::function<void(Model&)>& after_step) {
+std::string run_case_cards(Model& m, RunMode mode, const std::function<void(Model&)>& after_step,
+                           const std::function<void(Model&)>& after_start) {
     m.run.run_mode = mode;
     m.run.card_mode = true;
     m.run.card_file = "case.zancards";
@@ -32,6 +33,7 @@ std::string run_case_cards(Model& m, RunMode mode, const std::function<void(Mode
     ::testing::internal::CaptureStdout();
     initialise_flow_model(m);
     begin_time_loop(m.clock);
+    if (after_start) after_start(m);
     while (time_loop_continues(m.clock)) {
         run_time_step(m);
         if (after_step) after_step(m);

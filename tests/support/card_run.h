@@ -15,9 +15,11 @@ std::string fixture_file_cards();
 // Standard input from /dev/null (the run's prompts then read nothing).
 void detach_console_input();
 
-// Sets the run to card mode on "case.zancards" with the given run mode, starts the model, runs
-// every step (after_step after each) and returns what the run wrote to standard output.
+// Sets the run to card mode on "case.zancards" with the given run mode, starts the model (then
+// calls after_start), runs every step (after_step after each) and returns what the run wrote to
+// standard output.
 std::string run_case_cards(Model& m, RunMode mode,
-                           const std::function<void(Model&)>& after_step = {});
+                           const std::function<void(Model&)>& after_step = {},
+                           const std::function<void(Model&)>& after_start = {});
 
 }  // namespace zan::testing

@@ -21,8 +21,14 @@ std::string spectrum_file(const CoupledBeach& b) {
     s << "3 " << kBins << "\n0.09 0.1 0.11\n";
     const double dtheta = 5.0 * 3.14159265358979 / 180.0;
     const int bin = (b.dir_deg + 90) / 5;
-    const double density = (b.hs / 4.0) * (b.hs / 4.0) / (dtheta * 0.01);
     for (int n = 1; n <= b.records; ++n) {
+        // Record n's height: hs, or, with a swell period, hs times a swell rising and falling
+        // between 0.2 and 1 over that many records.
+        double hs = b.hs;
+        if (b.swell_records > 0) {
+            hs *= 0.6 - 0.4 * std::cos(2.0 * 3.14159265358979 * (n - 1) / b.swell_records);
+        }
+        const double density = (hs / 4.0) * (hs / 4.0) / (dtheta * 0.01);
         s << n << " 0.0 0.0 0.1 " << free_real(b.level) << "\n";
         for (int f = 1; f <= 3; ++f) {
             for (int k = 1; k <= kBins; ++k)
@@ -70,6 +76,21 @@ void write_coupled_beach(const CoupledBeach& b) {
     for (int j = 1; j <= b.nj; ++j) sea.cells.push_back((j - 1) * b.ni + 1);
     sea.times = {0.0f, 1000.0f};
     sea.water_level = {b.level, b.level + 1000.0f * b.level_rise};
+    if (b.tide_amplitude != 0.0f) {
+        // The tide sampled every quarter of an hour over the run and an hour beyond it.
+        sea.times.clear();
+        sea.water_level.clear();
+        for (int n = 0; 0.25f * static_cast<float>(n) <= b.hours + 1.0f; ++n) {
+            const float t = 0.25f * static_cast<float>(n);
+            sea.times.push_back(t);
+            sea.water_level.push_back(
+                b.level + b.tide_amplitude * std::sin(2.0f * 3.14159265f * t / b.tide_hours));
+        }
+    }
+    if (b.level_salinity >= 0.0f) {
+        sea.sal_times = {0.0f, 1000.0f};
+        sea.salinity = {b.level_salinity, b.level_salinity};
+    }
     ParameterFileSpec params;
     if (b.level_string) params.strings = {sea};
     std::string side_cards =
@@ -134,12 +155,13 @@ void write_coupled_beach(const CoupledBeach& b) {
 }
 
 std::string run_coupled_beach(Model& m, const CoupledBeach& b,
-                              const std::function<void(Model&)>& after_step) {
+                              const std::function<void(Model&)>& after_step,
+                              const std::function<void(Model&)>& after_start) {
     write_coupled_beach(b);
     m.run.sim_file = "beach.sim";
     m.run.waves_on = true;  // as the command line sets it for a coupled run
     m.run.steer_interval = b.steer_hours * 3600.0f;
-    return run_case_cards(m, RunMode::coupled, after_step);
+    return run_case_cards(m, RunMode::coupled, after_step, after_start);
 }
 
 int beach_cell(const Model& m, int i, int j) {

@@ -25,15 +25,22 @@ struct CoupledBeach {
     float depth0 = 4.0f;       // m below the datum at the offshore edge (x = 0)
     float slope = 0.02f;       // bed slope, rising onshore
     float hs = 1.0f;           // m, height of every spectrum record
+    int swell_records = 0;     // > 0: the height rises and falls between 0.2 hs and hs over as
+                               // many records, so that the set-up moves the shoreline to and fro
     int dir_deg = 0;           // incidence angle from the onshore normal, a multiple of 5
     int records = 20;          // spectrum records (one per wave run)
     float level = 0.0f;        // m, the offshore water level at 0 h
     float level_rise = 0.0f;   // m per hour the offshore level rises from `level`
     bool level_string = true;  // false: no water-level string (a closed basin)
-    float hours = 0.5f;        // run length
-    float dt = 5.0f;           // s, flow time step
-    float ramp_hours = 0.1f;   // the card gives days
-    float steer_hours = 0.1f;  // steering interval
+    // A tide on the offshore level: amplitude (m) and period (hours) of a sine about `level`,
+    // rising first; 0 leaves the level as `level` and `level_rise` give it.
+    float tide_amplitude = 0.0f;
+    float tide_hours = 12.42f;
+    float level_salinity = -1.0f;  // salinity of the level string's water; below 0: no series
+    float hours = 0.5f;            // run length
+    float dt = 5.0f;               // s, flow time step
+    float ramp_hours = 0.1f;       // the card gives days
+    float steer_hours = 0.1f;      // steering interval
     // Manning n at a still-water depth d (m); the default 0.02 everywhere.
     std::function<float(float)> manning = [](float) { return 0.02f; };
     std::string options = "1 1 2 1 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1";
@@ -61,10 +68,12 @@ struct CoupledBeach {
 // Writes every input file of the case into the working directory.
 void write_coupled_beach(const CoupledBeach& b);
 
-// Writes the inputs, starts the coupled model (wave run 1 and the coupling set-up), runs every
-// step and calls after_step after each; standard output is captured and returned.
+// Writes the inputs, starts the coupled model (wave run 1 and the coupling set-up; then calls
+// after_start), runs every step and calls after_step after each; standard output is captured and
+// returned.
 std::string run_coupled_beach(Model& m, const CoupledBeach& b,
-                              const std::function<void(Model&)>& after_step = {});
+                              const std::function<void(Model&)>& after_step = {},
+                              const std::function<void(Model&)>& after_start = {});
 
 // Active cell of flow column i, row j (every cell of the grid is active).
 int beach_cell(const Model& m, int i, int j);

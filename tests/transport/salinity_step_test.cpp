@@ -99,8 +99,10 @@ TEST(SalinityStep, InflowTakesTheStringSalinityOutflowAndStillWaterPassTheirOwn)
     }
 }
 
-TEST(SalinityStep, DryCellFollowsWetNeighboursOrItsActiveNeighboursByGeometry) {
-    // Cells of 10 m x 20 m: dgeo is 2 across east and west faces, 0.5 across north and south.
+TEST(SalinityStep, DryCellKeepsTheSalinityOfTheWaterItHolds) {
+    // A dry cell passes no water: its row holds it at its start-of-step value, tied to no
+    // neighbour, and its wet neighbours close their faces towards it. Dry cells with wet
+    // neighbours of another salinity, with dry ones only, and in a corner.
     testing::TempDir dir;
     SalinityCase c;
     c.grid = testing::make_uniform_grid(5, 5, 10.0f, 20.0f, 2.0f, 0.025f);
@@ -108,33 +110,37 @@ TEST(SalinityStep, DryCellFollowsWetNeighboursOrItsActiveNeighboursByGeometry) {
     Model m;
     testing::start_salinity_case(m, c);
     for (int i = 1; i <= m.grid.NCELLSD; ++i) m.salinity.sal(i) = static_cast<float>(i);
+    m.salinity.sal1 = m.salinity.sal;
     const int corner = cell_at(m, 1, 1), east = cell_at(m, 2, 1), north = cell_at(m, 1, 2);
-    const int mid = cell_at(m, 3, 3), above = cell_at(m, 3, 4);
-    for (int i : {corner, east, north, mid}) m.flow.wetflag(i) = 0;
-    for (int i : {cell_at(m, 2, 3), cell_at(m, 4, 3), cell_at(m, 3, 2)}) m.flow.wetflag(i) = 0;
+    const int mid = cell_at(m, 3, 3);
+    const std::vector<int> dry = {
+        corner, east, north, mid, cell_at(m, 2, 3), cell_at(m, 4, 3), cell_at(m, 3, 2)};
+    for (int i : dry) m.flow.wetflag(i) = 0;
     set_plain_system(m);
     apply_salinity_boundaries(m);
-
-    // No wet neighbour: dgeo weights towards the active neighbours, none towards the ghosts.
-    const float s = m.salinity.sal(corner);
-    EXPECT_EQ(m.sys.acoef(corner, 1), m.grid.dgeo(corner, 1));
-    EXPECT_EQ(m.sys.acoef(corner, 2), m.grid.dgeo(corner, 2));
-    EXPECT_EQ(m.sys.acoef(corner, 3), 0.0f);
-    EXPECT_EQ(m.sys.acoef(corner, 4), 0.0f);
-    EXPECT_FLOAT_EQ(m.grid.dgeo(corner, 2), 2.0f);
-    EXPECT_FLOAT_EQ(m.sys.su(corner),
-                    0.5f * m.salinity.sal(north) + 2.0f * m.salinity.sal(east) - 2.5f * s);
-    EXPECT_EQ(m.sys.sp(corner), 0.0f);
-    // One wet neighbour: weight 1 towards it, 0 towards the dry ones.
-    EXPECT_EQ(m.sys.acoef(mid, 1), 1.0f);
-    for (int k = 2; k <= 4; ++k) EXPECT_EQ(m.sys.acoef(mid, k), 0.0f);
-    EXPECT_EQ(m.sys.su(mid), m.salinity.sal(above) - m.salinity.sal(mid));
-    EXPECT_EQ(m.sys.sp(mid), 0.0f);
+    for (int i : dry) {
+        SCOPED_TRACE(i);
+        for (int k = 1; k <= kMaxFaces; ++k) EXPECT_EQ(m.sys.acoef(i, k), 0.0f);
+        EXPECT_EQ(m.sys.su(i), m.salinity.sal1(i));
+        EXPECT_EQ(m.sys.sp(i), -1.0f);
+    }
     // A wet cell closes its faces towards dry cells only.
     const int wet = cell_at(m, 3, 1);
     EXPECT_EQ(m.sys.acoef(wet, 1), 0.0f);  // (3,2) is dry
     EXPECT_EQ(m.sys.acoef(wet, 2), 1.0f);
     EXPECT_EQ(m.sys.acoef(wet, 4), 0.0f);  // (2,1) is dry
+
+    // A whole step of every scheme leaves the dry cells exactly where they were, whatever the
+    // under-relaxation and the wet field do.
+    for (const AdvectionScheme scheme :
+         {AdvectionScheme::hybrid, AdvectionScheme::exponential, AdvectionScheme::hlpa}) {
+        m.sys.ndsch = scheme;
+        m.salinity.sal = m.salinity.sal1;
+        ::testing::internal::CaptureStdout();
+        solve_salinity_step(m);
+        ::testing::internal::GetCapturedStdout();
+        for (int i : dry) EXPECT_EQ(m.salinity.sal(i), m.salinity.sal1(i));
+    }
 }
 
 // Iteration numbers of the step's console lines (5X, I10, 2X, E13.4, 1X) after its header.

@@ -1,0 +1,200 @@
+// Salinity over flats that fall dry and wet again, against two physical demands: no value
+// outside the range of the initial field and the boundary salinity, in wet and dry cells at every
+// step (to 1e-4 of that range); and salt kept, the salt the water holds changing only by what
+// the strings carry in and out (within 1e-4 of the gross exchange through them), or, in a closed
+// basin, not at all (within 1e-5 of the salt held). The table covers every advection scheme on a
+// tidal basin whose flats the ebb uncovers and the flood covers again across a front between sea
+// water and fresher water (once more with a river of fresh water, and once over a bed that the
+// sediment moves by centimetres), and on a closed basin whose
+// flats a turning wind uncovers and covers across such a front.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "run/model.h"
+#include "salinity_case.h"
+#include "support/case_names.h"
+#include "support/salt_ledger.h"
+#include "support/temp_dir.h"
+
+namespace zan {
+namespace {
+
+enum class Forcing { tide, tide_and_river, tide_and_moving_bed, turning_wind };
+
+struct FlatsCase {
+    const char* what;
+    Forcing forcing;
+    const char* scheme;
+};
+
+void PrintTo(const FlatsCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+constexpr float kSea = 35.0f;
+
+// Measured points of the initial field: value s in cell column i, every row (cells of dx).
+std::string point_column(int i, int nj, float dx, float s) {
+    std::string text;
+    for (int j = 1; j <= nj; ++j) {
+        text += std::to_string(dx * (static_cast<float>(i) - 0.5f)) + " " +
+                std::to_string(dx * (static_cast<float>(j) - 0.5f)) + " " + std::to_string(s) +
+                "\n";
+    }
+    return text;
+}
+
+// A tidal basin of 16 x 4 cells of 40 m: the bed rises from 3 m below the datum at the sea in
+// the west to 0.1 m below it in the east, so that the low water of a tide of 1 m and 12.42 h
+// (falling first) uncovers the last five columns; the sea's salinity is 35, the basin holds sea
+// water up to column 9 and water of 5 from column 12 on; with `river` 2 m3/s of fresh water enter
+// through the north side of columns 5 to 8.
+testing::SalinityCase tidal_flats(const std::string& scheme, Forcing forcing) {
+    const bool river = forcing == Forcing::tide_and_river;
+    const int ni = 16, nj = 4;
+    testing::SalinityCase c;
+    c.grid = testing::make_uniform_grid(ni, nj, 40.0f, 40.0f, 2.0f, 0.025f);
+    for (int j = 1; j <= nj; ++j) {
+        for (int i = 1; i <= ni; ++i) {
+            c.grid.depths[static_cast<size_t>(testing::file_cell(ni, i, j) - 1)] =
+                3.0f - 2.9f * static_cast<float>(i - 1) / static_cast<float>(ni - 1);
+        }
+    }
+    testing::CellStringSpec sea =
+        testing::level_string("Bnd/Sea", testing::column_cells(ni, 1, 1, nj), 0.0f, kSea);
+    sea.times.clear();
+    sea.water_level.clear();
+    for (int n = 0; n <= 60; ++n) {
+        const float t = 0.25f * static_cast<float>(n);
+        sea.times.push_back(t);
+        sea.water_level.push_back(-std::sin(2.0f * 3.14159265f * t / 12.42f));
+    }
+    c.params.strings = {sea};
+    if (river) {
+        // Fresh water from the north through four cells of the deep part.
+        c.params.strings.push_back(
+            testing::flux_string("Bnd/River", testing::row_cells(ni, nj, 5, 8), 0.5f, 0.0f));
+        c.cards += "QDRIVER_CELLSTRING params.h5 \"Bnd/River\"\n";
+    }
+    if (forcing == Forcing::tide_and_moving_bed) {
+        // Sand stirred by waves and a bed change sped up fiftyfold: centimetres in a tide.
+        c.cards +=
+            "CALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2\nMORPH_ACCEL_FACTOR 50.0\n"
+            "CALC_MORPH_DURING_RAMP ON\nCONSTANT_WAVE_HEIGHT 1.0\nCONSTANT_WAVE_PERIOD 6.0\n";
+    }
+    c.points =
+        "x y salinity\n" + point_column(9, nj, 40.0f, kSea) + point_column(12, nj, 40.0f, 5.0f);
+    c.cards += "HDRIVER_CELLSTRING params.h5 \"Bnd/Sea\"\nADVECTION_SCHEME " + scheme +
+               "\nHYDRO_TIMESTEP 120.0\nDURATION_RUN 13.0\nDURATION_RAMP 0.0\n"
+               "SALINITY_IC_ASCII points.txt\n";
+    return c;
+}
+
+// A closed basin of 14 x 6 cells of 500 m, 2 m deep in the west, its bed rising to 0.2 m below
+// the datum in the east; a wind of 6 to 18 m/s turning between south-west and east sets the
+// water up against one end and then the other; water of 30 in the west, 10 in the east.
+testing::SalinityCase windy_flats(const std::string& scheme) {
+    const int ni = 14, nj = 6;
+    testing::SalinityCase c;
+    c.grid = testing::make_uniform_grid(ni, nj, 500.0f, 500.0f, 2.0f, 0.025f);
+    for (int j = 1; j <= nj; ++j) {
+        for (int i = 1; i <= ni; ++i) {
+            c.grid.depths[static_cast<size_t>(testing::file_cell(ni, i, j) - 1)] =
+                2.0f - 1.8f * static_cast<float>(i - 1) / static_cast<float>(ni - 1);
+        }
+    }
+    c.params.wind_curves.push_back({"Wind/Curve",
+                                    {0.0f, 3.0f, 6.0f, 9.0f, 12.0f, 30.0f},
+                                    {18.0f, 8.0f, 18.0f, 6.0f, 18.0f, 18.0f},
+                                    {225.0f, 270.0f, 45.0f, 90.0f, 225.0f, 225.0f}});
+    c.points = "x y salinity\n250 250 30.0\n250 2750 30.0\n5750 250 10.0\n5750 2750 10.0\n";
+    c.cards = "WIND_INPUT_CURVE params.h5 \"Wind/Curve\"\nADVECTION_SCHEME " + scheme +
+              "\nHYDRO_TIMESTEP 300.0\nDURATION_RUN 12.0\nDURATION_RAMP 0.01\n"
+              "SALINITY_IC_ASCII points.txt\n";
+    return c;
+}
+
+class SalinityOnFlats : public ::testing::TestWithParam<FlatsCase> {};
+
+TEST_P(SalinityOnFlats, StaysWithinItsBoundsAndKeepsItsSalt) {
+    const FlatsCase& k = GetParam();
+    const bool tide = k.forcing != Forcing::turning_wind;
+    testing::TempDir dir;
+    Model m;
+    testing::start_salinity_case(m,
+                                 tide ? tidal_flats(k.scheme, k.forcing) : windy_flats(k.scheme));
+    const int n = m.grid.NCELLS;
+    float lo = tide ? kSea : m.salinity.sal(1), hi = lo;
+    if (k.forcing == Forcing::tide_and_river) lo = 0.0f;
+    for (int i = 1; i <= n; ++i) {
+        lo = std::min(lo, m.salinity.sal(i));
+        hi = std::max(hi, m.salinity.sal(i));
+    }
+    ASSERT_GE(hi - lo, 20.0f);  // a front across the basin
+    const float tolerance = 1e-4f * (hi - lo);
+    testing::SaltLedger ledger;
+    testing::open_salt_ledger(m, ledger);
+    float below = 0.0f, above = 0.0f;  // furthest below lo and above hi, any cell, any step
+    int wetted = 0, dried = 0;
+    std::vector<int> wet(static_cast<size_t>(n) + 1);
+    for (int i = 1; i <= n; ++i) wet[static_cast<size_t>(i)] = m.flow.wetflag(i);
+    double drift = 0.0;  // closed basin: the largest change of its salt
+    testing::run_salinity_steps(m, 100000, [&](Model& mm) {
+        testing::add_salt_step(mm, ledger);
+        for (int i = 1; i <= n; ++i) {
+            below = std::max(below, lo - mm.salinity.sal(i));
+            above = std::max(above, mm.salinity.sal(i) - hi);
+            int& w = wet[static_cast<size_t>(i)];
+            wetted += w == 0 && mm.flow.wetflag(i) == 1;
+            dried += w == 1 && mm.flow.wetflag(i) == 0;
+            w = mm.flow.wetflag(i);
+        }
+        drift = std::max(drift, std::fabs(testing::salt_imbalance(mm, ledger)));
+    });
+    EXPECT_GT(dried, 10);   // the flats fell dry ...
+    EXPECT_GT(wetted, 10);  // ... and were covered again
+    if (m.settings.calc_sediment) {
+        double moved = 0.0;
+        for (int i = 1; i <= n; ++i) moved = std::max(moved, std::fabs(m.sed.bed_change(i)));
+        EXPECT_GT(moved, 0.01) << "the bed moved by " << moved << " m at most";
+    }
+    EXPECT_LE(below, tolerance) << "a cell fell " << below << " below " << lo;
+    EXPECT_LE(above, tolerance) << "a cell rose " << above << " above " << hi;
+    ::testing::Test::RecordProperty("beyond_bounds", testing::short_real(std::max(below, above)));
+    const double imbalance = testing::salt_imbalance(m, ledger);
+    if (tide) {
+        EXPECT_GT(ledger.gross, 0.5 * ledger.start);
+        EXPECT_LT(std::fabs(imbalance), 1e-4 * ledger.gross)
+            << "salt gained " << imbalance << " psu m3 of a gross exchange " << ledger.gross;
+        ::testing::Test::RecordProperty("salt_imbalance_of_gross",
+                                        testing::short_real(imbalance / ledger.gross));
+    } else {
+        EXPECT_DOUBLE_EQ(ledger.gross, 0.0);
+        EXPECT_LT(drift, 1e-5 * ledger.start)
+            << "salt changed by " << drift << " psu m3 of " << ledger.start;
+        ::testing::Test::RecordProperty("salt_drift_of_held",
+                                        testing::short_real(drift / ledger.start));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SalinityWetDry, SalinityOnFlats,
+    ::testing::Values(FlatsCase{"tide, hybrid", Forcing::tide, "HYBRID"},
+                      FlatsCase{"tide, exponential", Forcing::tide, "EXPONENTIAL"},
+                      FlatsCase{"tide, HLPA", Forcing::tide, "HLPA"},
+                      FlatsCase{"tide and river, exponential", Forcing::tide_and_river,
+                                "EXPONENTIAL"},
+                      FlatsCase{"tide over a moving bed, exponential", Forcing::tide_and_moving_bed,
+                                "EXPONENTIAL"},
+                      FlatsCase{"turning wind, hybrid", Forcing::turning_wind, "HYBRID"},
+                      FlatsCase{"turning wind, exponential", Forcing::turning_wind, "EXPONENTIAL"},
+                      FlatsCase{"turning wind, HLPA", Forcing::turning_wind, "HLPA"}),
+    testing::NameFromWords());
+
+}  // namespace
+}  // namespace zan
