@@ -19,6 +19,7 @@
 #include "kit/xmdf.h"
 #include "run/dataset_path.h"
 #include "run/model.h"
+#include "run/xmdf_file_cause.h"
 
 namespace zan {
 
@@ -45,7 +46,13 @@ OpenString open_string(const Model& model, const std::string& path) {
     s.ncells_file = model.grid.ncells_file;
     if (xmdf_open_file(s.file_name, true, s.file) < 0) {
         s.file = xmdf_no_id;
-        stop_on_string(s, "--The parameter file cannot be opened as an XMDF file");
+        const std::string cause = xmdf_file_cause(s.file_name);
+        if (cause.empty())
+            stop_on_string(s, "--The parameter file cannot be opened as an XMDF file");
+        stop_program(
+            {"Problem in " + s.file_name, "--The parameter file cannot be opened as an XMDF file",
+             "--" + cause, "--Please check card: PARAMS_FILE"},
+            StopLog::console_and_log, StopWait::no_wait);
     }
     if (xmdf_open_group(s.file, s.path, s.group) < 0) {
         stop_on_string(s, "--The cell string path (" + s.path + ") does not exist");
