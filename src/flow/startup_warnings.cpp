@@ -117,7 +117,8 @@ void warn_dry_start(const Model& model) {
                        " m is not below the deepest still-water depth of the grid, ", deepest,
                        " m"),
              free_line("         Every cell is dry at the start; the run goes on, and cells wet "
-                       "only where the boundary floods them")});
+                       "only where the boundary floods them"),
+             free_line("         DRYING_DEPTH is given in metres")});
         return;
     }
     if (!(2 * static_cast<long long>(dry) > g.NCELLS)) return;

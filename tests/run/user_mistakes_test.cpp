@@ -345,7 +345,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {" WARNING: DRYING_DEPTH 1.0E+30 m is not below the deepest still-water depth of "
                  "the grid, 3.95 m",
                  "          Every cell is dry at the start; the run goes on, and cells wet only "
-                 "where the boundary floods them"},
+                 "where the boundary floods them",
+                 "          DRYING_DEPTH is given in metres"},
                 0},
         Mistake{"misspelt tidal constituent after the first line",
                 kFlow,
