@@ -86,6 +86,21 @@ int dataset_size(OpenString& s, XmdfId group, const std::string& where, const st
     return count;
 }
 
+// "Cells" stored in an integer type too narrow for the grid's cell numbers (8-bit integers in a
+// grid of more than 255 cells): the numbers above its largest were cut when the file was written,
+// so the string may lie elsewhere than meant. Warns (console and run log), naming the dataset.
+void warn_of_narrow_cell_type(const OpenString& s) {
+    long long largest = 0;
+    if (xmdf_get_property_largest_value(s.group, "Cells", largest) < 0) return;
+    if (largest >= s.ncells_file) return;
+    write_console_and_log(
+        {free_line("WARNING: The dataset (" + dataset_path(s.path, "Cells") + ") of " +
+                       s.file_name + " stores its cell numbers in a type that holds at most ",
+                   largest, "; the grid has ", s.ncells_file, " cells"),
+         free_line("         Cell numbers above ", largest,
+                   " were cut when the file was written: write Cells as 32-bit integers")});
+}
+
 // "Cells": at least one grid-file cell, each in 1..ncells_file.
 void read_cells(OpenString& s, int& ncells, Array1<int>& cells) {
     ncells = dataset_size(s, s.group, s.path, "Cells");
@@ -95,6 +110,7 @@ void read_cells(OpenString& s, int& ncells, Array1<int>& cells) {
     if (xmdf_read_int_property(s.group, "Cells", ncells, cells.data()) < 0) {
         stop_on_string(s, "--The dataset (" + dataset_path(s.path, "Cells") + ") cannot be read");
     }
+    warn_of_narrow_cell_type(s);
     for (int j = 1; j <= ncells; ++j) {
         if (cells(j) < 1 || cells(j) > s.ncells_file) {
             stop_on_string(s,

@@ -121,6 +121,40 @@ void use_tidal_block(const std::string& lines) {
     append_to_file("case.zancards", "TIDAL_CONSTITUENTS_BEGIN\n" + lines);
 }
 
+// A flow grid of 12 x 25 cells (300 grid-file cells) whose level string along the west column is
+// written with its cell numbers as 8-bit unsigned integers, as a script writing them from a byte
+// array does: the numbers above 255 come out cut to their remainder by 256.
+void use_level_cells_of_8_bits() {
+    const testing::CoupledBeach b = small_beach();
+    testing::GridFileSpec grid = testing::make_uniform_grid(b.ni, 25, b.dx, b.dy, 1.0f, 0.02f);
+    for (size_t k = 0; k < grid.depths.size(); ++k) {
+        grid.depths[k] = b.depth_at(b.dx * (static_cast<float>(k % 12) + 0.5f));
+    }
+    ASSERT_GE(testing::write_grid_file("grid.h5", grid), 0);
+    testing::CellStringSpec sea;
+    sea.path = "Boundaries/Level";
+    for (int j = 1; j <= 25; ++j) sea.cells.push_back((j - 1) * b.ni + 1);
+    sea.times = {0.0f, 1000.0f};
+    sea.water_level = {0.0f, 0.0f};
+    testing::ParameterFileSpec params;
+    params.strings = {sea};
+    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
+    const hid_t f = H5Fopen("params.h5", H5F_ACC_RDWR, H5P_DEFAULT);
+    ASSERT_GE(f, 0);
+    ASSERT_GE(H5Ldelete(f, "Boundaries/Level/Cells", H5P_DEFAULT), 0);
+    std::vector<unsigned char> bytes;
+    for (const int c : sea.cells) bytes.push_back(static_cast<unsigned char>(c % 256));
+    const hsize_t n = bytes.size();
+    const hid_t space = H5Screate_simple(1, &n, nullptr);
+    const hid_t ds = H5Dcreate2(f, "Boundaries/Level/Cells", H5T_STD_U8LE, space, H5P_DEFAULT,
+                                H5P_DEFAULT, H5P_DEFAULT);
+    ASSERT_GE(ds, 0);
+    ASSERT_GE(H5Dwrite(ds, H5T_NATIVE_UCHAR, H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes.data()), 0);
+    H5Dclose(ds);
+    H5Sclose(space);
+    H5Fclose(f);
+}
+
 struct Mistake {
     const char* what;
     const char* arguments;  // the command line after the program's name
@@ -527,6 +561,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "neither lies on the boundary of a water-level string (HDRIVER, TIDAL or MULTI "
                  "string)"},
                 1},
+        Mistake{"cell numbers stored in 8 bits",
+                kFlow,
+                [] { use_level_cells_of_8_bits(); },
+                {" WARNING: The dataset (Boundaries/Level/Cells) of params.h5 stores its cell "
+                 "numbers in a type that holds at most 255; the grid has 300 cells",
+                 "          Cell numbers above 255 were cut when the file was written: write "
+                 "Cells as 32-bit integers"},
+                0},
         Mistake{"depth file with a line after its rows",
                 kWave,
                 [] { append_to_file("dep.in", "2.0 2.0 2.0\n\n"); },
