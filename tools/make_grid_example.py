@@ -54,7 +54,7 @@ def write_grid_file(name):
                 types[k] = 0                  # the island
     with h5py.File(name, "w") as f:
         f.create_dataset("File Type", data=np.array([b"Xmdf"], "S5"))
-        f.create_dataset("File Version", data=np.array([99.99], np.float32))
+        f.create_dataset("File Version", data=np.array([1.31], np.float32))
         # Edges of the columns and rows from the origin: CoordsI[k] is the east edge of column k + 1
         # (column 1 starts at 0), CoordsJ likewise the north edges of the rows.
         f.create_dataset("Grid/CoordsI", data=np.arange(1, NI + 1, dtype=np.float32) * DX)
@@ -68,7 +68,7 @@ def write_parameter_file(name):
     hours = np.arange(0.0, 7.0, 0.25, dtype=np.float32)
     with h5py.File(name, "w") as f:
         f.create_dataset("File Type", data=np.array([b"Xmdf"], "S5"))
-        f.create_dataset("File Version", data=np.array([99.99], np.float32))
+        f.create_dataset("File Version", data=np.array([1.31], np.float32))
         tide = f.create_group("Boundaries/Tide")
         tide["Cells"] = np.array([cell(1, j) for j in range(1, NJ + 1)], np.int32)
         tide["Times"] = hours

@@ -34,12 +34,41 @@ import numpy as np  # noqa: E402
 NULL = -999.0
 
 
+def fail(message):
+    """Ends the script with one line on standard error and exit status 1."""
+    sys.exit("quick_look: " + message)
+
+
+def open_hdf5(path, what):
+    """The HDF5 file at path, or a one-line stop naming it."""
+    if not os.path.isfile(path):
+        fail("no such file: %s (the %s)" % (path, what))
+    try:
+        return h5py.File(path, "r")
+    except OSError:
+        fail("%s is not an HDF5 file (the %s)" % (path, what))
+
+
 def read_grid(path, grid_group, cell_types):
     """Cell edges from the origin (m) and the active mask, as arrays of rows x columns."""
-    with h5py.File(path, "r") as f:
+    with open_hdf5(path, "grid file, given second") as f:
+        for name in (grid_group + "/CoordsI", grid_group + "/CoordsJ", cell_types):
+            if name not in f or not isinstance(f[name], h5py.Dataset):
+                results = any(isinstance(f[k], h5py.Group) and
+                              any(isinstance(f[k][d], h5py.Group) and "Values" in f[k][d]
+                                  for d in f[k]) for k in f)
+                hint = (": it looks like the solution file; give the solution file first and the "
+                        "grid file second" if results else
+                        ": is it the grid file (GRID_FILE)? --grid-group and --cell-types name "
+                        "other paths")
+                fail("%s holds no dataset %s%s" % (path, name, hint))
         xe = np.concatenate([[0.0], np.asarray(f[grid_group + "/CoordsI"], float)])
         ye = np.concatenate([[0.0], np.asarray(f[grid_group + "/CoordsJ"], float)])
-        types = np.asarray(f[cell_types]).reshape(len(ye) - 1, len(xe) - 1)
+        types = np.asarray(f[cell_types])
+        if types.size != (len(ye) - 1) * (len(xe) - 1):
+            fail("%s: %s holds %d values, CoordsI x CoordsJ give %d cells"
+                 % (path, cell_types, types.size, (len(ye) - 1) * (len(xe) - 1)))
+        types = types.reshape(len(ye) - 1, len(xe) - 1)
     return xe, ye, types > 0
 
 
@@ -47,7 +76,16 @@ def simulation_label(sol):
     """The solution file's one top-level group (the SIMULATION_LABEL card)."""
     groups = [k for k in sol.keys() if isinstance(sol[k], h5py.Group)]
     if len(groups) != 1:
-        sys.exit("quick_look: expected one simulation group in the solution file, found %s" % groups)
+        fail("%s: expected one simulation group in the solution file, found %s"
+             % (sol.filename, groups))
+    g = sol[groups[0]]
+    if "CoordsI" in g and "Water_Elevation" not in g:
+        fail("%s holds a grid (%s/CoordsI) and no results: it looks like the grid file; give "
+             "the solution file <case>_sol.h5 first and the grid file second"
+             % (sol.filename, groups[0]))
+    if not any(isinstance(g[k], h5py.Group) and "Values" in g[k] and "Times" in g[k] for k in g):
+        fail("%s: the group %s holds no output dataset (Times and Values): is it the solution "
+             "file <case>_sol.h5?" % (sol.filename, groups[0]))
     return groups[0]
 
 
@@ -57,6 +95,10 @@ def field_at(sol, path, hours, shape):
     times = np.asarray(sol[path + "/Times"], float)
     step = len(times) - 1 if hours is None else int(np.argmin(np.abs(times - hours)))
     values = np.asarray(sol[path + "/Values"][step], float)
+    if values.shape[0] != shape[0] * shape[1]:
+        fail("%s: %s holds %d values per step, the grid file %d cells (%d x %d): are the two "
+             "files of the same run?" % (sol.filename, path, values.shape[0],
+                                         shape[0] * shape[1], shape[1], shape[0]))
     values = values.reshape(shape + values.shape[1:])
     return np.ma.masked_equal(values, NULL), times[step]
 
@@ -118,7 +160,7 @@ def main():
     case = case[:-len("_sol.h5")] if case.endswith("_sol.h5") else os.path.splitext(case)[0]
     xe, ye, active = read_grid(a.grid, a.grid_group, a.cell_types)
     shape = active.shape
-    with h5py.File(a.solution, "r") as sol:
+    with open_hdf5(a.solution, "solution file, given first") as sol:
         label = simulation_label(sol)
         g = sol[label]
         if "Water_Elevation" in g:

@@ -19,6 +19,7 @@
 #include "kit/xmdf.h"
 #include "run/dataset_path.h"
 #include "run/model.h"
+#include "run/xmdf_file_cause.h"
 
 namespace zan {
 
@@ -45,7 +46,13 @@ OpenString open_string(const Model& model, const std::string& path) {
     s.ncells_file = model.grid.ncells_file;
     if (xmdf_open_file(s.file_name, true, s.file) < 0) {
         s.file = xmdf_no_id;
-        stop_on_string(s, "--The parameter file cannot be opened as an XMDF file");
+        const std::string cause = xmdf_file_cause(s.file_name);
+        if (cause.empty())
+            stop_on_string(s, "--The parameter file cannot be opened as an XMDF file");
+        stop_program(
+            {"Problem in " + s.file_name, "--The parameter file cannot be opened as an XMDF file",
+             "--" + cause, "--Please check card: PARAMS_FILE"},
+            StopLog::console_and_log, StopWait::no_wait);
     }
     if (xmdf_open_group(s.file, s.path, s.group) < 0) {
         stop_on_string(s, "--The cell string path (" + s.path + ") does not exist");
@@ -79,6 +86,21 @@ int dataset_size(OpenString& s, XmdfId group, const std::string& where, const st
     return count;
 }
 
+// "Cells" stored in an integer type too narrow for the grid's cell numbers (8-bit integers in a
+// grid of more than 255 cells): the numbers above its largest were cut when the file was written,
+// so the string may lie elsewhere than meant. Warns (console and run log), naming the dataset.
+void warn_of_narrow_cell_type(const OpenString& s) {
+    long long largest = 0;
+    if (xmdf_get_property_largest_value(s.group, "Cells", largest) < 0) return;
+    if (largest >= s.ncells_file) return;
+    write_console_and_log(
+        {free_line("WARNING: The dataset (" + dataset_path(s.path, "Cells") + ") of " +
+                       s.file_name + " stores its cell numbers in a type that holds at most ",
+                   largest, "; the grid has ", s.ncells_file, " cells"),
+         free_line("         Cell numbers above ", largest,
+                   " were cut when the file was written: write Cells as 32-bit integers")});
+}
+
 // "Cells": at least one grid-file cell, each in 1..ncells_file.
 void read_cells(OpenString& s, int& ncells, Array1<int>& cells) {
     ncells = dataset_size(s, s.group, s.path, "Cells");
@@ -88,6 +110,7 @@ void read_cells(OpenString& s, int& ncells, Array1<int>& cells) {
     if (xmdf_read_int_property(s.group, "Cells", ncells, cells.data()) < 0) {
         stop_on_string(s, "--The dataset (" + dataset_path(s.path, "Cells") + ") cannot be read");
     }
+    warn_of_narrow_cell_type(s);
     for (int j = 1; j <= ncells; ++j) {
         if (cells(j) < 1 || cells(j) > s.ncells_file) {
             stop_on_string(s,

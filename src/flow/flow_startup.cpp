@@ -20,6 +20,7 @@
 #include "flow/face_fluxes.h"
 #include "flow/legacy_case_startup.h"
 #include "flow/sparse_matrix.h"
+#include "flow/startup_warnings.h"
 #include "flow/station_wind.h"
 #include "flow/time_loop.h"
 #include "flow/wet_dry.h"
@@ -97,24 +98,6 @@ void warn_dry_river_strings(const Model& model) {
     }
 }
 
-// A drying depth that no cell's starting depth exceeds leaves every cell dry at the start (a
-// depth in the wrong unit, or a damaged card). A run may start dry and flood from its boundary,
-// so the run goes on.
-void warn_all_cells_dry(const Model& model) {
-    if (!model.run.card_mode) return;  // the legacy reader refuses such a depth
-    const CellGrid& g = model.grid;
-    const RunSettings& s = model.settings;
-    float deepest = -INFINITY;
-    for (int c = 1; c <= g.NCELLS; ++c)
-        deepest = std::max(deepest, model.flow.p(c) / s.grav - g.zb(c));
-    if (s.hmin < deepest) return;
-    write_console_and_log(
-        {free_line("WARNING: DRYING_DEPTH ", s.hmin,
-                   " m is not below the deepest still-water depth of the grid, ", deepest, " m"),
-         free_line("         Every cell is dry at the start; the run goes on, and cells wet only "
-                   "where the boundary floods them")});
-}
-
 // A steering interval longer than the run (minutes given where hours belong): the waves are
 // computed at the start and at the first step only.
 void warn_steering_longer_than_run(const Model& model) {
@@ -161,11 +144,13 @@ void read_card_mode_input(Model& model) {
     build_cell_connectivity(model);
     build_boundary_series(model);
     warn_river_series_ending(model);
+    warn_wind_curve_ending(model);
     const RunSettings& rs = model.settings;
     if (rs.ascii_input_files) write_legacy_case_files(model);
     if (rs.calc_sediment) init_sediment(model);
     report_joint_cell_output(model);
     init_output_schedule(model);
+    warn_output_times_beyond_run(model);
     if (rs.global_super_files) init_super_datasets(model);
     open_obs_timeseries_files(model);
     if (rs.stat_on) init_global_statistics(model);
@@ -216,7 +201,8 @@ void prepare_flow_state(Model& model) {
     const RunSettings& rs = model.settings;
 
     update_wet_dry(model);
-    warn_all_cells_dry(model);
+    warn_dry_start(model);
+    if (model.run.card_mode) warn_dry_observation_cells(model);
     warn_dry_river_strings(model);
     if (sys.nsolv == MatrixSolver::bicgstab || sys.nsolv == MatrixSolver::gmres) {
         allocate_sparse_matrix(model);

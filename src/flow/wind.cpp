@@ -11,6 +11,7 @@
 #include "base/stop.h"
 #include "kit/xmdf.h"
 #include "run/model.h"
+#include "run/xmdf_file_cause.h"
 
 namespace zan {
 
@@ -87,7 +88,13 @@ void read_wind_curve(Model& model, const std::string& card_record) {
 
     XmdfId file = xmdf_no_id;
     if (xmdf_open_file(s.params_file, true, file) < 0) {
-        stop_wind_curve("Cannot open the parameter file of the wind curve", model);
+        // The file is the one PARAMS_FILE names: the card to check is that one.
+        stop_program(
+            std::vector<std::string>{"ERROR: Cannot open the parameter file " + s.params_file +
+                                         " of the wind curve " + w.wcurve_path,
+                                     " " + xmdf_file_cause(s.params_file),
+                                     " Please check card: PARAMS_FILE"},
+            StopLog::console_and_log, StopWait::no_wait);
     }
     XmdfId group = xmdf_no_id;
     if (xmdf_open_group(file, w.wcurve_path, group) < 0) {

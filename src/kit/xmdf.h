@@ -129,6 +129,12 @@ int xmdf_read_scalar_timestep(XmdfId dataset_id, int step, int count, float* val
 // Number of values of the one-dimensional property array `name` directly under the group.
 int xmdf_get_property_size(XmdfId group_id, const std::string& name, int& count);
 
+// The largest value the stored type of the property array `name` holds: for an integer type of
+// b bits 2^b - 1 (unsigned) or 2^(b-1) - 1 (signed); for a real type the largest int. A reader of
+// numbers (cell ids) stored in a type too narrow for them can tell that they were cut when the
+// file was written.
+int xmdf_get_property_largest_value(XmdfId group_id, const std::string& name, long long& largest);
+
 // Reads the property array `name` under the group: count must equal its number of values.
 int xmdf_read_float_property(XmdfId group_id, const std::string& name, int count, float* values);
 int xmdf_read_int_property(XmdfId group_id, const std::string& name, int count, int* values);

@@ -128,6 +128,33 @@ int xmdf_get_property_size(XmdfId group_id, const std::string& name, int& count)
     });
 }
 
+int xmdf_get_property_largest_value(XmdfId group_id, const std::string& name, long long& largest) {
+    return run_quietly([&] {
+        if (!is_location(group_id)) return xmdf_error_argument;
+        const hid_t ds = open_dataset(group_id, name);
+        if (ds < 0) return xmdf_error_missing;
+        const hid_t t = H5Dget_type(ds);
+        H5Dclose(ds);
+        if (t < 0) return xmdf_error_hdf5;
+        const H5T_class_t c = H5Tget_class(t);
+        const size_t bytes = H5Tget_size(t);
+        const bool is_signed = c == H5T_INTEGER && H5Tget_sign(t) == H5T_SGN_2;
+        H5Tclose(t);
+        if (c == H5T_FLOAT) {
+            largest = INT_MAX;
+            return xmdf_ok;
+        }
+        if (c != H5T_INTEGER || bytes == 0) return xmdf_error_hdf5;
+        const int bits = static_cast<int>(bytes * 8);
+        if (bits >= 63) {
+            largest = LLONG_MAX;
+        } else {
+            largest = is_signed ? (1LL << (bits - 1)) - 1 : (1LL << bits) - 1;
+        }
+        return xmdf_ok;
+    });
+}
+
 int xmdf_read_float_property(XmdfId group_id, const std::string& name, int count, float* values) {
     return run_quietly(
         [&] { return read_property(group_id, name, count, H5T_NATIVE_FLOAT, values); });

@@ -97,7 +97,15 @@ void init_output_schedule(Model& model) {
         if (!s.calc_salinity) groups[4].group_list = 0;
         groups[5].group_list = 0;
     }
-    if (!model.run.waves_on) groups[7].group_list = 0;
+    if (!model.run.waves_on && groups[7].group_list != 0) {
+        // Wave fields exist on the flow cells only in a coupled run (or with constant waves).
+        write_console_and_log(
+            {free_line("WARNING: WAVE_OUT_TIMES_LIST ", groups[7].group_list,
+                       " is ignored: the run has no waves"),
+             free_line("         Wave fields are written in a coupled run (zan <wave>.sim "
+                       "<case>.zancards) or with the CONSTANT_WAVE_* cards of a sediment run")});
+        groups[7].group_list = 0;
+    }
     if (!s.mwindefct && !s.wind_curve_on) groups[8].group_list = 0;
 
     for (int k = 1; k <= kOutputGroups; ++k)

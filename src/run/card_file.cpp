@@ -180,6 +180,7 @@ void warn_implausible_durations(const Model& model) {
     std::vector<std::string> lines;
     if (s.duration_run < 0.0f) {
         lines.push_back(free_line("WARNING: DURATION_RUN ", s.duration_run, " hours is negative"));
+        lines.push_back(free_line("         DURATION_RUN is given in hours"));
         lines.push_back(made);
     } else if (s.duration_run > kHoursOfAYear) {
         lines.push_back(
@@ -203,7 +204,8 @@ void warn_implausible_durations(const Model& model) {
     if (std::fabs(s.start_hour) > kHoursOfAYear) {
         lines.push_back(free_line("WARNING: STARTING_JDATE_HOUR ", s.start_hour,
                                   " hours moves the start more than a year from STARTING_JDATE"));
-        lines.push_back(free_line("         STARTING_JDATE_HOUR is the hour of the start day"));
+        lines.push_back(free_line(
+            "         STARTING_JDATE_HOUR is given in hours: the hour of the start on its day"));
     }
     if (!lines.empty()) write_console_and_log(lines);
 }

@@ -4,12 +4,16 @@
 // (m) and phase (degrees).
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "base/console.h"
 #include "base/free_format.h"
+#include "base/nearest_word.h"
 #include "base/stop.h"
 #include "base/trim_blanks.h"
 #include "flow/wind.h"
+#include "run/card_file.h"
 #include "run/card_values.h"
 #include "run/model.h"
 
@@ -89,18 +93,37 @@ void read_wind_curve_card(Model& model, CardRead& cr) {
     model.settings.wind_curve_on = true;
 }
 
+// A line of the tidal block whose first word is neither a constituent keyword nor the end line:
+// a misspelt constituent would take some other constituent's speed, and a misspelt end line
+// would read the next card's keyword as an amplitude. Stops naming the line, the word and the
+// keyword meant when one is close (console and run log).
+[[noreturn]] void stop_unknown_constituent(const CardRead& cr, const std::string& word) {
+    std::vector<std::string_view> words;
+    for (const Constituent& con : kConstituents) words.emplace_back(con.keyword);
+    words.emplace_back("TIDAL_CONSTITUENTS_END");
+    const NearestWord best = find_nearest_word(to_upper_case(word), words);
+    std::vector<std::string> lines = {
+        free_line("ERROR: " + cr.file.file_name + ", line ", cr.file.line,
+                  ": " + word + " is no tidal constituent keyword nor TIDAL_CONSTITUENTS_END")};
+    if (best.distance <= 3) {
+        lines.push_back(free_line("       Did you mean " + std::string(best.word) + "?"));
+    }
+    lines.push_back(
+        free_line("       The constituents are TIDAL_CONSTITUENT_ followed by M2, S2, "
+                  "N2, K2, K1, O1, M4 or M6"));
+    stop_program(lines, StopLog::console_and_log, StopWait::no_wait);
+}
+
 }  // namespace
 
 // Reads: the card file from the TIDAL_CONSTITUENTS_BEGIN record on. Writes: ntidc and the slots
 // tidc_speed (degrees/h), tidc_amp (m), tidc_phase (degrees) of BoundaryStrings. Up to eight
-// constituent lines; a line whose first word is not a constituent keyword keeps the speed of the
-// line before it. Returns with the end line unread (the card loop drops it), after the eighth
+// constituent lines, each a constituent keyword, its amplitude and phase; any other first word
+// stops the run. Returns with the end line unread (the card loop drops it), after the eighth
 // line, or at the end of the file. Called by read_card_file.
 void read_tidal_constituents(Model& model, CardRead& cr) {
     BoundaryStrings& b = model.bnd_strings;
     b.ntidc = 0;
-    float speed = 0;
-    bool speed_chosen = false;
     const std::string block_card = cr.card;
     for (int k = 1; k <= kMaxConstituents; ++k) {
         start_free_list(cr.file);
@@ -109,6 +132,7 @@ void read_tidal_constituents(Model& model, CardRead& cr) {
         if (st == FreeRead::bad_value) step_back_record(cr.file);  // the card loop reports it
         if (st != FreeRead::ok) return;
         step_back_record(cr.file);
+        float speed = 0.0f;
         bool known = false;
         for (const Constituent& con : kConstituents) {
             if (word == con.keyword) {
@@ -117,12 +141,7 @@ void read_tidal_constituents(Model& model, CardRead& cr) {
             }
         }
         if (!known && word == "TIDAL_CONSTITUENTS_END") return;
-        if (!known && !speed_chosen) {
-            stop_program({free_line("ERROR: Unknown tidal constituent " + word),
-                          free_line("       File " + cr.file.file_name + ", line ", cr.file.line)},
-                         StopLog::console_and_log, StopWait::no_wait);
-        }
-        speed_chosen = true;
+        if (!known) stop_unknown_constituent(cr, word);
         b.ntidc = k;
         b.tidc_speed[k] = speed;
         cr.card = word;

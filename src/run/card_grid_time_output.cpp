@@ -24,7 +24,38 @@ void echo(const std::string& line) {
     write_console(line);
 }
 
-// TIME_SERIES_n: a count, then that many output times in hours.
+// Numbers left on the current record after the last value read (up to a word, a slash or the
+// record's end): values of the list beyond its count.
+int numbers_left_on_record(const FreeReader& r) {
+    if (r.list_ended || r.pos >= r.record.size()) return 0;
+    FreeReader rest;
+    open_free_text(rest, r.file_name, r.record.substr(r.pos));
+    start_free_list(rest);
+    int n = 0;
+    for (;;) {
+        double v = 0;
+        const FreeRead st = read_free_real(rest, v);
+        if (st == FreeRead::ok) {
+            ++n;
+        } else if (st != FreeRead::kept || rest.list_ended) {
+            return n;
+        }
+    }
+}
+
+[[noreturn]] void stop_on_time_count(const CardRead& cr, int card_line, int count,
+                                     const std::string& listed, const std::string& why) {
+    stop_program({free_line("ERROR: " + cr.file.file_name + ", line ", card_line,
+                            ": " + cr.card + " gives a count of ", count,
+                            " output times but lists " + listed),
+                  free_line("       " + why), free_line("      Please check card: " + cr.card)},
+                 StopLog::console_and_log, StopWait::no_wait);
+}
+
+// TIME_SERIES_n: a count, then that many output times in hours, on the card's line and, where
+// they do not fit, on the lines after it. A count that does not match the times listed stops
+// the run: too high a count would take the next card's keyword for a time, too low a count would
+// drop the last times.
 void read_time_series_card(Model& model, CardRead& cr, int n) {
     int count = 0;
     card_int(cr, count);
@@ -38,7 +69,33 @@ void read_time_series_card(Model& model, CardRead& cr, int n) {
     OutputTimeList& list = model.time_series_lists[n];
     list.series_count = count;
     list.series_times.resize(count, 0.0);
-    for (int k = 1; k <= count; ++k) card_real(cr, list.series_times(k));
+    const int card_line = cr.file.line;
+    for (int k = 1; k <= count; ++k) {
+        const int line_before = cr.file.line;
+        const FreeRead st = read_free_real(cr.file, list.series_times(k));
+        if (st == FreeRead::ok || st == FreeRead::kept) continue;
+        const std::string listed = std::to_string(k - 1);
+        if (st == FreeRead::end_of_file) {
+            stop_on_time_count(cr, card_line, count, listed,
+                               "The file ends after the times listed");
+        }
+        // A word that begins a line after the times: the list has ended there.
+        if (cr.file.line != line_before) {
+            stop_on_time_count(cr, card_line, count, listed,
+                               free_line("The times end at line ", line_before, "; line ",
+                                         cr.file.line, " begins with " + cr.file.error_item)
+                                   .substr(1));
+        }
+        stop_program(free_read_error_lines(cr.file, st, "card " + cr.card), StopLog::console_only,
+                     StopWait::no_wait);
+    }
+    const int more = numbers_left_on_record(cr.file);
+    if (more > 0) {
+        stop_on_time_count(
+            cr, card_line, count, std::to_string(count + more),
+            free_line("The count is the number of times that follow it, here ", count + more)
+                .substr(1));
+    }
 }
 
 // *_OUT_TIMES_LIST: the number of the time list that an output group follows (0: no output).

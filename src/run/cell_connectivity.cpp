@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "base/free_format.h"
@@ -97,6 +98,41 @@ int slot_on_side(const CellGrid& g, int c, int s) {
     return slot;
 }
 
+// Grid-file number of active cell c (0 when none maps to it), for messages.
+int grid_file_cell(const CellGrid& g, int c) {
+    for (int k = 1; k <= g.file_cell_map.size(); ++k)
+        if (g.file_cell_map(k) == c) return k;
+    return 0;
+}
+
+// A cross-shore string whose end cells lie on no water-level string: the string, its two end
+// cells as grid-file numbers and the water-level strings they were looked for in (console and
+// run log).
+[[noreturn]] void stop_unconnected_cross_shore(const Model& model, int s, int end_a, int end_b) {
+    const BoundaryLists& b = model.bnd_lists;
+    const std::vector<std::string>& paths = model.bnd_strings.xshore_path;
+    const std::string path =
+        static_cast<size_t>(s) <= paths.size() ? paths[static_cast<size_t>(s - 1)] : "";
+    std::vector<std::string> lines = {
+        free_line("Cross-shore bnd No. ", s, "  is not connected to any offshore bnd")};
+    if (b.nwse < 1) {
+        lines.push_back(free_line("--The cross-shore string (" + path +
+                                  ") needs a water-level string at its offshore end; the run "
+                                  "has none"));
+    } else if (end_a < 1) {
+        lines.push_back(free_line("--The cross-shore string (" + path +
+                                  ") has no cell with a boundary face on its side"));
+    } else {
+        lines.push_back(free_line(
+            "--The cross-shore string (" + path + ") ends at grid-file cells ",
+            grid_file_cell(model.grid, b.xsh_cell(end_a)), " and ",
+            grid_file_cell(model.grid, b.xsh_cell(end_b)),
+            "; neither lies on the boundary of a water-level string (HDRIVER, TIDAL or MULTI "
+            "string)"));
+    }
+    stop_program(lines, StopLog::console_and_log, StopWait::no_wait);
+}
+
 // One cross-shore string, entries first..last: finds its offshore end on a water-level string,
 // then orders the entries from that end by their coordinate along the string.
 void order_cross_shore_string(Model& model, int s, int first, int last) {
@@ -130,10 +166,7 @@ void order_cross_shore_string(Model& model, int s, int first, int last) {
             }
         }
     }
-    if (start == 0) {
-        stop_program(free_line("Cross-shore bnd No. ", s, "  is not connected to any offshore bnd"),
-                     StopLog::console_only, StopWait::no_wait);
-    }
+    if (start == 0) stop_unconnected_cross_shore(model, s, e_min, e_max);
 
     // Walking from an end of the string to the free entry nearest to the last one placed visits
     // the entries by coordinate, away from the start, with ties in list order: a stable sort.
@@ -264,11 +297,9 @@ void build_cell_connectivity(Model& model) {
     for (int s = 1; s <= b.nxsh; ++s) {
         const int first = b.xsh_ptr[static_cast<size_t>(s - 1)] + 1;
         const int last = b.xsh_ptr[static_cast<size_t>(s)];
-        if (b.nwse < 1 || first > last) {
-            stop_program(
-                free_line("Cross-shore bnd No. ", s, "  is not connected to any offshore bnd"),
-                StopLog::console_only, StopWait::no_wait);
-        }
+        if (b.nwse < 1 || first > last)
+            stop_unconnected_cross_shore(model, s, first <= last ? first : 0,
+                                         first <= last ? last : 0);
         order_cross_shore_string(model, s, first, last);
     }
 }

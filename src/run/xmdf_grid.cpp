@@ -29,6 +29,7 @@
 #include "run/dataset_path.h"
 #include "run/input_ranges.h"
 #include "run/model.h"
+#include "run/xmdf_file_cause.h"
 #include "wave/wave_model.h"
 
 namespace zan {
@@ -47,18 +48,9 @@ namespace {
 // bathymetry's group.
 std::string grid_file_cause(const std::string& file_name, int file_status,
                             const std::string& bathy_path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file_name, ec)) {
-        return "--No such file: " + file_name +
-               " (a file name is taken from the working directory)";
-    }
-    if (file_status < 0 && !xmdf_is_hdf5_file(file_name)) {
-        return "--" + file_name + " is not an HDF5 file";
-    }
     if (file_status < 0) {
-        return "--" + file_name +
-               " is an HDF5 file but not an XMDF file: it has no \"File Type\" dataset "
-               "holding \"Xmdf\"";
+        const std::string cause = xmdf_file_cause(file_name);
+        if (!cause.empty()) return "--" + cause;
     }
     return "--" + file_name + " is an XMDF file without the group " + bathy_path +
            ": is it the grid file?";
@@ -333,8 +325,13 @@ void read_xmdf_grid(Model& model) {
         stop_program({"MAPPING ERROR: Grid structure is not understood by this code",
                       free_line("--The dataset (", dataset_path(types_group, "CellTypes"), ") of ",
                                 file_name, " holds ", g.ncells_file, " values, ", g.ncoords_i,
-                                " x ", g.ncoords_j, " expected")},
-                     StopLog::console_only, StopWait::no_wait);
+                                " x ", g.ncoords_j, " expected"),
+                      free_line("--The columns and rows are the edges of the datasets (",
+                                dataset_path(grid_group, "CoordsI"), ", ", g.ncoords_i,
+                                " values) and (", dataset_path(grid_group, "CoordsJ"), ", ",
+                                g.ncoords_j, " values): one cell type per cell, ",
+                                static_cast<long long>(g.ncoords_i) * g.ncoords_j, " values")},
+                     StopLog::console_and_log, StopWait::no_wait);
     }
     check_value_count(file, file_name, depth_id, "BATHYMETRY_DATASET", bathy_path, g.ncells_file);
     check_value_count(file, file_name, mann_id, "MANNINGS_N_DATASET", mann_path, g.ncells_file);

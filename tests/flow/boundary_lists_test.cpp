@@ -346,14 +346,17 @@ TEST(BoundaryListsDeath, UnusableStringsStop) {
              add_hdriver(m, {1, 2, 3});
              add_cross_shore(m, {4, 7});
          },
-         " Cross-shore bnd No. 1  is not connected to any offshore bnd\n$",
+         " Cross-shore bnd No. 1  is not connected to any offshore bnd\n --The cross-shore string "
+         "\\(Xshore/1\\) ends at grid-file cells 7 and 7; neither lies on the boundary of a "
+         "water-level string",
          "Cross-shore bnd No. 1"},
         {"cross-shore string without any water-level string",
          [](Model& m) {
              m.run.waves_on = true;
              add_cross_shore(m, {1, 4, 7});
          },
-         " Cross-shore bnd No. 1  is not connected to any offshore bnd\n$",
+         " Cross-shore bnd No. 1  is not connected to any offshore bnd\n --The cross-shore string "
+         "\\(Xshore/1\\) needs a water-level string at its offshore end; the run has none\n$",
          "Cross-shore bnd No. 1"},
         {"inactive cell in a water-level string",
          [](Model& m) {

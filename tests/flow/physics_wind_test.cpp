@@ -220,7 +220,8 @@ TEST(WindCurveDeathTest, UnreadableCurveStopsTheRun) {
     build_still_basin(m, 1, 1, 10.0f, 10.0f, 1.0f);
     m.settings.params_file = dir.file("missing.h5");
     EXPECT_EXIT(read_on_stderr(m, "WIND_INPUT_CURVE f W"), ::testing::ExitedWithCode(1),
-                "Cannot open the parameter file of the wind curve");
+                "Cannot open the parameter file .*missing.h5 of the wind curve W\n No such file: "
+                ".*missing.h5(.|\n)*Please check card: PARAMS_FILE");
     EXPECT_EXIT(read_on_stderr(m, "WIND_INPUT_CURVE f"), ::testing::ExitedWithCode(1),
                 "needs a file name and a group path");
     EXPECT_NE(testing::read_text_file("ZAN_DIAG.TXT").find("Please check card: WIND_INPUT_CURVE"),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <hdf5.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,52 @@ TEST(XmdfJulian, InvalidDatesAreRefusedAndLeaveTheResult) {
     }
     double jd = 0.0;
     EXPECT_EQ(xmdf_calendar_to_julian(1, 2000, 2, 29, 0, 0, 0, jd), xmdf_ok);  // 2000 is leap
+}
+
+// The largest value a property array's stored type holds: what a reader of cell numbers needs to
+// tell numbers cut by a narrow integer type from whole ones.
+TEST(XmdfRead, LargestStoredValueFollowsTheDatasetsType) {
+    TempDir dir;
+    ASSERT_GE(testing::write_grid_file("grid.h5", small_grid()), 0);
+    const hid_t f = H5Fopen("grid.h5", H5F_ACC_RDWR, H5P_DEFAULT);
+    ASSERT_GE(f, 0);
+    const hsize_t n = 2;
+    const hid_t space = H5Screate_simple(1, &n, nullptr);
+    const struct {
+        const char* name;
+        hid_t type;
+    } types[] = {{"Grid/U8", H5T_STD_U8LE},
+                 {"Grid/I8", H5T_STD_I8LE},
+                 {"Grid/U16", H5T_STD_U16BE},
+                 {"Grid/I64", H5T_STD_I64LE}};
+    for (const auto& t : types) {
+        const hid_t ds =
+            H5Dcreate2(f, t.name, t.type, space, H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT);
+        ASSERT_GE(ds, 0);
+        H5Dclose(ds);
+    }
+    H5Sclose(space);
+    H5Fclose(f);
+
+    XmdfId file = xmdf_no_id, grid = xmdf_no_id, cell_types = xmdf_no_id;
+    ASSERT_EQ(xmdf_open_file("grid.h5", true, file), xmdf_ok);
+    ASSERT_EQ(xmdf_open_group(file, "Grid", grid), xmdf_ok);
+    ASSERT_EQ(xmdf_open_group(file, "Grid/PROPERTIES", cell_types), xmdf_ok);
+    long long largest = 0;
+    EXPECT_EQ(xmdf_get_property_largest_value(grid, "U8", largest), xmdf_ok);
+    EXPECT_EQ(largest, 255);
+    EXPECT_EQ(xmdf_get_property_largest_value(grid, "I8", largest), xmdf_ok);
+    EXPECT_EQ(largest, 127);
+    EXPECT_EQ(xmdf_get_property_largest_value(grid, "U16", largest), xmdf_ok);
+    EXPECT_EQ(largest, 65535);
+    EXPECT_EQ(xmdf_get_property_largest_value(grid, "I64", largest), xmdf_ok);
+    EXPECT_EQ(largest, LLONG_MAX);
+    EXPECT_EQ(xmdf_get_property_largest_value(cell_types, "CellTypes", largest), xmdf_ok);
+    EXPECT_EQ(largest, INT_MAX);  // the kit writes 32-bit integers
+    EXPECT_EQ(xmdf_get_property_largest_value(grid, "CoordsI", largest), xmdf_ok);
+    EXPECT_EQ(largest, INT_MAX);  // a real type holds any int
+    EXPECT_EQ(xmdf_get_property_largest_value(grid, "Missing", largest), xmdf_error_missing);
+    xmdf_close_file(file);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST(TidalBlock, ConstituentsTakeTheSpeedOfTheirKeyword) {
                               "  TIDAL_CONSTITUENT_M2 0.5 120.0\n"
                               "\n"
                               "TIDAL_CONSTITUENT_K1, 0.25, 30.0\n"
-                              "tidal_constituent_m2 0.1 5.0\n"
+                              "TIDAL_CONSTITUENT_M2 0.1 5.0\n"
                               "TIDAL_CONSTITUENTS_END\n"
                               "GRID_ANGLE 3.0\n");
     const BoundaryStrings& b = r.model->bnd_strings;
@@ -37,7 +37,7 @@ TEST(TidalBlock, ConstituentsTakeTheSpeedOfTheirKeyword) {
     EXPECT_EQ(b.tidc_speed[2], 15.0411f);
     EXPECT_EQ(b.tidc_amp[2], 0.25f);
     EXPECT_EQ(b.tidc_phase[2], 30.0f);
-    EXPECT_EQ(b.tidc_speed[3], 15.0411f);  // an unknown word keeps the speed before it
+    EXPECT_EQ(b.tidc_speed[3], 28.9841f);  // a keyword may come twice, each line a slot
     EXPECT_TRUE(b.has_tide);
     EXPECT_EQ(b.ntidestr, 1);
     EXPECT_EQ(r.model->settings.grid_angle, 3.0f);
@@ -127,10 +127,18 @@ TEST(TidalBlockDeathTest, BadConstituentLinesStop) {
     EXPECT_EXIT(read_cards_and_die(kBaseCards + kTidalString +
                                    "TIDAL_CONSTITUENTS_BEGIN\n'TIDAL_CONSTITUENT_M2 1.0 0.0\n"),
                 ::testing::ExitedWithCode(1), "closing quote\n.*bay.zancards, line 5");
-    // The first line has no constituent keyword, so no speed to keep.
+    // A word that is no constituent keyword stops the run on any line of the block: it would
+    // take another constituent's speed (a lower-case keyword too).
     EXPECT_EXIT(read_cards_and_die(kBaseCards + kTidalString +
                                    "TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_Z9 1.0 0.0\n"),
-                ::testing::ExitedWithCode(1), "Unknown tidal constituent TIDAL_CONSTITUENT_Z9");
+                ::testing::ExitedWithCode(1),
+                "line 5: TIDAL_CONSTITUENT_Z9 is no tidal constituent keyword");
+    EXPECT_EXIT(read_cards_and_die(kBaseCards + kTidalString +
+                                   "TIDAL_CONSTITUENTS_BEGIN\nTIDAL_CONSTITUENT_M2 1.0 0.0\n"
+                                   "tidal_constituent_s2 0.5 0.0\n"),
+                ::testing::ExitedWithCode(1),
+                "line 6: tidal_constituent_s2 is no tidal constituent keyword nor "
+                "TIDAL_CONSTITUENTS_END\n.*Did you mean TIDAL_CONSTITUENT_S2\\?");
 }
 
 TEST(TurbulenceModelCard, WordChoosesTheModelAndIsEchoedWhateverItIs) {

@@ -410,9 +410,15 @@ TEST(CardReaderDeathTest, CardFileThatCannotBeReadStops) {
                 "line 4");
     EXPECT_EXIT(read_cards_and_die(kBaseCards + "MAX_SOLVER_ITER 12.0\n"),
                 ::testing::ExitedWithCode(1), "\"12.0\" is not an integer");
-    // A truncated list: the file ends before the last value.
+    // A truncated list: the file ends before the last value; the count is named.
     EXPECT_EXIT(read_cards_and_die(kBaseCards + "TIME_SERIES_1 3 1.0 2.0\n"),
-                ::testing::ExitedWithCode(1), "Cannot read card TIME_SERIES_1: the file ends");
+                ::testing::ExitedWithCode(1),
+                "line 3: TIME_SERIES_1 gives a count of 3 output times but lists 2\n.*The file "
+                "ends after the times listed");
+    // A time that is no number within the list is still a read error of the card.
+    EXPECT_EXIT(read_cards_and_die(kBaseCards + "TIME_SERIES_1 3 1.0 2.O 3.0\n"),
+                ::testing::ExitedWithCode(1),
+                "Cannot read card TIME_SERIES_1: \"2.O\" is not a real number");
     EXPECT_EXIT(read_cards_and_die(kBaseCards + "TIME_SERIES_2 1 1.0\nTIME_SERIES_2 1 2.0\n"),
                 ::testing::ExitedWithCode(1), "TIME_SERIES_2 can be given only once");
     EXPECT_EXIT(read_cards_and_die(kBaseCards + "TIME_SERIES_3 -1\n"), ::testing::ExitedWithCode(1),

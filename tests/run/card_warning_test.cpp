@@ -101,14 +101,14 @@ TEST(CardWarning, RunLengthRampAndTimeStepInTheWrongUnitWarn) {
          "          DURATION_RAMP is given in days\n"
          "          The run is extended to the end of the ramp, 24.0 hours (144 steps)"},
         {"DURATION_RUN -2.0\n", " WARNING: DURATION_RUN -2.0 hours is negative",
-         "          The run computes no time step"},
+         "          DURATION_RUN is given in hours\n          The run computes no time step"},
         {"DURATION_RUN 12.0\nHYDRO_TIMESTEP 7200.0\n",
          " WARNING: HYDRO_TIMESTEP 7200.0 sec is longer than an hour",
          "          HYDRO_TIMESTEP is given in seconds"},
         {"DURATION_RUN 12.0\nSTARTING_JDATE_HOUR 1.0E30\n",
          " WARNING: STARTING_JDATE_HOUR 1.0E+30 hours moves the start more than a year from "
          "STARTING_JDATE",
-         "          STARTING_JDATE_HOUR is the hour of the start day"},
+         "          STARTING_JDATE_HOUR is given in hours: the hour of the start on its day"},
         {"DURATION_RUN 12.0\nSTARTING_JDATE_HOUR 30.0\n", "", ""},
     };
     for (const auto& c : cases) {
@@ -171,14 +171,18 @@ INSTANTIATE_TEST_SUITE_P(
                       "hours)\n          DURATION_RAMP is given in days\n          The run is "
                       "extended to the end of the ramp, 1.2 hours (72 steps)\n",
                       72, 4320.0f},
-        RunLengthCase{"negative run with a ramp", "DURATION_RUN -1.0\nDURATION_RAMP 0.01\n",
-                      " WARNING: DURATION_RUN -1.0 hours is negative\n          The run is "
-                      "extended to the end of the ramp, 0.23333333 hours (14 steps)\n",
-                      14, 840.0f},
-        RunLengthCase{"negative run without a ramp", "DURATION_RUN -1.0\n",
-                      " WARNING: DURATION_RUN -1.0 hours is negative\n          The run computes "
-                      "no time step\n",
-                      0, 0.0f}),
+        RunLengthCase{
+            "negative run with a ramp", "DURATION_RUN -1.0\nDURATION_RAMP 0.01\n",
+            " WARNING: DURATION_RUN -1.0 hours is negative\n          DURATION_RUN is given in "
+            "hours\n          The run is "
+            "extended to the end of the ramp, 0.23333333 hours (14 steps)\n",
+            14, 840.0f},
+        RunLengthCase{
+            "negative run without a ramp", "DURATION_RUN -1.0\n",
+            " WARNING: DURATION_RUN -1.0 hours is negative\n          DURATION_RUN is given in "
+            "hours\n          The run computes "
+            "no time step\n",
+            0, 0.0f}),
     testing::NameFromWords());
 
 // A channel held at a tide at its west column: the same run with misspelt, lower-case and

@@ -81,6 +81,80 @@ void use_river(const std::vector<int>& cells, const std::vector<float>& times) {
                     "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"");
 }
 
+// The beach's flow grid written again with the still-water depth of each cell (column i, row j,
+// depth d as the beach has it) replaced by depth(i, j, d).
+void rewrite_beach_grid(const std::function<float(int, int, float)>& depth) {
+    const testing::CoupledBeach b = small_beach();
+    testing::GridFileSpec grid = testing::make_uniform_grid(b.ni, b.nj, b.dx, b.dy, 1.0f, 0.02f);
+    for (int j = 1; j <= b.nj; ++j) {
+        for (int i = 1; i <= b.ni; ++i) {
+            const float d = b.depth_at(b.dx * (static_cast<float>(i) - 0.5f));
+            grid.depths[static_cast<size_t>((j - 1) * b.ni + i - 1)] = depth(i, j, d);
+        }
+    }
+    ASSERT_GE(testing::write_grid_file("grid.h5", grid), 0);
+}
+
+// The beach's level string and a wind curve of 5 m/s from the west at the given times (hours).
+void use_wind_curve(const std::vector<float>& times) {
+    testing::CellStringSpec sea;
+    sea.path = "Boundaries/Level";
+    sea.cells = {1, 13, 25};
+    sea.times = {0.0f, 1000.0f};
+    sea.water_level = {0.0f, 0.0f};
+    testing::WindCurveSpec wind;
+    wind.path = "Wind/Curve";
+    wind.times = times;
+    wind.magnitude.assign(times.size(), 5.0f);
+    wind.direction.assign(times.size(), 270.0f);
+    testing::ParameterFileSpec params;
+    params.strings = {sea};
+    params.wind_curves = {wind};
+    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
+    append_to_file("case.zancards", "WIND_INPUT_CURVE params.h5 \"Wind/Curve\"\n");
+}
+
+// The tidal string on the beach's level string and a block of constituents (the cards from line
+// 11 on: the card file of the beach holds 10 lines, and the block begins on line 11).
+void use_tidal_block(const std::string& lines) {
+    replace_in_file("case.zancards", "HDRIVER_CELLSTRING", "TIDAL_CELLSTRING");
+    append_to_file("case.zancards", "TIDAL_CONSTITUENTS_BEGIN\n" + lines);
+}
+
+// A flow grid of 12 x 25 cells (300 grid-file cells) whose level string along the west column is
+// written with its cell numbers as 8-bit unsigned integers, as a script writing them from a byte
+// array does: the numbers above 255 come out cut to their remainder by 256.
+void use_level_cells_of_8_bits() {
+    const testing::CoupledBeach b = small_beach();
+    testing::GridFileSpec grid = testing::make_uniform_grid(b.ni, 25, b.dx, b.dy, 1.0f, 0.02f);
+    for (size_t k = 0; k < grid.depths.size(); ++k) {
+        grid.depths[k] = b.depth_at(b.dx * (static_cast<float>(k % 12) + 0.5f));
+    }
+    ASSERT_GE(testing::write_grid_file("grid.h5", grid), 0);
+    testing::CellStringSpec sea;
+    sea.path = "Boundaries/Level";
+    for (int j = 1; j <= 25; ++j) sea.cells.push_back((j - 1) * b.ni + 1);
+    sea.times = {0.0f, 1000.0f};
+    sea.water_level = {0.0f, 0.0f};
+    testing::ParameterFileSpec params;
+    params.strings = {sea};
+    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
+    const hid_t f = H5Fopen("params.h5", H5F_ACC_RDWR, H5P_DEFAULT);
+    ASSERT_GE(f, 0);
+    ASSERT_GE(H5Ldelete(f, "Boundaries/Level/Cells", H5P_DEFAULT), 0);
+    std::vector<unsigned char> bytes;
+    for (const int c : sea.cells) bytes.push_back(static_cast<unsigned char>(c % 256));
+    const hsize_t n = bytes.size();
+    const hid_t space = H5Screate_simple(1, &n, nullptr);
+    const hid_t ds = H5Dcreate2(f, "Boundaries/Level/Cells", H5T_STD_U8LE, space, H5P_DEFAULT,
+                                H5P_DEFAULT, H5P_DEFAULT);
+    ASSERT_GE(ds, 0);
+    ASSERT_GE(H5Dwrite(ds, H5T_NATIVE_UCHAR, H5S_ALL, H5S_ALL, H5P_DEFAULT, bytes.data()), 0);
+    H5Dclose(ds);
+    H5Sclose(space);
+    H5Fclose(f);
+}
+
 struct Mistake {
     const char* what;
     const char* arguments;  // the command line after the program's name
@@ -101,6 +175,9 @@ struct ProgramRun {
     // were written). The coupling rewrites the wave model's current and level files from the
     // flow state, so these hold the flow's results as well as the waves'.
     std::map<std::string, std::string> written;
+    // The inputs (HDF5 files included) whose bytes the run changed, apart from the wave model's
+    // current and water-level files, which a coupled run rewrites from the flow.
+    std::vector<std::string> changed_inputs;
 };
 
 std::map<std::string, std::string> read_directory() {
@@ -118,6 +195,7 @@ void run_program(const char* arguments, const std::function<void()>& spoil, Prog
     testing::write_coupled_beach(small_beach());
     spoil();
     const std::map<std::string, std::string> inputs = read_directory();
+    const std::map<std::string, std::string> every_input = testing::working_directory_files();
     run.status = testing::run_zan(arguments);
     ASSERT_LT(run.status, 128) << "zan was ended by a signal";
     run.console = read_text_file("console.txt");
@@ -126,6 +204,14 @@ void run_program(const char* arguments, const std::function<void()>& spoil, Prog
         if (name == "console.txt" || name == kRunLogName) continue;
         const auto before = inputs.find(name);
         if (before == inputs.end() || before->second != text) run.written[name] = text;
+    }
+    const bool coupled = std::string(arguments).find(".zancards") != std::string::npos &&
+                         std::string(arguments).find(".sim") != std::string::npos;
+    const std::map<std::string, std::string> after = testing::working_directory_files();
+    for (const auto& [name, bytes] : every_input) {
+        if (coupled && (name == "current.in" || name == "eta.in")) continue;
+        const auto a = after.find(name);
+        if (a == after.end() || a->second != bytes) run.changed_inputs.push_back(name);
     }
 }
 
@@ -150,6 +236,8 @@ TEST_P(UserMistake, IsToldOnTheConsoleAndInTheRunLog) {
     ProgramRun run;
     run_program(c.arguments, c.spoil, run);
     EXPECT_EQ(run.status, c.status);
+    EXPECT_TRUE(run.changed_inputs.empty())
+        << "the run changed the input " << run.changed_inputs[0];
     for (const std::string& line : c.lines) {
         EXPECT_NE(run.console.find(line), std::string::npos) << line << "\n--- console:\n"
                                                              << run.console;
@@ -291,7 +379,195 @@ INSTANTIATE_TEST_SUITE_P(
                 {" WARNING: DRYING_DEPTH 1.0E+30 m is not below the deepest still-water depth of "
                  "the grid, 3.95 m",
                  "          Every cell is dry at the start; the run goes on, and cells wet only "
-                 "where the boundary floods them"},
+                 "where the boundary floods them",
+                 "          DRYING_DEPTH is given in metres"},
+                0},
+        Mistake{"misspelt tidal constituent after the first line",
+                kFlow,
+                [] {
+                    use_tidal_block(
+                        "TIDAL_CONSTITUENT_M2 0.5 0.0\nTIDAL_CONSTITUENT_SS2 0.2 30.0\n"
+                        "TIDAL_CONSTITUENTS_END\n");
+                },
+                {" ERROR: case.zancards, line 13: TIDAL_CONSTITUENT_SS2 is no tidal constituent "
+                 "keyword nor TIDAL_CONSTITUENTS_END",
+                 "        Did you mean TIDAL_CONSTITUENT_S2?"},
+                1},
+        Mistake{"misspelt end line of the tidal block",
+                kFlow,
+                [] {
+                    use_tidal_block(
+                        "TIDAL_CONSTITUENT_M2 0.5 0.0\nTIDAL_CONSTITUENTS_ED\n"
+                        "TIME_SERIES_1 2 0.0 0.05\n");
+                },
+                {" ERROR: case.zancards, line 13: TIDAL_CONSTITUENTS_ED is no tidal constituent "
+                 "keyword nor TIDAL_CONSTITUENTS_END",
+                 "        Did you mean TIDAL_CONSTITUENTS_END?"},
+                1},
+        Mistake{"output time count above the times listed",
+                kFlow,
+                [] {
+                    append_to_file("case.zancards",
+                                   "TIME_SERIES_1 3 0.0 0.05\nWSE_OUT_TIMES_LIST 1\n");
+                },
+                {" ERROR: case.zancards, line 11: TIME_SERIES_1 gives a count of 3 output times "
+                 "but lists 2",
+                 "        The times end at line 11; line 12 begins with WSE_OUT_TIMES_LIST",
+                 "       Please check card: TIME_SERIES_1"},
+                1},
+        Mistake{"output time count below the times listed",
+                kFlow,
+                [] {
+                    append_to_file("case.zancards",
+                                   "TIME_SERIES_1 2 0.0 0.02 0.05\nWSE_OUT_TIMES_LIST 1\n");
+                },
+                {" ERROR: case.zancards, line 11: TIME_SERIES_1 gives a count of 2 output times "
+                 "but lists 3",
+                 "        The count is the number of times that follow it, here 3"},
+                1},
+        Mistake{"output times given in seconds",
+                kFlow,
+                [] {
+                    append_to_file("case.zancards",
+                                   "TIME_SERIES_1 3 0.0 90.0 180.0\nWSE_OUT_TIMES_LIST 1\n"
+                                   "VEL_OUT_TIMES_LIST 1\n");
+                },
+                {" WARNING: TIME_SERIES_1 lists 2 times after the first, 90.0 to 180.0 hours, all "
+                 "after the end of the run at 0.05 hours",
+                 "          Output times are given in hours: the groups that follow the list "
+                 "(WSE, VEL) write at 0.0 hours only"},
+                0},
+        Mistake{"wind curve ending before the run",
+                kFlow,
+                [] {
+                    use_wind_curve({0.0f, 0.02f});
+                },
+                {" WARNING: The wind curve Wind/Curve ends at 0.02 h, before the end of the run at "
+                 "0.05 h",
+                 "          File params.h5: its last two points are extended in a straight line, "
+                 "to 5.0 m/s (at 10 m) at the end of the run"},
+                0},
+        Mistake{"flow bed written as elevation",
+                kFlow,
+                [] { rewrite_beach_grid([](int, int, float d) { return -d; }); },
+                {" WARNING: 36 of 36 active cells (100 %) are dry at the start; the deepest lies "
+                 "-2.85",
+                 "          Grid file grid.h5, dataset Grid/Datasets/Depth: depths are positive "
+                 "below the datum, so a bed given as an elevation (positive up) leaves the sea dry",
+                 "          The run goes on, and cells wet only where the boundary floods them"},
+                0},
+        Mistake{"most of the flow bed written as elevation",
+                kFlow,
+                [] { rewrite_beach_grid([](int i, int, float d) { return i <= 8 ? -d : d; }); },
+                {" WARNING: 24 of 36 active cells (66 %) are dry at the start; the deepest lies "
+                 "3.15"},
+                0},
+        Mistake{
+            "wave depth file written as elevation",
+            kWave,
+            [] {
+                std::string dep = read_text_file("dep.in");
+                const size_t rows = dep.find('\n') + 1;
+                std::string negated = dep.substr(0, rows);
+                for (size_t k = rows; k < dep.size(); ++k) {
+                    const bool starts = dep[k] != ' ' && dep[k] != '\n' &&
+                                        (k == rows || dep[k - 1] == ' ' || dep[k - 1] == '\n');
+                    if (starts) negated += '-';
+                    negated += dep[k];
+                }
+                write_text_file("dep.in", negated);
+            },
+            {" WARNING: Depth file dep.in: 6 of 6 cells of column 1, where the waves enter, are "
+             "land (depth 0 or less)",
+             "          Depths are positive below the datum; the deepest cell of column 1 "
+             "lies at -3.95 m, and the incoming wave height is capped at 0.0 m"},
+            0},
+        Mistake{"observation cell dry at the start",
+                kFlow,
+                [] {
+                    rewrite_beach_grid([](int i, int, float d) { return i == 12 ? -1.0f : d; });
+                    append_to_file("case.zancards",
+                                   "ELEV_OBS_CELLS_BEGIN\n1\n24\nELEV_OBS_CELLS_END\n");
+                },
+                {" WARNING: Observation cell 24 is dry at the start: its still-water depth is -1.0 "
+                 "m, not above the DRYING_DEPTH of 0.02 m",
+                 "          Its series record a velocity of 0 and its stored level while it is "
+                 "dry"},
+                0},
+        Mistake{"wave output times in a flow-only run",
+                kFlow,
+                [] {
+                    append_to_file("case.zancards",
+                                   "GLOBAL_TECPLOT_FILES ON\nTIME_SERIES_1 2 0.0 0.05\n"
+                                   "WAVE_OUT_TIMES_LIST 1\n");
+                },
+                {" WARNING: WAVE_OUT_TIMES_LIST 1 is ignored: the run has no waves",
+                 "          Wave fields are written in a coupled run (zan <wave>.sim "
+                 "<case>.zancards) or with the CONSTANT_WAVE_* cards of a sediment run"},
+                0,
+                [] {
+                    append_to_file("case.zancards",
+                                   "GLOBAL_TECPLOT_FILES ON\nTIME_SERIES_1 2 0.0 0.05\n");
+                }},
+        Mistake{"missing parameter file of the wind curve",
+                kFlow,
+                [] {
+                    use_wind_curve({0.0f, 1.0f});
+                    std::filesystem::remove("params.h5");
+                },
+                {"ERROR: Cannot open the parameter file params.h5 of the wind curve Wind/Curve",
+                 " No such file: params.h5 (a file name is taken from the working directory)",
+                 " Please check card: PARAMS_FILE"},
+                1},
+        Mistake{"missing parameter file of the cell strings",
+                kFlow,
+                [] { std::filesystem::remove("params.h5"); },
+                {"Problem in params.h5", "--The parameter file cannot be opened as an XMDF file",
+                 "--No such file: params.h5 (a file name is taken from the working directory)",
+                 "--Please check card: PARAMS_FILE"},
+                1},
+        Mistake{"cell types of another size than the grid",
+                kFlow,
+                [] {
+                    testing::GridFileSpec grid =
+                        testing::make_uniform_grid(12, 3, 5.0f, 10.0f, 2.0f, 0.02f);
+                    grid.coords_i.pop_back();
+                    ASSERT_GE(testing::write_grid_file("grid.h5", grid), 0);
+                },
+                {"MAPPING ERROR: Grid structure is not understood by this code",
+                 "--The dataset (Grid/PROPERTIES/CellTypes) of grid.h5 holds 36 values, 11 x 3 "
+                 "expected",
+                 "--The columns and rows are the edges of the datasets (Grid/CoordsI, 11 values) "
+                 "and (Grid/CoordsJ, 3 values): one cell type per cell, 33 values"},
+                1},
+        Mistake{"cross-shore string away from the level string",
+                kCoupled,
+                [] {
+                    testing::CellStringSpec sea, south;
+                    sea.path = "Boundaries/Level";
+                    sea.cells = {2, 14, 26};  // the second column: no cell of the south row's ends
+                    sea.times = {0.0f, 1000.0f};
+                    sea.water_level = {0.0f, 0.0f};
+                    south.path = "Boundaries/South";
+                    for (int i = 12; i >= 1; --i) south.cells.push_back(i);
+                    testing::ParameterFileSpec params;
+                    params.strings = {sea, south};
+                    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
+                    append_to_file("case.zancards",
+                                   "CROSS-SHORE_CELLSTRING params.h5 \"Boundaries/South\"\n");
+                },
+                {" Cross-shore bnd No. 1  is not connected to any offshore bnd",
+                 " --The cross-shore string (Boundaries/South) ends at grid-file cells 1 and 12; "
+                 "neither lies on the boundary of a water-level string (HDRIVER, TIDAL or MULTI "
+                 "string)"},
+                1},
+        Mistake{"cell numbers stored in 8 bits",
+                kFlow,
+                [] { use_level_cells_of_8_bits(); },
+                {" WARNING: The dataset (Boundaries/Level/Cells) of params.h5 stores its cell "
+                 "numbers in a type that holds at most 255; the grid has 300 cells",
+                 "          Cell numbers above 255 were cut when the file was written: write "
+                 "Cells as 32-bit integers"},
                 0},
         Mistake{"depth file with a line after its rows",
                 kWave,
