@@ -83,18 +83,26 @@ void warn_dry_river_strings(const Model& model) {
         if (first > last) continue;
         bool all_dry = true;
         float deepest = -1.0e30f;  // m below the datum
+        float held = -1.0e30f;     // m of water, the most any of its cells holds
         for (int e = first; e <= last; ++e) {
             const int c = b.riv_cell(e);
             all_dry = all_dry && model.flow.wetflag(c) == 0;
             deepest = std::max(deepest, -g.zb(c));
+            held = std::max(held, model.flow.p(c) / model.settings.grav - g.zb(c));
         }
         if (!all_dry) continue;
+        // Cells that hold water are dried by the strip rule, not by their depths.
+        const std::string why =
+            held > model.settings.hmin
+                ? free_line("         Its cells hold up to ", held,
+                            " m of water but have fewer than two wet neighbours each")
+                : free_line("         The deepest of its cells lies ", deepest,
+                            " m below the datum; the grid's depths are positive below the datum");
         write_console_and_log(
             {free_line("WARNING: Every cell of flux cell string No. ", k, " (",
                        river_path(model, k),
                        ") is dry at the start: the river enters only where its cells wet"),
-             free_line("         The deepest of its cells lies ", deepest,
-                       " m below the datum; the grid's depths are positive below the datum")});
+             why});
     }
 }
 

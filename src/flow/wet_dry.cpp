@@ -1,14 +1,19 @@
 // Wetting and drying. A cell is wet when its total depth p/grav - zb exceeds the drying depth
-// hmin; a wet cell only stays wet when it has at least two wet neighbours and, along each grid
-// direction, belongs to a run of at least three wet cells. Cells that have just become wet take
-// the mean velocity (damped by 1/1.25) and eddy viscosity of their wet neighbours. For the
-// mixing-length model the distance of every active cell to the nearest dry cell is measured,
-// less half the size of that dry cell (the distance to its face).
+// hmin; a wet cell only stays wet when it has at least two wet neighbours and, unless it holds
+// more than 0.3 m or carries a river's water, belongs along each grid direction to a run of at
+// least three wet cells. Cells that have just become wet take the mean velocity (damped by
+// 1/1.25) and eddy viscosity of their wet neighbours. For the mixing-length model the distance of
+// every active cell to the nearest dry cell is measured, less half the size of that dry cell (the
+// distance to its face).
 #include "flow/wet_dry.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
+#include "base/console.h"
+#include "base/free_format.h"
+#include "flow/boundary_lists.h"
 #include "flow/face_directions.h"
 #include "run/model.h"
 
@@ -46,6 +51,111 @@ bool too_narrow_to_stay_wet(const CellGrid& g, const Array1<int>& wet, int c) {
     return near[1] + far[3] == 0 || near[3] + far[1] == 0 || near[2] + far[4] == 0 ||
            near[4] + far[2] == 0;
 }
+
+// An isolated wet cell: fewer than two wet neighbours, or no faces at all.
+bool isolated(const CellGrid& g, const Array1<int>& wet, int c) {
+    int sum = 0;
+    for (int k = 1; k <= g.ncface(c); ++k) {
+        const int n = g.nbcell(c, k);
+        if (n >= 1) sum += wet(n);
+    }
+    return g.ncface(c) == 0 || sum <= 1;
+}
+
+// Depth above which a wet cell is kept out of the strip tests, m: a channel or creek of water
+// this deep is not the thin edge of a front that the rule is for, however narrow it is.
+constexpr float kStripRuleDepth = 0.3f;
+
+// The passes of the strip rule over the active cells, in place (later cells of a pass see the
+// cells dried before them). A cell deeper than kStripRuleDepth, or marked in keep (when given),
+// dries only as an isolated cell.
+void dry_narrow_strips(Model& model, const std::vector<int>* keep) {
+    const CellGrid& g = model.grid;
+    Array1<int>& wet = model.flow.wetflag;
+    for (int pass = 1; pass <= 4; ++pass) {
+        for (int c = 1; c <= g.NCELLS; ++c) {
+            // The tests change nothing for a cell that is already dry.
+            if (wet(c) != 1) continue;
+            const bool kept = (keep != nullptr && (*keep)[static_cast<size_t>(c)] != 0) ||
+                              model.flow.h(c) > kStripRuleDepth;
+            const bool dries = kept ? isolated(g, wet, c) : too_narrow_to_stay_wet(g, wet, c);
+            if (dries) wet(c) = 0;
+        }
+    }
+}
+
+// The group path of river string k (1-based) as the card named it.
+std::string river_string_path(const Model& model, int k) {
+    const std::vector<std::string>& paths = model.bnd_strings.qdriver_path;
+    return static_cast<size_t>(k) <= paths.size() ? paths[static_cast<size_t>(k - 1)] : "";
+}
+
+// Once per river string: a cell of it that holds more than the drying depth and is dried all
+// the same (an isolated cell), whose share of the inflow does not enter while it is dry.
+void warn_dried_river_cells(Model& model) {
+    const BoundaryLists& b = model.bnd_lists;
+    const CellGrid& g = model.grid;
+    const FlowState& f = model.flow;
+    const RunSettings& rs = model.settings;
+    std::vector<char>& warned = model.river_channels.warned;
+    if (static_cast<int>(warned.size()) < b.nriver) warned.assign(static_cast<size_t>(b.nriver), 0);
+    for (int k = 1; k <= b.nriver; ++k) {
+        if (warned[static_cast<size_t>(k - 1)] != 0) continue;
+        for (int e = b.riv_ptr[static_cast<size_t>(k - 1)] + 1;
+             e <= b.riv_ptr[static_cast<size_t>(k)]; ++e) {
+            const int c = b.riv_cell(e);
+            const float depth = f.p(c) / rs.grav - g.zb(c);
+            if (f.wetflag(c) != 0 || !(depth > rs.hmin)) continue;
+            warned[static_cast<size_t>(k - 1)] = 1;
+            const bool cartesian = c <= g.cell_i.size() && c <= g.cell_j.size();
+            write_console_and_log(
+                {free_line("WARNING: Cell ", c, cartesian ? " (column " : "",
+                           cartesian ? g.cell_i(c) : 0, cartesian ? ", row " : "",
+                           cartesian ? g.cell_j(c) : 0, cartesian ? ")" : "",
+                           " of flux cell string No. ", k, " (", river_string_path(model, k),
+                           ") holds ", depth, " m but is dried at ", model.clock.time / 3600.0f,
+                           " h: fewer than two of its"),
+                 free_line("         neighbours are wet; its share of the river does not enter "
+                           "while it is dry (warned once for the string)")});
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+void mark_river_channels(Model& model, const std::vector<int>& by_depth) {
+    const CellGrid& g = model.grid;
+    const BoundaryLists& b = model.bnd_lists;
+    const Array1<int>& wet = model.flow.wetflag;
+    RiverChannelWork& w = model.river_channels;
+    std::fill(w.carries.begin(), w.carries.end(), 0);
+    size_t head = 0, tail = 0;
+    for (int e = 1; e <= list_entries(b.riv_ptr); ++e) {
+        const int c = b.riv_cell(e);
+        if (by_depth[static_cast<size_t>(c)] != 1 || w.carries[static_cast<size_t>(c)] != 0)
+            continue;
+        w.carries[static_cast<size_t>(c)] = 1;
+        w.queue[tail++] = c;
+    }
+    const size_t seeds = tail;
+    while (head < tail) {
+        const size_t at = head++;
+        const int c = w.queue[at];
+        // The water spreads from a river cell and along the cells the rule dried; a cell the
+        // rule left wet is marked but leads no further.
+        if (at >= seeds && wet(c) == 1) continue;
+        for (int k = 1; k <= g.ncface(c); ++k) {
+            const int nb = g.nbcell(c, k);
+            if (nb < 1 || nb > g.NCELLS || by_depth[static_cast<size_t>(nb)] != 1) continue;
+            if (w.carries[static_cast<size_t>(nb)] != 0) continue;
+            w.carries[static_cast<size_t>(nb)] = 1;
+            w.queue[tail++] = nb;
+        }
+    }
+}
+
+namespace {
 
 // Distance of cell c to dry cell j, less half the smaller size of j (the distance to its face).
 inline float distance_to_dry(const CellGrid& g, int c, int j) {
@@ -172,12 +282,35 @@ void update_wet_dry(Model& model) {
     }
 
     // 3. Isolated cells and strips narrower than three cells dry, in place, four passes.
-    for (int pass = 1; pass <= 4; ++pass) {
-        for (int c = 1; c <= g.NCELLS; ++c) {
-            // The tests change nothing for a cell that is already dry.
-            if (f.wetflag(c) == 1 && too_narrow_to_stay_wet(g, f.wetflag, c)) f.wetflag(c) = 0;
+    if (bl.nriver > 0) {
+        RiverChannelWork& w = model.river_channels;
+        const size_t n = static_cast<size_t>(g.NCELLSD) + 1;
+        if (w.carries.size() < n) {
+            w.carries.assign(n, 0);
+            w.queue.assign(n, 0);
+            w.by_depth.assign(n, 0);
+        }
+        for (int c = 1; c <= g.NCELLSD; ++c) w.by_depth[static_cast<size_t>(c)] = f.wetflag(c);
+    }
+    dry_narrow_strips(model, nullptr);
+    // A river must enter: where the rule has dried a cell that carries a river's water (a cell
+    // of the string, or one joined to it through cells the rule dried, up to water wide enough
+    // to keep), the passes run again from the wet flags by depth with those cells drying as
+    // isolated cells only, so that a narrow channel keeps its water until the tide or the river
+    // itself lets it fall dry. Elsewhere, and where no such cell was dried, the rule stands.
+    const bool rivers = bl.nriver > 0;
+    if (rivers) {
+        RiverChannelWork& w = model.river_channels;
+        mark_river_channels(model, w.by_depth);
+        bool cut = false;
+        for (int c = 1; c <= g.NCELLS && !cut; ++c)
+            cut = w.carries[static_cast<size_t>(c)] != 0 && f.wetflag(c) == 0;
+        if (cut) {
+            for (int c = 1; c <= g.NCELLSD; ++c) f.wetflag(c) = w.by_depth[static_cast<size_t>(c)];
+            dry_narrow_strips(model, &w.carries);
         }
     }
+    if (rivers) warn_dried_river_cells(model);
 
     // 4. Wet cells with two or more dry neighbours.
     for (int c = 1; c <= g.NCELLS; ++c) {

@@ -23,14 +23,32 @@ struct DryCellSearch {
     int nnodes = 0;
 };
 
+// Work storage of the river channels of the narrow-strip rule, sized on the first call: the
+// cells that carry a river's water (1) and the queue of their search; per river string whether
+// the rule has dried one of its cells yet (warned once per string).
+struct RiverChannelWork {
+    std::vector<int> carries;   // (NCELLSD + 1), by cell number
+    std::vector<int> by_depth;  // (NCELLSD + 1) the wet flags by depth, before the strip rule
+    std::vector<int> queue;
+    std::vector<char> warned;  // (nriver)
+};
+
 // Depth h := max(hmin, p/grav - zb) and wet flag of every cell; land ghosts dry; isolated wet
-// cells and wet strips narrower than three cells dried (four passes); iwet2dry marks; velocity
-// and eddy viscosity of newly wet cells from their neighbours (five passes); wetfac := 1; with
-// the mixing-length model the distance dist_dry (m) of every active cell to the nearest dry cell.
-// Reads p, zb, grav, hmin, eps, turbul, the grid and connectivity, land entries, wetflag_old;
-// writes h, wetflag, iwet2dry, u, v, vis (newly wet cells), wetfac, dist_dry.
+// cells and wet strips narrower than three cells dried (four passes), except that the cells of a
+// river string and the narrow channel that carries its water only dry as isolated cells (a
+// river cell the rule dries while it holds water is warned of, once per string); iwet2dry marks;
+// velocity and eddy viscosity of newly wet cells from their neighbours (five passes); wetfac := 1;
+// with the mixing-length model the distance dist_dry (m) of every active cell to the nearest dry
+// cell. Reads p, zb, grav, hmin, eps, turbul, the grid and connectivity, land and river entries,
+// wetflag_old; writes h, wetflag, iwet2dry, u, v, vis (newly wet cells), wetfac, dist_dry.
 // Callers: the start-up, every time step, and the restore after a time-step reduction.
 void update_wet_dry(Model& model);
+
+// carries(c) := 1 for the active cells that carry the water of a river string: its own cells
+// wet by their depth, and every cell wet by its depth (by_depth) that joins them through cells
+// the strip rule dried (wetflag after the rule): the channel from the river to water wide enough
+// to keep, whose first kept cells are marked too. Called by update_wet_dry.
+void mark_river_channels(Model& model, const std::vector<int>& by_depth);
 
 // h_held of every cell wet in the step just computed := its depth p/grav - zb (dry cells keep
 // theirs: no water passes their faces). Called at the end of every step, before the new level

@@ -85,6 +85,7 @@ struct Model {
     ColumnSystem column_system;
     XmdfGridData xmdf_grid;    // working arrays between read_xmdf_grid and build_regular_grid
     DryCellSearch dry_search;  // work storage of the distance to the nearest dry cell
+    RiverChannelWork river_channels;  // work storage of the narrow-strip rule at rivers
 };
 
 }  // namespace zan

@@ -86,6 +86,48 @@ void move_bed_above_hard_bottom(Model& model) {
     }
 }
 
+// Above a hard bottom the bed holds pbk (zb1 - zbhard) (1 - p) rhos of class k per m2 for the
+// whole step. What the exchange with the water takes of it in the step,
+// maf dtime aws (C* - C) (the concentration just solved), comes first; the down-slope load may
+// carry off the rest and no more: where it would carry more, every face toward a lower neighbour
+// is scaled down by the same factor, on both of its sides, so that what the cell gives its
+// neighbours still receive. Material coming in from higher cells is not counted on: their own
+// outflow may be cut in turn. Face coefficients F in acoef; called by compute_bedslope_fluxes
+// for each class before the flux is summed.
+void limit_bedslope_outflow_at_hard_bottom(Model& model, int k) {
+    const RunSettings& s = model.settings;
+    const CellGrid& g = model.grid;
+    const HardBottom& hb = model.hard_bottom;
+    const SedimentState& sed = model.sed;
+    Array2<float>& face = model.sys.acoef;
+    const float bed = (1.0f - s.sediment_porosity) * s.sediment_density;
+    const float per_step = s.morph_accel_factor * model.clock.dtime;
+    for (int m = 1; m <= hb.nhard; ++m) {
+        const int c = hb.hardcell(m);
+        const float p = sed.pbk(c, k, 1);
+        const float held = p * std::max(sed.zb1(c) - hb.zbhard_list(m), 0.0f) * bed;
+        const float taken =
+            std::max(per_step * sed.aws(c) * (sed.Ctkstar(c, k) - sed.Ctk(c, k)), 0.0f);
+        const float room = std::max(held - taken, 0.0f);
+        // The class's bed change carries the slope term times its fraction with one class.
+        const float share = s.single_size ? p : 1.0f;
+        float out = 0.0f;
+        for (int f = 1; f <= g.ncface(c); ++f) {
+            const float drop = g.zb(c) - g.zb(g.nbcell(c, f));
+            if (drop > 0.0f) out += face(c, f) * drop;
+        }
+        const float gives = share * out * per_step;
+        if (!(gives > room)) continue;
+        const float scale = room / gives;
+        for (int f = 1; f <= g.ncface(c); ++f) {
+            const int n = g.nbcell(c, f);
+            if (!(g.zb(c) - g.zb(n) > 0.0f)) continue;
+            face(c, f) *= scale;
+            if (n >= 1 && n <= g.NCELLS) face(n, g.idjface(c, f)) *= scale;
+        }
+    }
+}
+
 }  // namespace
 
 // Reads wetflag, h, h_old, flux, face_side, area, dtime, beta_t, Ctk1, aws, Ctkstar. Writes sp
@@ -139,6 +181,7 @@ void compute_bedslope_fluxes(Model& model) {
                 if (g.zb(g.nbcell(c, f)) < g.zb(c)) close_face(model, c, f);
             }
         }
+        limit_bedslope_outflow_at_hard_bottom(model, k);
         close_cells_of_list(model, list_entries(bl.riv_ptr), bl.riv_cell);
         close_cells_of_list(model, list_entries(bl.wse_ptr), bl.wse_cell);
         close_cells_of_list(model, list_entries(bl.xsh_ptr), bl.xsh_cell);

@@ -66,17 +66,31 @@ float compose_bed(Model& model, bool average) {
                 lay == 2 && m > below
                     ? sed.pbk1(i, k, 2) * below + initial_fraction(model, i, k) * (m - below)
                     : sed.pbk1(i, k, lay) * m;
-            const float f1 = (sed.dzbk(i, k) + given + sed.pbk1(i, k, 1) * d0) / d;
+            // Both fractions are taken as increments of their start-of-step values: a layer
+            // some centimetres thick holds the small change of one step in its fraction only to
+            // half its last bit, and the remainders of a quotient such as
+            // (pbk1_2 below - given) / lay2 add up, step after step, to a drift of sediment
+            // from one class to another. Layer 2 only changes its mixture where the mixing
+            // layer's base moves up and leaves its own mixture behind (m < 0): weight -m / lay2
+            // of it; a layer drawn from (m > 0) or emptied keeps its fractions. The rounding
+            // error of the layer-2 sum (recovered by the two-sum rule) goes to the mixing
+            // layer, whose thinner layer resolves it.
+            const float old1 = sed.pbk1(i, k, 1);
+            const float old2 = sed.pbk1(i, k, 2);
+            float p2 = old2;
+            float kept = 0.0f;  // m of class k left out of the rounded layer-2 fraction
+            if (lay == 1 && lay2 > 0.0f) {
+                const float inc = (old1 - old2) * (-m / lay2);
+                p2 = old2 + inc;
+                kept = (inc - (p2 - old2)) * lay2;
+            }
+            sed.pbk(i, k, 2) = p2;
+            // f1 = (dzbk + given + pbk1_1 d0) / d, as the change of pbk1_1.
+            const float f1 = old1 + (sed.dzbk(i, k) + given + kept - old1 * (d - d0)) / d;
             errpb = std::max(errpb, std::fabs(f1 - sed.pbk(i, k, 1)));
             sed.pbk(i, k, 1) = average ? 0.5f * (f1 + sed.pbk(i, k, 1)) : f1;
-            // An emptied layer 2 keeps its fractions.
-            sed.pbk(i, k, 2) =
-                lay2 > 0.0f ? (sed.pbk1(i, k, 2) * below - given) / lay2 : sed.pbk1(i, k, 2);
         }
-        if (!s.tracer_on) {
-            normalise_layer(sed, i, 1, nsed);
-            normalise_layer(sed, i, 2, nsed);
-        }
+        if (!s.tracer_on) normalise_layer(sed, i, 1, nsed);
         sed.d50(i) = median_bed_diameter(sed.pbk, i, s.sed_diam, nsed, sed.d50(i));
         sed.ksgrain(i) = 2.5f * sed.d50(i);
     }

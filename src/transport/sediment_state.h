@@ -56,6 +56,10 @@ struct SedimentState {
     // The layer (1 or 2) that exchanges with the mixing layer in the last mixing-layer bed
     // change of each cell, 0 before the first: the guess of the next iteration.
     Array1<int> lay_exchange;
+    // (class) Sediment the water has taken up from the bed during the ramp while the bed kept its
+    // level (no bed change during the ramp), kg: the sum over the ramp's steps of
+    // dtime area aws (C* - C). Reported at the end of the ramp.
+    Array1<double> ramp_uptake;
 };
 
 // The hard bottom: an empty one has nhard 0, zbhard -999999.0 and ishard 0 on every cell.

@@ -106,6 +106,45 @@ void report_large_concentration(const Model& model) {
     print_concentration_diagnostic(model, cell, cls);
 }
 
+// During the ramp without bed change: the sediment each class's water took up from the bed in
+// this step, dtime area aws (C* - C) summed over the active cells, added to ramp_uptake (kg).
+void add_ramp_uptake(Model& model) {
+    const CellGrid& g = model.grid;
+    SedimentState& sed = model.sed;
+    const double dt = model.clock.dtime;
+    for (int k = 1; k <= model.settings.nsed; ++k) {
+        double step = 0.0;
+        for (int i = 1; i <= g.NCELLS; ++i) {
+            step += static_cast<double>(g.area(i)) * static_cast<double>(sed.aws(i)) *
+                    static_cast<double>(sed.Ctkstar(i, k) - sed.Ctk(i, k));
+        }
+        sed.ramp_uptake(k) += dt * step;
+    }
+}
+
+// At the end of a ramp without bed change: what the water took up from a bed that kept its
+// level (console and run log). That sediment stays in the water, or leaves through the open
+// boundaries, though the bed never lost it; from the next step on the bed follows the exchange.
+void report_ramp_uptake(const Model& model) {
+    const RunSettings& s = model.settings;
+    const SedimentState& sed = model.sed;
+    double total = 0.0;
+    for (int k = 1; k <= s.nsed; ++k) total += sed.ramp_uptake(k);
+    std::vector<std::string> lines = {
+        free_line("Sediment: the bed kept its level during the ramp (CALC_MORPH_DURING_RAMP off), "
+                  "while the water took up ",
+                  static_cast<float>(total), " kg of sediment from it"),
+        free_line("         (net, uptake less deposition; from the next step on the bed follows "
+                  "the exchange)")};
+    if (s.nsed > 1) {
+        for (int k = 1; k <= s.nsed; ++k) {
+            lines.push_back(free_line("         class ", k, " (", s.sed_diam(k) * 1000.0f,
+                                      " mm): ", static_cast<float>(sed.ramp_uptake(k)), " kg"));
+        }
+    }
+    write_console_and_log(lines);
+}
+
 }  // namespace
 
 // Reads constant_wave_height, constant_wave_period, h, grav, pi, eps. Writes waveob and waveh
@@ -320,6 +359,10 @@ void solve_sediment_step(Model& model) {
         if (err_zb <= ss.tolzb && err_ctk <= ss.tolctk) break;
     }
     if (bed_changes && !s.single_size) settle_class_bed_changes(model);
+    if (!bed_changes) {
+        add_ramp_uptake(model);
+        if (model.clock.ntime == model.clock.nramp) report_ramp_uptake(model);
+    }
     report_large_concentration(model);
     compute_total_load(model);
     if (s.tracer_on) {

@@ -60,22 +60,31 @@ TEST(WetDry, SingleWetCellAmongDryCellsIsDried) {
     EXPECT_GT(m.flow.h(wet), m.settings.hmin);  // the depth stays, only the flag drops
 }
 
-// A channel running along y between dry columns: `width` wet columns starting at column 3.
+// A channel running along y between dry columns: `width` wet columns starting at column 3,
+// holding `depth` m. A strip narrower than three cells dries where it is shallow, the thin edge
+// of a front; one deeper than 0.3 m is a channel and keeps its water. A channel one cell wide
+// and closed at its ends dries all the same: its end cells have one wet neighbour each, and the
+// pass unzips it from there.
 struct ChannelCase {
     const char* what;
     int width;
+    float depth;  // m
     bool kept;
 };
 
 class ChannelAcrossX : public ::testing::TestWithParam<ChannelCase> {};
 
-TEST_P(ChannelAcrossX, NarrowerThanThreeCellsIsDried) {
+TEST_P(ChannelAcrossX, ShallowStripNarrowerThanThreeCellsIsDried) {
     const ChannelCase tc = GetParam();
     Model m;
     make_basin(m, 8, 6);
     for (int j = 1; j <= 6; ++j)
         for (int i = 1; i <= 8; ++i)
-            if (i < 3 || i >= 3 + tc.width) make_dry(m, cell_id(m, i, j));
+            if (i < 3 || i >= 3 + tc.width) {
+                make_dry(m, cell_id(m, i, j));
+            } else {
+                m.grid.zb(cell_id(m, i, j)) = -tc.depth;
+            }
     update_wet_dry(m);
     for (int j = 1; j <= 6; ++j)
         for (int i = 3; i < 3 + tc.width; ++i)
@@ -83,10 +92,11 @@ TEST_P(ChannelAcrossX, NarrowerThanThreeCellsIsDried) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ChannelAcrossX,
-                         ::testing::Values(ChannelCase{"one cell", 1, false},
-                                           ChannelCase{"two cells", 2, false},
-                                           ChannelCase{"three cells", 3, true},
-                                           ChannelCase{"four cells", 4, true}),
+                         ::testing::Values(ChannelCase{"one cell", 1, 1.0f, false},
+                                           ChannelCase{"two cells 0.3 m deep", 2, 0.3f, false},
+                                           ChannelCase{"two cells 1 m deep", 2, 1.0f, true},
+                                           ChannelCase{"three cells", 3, 0.2f, true},
+                                           ChannelCase{"four cells", 4, 1.0f, true}),
                          testing::NameFromWords());
 
 TEST(WetDry, GhostBehindLandFaceIsDryWhateverItsLevel) {

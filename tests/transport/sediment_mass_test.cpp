@@ -3,7 +3,8 @@
 // turns and changes strength moves the water about, so that the depth of every cell changes from
 // step to step, and constant waves stir the bed. The table covers a flat bed, a slope, a mound
 // (the depth steps where the suspension factor jumps), the three capacity formulas, three grain
-// classes, flats that wet and dry, a hard-bottom patch on the mound and a mound steep enough to
+// classes (in equal and in uneven shares), flats that wet and dry, a hard-bottom patch on the
+// mound that the flow reaches (with one class and with three) and a mound steep enough to
 // avalanche.
 #include <gtest/gtest.h>
 
@@ -97,10 +98,13 @@ TEST_P(ClosedBasin, KeepsWaterPlusBedSedimentOfEveryClassOverADay) {
             c.cards);
     Model m;
     testing::SedimentLedger ledger;
-    int dried = 0;
+    int dried = 0, on_hard_bottom = 0;
     testing::run_case_cards(m, RunMode::flow_only, [&](Model& model) {
         testing::add_step_exchange(model, ledger);
-        for (int i = 1; i <= model.grid.NCELLS; ++i) dried += model.flow.wetflag(i) == 0;
+        for (int i = 1; i <= model.grid.NCELLS; ++i) {
+            dried += model.flow.wetflag(i) == 0;
+            on_hard_bottom += model.grid.zb(i) <= model.hard_bottom.zbhard(i) + 1.0e-6f;
+        }
     });
     for (int k = 1; k <= m.settings.nsed; ++k) {
         SCOPED_TRACE(k);
@@ -115,10 +119,15 @@ TEST_P(ClosedBasin, KeepsWaterPlusBedSedimentOfEveryClassOverADay) {
     if (c.bed == Bed::flats) {
         EXPECT_GT(dried, 0);  // the flats did fall dry
     }
+    if (c.hard) {
+        EXPECT_GT(on_hard_bottom, 0);  // the flow did wear the mound down to its hard bottom
+    }
 }
 
 const std::string kOneClass = "CONSTANT_GRAIN_SIZE 0.2\n";
 const std::string kThreeClasses = "MULTIPLE_GRAIN_SIZES 3 0.1 0.2 0.4\n";
+const std::string kThreeUneven =
+    "MULTIPLE_GRAIN_SIZES 3 0.1 0.2 0.4\nMULTIPLE_GRAIN_FRACTIONS 3 0.6 0.3 0.1\n";
 const std::string kHard = "HARDBOTTOM_DATASET grid.h5 \"Grid/Datasets/HardBottom\"\n";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,8 +139,11 @@ INSTANTIATE_TEST_SUITE_P(
         BasinCase{"mound, van Rijn", Bed::mound, 20.0f, "TRANSPORT_CAPACITY VAN_RIJN\n", kOneClass},
         BasinCase{"mound, Watanabe", Bed::mound, 20.0f, "TRANSPORT_CAPACITY WATANABE\n", kOneClass},
         BasinCase{"mound, three classes", Bed::mound, 20.0f, "", kThreeClasses},
+        BasinCase{"mound, three classes in uneven shares", Bed::mound, 20.0f, "", kThreeUneven},
         BasinCase{"wetting and drying flats", Bed::flats, 20.0f, "", kOneClass},
         BasinCase{"hard bottom on the mound", Bed::mound, 20.0f, kHard, kOneClass, true},
+        BasinCase{"hard bottom on the mound, three classes", Bed::mound, 20.0f, kHard,
+                  kThreeClasses, true},
         BasinCase{"avalanching mound", Bed::steep_mound, 2.0f, "USE_AVALANCHING ON\n", kOneClass}),
     testing::NameFromWords());
 

@@ -6,6 +6,7 @@
 //   stopping rule   during the ramp all 15 iterations run with lines at 5, 10 and 15
 //   convergence     a still basin ends every step at its first iteration; a stirred one runs on
 //   large values    a concentration above 200 kg/m3 is summarised at most once per step
+//   ramp            a ramp without bed change reports the sediment the water took up
 //   mass            a closed basin stirred by wind and constant waves keeps its sediment, in the
 //                   water and in the bed, within 1e-4 of the suspended mass for each capacity
 //                   formula and over a hard-bottom patch, the bed holding what the water gave up
@@ -287,6 +288,52 @@ void expect_bed_from_its_change(const Model& m) {
     for (int i = 1; i <= m.grid.NCELLS; ++i) {
         const double zb = static_cast<double>(m.sed.zb0(i)) + m.sed.bed_change(i);
         ASSERT_NEAR(m.grid.zb(i), zb, 0.6 * std::fabs(zb) * 1.2e-7) << i;
+    }
+}
+
+TEST(SedimentRuns, RampWithoutBedChangeReportsTheSedimentTheWaterTookUp) {
+    // A closed basin stirred by wind and constant waves through a ramp of 36 steps without bed
+    // change, with one class and with three:
+    // the bed keeps its level while the water takes up sediment, and the end of the ramp says
+    // how much (console and run log): in a closed basin, what is then in suspension.
+    for (const std::string grain :
+         {"CONSTANT_GRAIN_SIZE 0.2\n", "MULTIPLE_GRAIN_SIZES 3 0.1 0.2 0.4\n"}) {
+        SCOPED_TRACE(grain);
+        testing::TempDir dir;
+        Model m;
+        Channel basin = sloping_channel(20, 6, 50.0f, 2.0e-3, 0.0, 0.0f);
+        basin.params.wind_curves.push_back(
+            {"Wind/Curve", {0.0f, 24.0f}, {15.0f, 15.0f}, {225.0f, 225.0f}});
+        double at_ramp_end = -1;
+        bool bed_kept = true;
+        const std::string console = run_case(
+            m, basin,
+            "HYDRO_TIMESTEP 120.0\nDURATION_RUN 1.5\nDURATION_RAMP 0.05\n"
+            "WIND_INPUT_CURVE params.h5 \"Wind/Curve\"\n"
+            "CONSTANT_WAVE_HEIGHT 0.6\nCONSTANT_WAVE_PERIOD 4.0\n",
+            [&](Model& model) {
+                const int done = model.clock.ntime - 1;  // the clock has moved on
+                if (done > model.clock.nramp) return;
+                for (int i = 1; i <= model.grid.NCELLS; ++i)
+                    bed_kept = bed_kept && model.grid.zb(i) == model.sed.zb0(i);
+                if (done == model.clock.nramp) at_ramp_end = sediment_balance(model).suspended;
+            },
+            grain);
+        ASSERT_EQ(m.clock.nramp, 36);
+        EXPECT_TRUE(bed_kept);
+        ASSERT_GT(at_ramp_end, 1.0);
+        const std::string text = "the water took up ";
+        for (const std::string& out : {console, testing::read_text_file("ZAN_DIAG.TXT")}) {
+            const size_t p = out.find(text);
+            ASSERT_NE(p, std::string::npos)
+                << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+            EXPECT_EQ(out.find(text, p + 1), std::string::npos);  // once, at the end of the ramp
+            const double reported = std::stod(out.substr(p + text.size()));
+            EXPECT_NEAR(reported, at_ramp_end, 1e-4 * at_ramp_end);
+            EXPECT_NE(out.find("CALC_MORPH_DURING_RAMP off"), std::string::npos);
+            EXPECT_EQ(out.find("\n          class 3 (0.4 mm): ") != std::string::npos,
+                      grain[0] == 'M');
+        }
     }
 }
 

@@ -245,6 +245,43 @@ TEST(SedimentStepPieces, CellAtItsHardBottomFeedsNoLowerNeighbour) {
     EXPECT_FLOAT_EQ(m->sed.qbslope(2, 1), -m->sed.qbslope(1, 1));
 }
 
+TEST(SedimentStepPieces, BedSlopeLoadCarriesOffNoMoreThanLiesAboveTheHardBottom) {
+    // Beds -1, -2, -3 m: the middle cell holds 0.1 mm of sand above its hard bottom, and the
+    // water has already taken half of it by the exchange. The down-slope load may carry off the
+    // other half and no more; what it carries off the lower cell receives, and the higher cell
+    // still feeds the middle one in full.
+    auto m = uniform_model(3, 1, 10.0f, 10.0f);
+    stir(*m);
+    SedimentState& sed = m->sed;
+    const float beds[] = {-1.0f, -2.0f, -3.0f};
+    for (int i = 1; i <= 3; ++i) {
+        m->grid.zb(i) = beds[i - 1];
+        sed.zb1(i) = beds[i - 1];
+        sed.aws(i) = 0.01f;
+        sed.Ctkstar(i, 1) = sed.Ctk(i, 1);
+    }
+    HardBottom& hb = m->hard_bottom;
+    hb.nhard = 1;
+    hb.hardcell.resize(1, 2);
+    hb.zbhard_list.resize(1, -2.0001f);
+    hb.zbhard(2) = -2.0001f;
+    const float bed = 0.6f * 2650.0f;                 // kg/m3 of bed
+    const float per_step = 60.0f;                     // maf dtime, s
+    const float held = (sed.zb1(2) + 2.0001f) * bed;  // kg/m2 above the hard bottom
+    sed.Ctkstar(2, 1) = sed.Ctk(2, 1) + 0.5f * held / (per_step * sed.aws(2));
+    auto open_model = uniform_model(3, 1, 10.0f, 10.0f);  // the same without a hard bottom
+    stir(*open_model);
+    for (int i = 1; i <= 3; ++i) open_model->grid.zb(i) = beds[i - 1];
+    compute_bedslope_fluxes(*open_model);
+    compute_bedslope_fluxes(*m);
+    ASSERT_GT(open_model->sed.qbslope(3, 1) * per_step, held);  // unlimited, it would take more
+    const float carried_in = open_model->sed.qbslope(1, 1);     // < 0: what cell 1 gives
+    EXPECT_FLOAT_EQ(sed.qbslope(1, 1), carried_in);
+    const float gives = sed.qbslope(3, 1);  // what the lower cell receives, kg/(m2 s)
+    EXPECT_NEAR(gives * per_step, 0.5f * held, 1e-3f * held);
+    EXPECT_NEAR(sed.qbslope(2, 1), -carried_in - gives, 1e-6f * std::fabs(carried_in));
+}
+
 // A uniform state whose bed-slope term alone moves the bed: dz/dt = D laplace(z) with
 // D = slope_coefficient h uv (1 - rsk) C maf / ((1 - p) rhos) = 1 m2/s (C = C*, so no exchange).
 void set_bedslope_state(Model& m) {
