@@ -57,57 +57,18 @@ TEST_P(CoupledSalinity, StaysWithinItsBoundsAndKeepsItsSaltWhereTheShorelineMove
                              "x y salinity\n15 10 35.0\n15 50 35.0\n185 10 5.0\n185 50 5.0\n");
     b.extra_cards = "CALC_SALINITY ON\nSALINITY_IC_ASCII points.txt\n";
     Model m;
-    testing::SaltLedger ledger;
-    float lo = 0.0f, hi = 0.0f, below = 0.0f, above = 0.0f;
-    int wetted = 0, dried = 0;
-    std::vector<int> wet;
-    double drift = 0.0;
+    testing::SaltWatch watch;
     testing::run_coupled_beach(
-        m, b,
+        m, b, [&](Model& mm) { testing::add_salt_watch_step(mm, watch); },
         [&](Model& mm) {
-            testing::add_salt_step(mm, ledger);
-            for (int i = 1; i <= mm.grid.NCELLS; ++i) {
-                below = std::max(below, lo - mm.salinity.sal(i));
-                above = std::max(above, mm.salinity.sal(i) - hi);
-                int& w = wet[static_cast<size_t>(i)];
-                wetted += w == 0 && mm.flow.wetflag(i) == 1;
-                dried += w == 1 && mm.flow.wetflag(i) == 0;
-                w = mm.flow.wetflag(i);
-            }
-            drift = std::max(drift, std::fabs(testing::salt_imbalance(mm, ledger)));
-        },
-        [&](Model& mm) {
-            lo = hi = k.open ? 35.0f : mm.salinity.sal(1);
-            wet.assign(static_cast<size_t>(mm.grid.NCELLS) + 1, 0);
-            for (int i = 1; i <= mm.grid.NCELLS; ++i) {
-                lo = std::min(lo, mm.salinity.sal(i));
-                hi = std::max(hi, mm.salinity.sal(i));
-                wet[static_cast<size_t>(i)] = mm.flow.wetflag(i);
-            }
-            testing::open_salt_ledger(mm, ledger);
+            const float sea = k.open ? 35.0f : mm.salinity.sal(1);
+            testing::open_salt_watch(mm, sea, sea, watch);
         });
-    ASSERT_GE(hi - lo, 20.0f);
+    ASSERT_GE(watch.hi - watch.lo, 20.0f);
     EXPECT_GE(m.run.steer_cycle, 10);
-    EXPECT_GT(dried, 5);
-    EXPECT_GT(wetted, 5);
-    const float tolerance = 1e-4f * (hi - lo);
-    EXPECT_LE(below, tolerance) << "a cell fell " << below << " below " << lo;
-    EXPECT_LE(above, tolerance) << "a cell rose " << above << " above " << hi;
-    ::testing::Test::RecordProperty("beyond_bounds", testing::short_real(std::max(below, above)));
-    const double imbalance = testing::salt_imbalance(m, ledger);
-    if (k.open) {
-        EXPECT_GT(ledger.gross, 0.1 * ledger.start);
-        EXPECT_LT(std::fabs(imbalance), 1e-4 * ledger.gross)
-            << "salt gained " << imbalance << " psu m3 of a gross exchange " << ledger.gross;
-        ::testing::Test::RecordProperty("salt_imbalance_of_gross",
-                                        testing::short_real(imbalance / ledger.gross));
-    } else {
-        EXPECT_DOUBLE_EQ(ledger.gross, 0.0);
-        EXPECT_LT(drift, 1e-5 * ledger.start)
-            << "salt changed by " << drift << " psu m3 of " << ledger.start;
-        ::testing::Test::RecordProperty("salt_drift_of_held",
-                                        testing::short_real(drift / ledger.start));
-    }
+    EXPECT_GT(watch.dried, 5);
+    EXPECT_GT(watch.wetted, 5);
+    testing::expect_salt_kept(m, watch, k.open, 0.1);
 }
 
 INSTANTIATE_TEST_SUITE_P(CoupledSalinityWetDry, CoupledSalinity,

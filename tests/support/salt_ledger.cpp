@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <gtest/gtest.h>
+
 #include "flow/convection_schemes.h"
 
 namespace zan::testing {
@@ -108,6 +110,58 @@ std::string short_real(double x) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3g", x);
     return text;
+}
+
+}  // namespace zan::testing
+
+namespace zan::testing {
+
+void open_salt_watch(const Model& m, float lo, float hi, SaltWatch& w) {
+    const int n = m.grid.NCELLS;
+    w = SaltWatch{};
+    w.lo = lo;
+    w.hi = hi;
+    w.wet.assign(static_cast<size_t>(n) + 1, 0);
+    for (int i = 1; i <= n; ++i) {
+        w.lo = std::min(w.lo, m.salinity.sal(i));
+        w.hi = std::max(w.hi, m.salinity.sal(i));
+        w.wet[static_cast<size_t>(i)] = m.flow.wetflag(i);
+    }
+    open_salt_ledger(m, w.ledger);
+}
+
+void add_salt_watch_step(const Model& m, SaltWatch& w) {
+    add_salt_step(m, w.ledger);
+    for (int i = 1; i <= m.grid.NCELLS; ++i) {
+        w.below = std::max(w.below, w.lo - m.salinity.sal(i));
+        w.above = std::max(w.above, m.salinity.sal(i) - w.hi);
+        int& was = w.wet[static_cast<size_t>(i)];
+        w.wetted += was == 0 && m.flow.wetflag(i) == 1;
+        w.dried += was == 1 && m.flow.wetflag(i) == 0;
+        was = m.flow.wetflag(i);
+    }
+    w.drift = std::max(w.drift, std::fabs(salt_imbalance(m, w.ledger)));
+}
+
+void expect_salt_kept(const Model& m, const SaltWatch& w, bool open, double min_gross) {
+    const float tolerance = 1e-4f * (w.hi - w.lo);
+    EXPECT_LE(w.below, tolerance) << "a cell fell " << w.below << " below " << w.lo;
+    EXPECT_LE(w.above, tolerance) << "a cell rose " << w.above << " above " << w.hi;
+    ::testing::Test::RecordProperty("beyond_bounds", short_real(std::max(w.below, w.above)));
+    const SaltLedger& ledger = w.ledger;
+    const double imbalance = salt_imbalance(m, ledger);
+    if (open) {
+        EXPECT_GT(ledger.gross, min_gross * ledger.start);
+        EXPECT_LT(std::fabs(imbalance), 1e-4 * ledger.gross)
+            << "salt gained " << imbalance << " psu m3 of a gross exchange " << ledger.gross;
+        ::testing::Test::RecordProperty("salt_imbalance_of_gross",
+                                        short_real(imbalance / ledger.gross));
+    } else {
+        EXPECT_DOUBLE_EQ(ledger.gross, 0.0);
+        EXPECT_LT(w.drift, 1e-5 * ledger.start)
+            << "salt changed by " << w.drift << " psu m3 of " << ledger.start;
+        ::testing::Test::RecordProperty("salt_drift_of_held", short_real(w.drift / ledger.start));
+    }
 }
 
 }  // namespace zan::testing

@@ -48,3 +48,32 @@ double salt_imbalance(const Model& m, const SaltLedger& ledger);
 std::string short_real(double x);
 
 }  // namespace zan::testing
+
+namespace zan::testing {
+
+// What a run's salinity did over all its steps: how far any active cell went below lo or above
+// hi (the range of the initial and boundary values), how many times a cell fell dry and was
+// covered again, and the largest salt imbalance along the way.
+struct SaltWatch {
+    SaltLedger ledger;
+    float lo = 0.0f, hi = 0.0f;
+    float below = 0.0f, above = 0.0f;  // furthest below lo and above hi, psu
+    int dried = 0, wetted = 0;
+    std::vector<int> wet;  // wet flag of each active cell after the last step
+    double drift = 0.0;    // largest |salt_imbalance| after any step, psu m3
+};
+
+// Opens the watch on a started run (before its first step): the ledger, and the range of the
+// salinity now widened to take lo and hi in (the boundary values).
+void open_salt_watch(const Model& m, float lo, float hi, SaltWatch& w);
+
+// Adds the step just taken: the ledger, the bounds, the cells that dried or wetted, the drift.
+void add_salt_watch_step(const Model& m, SaltWatch& w);
+
+// Salinity stays within its bounds to 1e-4 of their range; a basin open to the strings (whose
+// gross exchange is at least min_gross times the salt it started with) keeps its salt ledger
+// within 1e-4 of the gross exchange, a closed one exchanges nothing and keeps its salt within
+// 1e-5 at every step. Records the figures as the test's properties.
+void expect_salt_kept(const Model& m, const SaltWatch& w, bool open, double min_gross);
+
+}  // namespace zan::testing

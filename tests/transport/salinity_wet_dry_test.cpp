@@ -129,57 +129,20 @@ TEST_P(SalinityOnFlats, StaysWithinItsBoundsAndKeepsItsSalt) {
     testing::start_salinity_case(m,
                                  tide ? tidal_flats(k.scheme, k.forcing) : windy_flats(k.scheme));
     const int n = m.grid.NCELLS;
-    float lo = tide ? kSea : m.salinity.sal(1), hi = lo;
-    if (k.forcing == Forcing::tide_and_river) lo = 0.0f;
-    for (int i = 1; i <= n; ++i) {
-        lo = std::min(lo, m.salinity.sal(i));
-        hi = std::max(hi, m.salinity.sal(i));
-    }
-    ASSERT_GE(hi - lo, 20.0f);  // a front across the basin
-    const float tolerance = 1e-4f * (hi - lo);
-    testing::SaltLedger ledger;
-    testing::open_salt_ledger(m, ledger);
-    float below = 0.0f, above = 0.0f;  // furthest below lo and above hi, any cell, any step
-    int wetted = 0, dried = 0;
-    std::vector<int> wet(static_cast<size_t>(n) + 1);
-    for (int i = 1; i <= n; ++i) wet[static_cast<size_t>(i)] = m.flow.wetflag(i);
-    double drift = 0.0;  // closed basin: the largest change of its salt
-    testing::run_salinity_steps(m, 100000, [&](Model& mm) {
-        testing::add_salt_step(mm, ledger);
-        for (int i = 1; i <= n; ++i) {
-            below = std::max(below, lo - mm.salinity.sal(i));
-            above = std::max(above, mm.salinity.sal(i) - hi);
-            int& w = wet[static_cast<size_t>(i)];
-            wetted += w == 0 && mm.flow.wetflag(i) == 1;
-            dried += w == 1 && mm.flow.wetflag(i) == 0;
-            w = mm.flow.wetflag(i);
-        }
-        drift = std::max(drift, std::fabs(testing::salt_imbalance(mm, ledger)));
-    });
-    EXPECT_GT(dried, 10);   // the flats fell dry ...
-    EXPECT_GT(wetted, 10);  // ... and were covered again
+    testing::SaltWatch watch;
+    const float sea = tide ? kSea : m.salinity.sal(1);
+    testing::open_salt_watch(m, k.forcing == Forcing::tide_and_river ? 0.0f : sea, sea, watch);
+    ASSERT_GE(watch.hi - watch.lo, 20.0f);  // a front across the basin
+    testing::run_salinity_steps(m, 100000,
+                                [&](Model& mm) { testing::add_salt_watch_step(mm, watch); });
+    EXPECT_GT(watch.dried, 10);   // the flats fell dry ...
+    EXPECT_GT(watch.wetted, 10);  // ... and were covered again
     if (m.settings.calc_sediment) {
         double moved = 0.0;
         for (int i = 1; i <= n; ++i) moved = std::max(moved, std::fabs(m.sed.bed_change(i)));
         EXPECT_GT(moved, 0.01) << "the bed moved by " << moved << " m at most";
     }
-    EXPECT_LE(below, tolerance) << "a cell fell " << below << " below " << lo;
-    EXPECT_LE(above, tolerance) << "a cell rose " << above << " above " << hi;
-    ::testing::Test::RecordProperty("beyond_bounds", testing::short_real(std::max(below, above)));
-    const double imbalance = testing::salt_imbalance(m, ledger);
-    if (tide) {
-        EXPECT_GT(ledger.gross, 0.5 * ledger.start);
-        EXPECT_LT(std::fabs(imbalance), 1e-4 * ledger.gross)
-            << "salt gained " << imbalance << " psu m3 of a gross exchange " << ledger.gross;
-        ::testing::Test::RecordProperty("salt_imbalance_of_gross",
-                                        testing::short_real(imbalance / ledger.gross));
-    } else {
-        EXPECT_DOUBLE_EQ(ledger.gross, 0.0);
-        EXPECT_LT(drift, 1e-5 * ledger.start)
-            << "salt changed by " << drift << " psu m3 of " << ledger.start;
-        ::testing::Test::RecordProperty("salt_drift_of_held",
-                                        testing::short_real(drift / ledger.start));
-    }
+    testing::expect_salt_kept(m, watch, tide, 0.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
