@@ -90,6 +90,9 @@ struct Mistake {
     // When set, the inputs of a run without the mistake's effect (the spoilt line left out): the
     // spoilt run must then write the same files and the same console, its warning lines aside.
     std::function<void()> same_run_as = {};
+    // The run stops before it creates the run log, whose name an input holds: the lines are on
+    // the console alone, and the file of the log's name is the input as it was.
+    bool log_is_input = false;
 };
 
 // What one run of the program did in a fresh directory holding the beach and the spoilt inputs.
@@ -101,6 +104,10 @@ struct ProgramRun {
     // were written). The coupling rewrites the wave model's current and level files from the
     // flow state, so these hold the flow's results as well as the waves'.
     std::map<std::string, std::string> written;
+    // The inputs (every file in the directory before the run, in its folders too, HDF5 files
+    // included) that the run changed or removed, the run log and the coupling's current and
+    // level files aside.
+    std::vector<std::string> inputs_changed;
 };
 
 std::map<std::string, std::string> read_directory() {
@@ -113,11 +120,13 @@ std::map<std::string, std::string> read_directory() {
     return files;
 }
 
-void run_program(const char* arguments, const std::function<void()>& spoil, ProgramRun& run) {
+void run_program(const char* arguments, const std::function<void()>& spoil, ProgramRun& run,
+                 bool log_is_input = false) {
     testing::TempDir dir;
     testing::write_coupled_beach(small_beach());
     spoil();
     const std::map<std::string, std::string> inputs = read_directory();
+    const std::map<std::string, std::string> every_input = testing::working_directory_files();
     run.status = testing::run_zan(arguments);
     ASSERT_LT(run.status, 128) << "zan was ended by a signal";
     run.console = read_text_file("console.txt");
@@ -126,6 +135,15 @@ void run_program(const char* arguments, const std::function<void()>& spoil, Prog
         if (name == "console.txt" || name == kRunLogName) continue;
         const auto before = inputs.find(name);
         if (before == inputs.end() || before->second != text) run.written[name] = text;
+    }
+    const bool coupled = std::string(arguments).find(".zancards") != std::string::npos &&
+                         std::string(arguments).find(".sim") != std::string::npos;
+    const std::map<std::string, std::string> after = testing::working_directory_files();
+    for (const auto& [name, text] : every_input) {
+        if (name == kRunLogName && !log_is_input) continue;
+        if (coupled && (name == "current.in" || name == "eta.in")) continue;
+        const auto now = after.find(name);
+        if (now == after.end() || now->second != text) run.inputs_changed.push_back(name);
     }
 }
 
@@ -148,11 +166,17 @@ class UserMistake : public ::testing::TestWithParam<Mistake> {};
 TEST_P(UserMistake, IsToldOnTheConsoleAndInTheRunLog) {
     const Mistake& c = GetParam();
     ProgramRun run;
-    run_program(c.arguments, c.spoil, run);
+    run_program(c.arguments, c.spoil, run, c.log_is_input);
     EXPECT_EQ(run.status, c.status);
+    EXPECT_TRUE(run.inputs_changed.empty())
+        << "the run changed the input " << run.inputs_changed.front();
     for (const std::string& line : c.lines) {
         EXPECT_NE(run.console.find(line), std::string::npos) << line << "\n--- console:\n"
                                                              << run.console;
+        if (c.log_is_input) {
+            EXPECT_EQ(run.log.find(line), std::string::npos) << line << " is in the input";
+            continue;
+        }
         EXPECT_NE(run.log.find(line), std::string::npos) << line << "\n--- run log:\n" << run.log;
     }
     if (!c.same_run_as) return;
@@ -343,7 +367,53 @@ INSTANTIATE_TEST_SUITE_P(
                  "30.0 m along its y axis",
                  "          The active flow cells' centres lie from -37.5 to 17.5 m along the wave "
                  "grid's x axis and from 5.0 to 25.0 m along its y axis, from its origin"},
-                0}),
+                0},
+        Mistake{"depth file named like the run log",
+                kWave,
+                [] {
+                    std::filesystem::rename("dep.in", kRunLogName);
+                    replace_in_file("beach.sim", "DEP   dep.in", "DEP   ZAN_DIAG.TXT");
+                },
+                {" ERROR: The file ZAN_DIAG.TXT in the working directory is not a run log: "
+                 "creating the run log would erase it",
+                 "        It may be an input of this run (a file of that name, or a link to "
+                 "one): rename or move it, or run in another directory; nothing was written"},
+                1,
+                {},
+                true},
+        Mistake{"grid file named like the run log",
+                kFlow,
+                [] {
+                    std::filesystem::rename("grid.h5", kRunLogName);
+                    replace_in_file("case.zancards", "GRID_FILE grid.h5", "GRID_FILE ZAN_DIAG.TXT");
+                },
+                {" ERROR: The file ZAN_DIAG.TXT in the working directory is not a run log: "
+                 "creating the run log would erase it"},
+                1,
+                {},
+                true},
+        Mistake{"depth file given the name of the run log",
+                kWave,
+                [] { replace_in_file("beach.sim", "DEP   dep.in", "DEP   ZAN_DIAG.TXT"); },
+                {" ERROR: The input DEP ZAN_DIAG.TXT is the same file as the run log ZAN_DIAG.TXT",
+                 "        (simulation file beach.sim): the run log is written afresh by every run; "
+                 "give the input another name"},
+                1},
+        Mistake{"wave field output given the name of the run log",
+                kWave,
+                [] { replace_in_file("beach.sim", "WAVE  wavfld", "WAVE  ZAN_DIAG.TXT"); },
+                {" ERROR: The wave output WAVE ZAN_DIAG.TXT is the same file as the run log "
+                 "ZAN_DIAG.TXT",
+                 "        (simulation file beach.sim): one would overwrite the other; give the "
+                 "output another name"},
+                1},
+        Mistake{"coupled water-level file given the name of the run log",
+                kCoupled,
+                [] { replace_in_file("beach.sim", "ETA   eta.in", "ETA   ZAN_DIAG.TXT"); },
+                {" ERROR: The input ETA ZAN_DIAG.TXT is the same file as the run log ZAN_DIAG.TXT",
+                 "        (simulation file beach.sim): the run log is written afresh by every run; "
+                 "give the input another name"},
+                1}),
     testing::NameFromWords());
 
 }  // namespace
