@@ -81,6 +81,17 @@ void use_river(const std::vector<int>& cells, const std::vector<float>& times) {
                     "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"");
 }
 
+// A backward reflection field of the beach's 12 x 6 wave grid of 5 m cells: every coefficient
+// the same.
+std::string backward_field(float coefficient) {
+    std::string text = "12 6 5.0\n";
+    for (int j = 1; j <= 6; ++j) {
+        for (int i = 1; i <= 12; ++i) text += std::to_string(coefficient).substr(0, 4) + " ";
+        text += "\n";
+    }
+    return text;
+}
+
 struct Mistake {
     const char* what;
     const char* arguments;  // the command line after the program's name
@@ -368,6 +379,144 @@ INSTANTIATE_TEST_SUITE_P(
                  "          The active flow cells' centres lie from -37.5 to 17.5 m along the wave "
                  "grid's x axis and from 5.0 to 25.0 m along its y axis, from its origin"},
                 0},
+        Mistake{"water-level file name misspelt",
+                kWave,
+                [] { replace_in_file("beach.sim", "ETA   eta.in", "ETA   eta1.in"); },
+                {" WARNING: The water-level file eta1.in is not found (ETA \"eta1.in\", "
+                 "simulation file beach.sim, line 5)",
+                 "          No water level is added to the depths"},
+                0,
+                [] {
+                    std::filesystem::remove("eta.in");
+                    replace_in_file("beach.sim", "ETA   eta.in\n", "");
+                }},
+        Mistake{"water-level file name misspelt in a coupled run",
+                kCoupled,
+                [] { replace_in_file("beach.sim", "ETA   eta.in", "ETA   eta1.in"); },
+                {" WARNING: The water-level file eta1.in is not found (ETA \"eta1.in\", "
+                 "simulation file beach.sim, line 5)",
+                 "          No water level is added to the depths, in this wave run or any later "
+                 "one"},
+                0},
+        Mistake{"water-level keyword misspelt",
+                kWave,
+                [] { replace_in_file("beach.sim", "ETA   eta.in", "ETS   eta.in"); },
+                {" WARNING: Simulation file beach.sim, line 5: \"ETS   eta.in\" names no wave "
+                 "file; the line is passed over",
+                 "          Did you mean ETA?"},
+                0},
+        Mistake{"file keyword in small letters",
+                kWave,
+                [] { replace_in_file("beach.sim", "ETA   eta.in", "eta   eta.in"); },
+                {" WARNING: Simulation file beach.sim, line 5: \"eta   eta.in\" names no wave "
+                 "file; the line is passed over",
+                 "          File keywords are written in capitals: ETA"},
+                0},
+        Mistake{"current file name cut after its keyword",
+                kWave,
+                [] { replace_in_file("beach.sim", "CURR  current.in", "CURR "); },
+                {" ERROR: Simulation file beach.sim, line 4: the record CURR names no file (the "
+                 "name starts in column 7)"},
+                1},
+        Mistake{"spectrum file name misspelt",
+                kWave,
+                [] { replace_in_file("beach.sim", "SPEC  spec.in", "SPEC  spec1.in"); },
+                {" ERROR: Cannot open the spectrum file spec1.in",
+                 "        (SPEC \"spec1.in\", simulation file beach.sim, line 6): no such file"},
+                1},
+        Mistake{"depth file name begun inside the keyword field",
+                kWave,
+                [] { replace_in_file("beach.sim", "DEP   dep.in", "DEP dep.in"); },
+                {" WARNING: Simulation file beach.sim, line 3: the keyword field (columns 1-6) "
+                 "\"DEP de\" holds the start of the name; the name is read from column 7: "
+                 "\"p.in\"",
+                 " ERROR: Cannot open the depth file p.in",
+                 "        (DEP \"p.in\", simulation file beach.sim, line 3): no such file"},
+                1},
+        Mistake{"forward reflection file named but not there",
+                kWave,
+                [] {
+                    write_text_file("options.std",
+                                    "1 1 2 1 0 0 0 0 2 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
+                    append_to_file("beach.sim", "FREF  forward1.dat\n");
+                },
+                {" WARNING: The forward reflection file forward1.dat is not found (FREF "
+                 "\"forward1.dat\", simulation file beach.sim, line 10)",
+                 "          iark 2 is taken as 1: every forward reflecting cell takes the constant "
+                 "coefficient ark = 0.5"},
+                0},
+        Mistake{"backward reflection field asked for without its file",
+                kWave,
+                [] {
+                    write_text_file("options.std",
+                                    "1 1 2 1 0 0 0 0 0 2 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
+                },
+                {" WARNING: The backward reflection file backward.dat is not found",
+                 "          iarkr 2 is taken as 1: every backward reflecting cell takes the "
+                 "constant coefficient arkr = 0.3"},
+                0},
+        Mistake{"backward reflection file named but not read",
+                kWave,
+                [] { append_to_file("beach.sim", "BREF  backward.dat\n"); },
+                {" WARNING: The backward reflection file backward.dat is not found (BREF "
+                 "\"backward.dat\", simulation file beach.sim, line 10)",
+                 "          iarkr = 0: the run computes no backward reflection"},
+                0},
+        Mistake{
+            "backward reflection file in a folder of the simulation file's directory",
+            kWave,
+            [] {
+                write_text_file("options.std", "1 1 2 1 0 0 0 0 0 2 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
+                std::filesystem::create_directory("my dir");
+                write_text_file("my dir/back.dat", backward_field(0.2f));
+                append_to_file("beach.sim", "BREF  my dir/back.dat\n");
+            },
+            {},
+            0,
+            [] {
+                write_text_file("options.std", "1 1 2 1 0 0 0 0 0 2 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
+                write_text_file("back.dat", backward_field(0.2f));
+                append_to_file("beach.sim", "BREF  back.dat\n");
+            }},
+        Mistake{"friction file named but not there",
+                kWave,
+                [] {
+                    write_text_file("options.std",
+                                    "1 1 2 1 0 0 0 1 0 0 1.0 0.02 0.5 0.3 0 0 0 0 0 1\n");
+                    append_to_file("beach.sim", "FRIC  fric.dat\n");
+                },
+                {" WARNING: The friction file fric.dat is not found (FRIC \"fric.dat\", "
+                 "simulation file beach.sim, line 10)",
+                 "          The constant friction coefficient bf = 0.02 is used"},
+                0},
+        Mistake{"structure file named but not there",
+                kWave,
+                [] { append_to_file("beach.sim", "STRUC structures.dat\n"); },
+                {" WARNING: The structure file structures.dat is not found (STRUC "
+                 "\"structures.dat\", simulation file beach.sim, line 10)",
+                 "          No structure cell is read"},
+                0,
+                [] {}},
+        Mistake{"mud file named but not there",
+                kWave,
+                [] { append_to_file("beach.sim", "MUD   mud1.dat\n"); },
+                {" WARNING: The mud file mud1.dat is not found (MUD \"mud1.dat\", simulation file "
+                 "beach.sim, line 10)",
+                 "          No mud damping is applied"},
+                0,
+                [] {}},
+        Mistake{"spectrum file one record short of a coupled run",
+                kCoupled,
+                [] {
+                    testing::CoupledBeach b = small_beach();
+                    b.records = 3;
+                    testing::write_coupled_beach(b);
+                },
+                {" ERROR: Spectrum file spec.in holds 3 case records; this coupled run needs 4",
+                 "        Each of its 4 wave runs reads one: at the start, at the first step and "
+                 "at every steering time the run passes; add records, or lengthen the steering "
+                 "interval"},
+                1},
         Mistake{"depth file named like the run log",
                 kWave,
                 [] {
