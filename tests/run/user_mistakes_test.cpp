@@ -463,7 +463,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "          iarkr = 0: the run computes no backward reflection"},
                 0},
         Mistake{
-            "backward reflection file in a folder of the simulation file's directory",
+            "backward reflection file in a folder beside the simulation file",
             kWave,
             [] {
                 write_text_file("options.std", "1 1 2 1 0 0 0 0 0 2 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
