@@ -89,6 +89,17 @@ void warn_of_unknown_keyword(const std::string& file, int line_no, const std::st
     if (word.empty()) return;
     std::string upper = word;
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::string upper_field = field;
+    for (char& ch : upper_field)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (const NameKeyword* k = keyword_of_field(upper_field)) {
+        write_console_and_log(
+            {free_line(
+                 "WARNING: Simulation file " + file + ", line ", line_no,
+                 ": \"" + trim_blanks(line) + "\" names no wave file; the line is passed over"),
+             free_line("         File keywords are written in capitals: " + std::string(k->key))});
+        return;
+    }
     const NearestWord near = find_nearest_word(upper, kKeywordWords);
     bool swapped = false;
     if (upper.size() == near.word.size()) {
@@ -99,9 +110,7 @@ void warn_of_unknown_keyword(const std::string& file, int line_no, const std::st
         }
     }
     if (near.word.empty() || ((near.distance > 1 || near.tied) && !swapped)) return;
-    const std::string hint =
-        near.distance == 0 ? "File keywords are written in capitals: " + std::string(near.word)
-                           : "Did you mean " + std::string(near.word) + "?";
+    const std::string hint = "Did you mean " + std::string(near.word) + "?";
     write_console_and_log(
         {free_line("WARNING: Simulation file " + file + ", line ", line_no,
                    ": \"" + trim_blanks(line) + "\" names no wave file; the line is passed over"),
