@@ -8,9 +8,9 @@
 
 namespace zan {
 
-void stop_program(const std::vector<std::string>& lines, StopLog /*log*/, StopWait wait) {
+void stop_program(const std::vector<std::string>& lines, StopLog log, StopWait wait) {
     write_console(lines);
-    append_run_log(lines);
+    if (log != StopLog::not_written) append_run_log(lines);
     if (wait == StopWait::wait_for_enter) wait_for_enter();
     std::cout.flush();
     std::exit(1);

@@ -12,10 +12,11 @@
 
 namespace zan {
 
-// Both values append the message to the run log. `console_only` marks a check whose message was
-// once written to the console alone; the lines a caller has already logged itself are not passed
-// again.
-enum class StopLog { console_only, console_and_log };
+// The first two values append the message to the run log. `console_only` marks a check whose
+// message was once written to the console alone; the lines a caller has already logged itself are
+// not passed again. `not_written` leaves the run log alone: the check that found that the run log
+// would overwrite a file that is not a run log.
+enum class StopLog { console_only, console_and_log, not_written };
 enum class StopWait { no_wait, wait_for_enter };
 
 [[noreturn]] void stop_program(const std::vector<std::string>& lines, StopLog log, StopWait wait);

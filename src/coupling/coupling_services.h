@@ -16,5 +16,9 @@ void transfer_flow_to_waves(Model& model);
 // Ramped mean water level of the water-level boundary strings at time t (s); also sets ramp.
 void compute_mean_boundary_level(Model& model, float t, float& level);
 void run_steering_step(Model& model);
+// The wave runs of a coupled run (the start's and every steering run), each reading one record of
+// the spectrum file, counted at the start from the clock and the steering interval; 0 when not
+// known. Called by the coupled start before the first wave run.
+int count_coupled_wave_runs(const Model& model);
 
 }  // namespace zan

@@ -168,6 +168,31 @@ void compute_mean_boundary_level(Model& m, float t, float& level) {
     level = count > 0 ? c.ramp * sum / static_cast<float>(count) : 0.0f;
 }
 
+// The clock of the steps run as the time loop runs them, without a reduction of the time step,
+// and the steering times as run_steering_step moves them: a wave run at the start, then one at
+// each step whose time passes the next steering time. A reduced step recomputes a step at an
+// earlier time, which can only add runs. 0 when the count is not known: a negative interval (the
+// steering step stops the run at its second wave run) or a clock that would not reach the end.
+int count_coupled_wave_runs(const Model& m) {
+    const float interval = m.run.steer_interval;
+    if (interval < 0.0f) return 0;
+    FlowClock c = m.clock;
+    float next = c.time;  // the coupled start's steering time, the start of the run
+    begin_time_loop(c);
+    int runs = 1;
+    constexpr long long kMaxSteps = 100000000;
+    for (long long steps = 0; time_loop_continues(c); ++steps) {
+        if (steps >= kMaxSteps || !(c.time + c.dtime > c.time)) return 0;
+        if (c.time > next) {
+            ++runs;
+            next = next + interval;
+            if (next < c.time) next = c.time;
+        }
+        advance_clock(c);
+    }
+    return runs;
+}
+
 // Reads the clock, the steering state and the wave fields' copies, FlowState (h, wetflag) and the
 // grid; runs the wave model when time passes the next steering time; writes the current wave
 // fields, waveob, wavelen and the ramped forcing. Called by the time loop at the top of every

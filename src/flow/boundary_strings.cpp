@@ -18,6 +18,7 @@
 #include "base/trim_blanks.h"
 #include "kit/xmdf.h"
 #include "run/dataset_path.h"
+#include "run/input_ranges.h"
 #include "run/model.h"
 #include "run/xmdf_file_cause.h"
 
@@ -139,9 +140,10 @@ void check_series_length(OpenString& s, XmdfId group, const std::string& where,
     }
 }
 
-// A series dataset of exactly ntimes finite values.
+// A series dataset of exactly ntimes finite values; with a range (the water levels), each within
+// it: a level of 1e30 ran until the solver diverged without naming the dataset.
 void read_series(OpenString& s, XmdfId group, const std::string& where, const std::string& name,
-                 int ntimes, float* values) {
+                 int ntimes, float* values, const SettingRange* range = nullptr) {
     check_series_length(s, group, where, name, ntimes);
     if (xmdf_read_float_property(group, name, ntimes, values) < 0) {
         stop_on_string(s, "--The dataset (" + dataset_path(where, name) + ") cannot be read");
@@ -150,6 +152,12 @@ void read_series(OpenString& s, XmdfId group, const std::string& where, const st
         if (!std::isfinite(values[t - 1])) {
             stop_on_string(s, free_line("--The dataset (", dataset_path(where, name), ") holds ",
                                         values[t - 1], " at entry ", t));
+        }
+        if (range && !in_range(*range, values[t - 1])) {
+            stop_on_string(s,
+                           free_line("--The dataset (", dataset_path(where, name), ") holds ",
+                                     values[t - 1], " at entry ", t, ", outside the water levels ",
+                                     range->lo, " to ", range->hi, " m"));
         }
     }
 }
@@ -180,7 +188,8 @@ BoundaryString read_plain_string(const Model& model, const std::string& path,
     if (!series_name.empty()) {
         read_times(s, b.bs_ntimes, b.bs_times);
         b.bs_values.resize(b.bs_ntimes, 0.0f);
-        read_series(s, s.group, s.path, series_name, b.bs_ntimes, b.bs_values.data());
+        read_series(s, s.group, s.path, series_name, b.bs_ntimes, b.bs_values.data(),
+                    series_name == "WaterLevel" ? &kWaterLevelRange : nullptr);
     }
     close_string(s);
     b.bs_itime = 1;
@@ -203,7 +212,7 @@ MultiLevelString read_multi_level_string(const Model& model, const std::string& 
     std::vector<float> row(static_cast<size_t>(b.bs_ntimes));
     for (int j = 1; j <= b.bs_ncells; ++j) {
         read_series(s, wse, wse_path, "WaterLevel_" + std::to_string(b.bs_cells(j)), b.bs_ntimes,
-                    row.data());
+                    row.data(), &kWaterLevelRange);
         for (int t = 1; t <= b.bs_ntimes; ++t) b.bs_levels(j, t) = row[static_cast<size_t>(t - 1)];
     }
     close_string(s);
@@ -236,7 +245,7 @@ MultiVelocityString read_multi_velocity_string(const Model& model, const std::st
         for (int q = 0; q < 5; ++q) {
             const std::string name = (q < 4 ? "Velocity_" : "WaterLevel_") + number;
             read_series(s, sub[q], dataset_path(s.path, names[q]), name, b.bs_ntimes,
-                        series.data() + q * nt);
+                        series.data() + q * nt, q == 4 ? &kWaterLevelRange : nullptr);
         }
         for (size_t t = 0; t < nt; ++t) {
             const int tt = static_cast<int>(t) + 1;

@@ -170,6 +170,8 @@ void start_wave_coupling(Model& model) {
     SteeringState& st = model.steering;
     WaveFieldsOnCells& w = model.wave_cells;
     warn_steering_longer_than_run(model);
+    // The wave set-up checks that the spectrum file holds a record for every wave run.
+    run.wave_runs_needed = count_coupled_wave_runs(model);
     run.steer_cycle = run.steer_cycle + 1;
     run_wave_model(model, run.run_mode, run.steer_cycle);
     setup_wave_coupling(model);

@@ -17,6 +17,7 @@ struct RunControl {
     std::string card_file;            // card file as typed on the command line, kept whole
     std::string case_name;            // base name of every case and output file
     std::string sim_file = "none";    // wave simulation file wherever it stood on the command line
+    int wave_runs_needed = 0;  // wave runs of a coupled run, counted at its start (0: not known)
 };
 
 }  // namespace zan

@@ -3,14 +3,16 @@
 // Every output the run will create, rewrite or remove is compared with every input and with every
 // other output before the first of them is touched: an output over an input erases the input (a
 // grid file named like the solution file is removed by the cold start and rewritten as results),
-// and two outputs in one file leave neither whole. Two names are the same file when they are the
-// same path once "." and ".." and the links of the directories are resolved, or, for files that
-// exist, the same file on disk (a hard or symbolic link).
+// and two outputs in one file leave neither whole; the run log ZAN_DIAG.TXT counts as an output.
+// Two names are the same file when they are the same path once "." and ".." and the links of the
+// directories are resolved, or, for files that exist, the same file on disk (a hard or symbolic
+// link).
 #include "run/run_file_clashes.h"
 
 #include <filesystem>
 #include <system_error>
 
+#include "base/console.h"
 #include "base/free_format.h"
 #include "base/stop.h"
 #include "base/trim_blanks.h"
@@ -112,6 +114,28 @@ void refuse_outputs_over_inputs(const Model& m, RunMode run_mode, const WaveFile
     if (card_mode) list_card_files(m, &card, inputs, outputs);
     if (run_mode != RunMode::flow_only) {
         list_wave_files(wave, run_mode == RunMode::coupled, &sim, inputs, outputs);
+    }
+    // The run log is an output every run writes first, at start-up, in the working directory.
+    // The start-up does not overwrite a file of its name that is not a run log, so an input named
+    // like it is refused here as it was left (an earlier log, or none).
+    for (const ListedFile& in : inputs) {
+        if (!same_file(in.file.name, kRunLogName)) continue;
+        stop_on_clash({free_line("ERROR: The input " + in.file.what + " " + in.file.name +
+                                 " is the same file as the run log " + kRunLogName),
+                       free_line("       (" + *in.named +
+                                 "): the run log is written afresh by every run; give the input "
+                                 "another name")},
+                      card_mode);
+    }
+    for (const ListedFile& out : outputs) {
+        if (!same_file(out.file.name, kRunLogName)) continue;
+        stop_on_clash(
+            {free_line(std::string("ERROR: The ") + out.kind + " output " + out.file.what + " " +
+                       out.file.name + " is the same file as the run log " + kRunLogName),
+             free_line("       (" + *out.named +
+                       "): one would overwrite the other; give the output another "
+                       "name")},
+            card_mode);
     }
     for (size_t k = 0; k < outputs.size(); ++k) {
         const ListedFile& out = outputs[k];

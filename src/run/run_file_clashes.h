@@ -17,7 +17,12 @@ namespace zan {
 //   " ERROR: The <flow|wave> output <what> <name> is the same file as the <flow|wave> output
 //     <what> <name>"
 //   "        (<file>): one would overwrite the other"
-// In card mode (flow alone or coupled) the message also goes to the run log.
+// The run log ZAN_DIAG.TXT of the working directory counts as an output written before all others:
+//   " ERROR: The input <what> <name> is the same file as the run log ZAN_DIAG.TXT"
+//   "        (<file>): the run log is written afresh by every run; give the input another name"
+//   " ERROR: The <flow|wave> output <what> <name> is the same file as the run log ZAN_DIAG.TXT"
+//   "        (<file>): one would overwrite the other; give the output another name"
+// The message also goes to the run log.
 // Reads: RunControl (mode, card file, case name), RunSettings (file names and output switches),
 // `wave` (the wave file names, read from the simulation file). Called by the card-mode start-up
 // after the card file is read and by the wave model's set-up after the simulation file is read.

@@ -9,10 +9,13 @@
 
 #include <cmath>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "base/console.h"
 #include "base/free_format.h"
+#include "base/stop.h"
 
 namespace zan {
 namespace {
@@ -39,6 +42,20 @@ double local_seconds_since_midnight() {
     return lt.tm_hour * 3600.0 + lt.tm_min * 60.0 + lt.tm_sec + ms * 0.001;
 }
 
+// Whether the run log may replace the file of its name: there is none, or no regular file (a
+// directory is not written, as before), or an empty one, or the log of an earlier run (it begins
+// with the banner's blank line and rule). Any other file may be an input of this run, named
+// ZAN_DIAG.TXT or reached through a link of that name, and creating the log would erase it.
+bool run_log_may_replace_its_file(const std::vector<std::string>& banner) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(kRunLogName, ec) || ec) return true;
+    if (std::filesystem::file_size(kRunLogName, ec) == 0 && !ec) return true;
+    std::ifstream in(kRunLogName);
+    std::string first, second;
+    if (!std::getline(in, first) || !std::getline(in, second)) return false;
+    return first == banner[0] && second == banner[1];
+}
+
 }  // namespace
 
 std::vector<std::string> banner_lines() {
@@ -59,6 +76,16 @@ std::vector<std::string> banner_lines() {
 void open_run_log() {
     const auto lines = banner_lines();
     write_console(lines);
+    if (!run_log_may_replace_its_file(lines)) {
+        stop_program(
+            {free_line("ERROR: The file ", kRunLogName,
+                       " in the working directory is not a run log: creating the run log would "
+                       "erase it"),
+             free_line("       It may be an input of this run (a file of that name, or a link to "
+                       "one): rename or move it, or run in another directory; nothing was "
+                       "written")},
+            StopLog::not_written, StopWait::no_wait);
+    }
     std::ofstream log(kRunLogName, std::ios::trunc);
     for (const auto& l : lines) log << l << '\n';
 }

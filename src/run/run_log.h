@@ -16,7 +16,10 @@ struct RunLog {
     double clock_end = 0;
 };
 
-// Creates the run log afresh and writes the banner to the console and the log.
+// Writes the banner to the console, then creates the run log afresh with the banner. A regular
+// file of the log's name that is neither empty nor an earlier run's log (one that does not begin
+// with the banner's blank line and rule) is not overwritten: the run stops at once, its message
+// on the console alone, before anything is written.
 void open_run_log();
 // Start lines to the console and the log; starts the processor and wall-clock timers.
 void report_run_start(RunLog& log);

@@ -7,6 +7,7 @@
 
 #include "base/console.h"
 #include "base/free_format.h"
+#include "wave/sim_file.h"
 #include "wave/wave_bounds.h"
 #include "wave/wave_input.h"
 
@@ -39,13 +40,15 @@ void stop_at_negative_value(const WaveGrid& g, int imod, const Array2<float>& fi
 
 }  // namespace
 
-FreeRead read_turned_rows(FreeReader& r, int imod, int ni, int nj, Array2<float>& field) {
+FreeRead read_turned_rows(FreeReader& r, int imod, int ni, int nj, Array2<float>& field,
+                          const WaveValueRange* range, const std::string& file) {
     for (int j = nj; j >= 1; --j) {
         start_free_list(r);
         for (int i = 1; i <= ni; ++i) {
             const WaveCell w = working_cell_of(imod, ni, nj, i, j);
             const FreeRead s = read_free_real(r, field(w.i, w.j));
             if (s == FreeRead::end_of_file || s == FreeRead::bad_value) return s;
+            if (range) check_wave_cell_value(file, r.line, i, j, *range, field(w.i, w.j));
         }
     }
     return FreeRead::ok;
@@ -55,6 +58,10 @@ void check_field_file_headers(Model& m) {
     const WaveGrid& g = m.wave_grid;
     WaveFiles& f = m.wave_files;
     f.mud_found = wave_file_exists(m.wave_names.mud_file);
+    if (!f.mud_found && name_is_given(m.wave_names, &WaveFileNames::mud_file)) {
+        warn_of_missing_wave_input(m.wave_names, &WaveFileNames::mud_file, "mud", "is not found",
+                                   "No mud damping is applied");
+    }
     if (f.mud_found) {
         write_console({" ", " *** MudFile Found ***", " "});
         FreeReader r;
@@ -71,6 +78,13 @@ void check_field_file_headers(Model& m) {
         close_free_reader(r);
     }
     f.friction_found = false;
+    if (m.wave_options.ibf != 0 && !wave_file_exists(m.wave_names.fric_file) &&
+        name_is_given(m.wave_names, &WaveFileNames::fric_file)) {
+        warn_of_missing_wave_input(
+            m.wave_names, &WaveFileNames::fric_file, "friction", "is not found",
+            free_line("The constant friction coefficient bf = ", m.wave_options.bf, " is used")
+                .substr(1));
+    }
     if (m.wave_options.ibf != 0 && wave_file_exists(m.wave_names.fric_file)) {
         write_console({" ", " *** FricFile FOUND ***", "     Read friction coef file", " "});
         FreeReader r;
@@ -94,17 +108,17 @@ bool read_case_friction(Model& m) {
     if (m.wave_options.ibf != 0 && m.wave_files.friction_found) {
         FreeReader r;
         open_wave_file_or_stop(r, m.wave_names.fric_file, "friction");
+        // A negative coefficient would be taken as no friction at all; one above 1, the bound
+        // of the constant bf, is no bed (1e30 drains every wave at the first cell).
+        constexpr WaveValueRange kFriction{"friction coefficient", 0.0f, 1.0f};
         std::string head;
         if (read_free_record(r, head) == FreeRead::ok) {
             complete = read_turned_rows(r, imod, input_ni(g, imod), input_nj(g, imod),
-                                        m.wave_grid.friction_work) == FreeRead::ok;
+                                        m.wave_grid.friction_work, &kFriction,
+                                        "Friction file " + m.wave_names.fric_file) == FreeRead::ok;
             if (!complete) write_console(" *** Error reading friction field data ***");
         }
         close_free_reader(r);
-        // A negative coefficient would be taken as no friction at all.
-        if (complete)
-            stop_at_negative_value(g, imod, m.wave_grid.friction_work, "Friction",
-                                   m.wave_names.fric_file);
     }
     if (!complete)
         write_console(
@@ -137,9 +151,7 @@ void read_case_current(Model& m, RunMode run_mode) {
     // A coupled call reads the file afresh: the coupling rewrites it before every call.
     if (!f.current_open || o.icur >= 2 || run_mode == RunMode::coupled) {
         close_free_reader(f.current);
-        if (!open_free_file(f.current, m.wave_names.curr_file)) {
-            stop_wave(free_line("ERROR: Cannot open the current file ", m.wave_names.curr_file));
-        }
+        open_wave_input_or_stop(f.current, m.wave_names, &WaveFileNames::curr_file, "current");
         f.current_open = true;
         int cni = 0, cnj = 0;
         read_field_header(f.current, cni, cnj, nullptr, "the current file");

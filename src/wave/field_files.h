@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run/model.h"
+#include "wave/wave_input.h"
 
 namespace zan {
 
@@ -31,8 +32,11 @@ bool read_block_file(const Model& m, std::vector<WaveCell>& cells);
 
 // Reads n_rows rows of ni values each (n_per_cell values per cell), top row first, input
 // orientation ni x nj, placing value v of input cell (i, j) at the working cell of corner imod.
-// Returns the status of the first failed read (ok when complete). Used by the field readers.
-FreeRead read_turned_rows(FreeReader& r, int imod, int ni, int nj, Array2<float>& field);
+// Returns the status of the first failed read (ok when complete). With a range, each value is
+// checked as it is read and a value outside it stops the run naming `file`, the line and the
+// input cell (check_wave_cell_value). Used by the field readers.
+FreeRead read_turned_rows(FreeReader& r, int imod, int ni, int nj, Array2<float>& field,
+                          const WaveValueRange* range = nullptr, const std::string& file = {});
 
 }  // namespace zan
 

@@ -162,7 +162,75 @@ void reset_nest_file(Model& m, int k) {
     take_point1_header(m, h);
 }
 
+// A second reader of the file that `at` reads, at the same place: the file opened again and read
+// up to the same record, with the same position in it. False when that cannot be done.
+bool open_reader_at(const FreeReader& at, FreeReader& r) {
+    if (!at.in || !open_free_file(r, at.file_name)) return false;
+    std::string skipped;
+    while (r.line < at.line && read_free_record(r, skipped) == FreeRead::ok) {
+    }
+    if (r.line != at.line) return false;
+    r.record = at.record;
+    r.pos = at.pos;
+    r.have_record = at.have_record;
+    r.new_list = at.new_list;
+    r.stepped_back = at.stepped_back;
+    r.list_ended = at.list_ended;
+    r.at_end = at.at_end;
+    return true;
+}
+
+// One whole record as the case loop reads it, its values checked as there (a damaged value stops
+// the run with the reader's message); a record that nest1.dat's cycle skips as the case loop skips
+// it. False at the end of the file, or at an end inside the record.
+bool read_whole_record(Model& m, bool skipped) {
+    FreeReader& r = m.wave_files.spectrum;
+    if (m.wave_options.ibnd == 0) {
+        return read_case_header(m) == SpectrumRead::ok && read_case_spectrum(m) == SpectrumRead::ok;
+    }
+    if (skipped) return skip_record(m, r) == SpectrumRead::ok;
+    for (int p = 1; p <= m.wave_input.npts; ++p) {
+        PointHeader h;
+        if (!read_point_header(r, h)) return false;
+        Array2<float>& spec = p == 1 ? m.wave_input.spec_in : m.wave_input.point_spec;
+        if (read_densities(m, r, spec) != FreeRead::ok) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+void check_spectrum_records(Model& m, int runs) {
+    if (runs <= 0 || m.wave_files.spectrum_is_nest) return;
+    const int cycle = m.wave_options.ibnd != 0 ? m.wave_input.nest_cycle : 0;
+    const long long needed = static_cast<long long>(runs) * (cycle + 1);
+    FreeReader scan;
+    if (!open_reader_at(m.wave_files.spectrum, scan)) return;
+    // The records are read through the case readers on the second reader; what they set is put
+    // back, so that the first case reads as if no record had been looked at.
+    const WaveCase case_kept = m.wave_case;
+    const WaveInputSpectrum input_kept = m.wave_input;
+    std::swap(scan, m.wave_files.spectrum);
+    long long found = 0;
+    while (found < needed && read_whole_record(m, (found + 1) % (cycle + 1) != 0)) ++found;
+    std::swap(scan, m.wave_files.spectrum);
+    m.wave_case = case_kept;
+    m.wave_input = input_kept;
+    close_free_reader(scan);
+    if (found >= needed) return;
+    std::vector<std::string> lines = {
+        free_line("ERROR: Spectrum file ", m.wave_files.spectrum.file_name, " holds ", found,
+                  found == 1 ? " case record" : " case records", "; this coupled run needs ",
+                  needed),
+        free_line("       Each of its ", runs,
+                  " wave runs reads one: at the start, at the first step and at every steering "
+                  "time the run passes; add records, or lengthen the steering interval")};
+    if (cycle > 0) {
+        lines.push_back(free_line("       nest1.dat's cycle ", cycle, " skips ", cycle,
+                                  cycle == 1 ? " record" : " records", " before each one read"));
+    }
+    stop_wave(lines);
+}
 
 void read_spectrum_header(Model& m) {
     WaveInputSpectrum& s = m.wave_input;

@@ -22,6 +22,14 @@ enum class SpectrumRead { ok, end_of_file, end_in_spectrum, end_in_header };
 // nest1.dat; a nest1.dat that cannot be written stops the run naming it.
 void read_spectrum_header(Model& m);
 
+// A coupled run of `runs` wave runs (counted at its start, 0 when not known): after the header, the
+// file must hold a whole record for every run (times nest1.dat's cycle + 1 in the multi-point
+// layout; nest.dat serves every run with its last record). Read ahead on a second reader, through
+// the case readers and their value checks, and put back; a file short of records stops the run
+// at the set-up, naming the file and the records found and needed, not hours into the flow:
+//   " ERROR: Spectrum file <name> holds <found> case records; this coupled run needs <needed>"
+void check_spectrum_records(Model& m, int runs);
+
 // The header of the next case: the record header (ibnd 0), or point 1's header line after
 // skipping nest_cycle whole records (ibnd not 0; nest.dat falls back to its last record).
 SpectrumRead read_case_header(Model& m);

@@ -8,9 +8,12 @@
 #include "wave/structure_file.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/console.h"
 #include "base/free_format.h"
+#include "base/trim_blanks.h"
+#include "wave/sim_file.h"
 #include "wave/wave_bounds.h"
 #include "wave/wave_input.h"
 
@@ -44,6 +47,59 @@ void stop_runup_full() {
 void warn_of_structure_record(const std::string& path, int line, const std::string& why) {
     write_console_and_log(
         {free_line("WARNING: Structure file ", path, ", line ", line, ": ", why)});
+}
+
+// The value of a structure record within its physical range, or a stop naming the file, the line,
+// the cell and the value. Depths and drafts go as deep as the deepest sea (12000 m, the depth
+// file's bound), heights and crests as high as the highest land (10000 m); the low values a type
+// takes as a marker (a feature depth below -999, a negative run-up height, a mound crest below
+// -999) and a land feature of any height pass. A run-up height of 1e30 filled the set-up and
+// station files with stars.
+void check_structure_value(const std::string& path, int line, int i, int j, int type, float value) {
+    struct Bound {
+        const char* what;
+        float hi;
+    };
+    Bound b{"feature depth (m)", 12000.0f};
+    switch (structure_kind(type)) {
+        case StructureKind::feature:
+            break;
+        case StructureKind::runup:
+            b = {"run-up height (m)", 10000.0f};
+            break;
+        case StructureKind::floating_breakwater:
+            b = {"breakwater draft (m)", 12000.0f};
+            break;
+        case StructureKind::mound_breakwater:
+            b = {"mound crest elevation (m)", 10000.0f};
+            break;
+        case StructureKind::porous_breakwater:
+            b = {"depth without the breakwater (m)", 12000.0f};
+            break;
+    }
+    if (std::isfinite(value) && value <= b.hi) return;
+    const std::string at = free_line("ERROR: Structure file ", path, ", line ", line, ": ", b.what,
+                                     " = ", value, " at cell (", i, ",", j, ") of type ", type);
+    stop_wave(std::isfinite(value) ? at + " lies above " + free_real(b.hi)
+                                   : at + " is not a finite number");
+}
+
+// Lines after the last of the n records the count announces are not read: a count too small (0
+// among them) drops the records after it. Warns once, at the first line that is not blank.
+void warn_of_lines_after_the_records(FreeReader& r, const std::string& path, int n,
+                                     int count_line) {
+    std::string line;
+    while (read_free_record(r, line) == FreeRead::ok) {
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        write_console_and_log(
+            {free_line(
+                 "WARNING: Structure file " + path + ", line ", r.line,
+                 ": \"" + trim_trailing_blanks(line) + "\" is not read, nor any line after it"),
+             free_line("         Line ", count_line, " counts ", n,
+                       n == 1 ? " structure record" : " structure records",
+                       "; the lines after them are not read: is the count too small?")});
+        return;
+    }
 }
 
 void apply_structure_record(Model& m, const std::string& path, int i, int j, int type,
@@ -147,9 +203,39 @@ void report_structures(Model& m) {
     }
 }
 
+// A reflection file that the run does not read though it asks for it (option 2 and no such file)
+// or though the simulation file names it (option 0 or 1): each reflecting cell takes the constant
+// coefficient (or none), which is warned of on the console and in the run log with the file looked
+// for and the record that named it.
+void warn_of_unread_reflection_file(const WaveFileNames& n, std::string WaveFileNames::*name,
+                                    const char* way, const char* option, int value,
+                                    const char* coef, float coef_value) {
+    const bool given = name_is_given(n, name);
+    const bool found = wave_file_exists(n.*name);
+    if (value == 2 && found) return;
+    if (value < 2 && !given) return;
+    const std::string constant =
+        free_line(": every ", way, " reflecting cell takes the constant coefficient ", coef, " = ",
+                  coef_value)
+            .substr(1);
+    const std::string kind = std::string(way) + " reflection";
+    if (value == 2) {
+        warn_of_missing_wave_input(n, name, kind, "is not found",
+                                   std::string(option) + " 2 is taken as 1" + constant);
+    } else if (value == 1) {
+        warn_of_missing_wave_input(n, name, kind, found ? "is not read" : "is not found",
+                                   std::string(option) + " = 1" + constant);
+    } else {
+        warn_of_missing_wave_input(n, name, kind, found ? "is not read" : "is not found",
+                                   std::string(option) + " = " + free_int(value) +
+                                       ": the run computes no " + way + " reflection");
+    }
+}
+
 // Reads a reflection coefficient file into field (input orientation); stops on a header that
-// differs from the grid or an unreadable row.
-void read_reflection_field(Model& m, const std::string& path, const char* wrong,
+// differs from the grid, an unreadable row or a coefficient outside 0..1 (naming `label`, the
+// file kind, the line, the cell and the value).
+void read_reflection_field(Model& m, const std::string& path, const char* wrong, const char* label,
                            Array2<float>& field) {
     const WaveGrid& g = m.wave_grid;
     FreeReader r;
@@ -160,7 +246,12 @@ void read_reflection_field(Model& m, const std::string& path, const char* wrong,
     read_wave_int(r, nj, "the reflection file header", false);
     read_wave_real(r, dx, "the reflection file header", false);
     if (ni != g.ni || nj != g.nj || dx != g.dx) stop_wave(wrong);
-    for (int j = g.nj; j >= 1; --j) read_wave_row(r, field, j, g.ni, "reflection coefficient");
+    // A coefficient above 1 would reflect more than arrives, a negative one the opposite wave.
+    constexpr WaveValueRange kCoefficient{"reflection coefficient", 0.0f, 1.0f};
+    const std::string file = std::string(label) + " " + path;
+    for (int j = g.nj; j >= 1; --j) {
+        read_wave_row_in_range(r, field, j, g.ni, "reflection coefficient", file, kCoefficient);
+    }
     close_free_reader(r);
 }
 
@@ -168,7 +259,17 @@ void read_reflection_field(Model& m, const std::string& path, const char* wrong,
 
 std::string prepare_structure_file(Model& m) {
     std::string path;
-    if (holds_a_line(m.wave_names.struc_file)) path = m.wave_names.struc_file;
+    const WaveFileNames& n = m.wave_names;
+    if (holds_a_line(n.struc_file)) {
+        path = n.struc_file;
+    } else if (name_is_given(n, &WaveFileNames::struc_file)) {
+        warn_of_missing_wave_input(
+            n, &WaveFileNames::struc_file, "structure",
+            wave_file_exists(n.struc_file) ? "holds no line" : "is not found",
+            wave_file_exists(kWorkingStructFile)
+                ? "struct.dat of the working directory is read in its place"
+                : "No structure cell is read");
+    }
     if (wave_file_exists(kWorkingStructFile)) {
         write_console({" *** struct.dat FILE FOUND ***", "     Read struct.dat file", " "});
         path = kWorkingStructFile;
@@ -208,13 +309,16 @@ void read_structure_file(Model& m, const std::string& path) {
         stop_wave(free_line("ERROR: Structure file ", path, ", line ", r.line,
                             ": the number of structure records ", n, " is negative"));
     }
+    const int count_line = r.line;
     const WaveGrid& g = m.wave_grid;
     std::string rec;
+    bool all_read = counted != FreeRead::end_of_file;
     for (int k = 1; k <= n; ++k) {
         if (read_free_record(r, rec) != FreeRead::ok) {
             warn_of_structure_record(path, r.line,
                                      "the file ends after " + free_int(k - 1) + " of " +
                                          free_int(n) + " structure records");
+            all_read = false;
             break;
         }
         if (rec.size() > 180) rec.resize(180);
@@ -238,14 +342,24 @@ void read_structure_file(Model& m, const std::string& path) {
         if (got < 3) ints[2] = 0;
         if (got < 4) value = -1000.0f;
         const int i = ints[0], j = got >= 2 ? ints[1] : 0;
-        if (j == 0) continue;
-        if (i < 1 || i > g.ni || j < 1 || j > g.nj) {
-            stop_wave(free_line("ERROR: Structure file ", path, ", record ", k, ": cell (", i, ",",
-                                j, ") lies outside the wave grid of ", g.ni, " x ", g.nj,
-                                " cells"));
+        if (got < 2) continue;
+        // A record in row 0 is passed over by the layout's rule: said, so that a cell (0, 0) is
+        // not lost unseen where a cell (-1, 5) stops the run.
+        if (j == 0) {
+            warn_of_structure_record(path, r.line,
+                                     "record " + free_int(k) + " \"" + trim_trailing_blanks(rec) +
+                                         "\" lies in row j = 0; a record in row 0 is skipped");
+            continue;
         }
+        if (i < 1 || i > g.ni || j < 1 || j > g.nj) {
+            stop_wave(free_line("ERROR: Structure file ", path, ", line ", r.line, ": record ", k,
+                                ": cell (", i, ",", j, ") lies outside the wave grid of ", g.ni,
+                                " x ", g.nj, " cells"));
+        }
+        check_structure_value(path, r.line, i, j, ints[2], value);
         apply_structure_record(m, path, i, j, ints[2], value);
     }
+    if (all_read) warn_of_lines_after_the_records(r, path, n, count_line);
     close_free_reader(r);
     report_structures(m);
 }
@@ -257,23 +371,27 @@ void settle_reflection_options(Model& m) {
     o.iark = std::min(o.iark, 2);
     o.iarkr = std::min(o.iarkr, 2);
     if (o.iark == 0) o.ark = 0.0f;
+    warn_of_unread_reflection_file(m.wave_names, &WaveFileNames::fref_file, "forward", "iark",
+                                   o.iark, "ark", o.ark);
     if (o.iark == 2) {
         if (wave_file_exists(m.wave_names.fref_file)) {
             write_console(
                 {" *** FrflFile Found ***", "     Read foreward reflection coef file", " "});
             read_reflection_field(m, m.wave_names.fref_file, "Wrong forward reflection field file",
-                                  m.wave_reflection.refl_field_fwd);
+                                  "Forward reflection file", m.wave_reflection.refl_field_fwd);
         } else {
             o.iark = 1;
         }
     }
     if (o.iarkr == 0) o.arkr = 0.0f;
+    warn_of_unread_reflection_file(m.wave_names, &WaveFileNames::bref_file, "backward", "iarkr",
+                                   o.iarkr, "arkr", o.arkr);
     if (o.iarkr == 2) {
         if (wave_file_exists(m.wave_names.bref_file)) {
             write_console(
                 {" *** BrflFile FOUND ***", "     Read backward reflection coef file", " "});
             read_reflection_field(m, m.wave_names.bref_file, "Wrong backward reflection field file",
-                                  m.wave_reflection.refl_field_bwd);
+                                  "Backward reflection file", m.wave_reflection.refl_field_bwd);
         } else {
             o.iarkr = 1;
         }

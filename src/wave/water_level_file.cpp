@@ -8,6 +8,7 @@
 #include "base/free_format.h"
 
 #include "wave/depth_file.h"
+#include "wave/sim_file.h"
 #include "wave/wave_input.h"
 
 namespace zan {
@@ -31,10 +32,16 @@ void warn_of_incomplete_block(const FreeReader& r, FreeRead status) {
                                      ": ", why, "; no water level is added")});
 }
 
+// The water level a file written by the user may give, as the spectrum file's tide: a level
+// within 900 m that is not missing but beyond the seas' tides and surges is a damaged file.
+constexpr WaveValueRange kLevelRange{"water level (m)", -50.0f, 50.0f};
+
 // Index and block from the reader into wave_setup; false (and wave_setup 0) when incomplete.
 // The end of the file before the index of a later block (a file of fewer blocks than cases) adds
 // no level without a word; an unreadable item, or a first block that is not there whole, warns.
-bool read_level_block(Model& m, FreeReader& r, bool first_block) {
+// With check_levels (a file the user wrote, not the coupling's) a level that is not missing and
+// lies outside -50 to 50 m stops the run naming the file, the line and the cell.
+bool read_level_block(Model& m, FreeReader& r, bool first_block, bool check_levels) {
     const WaveGrid& g = m.wave_grid;
     Array2<float>& level = m.wave_results.wave_setup;
     const int ni = input_ni(g, m.wave_case.imod), nj = input_nj(g, m.wave_case.imod);
@@ -53,6 +60,10 @@ bool read_level_block(Model& m, FreeReader& r, bool first_block) {
                     ok = false;
                     break;
                 }
+                if (check_levels && !missing(level(i, j))) {
+                    check_wave_cell_value("Water-level file " + r.file_name, r.line, i, j,
+                                          kLevelRange, level(i, j));
+                }
             }
         }
     }
@@ -67,8 +78,8 @@ bool read_level_block(Model& m, FreeReader& r, bool first_block) {
     return true;
 }
 
-// Opens the file, reads its title and first block, closes it.
-bool read_level_file_once(Model& m) {
+// Opens the file, reads its title and first block, closes it. check_levels: as read_level_block.
+bool read_level_file_once(Model& m, bool check_levels) {
     FreeReader r;
     if (!open_free_file(r, m.wave_names.eta_file)) {
         m.wave_results.wave_setup.fill(0.0f);
@@ -77,7 +88,7 @@ bool read_level_file_once(Model& m) {
     std::string title;
     bool ok = read_free_record(r, title) == FreeRead::ok;
     if (!ok) warn_of_incomplete_block(r, FreeRead::end_of_file);
-    ok = ok && read_level_block(m, r, true);
+    ok = ok && read_level_block(m, r, true, check_levels);
     if (!ok) m.wave_results.wave_setup.fill(0.0f);
     close_free_reader(r);
     return ok;
@@ -101,9 +112,20 @@ void fill_water_level_gaps(Array2<float>& level, int ni, int nj) {
 void read_setup_water_level(Model& m, RunMode run_mode) {
     WaveFiles& f = m.wave_files;
     f.water_level_found = wave_file_exists(m.wave_names.eta_file);
-    if (!f.water_level_found) return;
+    if (!f.water_level_found) {
+        // A water-level file the simulation file names but that is not there (a misspelt name)
+        // would add no level without a word; the default name is optional.
+        if (name_is_given(m.wave_names, &WaveFileNames::eta_file)) {
+            warn_of_missing_wave_input(
+                m.wave_names, &WaveFileNames::eta_file, "water-level", "is not found",
+                run_mode == RunMode::coupled ? "No water level is added to the depths, in this "
+                                               "wave run or any later one"
+                                             : "No water level is added to the depths");
+        }
+        return;
+    }
     if (run_mode == RunMode::coupled) {
-        read_level_file_once(m);
+        read_level_file_once(m, true);
         return;
     }
     if (!open_free_file(f.water_level, m.wave_names.eta_file)) return;
@@ -113,7 +135,7 @@ void read_setup_water_level(Model& m, RunMode run_mode) {
         close_free_reader(f.water_level);
         return;
     }
-    read_level_block(m, f.water_level, true);
+    read_level_block(m, f.water_level, true, true);
 }
 
 bool read_case_water_level(Model& m, RunMode run_mode) {
@@ -123,13 +145,14 @@ bool read_case_water_level(Model& m, RunMode run_mode) {
             m.wave_results.wave_setup.fill(0.0f);
             return false;
         }
-        return read_level_file_once(m);
+        // Each call after the first reads the file the coupling wrote from the flow's levels.
+        return read_level_file_once(m, false);
     }
     if (!f.water_level.in) {
         m.wave_results.wave_setup.fill(0.0f);
         return false;
     }
-    return read_level_block(m, f.water_level, false);
+    return read_level_block(m, f.water_level, false, true);
 }
 
 }  // namespace zan

@@ -1,8 +1,10 @@
 // WaveFileNames: the simulation file and the eighteen wave file names it may set. Names are kept
-// whole; every name but selhts_file is placed in the simulation file's directory.
+// whole, folders and blanks included; every name but selhts_file is taken from the simulation
+// file's directory (an absolute name as it stands).
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace zan {
 
@@ -26,6 +28,17 @@ struct WaveFileNames {
     std::string bref_file = "backward.dat";       // BREF: backward reflection coefficients
     std::string wind_file = "wind.dat";           // WIND: held, never opened
     std::string h5_out_file = "zan_wave_out.h5";  // XMDF: held, never opened
+
+    // A name the simulation file gives, for messages: which name it sets, the record's keyword,
+    // the name as written (blanks around it dropped) and the line. In file order; a later record
+    // for the same name replaces the earlier one.
+    struct Given {
+        std::string WaveFileNames::*name = nullptr;
+        std::string keyword;
+        std::string written;
+        int line = 0;
+    };
+    std::vector<Given> given;
 };
 
 }  // namespace zan

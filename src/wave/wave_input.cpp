@@ -26,6 +26,13 @@ void check_wave_value(const std::string& file, int line, const WaveValueRange& r
                         " lies outside ", range.lo, " to ", range.hi));
 }
 
+void check_wave_cell_value(const std::string& file, int line, int i, int j,
+                           const WaveValueRange& range, float value) {
+    if (value >= range.lo && value <= range.hi) return;
+    stop_wave(free_line("ERROR: ", file, ", line ", line, ": ", range.what, " = ", value,
+                        " at cell (", i, ",", j, ") lies outside ", range.lo, " to ", range.hi));
+}
+
 bool wave_file_exists(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
@@ -61,6 +68,18 @@ FreeRead read_wave_reals(FreeReader& r, float* values, int n) {
 void read_wave_row(FreeReader& r, Array2<float>& field, int j, int ni, const std::string& what) {
     const FreeRead s = read_wave_reals(r, &field(1, j), ni);
     if (s != FreeRead::ok) stop_wave_read(r, s, what + " row " + std::to_string(j));
+}
+
+void read_wave_row_in_range(FreeReader& r, Array2<float>& field, int j, int ni,
+                            const std::string& what, const std::string& file,
+                            const WaveValueRange& range) {
+    start_free_list(r);
+    for (int i = 1; i <= ni; ++i) {
+        const FreeRead s = read_free_real(r, field(i, j));
+        if (s == FreeRead::end_of_file || s == FreeRead::bad_value)
+            stop_wave_read(r, s, what + " row " + std::to_string(j));
+        check_wave_cell_value(file, r.line, i, j, range, field(i, j));
+    }
 }
 
 int parse_leading_ints_reals(const std::string& name, const std::string& text, const char* kinds,

@@ -31,6 +31,11 @@ struct WaveValueRange {
 // (`file`, e.g. "Spectrum file spec.in"), the line, the quantity and the value.
 void check_wave_value(const std::string& file, int line, const WaveValueRange& range, float value);
 
+// As check_wave_value for a value of grid cell (i, j) (input orientation):
+//   " ERROR: <file>, line <n>: <what> = <value> at cell (<i>,<j>) lies outside <lo> to <hi>"
+void check_wave_cell_value(const std::string& file, int line, int i, int j,
+                           const WaveValueRange& range, float value);
+
 // Opens a wave input file, or stops naming the file and what it holds.
 void open_wave_file_or_stop(FreeReader& r, const std::string& path, const std::string& what);
 
@@ -45,6 +50,11 @@ FreeRead read_wave_reals(FreeReader& r, float* values, int n);
 
 // Grid row j (ni values, i = 1..ni) into field(i, j) by one list read; stops naming the row.
 void read_wave_row(FreeReader& r, Array2<float>& field, int j, int ni, const std::string& what);
+// As read_wave_row, each value checked against its range as it is read (check_wave_cell_value,
+// naming `file` and the value's line).
+void read_wave_row_in_range(FreeReader& r, Array2<float>& field, int j, int ni,
+                            const std::string& what, const std::string& file,
+                            const WaveValueRange& range);
 
 // The first items of a text (a record read whole) in free format, for records whose later items
 // may be missing: reads up to n values into values[0..] and returns how many were read before the

@@ -25,10 +25,10 @@ void set_up_wave_model(Model& m, RunMode run_mode) {
     read_sim_file(m, get_sim_file_name(m.run));
     refuse_outputs_over_inputs(m, run_mode, m.wave_names);
     const WaveFileNames& names = m.wave_names;
-    open_wave_file_or_stop(f.options, names.opts_file, "options");
-    open_wave_file_or_stop(f.spectrum, names.spec_file, "spectrum");
+    open_wave_input_or_stop(f.options, names, &WaveFileNames::opts_file, "options");
+    open_wave_input_or_stop(f.spectrum, names, &WaveFileNames::spec_file, "spectrum");
     FreeReader dep;
-    open_wave_file_or_stop(dep, names.dep_file, "depth");
+    open_wave_input_or_stop(dep, names, &WaveFileNames::dep_file, "depth");
     const std::string structure_file = prepare_structure_file(m);
 
     read_wave_options(m);
@@ -52,6 +52,7 @@ void set_up_wave_model(Model& m, RunMode run_mode) {
     if (run_mode == RunMode::coupled && m.wave_options.irs == 0) m.wave_options.irs = 1;
     open_breaking_and_forcing_files(m);
     read_spectrum_header(m);
+    if (run_mode == RunMode::coupled) check_spectrum_records(m, m.run.wave_runs_needed);
     write_spectrum_output_headers(m);
     commit_wave_output_records(m);
     m.wave_case.itms = 0;

@@ -311,19 +311,36 @@ TEST(SteeringRun, DeepBasinHasNoOrbitalVelocity) {
     }
 }
 
+// The count the set-up makes from the clock and the interval, before the first wave run, is the
+// number of wave runs the run then makes: steering times met exactly by a step, an interval of
+// half a step (a run at every step), of three steps, and one longer than the run.
+TEST(SteeringRun, WaveRunsCountedAtTheStartAreTheRunsMade) {
+    for (const float steer_hours : {kFourSteps, 0.5f * kDt / 3600.0f, 0.75f * kFourSteps, 1.0f}) {
+        SCOPED_TRACE(steer_hours);
+        testing::TempDir dir;
+        Model m;
+        testing::run_coupled_beach(m, short_run(9, 2, steer_hours));
+        EXPECT_GE(m.run.steer_cycle, 2);
+        EXPECT_EQ(m.run.wave_runs_needed, m.run.steer_cycle);
+    }
+}
+
 TEST(SteeringRun, RunThatCannotGoOnStops) {
-    // Two records: the start's run and the first step's; the run of step 5 finds none.
+    // Two records: the start's run and the first step's; the run of step 5 would find none, which
+    // the set-up tells from the clock before the first wave run.
     {
         testing::TempDir dir;
         CoupledBeach b = short_run(6, 0, kFourSteps);
         b.records = 2;
-        const char* message = "ERROR: The spectrum file spec.in has no record left for wave run 3";
+        const char* message =
+            "ERROR: Spectrum file spec.in holds 2 case records; this coupled run "
+            "needs 3";
         EXPECT_EXIT(
             {
                 Model m;
-                testing::run_coupled_beach(m, b, [](Model&) { testing::console_to_stderr(); });
+                testing::run_coupled_beach(m, b);
             },
-            ::testing::ExitedWithCode(1), message);
+            ::testing::ExitedWithCode(1), "");
         EXPECT_NE(testing::read_text_file(kRunLogName).find(message), std::string::npos);
     }
     // A steering clock that runs backwards (the command line refuses a negative interval): the

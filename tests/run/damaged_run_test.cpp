@@ -14,6 +14,7 @@
 #include "support/coupled_beach.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
+#include "support/xmdf_fixture.h"
 
 namespace zan {
 namespace {
@@ -63,6 +64,21 @@ void rename_input(const std::string& from, const std::string& to) {
     fs::rename(from, to);
     replace_in_file(kFlow, from, to);
     replace_in_file(kWave, from, to);
+}
+
+// The beach's offshore level string replaced by a river string on the same cells whose discharge
+// is 1e30 m3/s per cell: a flow no solver can carry, within the series' finite values.
+void flood_the_offshore_column() {
+    testing::ParameterFileSpec params;
+    testing::CellStringSpec river;
+    river.path = "Boundaries/River";
+    river.cells = {1, 13, 25};
+    river.times = {0.0f, 1000.0f};
+    river.flow = {1.0e30f, 1.0e30f};
+    params.strings = {river};
+    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
+    replace_in_file(kFlow, "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"",
+                    "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"");
 }
 
 struct DamagedRun {
@@ -165,7 +181,7 @@ const DamagedRun kOutputsOverInputs[] = {
     {"coupled current file over the parameter file",
      [] { replace_in_file(kWave, "CURR  current.in", "CURR  ./params.h5"); },
      kCoupled,
-     {" ERROR: The wave output CURR params.h5 is the same file as the input PARAMS_FILE "
+     {" ERROR: The wave output CURR ./params.h5 is the same file as the input PARAMS_FILE "
       "params.h5\n"}},
     {"two wave outputs in one file",
      [] { replace_in_file(kWave, "RADS  radstress", "RADS  wavfld"); },
@@ -259,26 +275,25 @@ const DamagedRun kCardValues[] = {
 };
 
 const DamagedRun kDivergence[] = {
-    {"sea level of 1e30 m",
+    {"river of 1e30 m3 per second",
      [] {
-         testing::CoupledBeach b = short_beach();
-         b.level = 1.0e30f;
-         write_coupled_beach(b);
+         write_coupled_beach(short_beach());
+         flood_the_offshore_column();
      },
      kFlow,
-     {" Divergent in solving Eq. 1 near cell 1 1 2.5 5.0\n"
+     {" Divergent in solving Eq. 2 near cell 1 1 2.5 5.0\n"
       " Cell 1 is column i = 1, row j = 1 (grid-file cell 1),\n"
       "   centre x = 2.5, y = 5.0 m in the grid frame, x = 2.5, y = 5.0 m in the world frame;\n"
       "   at time 30.0 s (0.008333334 h), step 1, outer iteration 1: depth 3.95 m, velocity u = "
-      "0.0, v = 0.0 m/s, water level 0.0 m, bed -3.95 m\n"}},
-    {"sea level of 1e30 m on a turned grid at map coordinates",
+      "NaN, v = 0.0 m/s, water level 0.0 m, bed -3.95 m\n"}},
+    {"river of 1e30 m3 per second on a turned grid at map coordinates",
      [] {
          testing::CoupledBeach b = short_beach();
-         b.level = 1.0e30f;
          b.origin_x = 500000.0;
          b.origin_y = 4000000.0;
          b.turn_deg = 90.0;
          write_coupled_beach(b);
+         flood_the_offshore_column();
      },
      kFlow,
      {" Cell 1 is column i = 1, row j = 1 (grid-file cell 1),\n"
@@ -286,9 +301,35 @@ const DamagedRun kDivergence[] = {
       "frame;\n"}},
 };
 
+// Series of the parameter file whose values pass as numbers but no sea reaches: stopped when the
+// string is read, naming the dataset, the entry and the value, before the solver diverges on it.
+const DamagedRun kSeriesValues[] = {
+    {"sea level of 1e30 m",
+     [] {
+         testing::CoupledBeach b = short_beach();
+         b.level = 1.0e30f;
+         write_coupled_beach(b);
+     },
+     kFlow,
+     {"Problem in params.h5\n",
+      "--The dataset (Boundaries/Level/WaterLevel) holds 1.0E+30 at entry 1, outside the water "
+      "levels -50.0 to 50.0 m\n"}},
+    {"sea level of -1e30 m in a coupled run",
+     [] {
+         testing::CoupledBeach b = short_beach();
+         b.level = -1.0e30f;
+         write_coupled_beach(b);
+     },
+     kCoupled,
+     {"--The dataset (Boundaries/Level/WaterLevel) holds -1.0E+30 at entry 1, outside the water "
+      "levels -50.0 to 50.0 m\n"}},
+};
+
 INSTANTIATE_TEST_SUITE_P(OutputsOverInputs, DamagedRunTest, ::testing::ValuesIn(kOutputsOverInputs),
                          testing::NameFromWords());
 INSTANTIATE_TEST_SUITE_P(CardValues, DamagedRunTest, ::testing::ValuesIn(kCardValues),
+                         testing::NameFromWords());
+INSTANTIATE_TEST_SUITE_P(SeriesValues, DamagedRunTest, ::testing::ValuesIn(kSeriesValues),
                          testing::NameFromWords());
 INSTANTIATE_TEST_SUITE_P(Divergence, DamagedRunTest, ::testing::ValuesIn(kDivergence),
                          testing::NameFromWords());

@@ -36,7 +36,9 @@ TEST(RunLog, BannerHasFixedRulesReleaseAndDateLines) {
 
 TEST(RunLog, SecondRunReplacesTheLogAndWarningsSurviveTheEndReport) {
     TempDir dir;
-    write_text_file(kRunLogName, "old run\n");
+    std::string earlier;
+    for (const std::string& l : banner_lines()) earlier += l + "\n";
+    write_text_file(kRunLogName, earlier + " old run\n");
     ::testing::internal::CaptureStdout();
     open_run_log();
     append_run_log(" WARNING: something");
@@ -52,6 +54,32 @@ TEST(RunLog, SecondRunReplacesTheLogAndWarningsSurviveTheEndReport) {
     EXPECT_NE(text.find(" END OF SIMULATION \n  - CPU time: 0 min, 0 s\n  - Clock time: "),
               std::string::npos);
     EXPECT_EQ(text.substr(text.size() - 21), " " + std::string(19, '*') + "\n");
+}
+
+// A file of the log's name that is no earlier log may be an input of the run (a depth file named
+// ZAN_DIAG.TXT, or a link of that name to one): it is not overwritten, and the run stops with its
+// message on the console alone. An empty file is replaced.
+TEST(RunLogDeathTest, FileOfTheLogsNameThatIsNoLogIsLeftAsItWas) {
+    TempDir dir;
+    write_text_file("dep.in", "3 2 10.0\n1 2 3\n1 2 3\n");
+    std::filesystem::create_symlink("dep.in", kRunLogName);
+    EXPECT_EXIT(
+        {
+            std::freopen("console.txt", "w", stdout);
+            open_run_log();
+        },
+        ::testing::ExitedWithCode(1), "");
+    EXPECT_EQ(read_text_file("dep.in"), "3 2 10.0\n1 2 3\n1 2 3\n");
+    EXPECT_NE(read_text_file("console.txt")
+                  .find(" ERROR: The file ZAN_DIAG.TXT in the working directory is not a run log: "
+                        "creating the run log would erase it\n"),
+              std::string::npos);
+    std::filesystem::remove(kRunLogName);
+    write_text_file(kRunLogName, "");
+    ::testing::internal::CaptureStdout();
+    open_run_log();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(read_text_file(kRunLogName).rfind(" \n *****", 0), 0u);
 }
 
 TEST(RunLog, ElapsedTimeSplitsIntoHoursMinutesAndWholeSeconds) {

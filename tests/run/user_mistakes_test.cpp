@@ -155,6 +155,17 @@ void use_level_cells_of_8_bits() {
     H5Fclose(f);
 }
 
+// A backward reflection field of the beach's 12 x 6 wave grid of 5 m cells: every coefficient
+// the same.
+std::string backward_field(float coefficient) {
+    std::string text = "12 6 5.0\n";
+    for (int j = 1; j <= 6; ++j) {
+        for (int i = 1; i <= 12; ++i) text += std::to_string(coefficient).substr(0, 4) + " ";
+        text += "\n";
+    }
+    return text;
+}
+
 struct Mistake {
     const char* what;
     const char* arguments;  // the command line after the program's name
@@ -164,6 +175,9 @@ struct Mistake {
     // When set, the inputs of a run without the mistake's effect (the spoilt line left out): the
     // spoilt run must then write the same files and the same console, its warning lines aside.
     std::function<void()> same_run_as = {};
+    // The run stops before it creates the run log, whose name an input holds: the lines are on
+    // the console alone, and the file of the log's name is the input as it was.
+    bool log_is_input = false;
 };
 
 // What one run of the program did in a fresh directory holding the beach and the spoilt inputs.
@@ -175,9 +189,10 @@ struct ProgramRun {
     // were written). The coupling rewrites the wave model's current and level files from the
     // flow state, so these hold the flow's results as well as the waves'.
     std::map<std::string, std::string> written;
-    // The inputs (HDF5 files included) whose bytes the run changed, apart from the wave model's
-    // current and water-level files, which a coupled run rewrites from the flow.
-    std::vector<std::string> changed_inputs;
+    // The inputs (every file in the directory before the run, in its folders too, HDF5 files
+    // included) that the run changed or removed, the run log and the coupling's current and
+    // level files aside.
+    std::vector<std::string> inputs_changed;
 };
 
 std::map<std::string, std::string> read_directory() {
@@ -190,7 +205,8 @@ std::map<std::string, std::string> read_directory() {
     return files;
 }
 
-void run_program(const char* arguments, const std::function<void()>& spoil, ProgramRun& run) {
+void run_program(const char* arguments, const std::function<void()>& spoil, ProgramRun& run,
+                 bool log_is_input = false) {
     testing::TempDir dir;
     testing::write_coupled_beach(small_beach());
     spoil();
@@ -208,10 +224,11 @@ void run_program(const char* arguments, const std::function<void()>& spoil, Prog
     const bool coupled = std::string(arguments).find(".zancards") != std::string::npos &&
                          std::string(arguments).find(".sim") != std::string::npos;
     const std::map<std::string, std::string> after = testing::working_directory_files();
-    for (const auto& [name, bytes] : every_input) {
+    for (const auto& [name, text] : every_input) {
+        if (name == kRunLogName && !log_is_input) continue;
         if (coupled && (name == "current.in" || name == "eta.in")) continue;
-        const auto a = after.find(name);
-        if (a == after.end() || a->second != bytes) run.changed_inputs.push_back(name);
+        const auto now = after.find(name);
+        if (now == after.end() || now->second != text) run.inputs_changed.push_back(name);
     }
 }
 
@@ -234,13 +251,17 @@ class UserMistake : public ::testing::TestWithParam<Mistake> {};
 TEST_P(UserMistake, IsToldOnTheConsoleAndInTheRunLog) {
     const Mistake& c = GetParam();
     ProgramRun run;
-    run_program(c.arguments, c.spoil, run);
+    run_program(c.arguments, c.spoil, run, c.log_is_input);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_TRUE(run.changed_inputs.empty())
-        << "the run changed the input " << run.changed_inputs[0];
+    EXPECT_TRUE(run.inputs_changed.empty())
+        << "the run changed the input " << run.inputs_changed.front();
     for (const std::string& line : c.lines) {
         EXPECT_NE(run.console.find(line), std::string::npos) << line << "\n--- console:\n"
                                                              << run.console;
+        if (c.log_is_input) {
+            EXPECT_EQ(run.log.find(line), std::string::npos) << line << " is in the input";
+            continue;
+        }
         EXPECT_NE(run.log.find(line), std::string::npos) << line << "\n--- run log:\n" << run.log;
     }
     if (!c.same_run_as) return;
@@ -619,7 +640,191 @@ INSTANTIATE_TEST_SUITE_P(
                  "30.0 m along its y axis",
                  "          The active flow cells' centres lie from -37.5 to 17.5 m along the wave "
                  "grid's x axis and from 5.0 to 25.0 m along its y axis, from its origin"},
-                0}),
+                0},
+        Mistake{"water-level file name misspelt",
+                kWave,
+                [] { replace_in_file("beach.sim", "ETA   eta.in", "ETA   eta1.in"); },
+                {" WARNING: The water-level file eta1.in is not found (ETA \"eta1.in\", "
+                 "simulation file beach.sim, line 5)",
+                 "          No water level is added to the depths"},
+                0,
+                [] {
+                    std::filesystem::remove("eta.in");
+                    replace_in_file("beach.sim", "ETA   eta.in\n", "");
+                }},
+        Mistake{"water-level file name misspelt in a coupled run",
+                kCoupled,
+                [] { replace_in_file("beach.sim", "ETA   eta.in", "ETA   eta1.in"); },
+                {" WARNING: The water-level file eta1.in is not found (ETA \"eta1.in\", "
+                 "simulation file beach.sim, line 5)",
+                 "          No water level is added to the depths, in this wave run or any later "
+                 "one"},
+                0},
+        Mistake{"water-level keyword misspelt",
+                kWave,
+                [] { replace_in_file("beach.sim", "ETA   eta.in", "ETS   eta.in"); },
+                {" WARNING: Simulation file beach.sim, line 5: \"ETS   eta.in\" names no wave "
+                 "file; the line is passed over",
+                 "          Did you mean ETA?"},
+                0},
+        Mistake{"file keyword in small letters",
+                kWave,
+                [] { replace_in_file("beach.sim", "ETA   eta.in", "eta   eta.in"); },
+                {" WARNING: Simulation file beach.sim, line 5: \"eta   eta.in\" names no wave "
+                 "file; the line is passed over",
+                 "          File keywords are written in capitals: ETA"},
+                0},
+        Mistake{"current file name cut after its keyword",
+                kWave,
+                [] { replace_in_file("beach.sim", "CURR  current.in", "CURR "); },
+                {" ERROR: Simulation file beach.sim, line 4: the record CURR names no file (the "
+                 "name starts in column 7)"},
+                1},
+        Mistake{"spectrum file name misspelt",
+                kWave,
+                [] { replace_in_file("beach.sim", "SPEC  spec.in", "SPEC  spec1.in"); },
+                {" ERROR: Cannot open the spectrum file spec1.in",
+                 "        (SPEC \"spec1.in\", simulation file beach.sim, line 6): no such file"},
+                1},
+        Mistake{"depth file name begun inside the keyword field",
+                kWave,
+                [] { replace_in_file("beach.sim", "DEP   dep.in", "DEP dep.in"); },
+                {" WARNING: Simulation file beach.sim, line 3: the keyword field (columns 1-6) "
+                 "\"DEP de\" holds the start of the name; the name is read from column 7: "
+                 "\"p.in\"",
+                 " ERROR: Cannot open the depth file p.in",
+                 "        (DEP \"p.in\", simulation file beach.sim, line 3): no such file"},
+                1},
+        Mistake{"forward reflection file named but not there",
+                kWave,
+                [] {
+                    write_text_file("options.std",
+                                    "1 1 2 1 0 0 0 0 2 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
+                    append_to_file("beach.sim", "FREF  forward1.dat\n");
+                },
+                {" WARNING: The forward reflection file forward1.dat is not found (FREF "
+                 "\"forward1.dat\", simulation file beach.sim, line 10)",
+                 "          iark 2 is taken as 1: every forward reflecting cell takes the constant "
+                 "coefficient ark = 0.5"},
+                0},
+        Mistake{"backward reflection field asked for without its file",
+                kWave,
+                [] {
+                    write_text_file("options.std",
+                                    "1 1 2 1 0 0 0 0 0 2 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
+                },
+                {" WARNING: The backward reflection file backward.dat is not found",
+                 "          iarkr 2 is taken as 1: every backward reflecting cell takes the "
+                 "constant coefficient arkr = 0.3"},
+                0},
+        Mistake{"backward reflection file named but not read",
+                kWave,
+                [] { append_to_file("beach.sim", "BREF  backward.dat\n"); },
+                {" WARNING: The backward reflection file backward.dat is not found (BREF "
+                 "\"backward.dat\", simulation file beach.sim, line 10)",
+                 "          iarkr = 0: the run computes no backward reflection"},
+                0},
+        Mistake{
+            "backward reflection file in a folder beside the simulation file",
+            kWave,
+            [] {
+                write_text_file("options.std", "1 1 2 1 0 0 0 0 0 2 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
+                std::filesystem::create_directory("my dir");
+                write_text_file("my dir/back.dat", backward_field(0.2f));
+                append_to_file("beach.sim", "BREF  my dir/back.dat\n");
+            },
+            {},
+            0,
+            [] {
+                write_text_file("options.std", "1 1 2 1 0 0 0 0 0 2 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
+                write_text_file("back.dat", backward_field(0.2f));
+                append_to_file("beach.sim", "BREF  back.dat\n");
+            }},
+        Mistake{"friction file named but not there",
+                kWave,
+                [] {
+                    write_text_file("options.std",
+                                    "1 1 2 1 0 0 0 1 0 0 1.0 0.02 0.5 0.3 0 0 0 0 0 1\n");
+                    append_to_file("beach.sim", "FRIC  fric.dat\n");
+                },
+                {" WARNING: The friction file fric.dat is not found (FRIC \"fric.dat\", "
+                 "simulation file beach.sim, line 10)",
+                 "          The constant friction coefficient bf = 0.02 is used"},
+                0},
+        Mistake{"structure file named but not there",
+                kWave,
+                [] { append_to_file("beach.sim", "STRUC structures.dat\n"); },
+                {" WARNING: The structure file structures.dat is not found (STRUC "
+                 "\"structures.dat\", simulation file beach.sim, line 10)",
+                 "          No structure cell is read"},
+                0,
+                [] {}},
+        Mistake{"mud file named but not there",
+                kWave,
+                [] { append_to_file("beach.sim", "MUD   mud1.dat\n"); },
+                {" WARNING: The mud file mud1.dat is not found (MUD \"mud1.dat\", simulation file "
+                 "beach.sim, line 10)",
+                 "          No mud damping is applied"},
+                0,
+                [] {}},
+        Mistake{"spectrum file one record short of a coupled run",
+                kCoupled,
+                [] {
+                    testing::CoupledBeach b = small_beach();
+                    b.records = 3;
+                    testing::write_coupled_beach(b);
+                },
+                {" ERROR: Spectrum file spec.in holds 3 case records; this coupled run needs 4",
+                 "        Each of its 4 wave runs reads one: at the start, at the first step and "
+                 "at every steering time the run passes; add records, or lengthen the steering "
+                 "interval"},
+                1},
+        Mistake{"depth file named like the run log",
+                kWave,
+                [] {
+                    std::filesystem::rename("dep.in", kRunLogName);
+                    replace_in_file("beach.sim", "DEP   dep.in", "DEP   ZAN_DIAG.TXT");
+                },
+                {" ERROR: The file ZAN_DIAG.TXT in the working directory is not a run log: "
+                 "creating the run log would erase it",
+                 "        It may be an input of this run (a file of that name, or a link to "
+                 "one): rename or move it, or run in another directory; nothing was written"},
+                1,
+                {},
+                true},
+        Mistake{"grid file named like the run log",
+                kFlow,
+                [] {
+                    std::filesystem::rename("grid.h5", kRunLogName);
+                    replace_in_file("case.zancards", "GRID_FILE grid.h5", "GRID_FILE ZAN_DIAG.TXT");
+                },
+                {" ERROR: The file ZAN_DIAG.TXT in the working directory is not a run log: "
+                 "creating the run log would erase it"},
+                1,
+                {},
+                true},
+        Mistake{"depth file given the name of the run log",
+                kWave,
+                [] { replace_in_file("beach.sim", "DEP   dep.in", "DEP   ZAN_DIAG.TXT"); },
+                {" ERROR: The input DEP ZAN_DIAG.TXT is the same file as the run log ZAN_DIAG.TXT",
+                 "        (simulation file beach.sim): the run log is written afresh by every run; "
+                 "give the input another name"},
+                1},
+        Mistake{"wave field output given the name of the run log",
+                kWave,
+                [] { replace_in_file("beach.sim", "WAVE  wavfld", "WAVE  ZAN_DIAG.TXT"); },
+                {" ERROR: The wave output WAVE ZAN_DIAG.TXT is the same file as the run log "
+                 "ZAN_DIAG.TXT",
+                 "        (simulation file beach.sim): one would overwrite the other; give the "
+                 "output another name"},
+                1},
+        Mistake{"coupled water-level file given the name of the run log",
+                kCoupled,
+                [] { replace_in_file("beach.sim", "ETA   eta.in", "ETA   ZAN_DIAG.TXT"); },
+                {" ERROR: The input ETA ZAN_DIAG.TXT is the same file as the run log ZAN_DIAG.TXT",
+                 "        (simulation file beach.sim): the run log is written afresh by every run; "
+                 "give the input another name"},
+                1}),
     testing::NameFromWords());
 
 }  // namespace

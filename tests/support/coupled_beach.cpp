@@ -74,8 +74,11 @@ void write_coupled_beach(const CoupledBeach& b) {
     CellStringSpec sea;
     sea.path = "Boundaries/Level";
     for (int j = 1; j <= b.nj; ++j) sea.cells.push_back((j - 1) * b.ni + 1);
-    sea.times = {0.0f, 1000.0f};
-    sea.water_level = {b.level, b.level + 1000.0f * b.level_rise};
+    // A rising level is given up to 10 hours, where it is still a sea's level; a constant one
+    // for 1000 hours.
+    const float end_hours = b.level_rise == 0.0f ? 1000.0f : 10.0f;
+    sea.times = {0.0f, end_hours};
+    sea.water_level = {b.level, b.level + end_hours * b.level_rise};
     if (b.tide_amplitude != 0.0f) {
         // The tide sampled every quarter of an hour over the run and an hour beyond it.
         sea.times.clear();

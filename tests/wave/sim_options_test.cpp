@@ -31,7 +31,7 @@ TEST(SimulationFile, WithoutOneEveryNameIsItsDefaultInTheWorkingDirectory) {
     EXPECT_EQ(m->wave_names.sim_file, "none");
 }
 
-TEST(SimulationFile, KeywordRecordsNameFilesInTheSimulationFilesDirectory) {
+TEST(SimulationFile, KeywordRecordsNameFilesFromTheSimulationFilesDirectoryWithTheirFolders) {
     TempDir dir;
     std::filesystem::create_directory("runs");
     write_text_file("runs/a.sim", "ZANWAV  " + std::string(11, ' ') + "1000" +
@@ -42,15 +42,33 @@ TEST(SimulationFile, KeywordRecordsNameFilesInTheSimulationFilesDirectory) {
                                       "SPEC    spectra/long name with blanks.in  \n"
                                       "ETA   level.in\n"
                                       "XYZ   ignored.in\n"
+                                      "FRIC  /data/bed/friction.dat\n"
+                                      "BREF  ../bath/back.dat\n"
                                       "DEP zzdep2.in\n");
     auto m = make_wave_model();
     m->run.sim_file = "runs/a.sim";
-    read_sim_file(*m, get_sim_file_name(m->run));
+    const std::string console =
+        capture_console([&] { read_sim_file(*m, get_sim_file_name(m->run)); });
     const WaveFileNames& n = m->wave_names;
-    // The last DEP record wins: "DEP zz" fills the keyword field, the name starts at column 7.
+    // The last DEP record wins: "DEP zz" fills the keyword field, the name starts at column 7,
+    // which is said.
     EXPECT_EQ(n.dep_file, "runs/dep2.in");
-    EXPECT_EQ(n.spec_file, "runs/long name with blanks.in");
+    EXPECT_NE(console.find(
+                  " WARNING: Simulation file runs/a.sim, line 9: the keyword field (columns 1-6) "
+                  "\"DEP zz\" holds the start of the name; the name is read from column 7: "
+                  "\"dep2.in\"\n"
+                  "          A file keyword and the blanks after it fill columns 1-6; the name "
+                  "starts in column 7\n"),
+              std::string::npos)
+        << console;
+    // Folders and blanks are kept; an absolute name stands as it is.
+    EXPECT_EQ(n.spec_file, "runs/spectra/long name with blanks.in");
+    EXPECT_EQ(n.bref_file, "runs/../bath/back.dat");
+    EXPECT_EQ(n.fric_file, "/data/bed/friction.dat");
     EXPECT_EQ(n.eta_file, "runs/level.in");
+    EXPECT_EQ(given_name_origin(n, &WaveFileNames::eta_file),
+              "ETA \"level.in\", simulation file runs/a.sim, line 5");
+    EXPECT_EQ(given_name_origin(n, &WaveFileNames::opts_file), "");
     EXPECT_EQ(n.opts_file, "runs/options.std");
     EXPECT_EQ(n.selhts_file, "selhts.out");
     EXPECT_FLOAT_EQ(m->wave_grid.x0, 0.01f);
@@ -68,7 +86,7 @@ TEST(SimulationFileDeathTest, OutputNamedAfterAnInputIsRefusedBeforeAnythingIsWr
         {"WAVE  dep.in", RunMode::wave_only,
          " ERROR: The wave output WAVE dep.in is the same file as the input DEP dep.in\n"},
         {"OBSE  ./spec.in", RunMode::wave_only,
-         " ERROR: The wave output OBSE spec.in is the same file as the input SPEC spec.in\n"},
+         " ERROR: The wave output OBSE ./spec.in is the same file as the input SPEC spec.in\n"},
         {"ETA   dep.in", RunMode::coupled,
          " ERROR: The wave output ETA dep.in is the same file as the input DEP dep.in\n"},
     };

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/console.h"
 #include "base/free_format.h"
 #include "support/case_names.h"
 #include "wave/wave_model.h"
@@ -28,6 +29,8 @@ const char* kPlainOptions = "1 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1";
 const char* kCurrentOptions = "1 1 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1";
 const char* kFrictionOptions = "1 0 0 0 0 0 0 1 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1";
 const char* kMultiPointOptions = "1 0 0 0 0 1 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1";
+const char* kForwardFieldOptions = "1 0 0 0 0 0 0 0 2 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1";
+const char* kBackwardFieldOptions = "1 0 0 0 0 0 0 0 0 2 1.0 0.0 0.5 0.3 0 0 0 0 0 1";
 
 // The lines of the one-record spectrum file of the sound case: 0 the header "3 35", 1 the
 // frequencies, 2 the case header, 3..5 the densities of the three frequencies.
@@ -71,6 +74,17 @@ void field_file(const std::string& name, const std::string& header, const std::s
     write_text_file(name, text);
 }
 
+// A water-level file of the 6 x 4 grid: the title, the block index, then rows of 0.1 m top first,
+// but for the level at input cell (2, 3), on line 4.
+void level_file(const std::string& at_2_3) {
+    std::string text = "levels\n1\n";
+    for (int j = 4; j >= 1; --j) {
+        for (int i = 1; i <= 6; ++i) text += (i == 2 && j == 3 ? at_2_3 : "0.1") + " ";
+        text += "\n";
+    }
+    write_text_file("eta.in", text);
+}
+
 // A current file of the 6 x 4 grid with one field, u and v 0.1 m/s but for one pair on line 4.
 void current_file(const std::string& pair_on_line_4) {
     std::string text = "6 4\n1\n";
@@ -105,6 +119,7 @@ TEST_P(WaveDamagedInputDeathTest, StopsNamingFileLineAndValue) {
     std::string console;
     ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::wave_only, 1), 1, console);
     EXPECT_NE(console.find(c.message), std::string::npos) << console;
+    EXPECT_NE(read_text_file(kRunLogName).find(c.message), std::string::npos);
     EXPECT_EQ(read_text_file(c.file), before);
 }
 
@@ -198,8 +213,63 @@ INSTANTIATE_TEST_SUITE_P(
                      "depth of at most 12000.0 m\n"},
         DamagedInput{"a negative friction", kFrictionOptions, "friction.dat",
                      [] { field_file("friction.dat", "6 4", "0.01", "-0.02"); },
-                     " ERROR: Friction file friction.dat: the value -0.02 at cell (2,3) is "
-                     "negative\n"},
+                     " ERROR: Friction file friction.dat, line 3: friction coefficient = -0.02 at "
+                     "cell (2,3) lies outside 0.0 to 1.0\n"},
+        DamagedInput{"a friction of 1e30", kFrictionOptions, "friction.dat",
+                     [] { field_file("friction.dat", "6 4", "0.01", "1e30"); },
+                     " ERROR: Friction file friction.dat, line 3: friction coefficient = 1.0E+30 "
+                     "at cell (2,3) lies outside 0.0 to 1.0\n"},
+        DamagedInput{"a friction of 3e38", kFrictionOptions, "friction.dat",
+                     [] { field_file("friction.dat", "6 4", "0.01", "3e38"); },
+                     " ERROR: Friction file friction.dat, line 3: friction coefficient = 3.0E+38 "
+                     "at cell (2,3) lies outside 0.0 to 1.0\n"},
+        DamagedInput{"a negative forward reflection coefficient", kForwardFieldOptions,
+                     "forward.dat", [] { field_file("forward.dat", "6 4 10.0", "0.5", "-0.5"); },
+                     " ERROR: Forward reflection file forward.dat, line 3: reflection coefficient "
+                     "= -0.5 at cell (2,3) lies outside 0.0 to 1.0\n"},
+        DamagedInput{"a forward reflection coefficient of 1e30", kForwardFieldOptions,
+                     "forward.dat", [] { field_file("forward.dat", "6 4 10.0", "0.5", "1e30"); },
+                     " ERROR: Forward reflection file forward.dat, line 3: reflection coefficient "
+                     "= 1.0E+30 at cell (2,3) lies outside 0.0 to 1.0\n"},
+        DamagedInput{"a backward reflection coefficient of -1e30", kBackwardFieldOptions,
+                     "backward.dat", [] { field_file("backward.dat", "6 4 10.0", "0.3", "-1e30"); },
+                     " ERROR: Backward reflection file backward.dat, line 3: reflection "
+                     "coefficient = -1.0E+30 at cell (2,3) lies outside 0.0 to 1.0\n"},
+        DamagedInput{"a backward reflection coefficient above 1", kBackwardFieldOptions,
+                     "backward.dat", [] { field_file("backward.dat", "6 4 10.0", "0.3", "1.5"); },
+                     " ERROR: Backward reflection file backward.dat, line 3: reflection "
+                     "coefficient = 1.5 at cell (2,3) lies outside 0.0 to 1.0\n"},
+        DamagedInput{"a water level of 899 m", kPlainOptions, "eta.in", [] { level_file("899"); },
+                     " ERROR: Water-level file eta.in, line 4: water level (m) = 899.0 at cell "
+                     "(2,3) lies outside -50.0 to 50.0\n"},
+        DamagedInput{"a water level of -60 m", kPlainOptions, "eta.in", [] { level_file("-60"); },
+                     " ERROR: Water-level file eta.in, line 4: water level (m) = -60.0 at cell "
+                     "(2,3) lies outside -50.0 to 50.0\n"},
+        DamagedInput{"a run-up height of 1e30", kPlainOptions, "struct.dat",
+                     [] { write_text_file("struct.dat", "1\n5 2 2 1e30\n"); },
+                     " ERROR: Structure file struct.dat, line 2: run-up height (m) = 1.0E+30 at "
+                     "cell (5,2) of type 2 lies above 10000.0\n"},
+        DamagedInput{"a feature depth of 3e38", kPlainOptions, "struct.dat",
+                     [] { write_text_file("struct.dat", "2\n2 2 1 -3.0\n3 2 1 3e38\n"); },
+                     " ERROR: Structure file struct.dat, line 3: feature depth (m) = 3.0E+38 at "
+                     "cell (3,2) of type 1 lies above 12000.0\n"},
+        DamagedInput{"a feature depth of 1e30 without its type", kPlainOptions, "struct.dat",
+                     [] { write_text_file("struct.dat", "1\n3 2 0 1e30\n"); },
+                     " ERROR: Structure file struct.dat, line 2: feature depth (m) = 1.0E+30 at "
+                     "cell (3,2) of type 0 lies above 12000.0\n"},
+        DamagedInput{"a mound crest of 1e30", kPlainOptions, "struct.dat",
+                     [] { write_text_file("struct.dat", "1\n3 2 4 1e30\n"); },
+                     " ERROR: Structure file struct.dat, line 2: mound crest elevation (m) = "
+                     "1.0E+30 at cell (3,2) of type 4 lies above 10000.0\n"},
+        DamagedInput{"a porous breakwater depth of 1e30", kPlainOptions, "struct.dat",
+                     [] { write_text_file("struct.dat", "1\n3 2 7 1e30\n"); },
+                     " ERROR: Structure file struct.dat, line 2: depth without the breakwater (m) "
+                     "= 1.0E+30 at cell (3,2) of type 7 lies above 12000.0\n"},
+        DamagedInput{
+            "a structure cell left of the grid", kPlainOptions, "struct.dat",
+            [] { write_text_file("struct.dat", "2\n2 2 1 -3.0\n-1 3 1 -3.0\n"); },
+            " ERROR: Structure file struct.dat, line 3: record 2: cell (-1,3) lies outside "
+            "the wave grid of 6 x 4 cells\n"},
         DamagedInput{"a structure count that is not a number", kPlainOptions, "struct.dat",
                      [] { write_text_file("struct.dat", "two\n2 2 1 -3.0\n3 2 1 -3.0\n"); },
                      " ERROR: Structure file struct.dat, line 1: the number of structure records "
@@ -236,6 +306,7 @@ TEST_P(WaveReadPastInputTest, WarnsNamingFileAndLineAndRunsOn) {
     std::string console;
     ZAN_EXPECT_EXIT_CONSOLE(run_wave_model(*m, RunMode::wave_only, 1), 0, console);
     EXPECT_NE(console.find(c.message), std::string::npos) << console;
+    EXPECT_NE(read_text_file(kRunLogName).find(c.message), std::string::npos);
     EXPECT_EQ(read_text_file(c.file), c.text);
 }
 
@@ -275,7 +346,22 @@ INSTANTIATE_TEST_SUITE_P(
             "any line after it\n          The depth rows may be shifted (a doubled or extra "
             "line): the 4 rows of 6 depths end at line 5\n"},
         ReadPastInput{"an empty water-level file", "eta.in", "",
-                      " WARNING: Water-level file eta.in is empty; no water level is added\n"}),
+                      " WARNING: Water-level file eta.in is empty; no water level is added\n"},
+        ReadPastInput{"a structure record in row 0", "struct.dat", "2\n0 0 1 -3.0\n2 2 1 -3.0\n",
+                      " WARNING: Structure file struct.dat, line 2: record 1 \"0 0 1 -3.0\" lies "
+                      "in row j = 0; a record in row 0 is skipped\n"},
+        ReadPastInput{"a structure count of 0 before its records", "struct.dat",
+                      "0\n2 2 1 -3.0\n3 2 1 -3.0\n",
+                      " WARNING: Structure file struct.dat, line 2: \"2 2 1 -3.0\" is not read, "
+                      "nor any line after it\n          Line 1 counts 0 structure records; the "
+                      "lines after them are not read: is the count too small?\n"},
+        ReadPastInput{"a structure count of minus 0", "struct.dat", "-0\n\n2 2 1 -3.0\n",
+                      " WARNING: Structure file struct.dat, line 3: \"2 2 1 -3.0\" is not read, "
+                      "nor any line after it\n"},
+        ReadPastInput{"a structure count one short", "struct.dat", "1\n2 2 1 -3.0\n3 2 1 -3.0\n",
+                      " WARNING: Structure file struct.dat, line 3: \"3 2 1 -3.0\" is not read, "
+                      "nor any line after it\n          Line 1 counts 1 structure record; the "
+                      "lines after them are not read: is the count too small?\n"}),
     testing::NameFromWords{});
 
 // Every output file the run wrote in the working directory (inputs and the console aside), by

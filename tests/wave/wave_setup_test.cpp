@@ -215,8 +215,8 @@ TEST(WaveSetUpDeathTest, BadInputsStopNamingTheFileAndTheValue) {
              write_minimal_wave_inputs("1");
              write_text_file("struct.dat", "1\n2 5 1 3.0\n");
          },
-         " ERROR: Structure file struct.dat, record 1: cell (2,5) lies outside the wave grid of 6 "
-         "x 4 cells"},
+         " ERROR: Structure file struct.dat, line 2: record 1: cell (2,5) lies outside the wave "
+         "grid of 6 x 4 cells"},
         {"too many features",
          [] {
              write_minimal_wave_inputs("1");
