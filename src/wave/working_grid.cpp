@@ -96,12 +96,13 @@ void write_turned_height(WaveCase& c) {
 
 // After a quarter turn: a window left without energy gets the seed of a calm record, and the
 // height of the turned spectrum; waves dropped by the turn (more than the depth ratio takes) are
-// warned of with the height before and after.
+// warned of with the height before and after. The ratio scales the densities, an energy, so a
+// turn that drops nothing leaves sqrt(ratio) of the height.
 void finish_quarter_turn(Model& m, float hs_before, float ratio) {
     WaveCase& c = m.wave_case;
     if (window_sum(m.wave_input, m.wave_bins) < 1e-4f) seed_empty_window(m);
     c.hs_input = window_wave_height(m.wave_input, m.wave_bins);
-    if (hs_before >= 0.01f && c.hs_input < 0.999f * ratio * hs_before) {
+    if (hs_before >= 0.01f && c.hs_input < 0.999f * std::sqrt(ratio) * hs_before) {
         write_console_and_log(free_line(
             "*** Warning: record ", c.case_index,
             ": the grid is turned a quarter turn to follow the wind, and the incident waves that "

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -49,12 +50,12 @@ std::string wind_record(int nf, float wind, float wind_dir, float fp, Density de
     return s.str();
 }
 
-// One case on a square grid of n x n cells of dx, depth h everywhere (the same water whichever
-// way the wind blows over it), with wind input (iprp 2); the console in *console.
-std::unique_ptr<Model> run_turned_case(int n, float dx, float h, const std::string& record,
-                                       std::string* console = nullptr) {
+// One case on a square grid of n x n cells of dx, depth(i, j) at cell (i, j), with wind input
+// (iprp 2); the console in *console.
+std::unique_ptr<Model> run_turned_case(int n, float dx, const std::function<float(int, int)>& depth,
+                                       const std::string& record, std::string* console = nullptr) {
     write_text_file("options.std", "2 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
-    write_depth_file("dep.in", n, n, dx, [&](int, int) { return h; });
+    write_depth_file("dep.in", n, n, dx, depth);
     write_text_file("spec.in", record);
     auto m = make_wave_model();
     const std::string text = capture_console([&] {
@@ -82,11 +83,13 @@ TEST_P(CalmRecordUnderWind, GrowsTheSameSeaWhateverTheGridsOrientation) {
     const CalmCase& p = GetParam();
     TempDir dir;
     auto calm = [](int, int) { return 0.0f; };
+    auto seven_metres = [](int, int) { return 7.0f; };
     const int n = 61;
-    const auto along_x = run_turned_case(n, 10, 7, wind_record(p.nf, 10, 0, p.fp, calm));
+    const auto along_x = run_turned_case(n, 10, seven_metres, wind_record(p.nf, 10, 0, p.fp, calm));
     for (float wind_dir : {90.0f, -90.0f, 180.0f}) {
         SCOPED_TRACE("wind towards " + std::to_string(wind_dir) + " degrees");
-        const auto turned = run_turned_case(n, 10, 7, wind_record(p.nf, 10, wind_dir, p.fp, calm));
+        const auto turned =
+            run_turned_case(n, 10, seven_metres, wind_record(p.nf, 10, wind_dir, p.fp, calm));
         EXPECT_NE(turned->wave_case.imod, 0);
         for (int j : {16, 31, 46}) {
             for (int i = 6; i <= 51; ++i) {
@@ -121,13 +124,18 @@ struct SwellCase {
     double sigma;     // degrees, spread (0: one bin)
     float wind_dir;   // degrees, towards
     bool dropped;     // the turn drops part of the swell
+    // Depth of the input row that becomes the boundary column (row 1 for a wind towards +y, the
+    // top row towards -y), rising linearly to 20 m at the opposite row; 20: a flat bed.
+    float boundary_row_depth = 20;
 };
 class SwellUnderCrossWind : public ::testing::TestWithParam<SwellCase> {};
 
 // A 1 m swell of 0.1 Hz spread as exp(-(theta - mean)^2 / (2 sigma^2)) and a 10 m/s wind across
 // it over 20 m of water: the quarter turn keeps the bins that travel with the wind's side of the
 // grid (directions above 0 for a wind towards +y, below 0 towards -y) and drops the rest, so the
-// height after the turn is 1 m times the square root of the kept share of the energy. The console
+// height after the turn is 1 m times the square root of the kept share of the energy. Where the
+// new boundary row is shallower than column 1 the turn also scales the energy by the depth ratio
+// r = sqrt(mean depth of that row / mean depth of column 1). The console
 // reports that height as "Turned 4*sqrt(E) =" (the record's own stays "Original"), and when
 // waves were dropped the console and the run log name the record and both heights.
 TEST_P(SwellUnderCrossWind, IsTurnedWithTheHeightItKeepsReported) {
@@ -147,14 +155,21 @@ TEST_P(SwellUnderCrossWind, IsTurnedWithTheHeightItKeepsReported) {
     const double f_lo = 0.05 * std::pow(40.0, 10 / 30.0), f_hi = 0.05 * std::pow(40.0, 12 / 30.0);
     const double density = (1.0 / 16) / ((f_hi - f_lo) / 2 * (kPi / (kBins + 1)) * total);
     std::string console;
+    const int n = 41;
+    const float shallow = p.boundary_row_depth;
+    const auto depth = [&](int, int j) {
+        const float from_boundary = static_cast<float>(p.wind_dir > 0 ? j - 1 : n - j) / (n - 1);
+        return shallow + (20.0f - shallow) * from_boundary;
+    };
     const auto m = run_turned_case(
-        41, 20, 20,
+        n, 20, depth,
         wind_record(
             nf, 10, p.wind_dir, 0.19f,
             [&](int f, int b) { return f == peak ? static_cast<float>(density * w[b]) : 0.0f; }),
         &console);
     EXPECT_EQ(m->wave_case.imod, p.wind_dir > 0 ? 1 : 3);
-    const double h_turned = std::sqrt(kept / total);
+    const double ratio = std::sqrt(shallow / (0.5 * (shallow + 20.0)));
+    const double h_turned = std::sqrt(ratio * kept / total);
     EXPECT_NEAR(number_after(console, "Original 4*sqrt(E) = "), 1.0, 0.01) << console;
     EXPECT_NEAR(number_after(console, "Turned 4*sqrt(E) = "), h_turned, 0.01 * h_turned);
     const std::string warning =
@@ -178,13 +193,18 @@ TEST_P(SwellUnderCrossWind, IsTurnedWithTheHeightItKeepsReported) {
 
 INSTANTIATE_TEST_SUITE_P(
     WindTurn, SwellUnderCrossWind,
-    ::testing::Values(SwellCase{"swell along x, wind towards y", 0, 10, 90, true},
-                      SwellCase{"swell along x, wind towards minus y", 0, 10, -90, true},
-                      SwellCase{"swell at 20 degrees, wind towards y", 20, 10, 90, true},
-                      SwellCase{"swell at 20 degrees, wind towards minus y", 20, 10, -90, true},
-                      SwellCase{"one bin at 45 degrees, wind towards y", 45, 0, 90, false},
-                      SwellCase{"one bin at -30 degrees, wind towards minus y", -30, 0, -100,
-                                false}),
+    ::testing::Values(
+        SwellCase{"swell along x, wind towards y", 0, 10, 90, true},
+        SwellCase{"swell along x, wind towards minus y", 0, 10, -90, true},
+        SwellCase{"swell at 20 degrees, wind towards y", 20, 10, 90, true},
+        SwellCase{"swell at 20 degrees, wind towards minus y", 20, 10, -90, true},
+        SwellCase{"one bin at 45 degrees, wind towards y", 45, 0, 90, false},
+        SwellCase{"one bin at -30 degrees, wind towards minus y", -30, 0, -100, false},
+        // The depth ratio (0.63) alone must not hide the part of the swell the
+        // turn drops, nor a turn that drops nothing warn.
+        SwellCase{"swell at 20 degrees, wind towards y, shoaling side", 20, 10, 90, true, 5},
+        SwellCase{"swell at 20 degrees, wind towards minus y, shoaling side", 20, 10, -90, true, 5},
+        SwellCase{"one bin at 45 degrees, wind towards y, shoaling side", 45, 0, 90, false, 5}),
     testing::NameFromWords());
 
 }  // namespace
