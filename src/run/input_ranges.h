@@ -41,9 +41,18 @@ inline bool in_range(const SettingRange& r, float v) {
 // which leaves the cell dry like any other land. A value that is not a finite number is a
 // damaged file.
 constexpr float kMaxCellDepth = 12000.0f;
+// No coast is higher than this (m above the datum): land with a bed above it is a no-data marker
+// of the grid, not a height. It is dry land for the flow; the sediment model gives it no
+// sediment (its bed is no heap of sand to slide into the sea).
+constexpr float kHighestLand = 10000.0f;
 
 inline bool is_cell_depth(float depth) {
     return std::isfinite(depth) && depth <= kMaxCellDepth;
+}
+
+// True for a bed level (m, positive up) that marks no-data land.
+inline bool is_no_data_land(float zb) {
+    return zb > kHighestLand;
 }
 
 }  // namespace zan

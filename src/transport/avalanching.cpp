@@ -4,7 +4,9 @@
 // tan(repose): on simple cells each cell changes by 0.1 (s - tan) times the neighbour's width,
 // on joint cells by an area-weighted share; what one loses the other gains. A cell gives at most
 // what lies above its hard bottom at the moment of the move, and the gain is scaled with it. The
-// sweeps stop at the first that moves nothing, or after AVALANCHE_MAXIMUM_ITERATIONS.
+// sweeps stop at the first that moves nothing, or after AVALANCHE_MAXIMUM_ITERATIONS. Land at a
+// no-data depth holds no sediment: a face next to it is never judged (its bed, a marker tens of
+// kilometres high, would otherwise slide into the sea and bury it).
 //
 //        n (slot 3 of c: south)      the faces judged from c: its west (slot 4) and
 //   n    c                           south (slot 3) faces; the east and north faces are
@@ -47,6 +49,8 @@ void apply_avalanching(Model& model) {
     const float tan = model.settings.repose_angle;
     const float threshold = tan + 1.0e-5f;
     const int na = g.NCELLS;
+    const bool any_land = model.sed.n_no_data_land > 0;
+    const Array1<int>& land = model.sed.no_data_land;
     for (int sweep = 1; sweep <= model.settings.avalanche_maximum_iterations; ++sweep) {
         for (int i = 1; i <= na; ++i) b(i) = g.zb(i);
         int moves = 0;
@@ -55,6 +59,7 @@ void apply_avalanching(Model& model) {
             for (const int slot : {4, 3}) {
                 const int n = g.nbcell(c, slot);
                 if (n < 1 || n > na) continue;
+                if (any_land && (land(c) != 0 || land(n) != 0)) continue;
                 const float wc = slot == 4 ? g.cell_dx(c) : g.cell_dy(c);
                 const float wn = slot == 4 ? g.cell_dx(n) : g.cell_dy(n);
                 const float s = (b(c) - b(n)) / g.dist_nb(c, slot);
@@ -76,6 +81,7 @@ void apply_avalanching(Model& model) {
                 if (side != 4 && side != 3) continue;
                 const int n = g.nbcell(c, f);
                 if (n < 1 || n > na) continue;
+                if (any_land && (land(c) != 0 || land(n) != 0)) continue;
                 const float s = (b(c) - b(n)) / g.dist_nb(c, f);
                 const float share = 0.2f * g.area(c) * g.dist_nb(c, f) / (g.area(c) + g.area(n));
                 if (s > threshold && b(c) > hb.zbhard(c)) {

@@ -15,7 +15,8 @@
 //   qbslope(i) = sum_f (ds / dist) / A(i) slope_coefficient qb_f (zb(n) - zb(i))   (kg/(m2 s)),
 // with qb_f = h uv (1 - rsk) C at the face. What one cell gives the other receives: A(i) times
 // the face term is the same seen from either side, and a face closed on one side is closed on
-// both.
+// both. Land at a no-data depth carries no sediment: its faces are closed and its bed keeps its
+// level.
 #include <algorithm>
 #include <cmath>
 
@@ -43,6 +44,17 @@ void close_cells_of_list(Model& model, int count, const Array1<int>& cells) {
     }
 }
 
+// Land at a no-data depth keeps its bed: no class change, no bed change.
+void keep_no_data_land(Model& model) {
+    SedimentState& sed = model.sed;
+    if (sed.n_no_data_land == 0) return;
+    for (int i = 1; i <= model.grid.NCELLS; ++i) {
+        if (sed.no_data_land(i) == 0) continue;
+        for (int k = 1; k <= model.settings.nsed; ++k) sed.dzbk(i, k) = 0.0f;
+        sed.dzb(i) = 0.0f;
+    }
+}
+
 // The single-layer form on every active cell: dzbk from the exchange with the capacity C* that
 // the concentration solve used and the bed-slope term, dzb their sum.
 void compute_exchange_bed_change(Model& model) {
@@ -64,6 +76,7 @@ void compute_exchange_bed_change(Model& model) {
             sed.dzb(i) += sed.dzbk(i, k);
         }
     }
+    keep_no_data_land(model);
 }
 
 // zb := zb1 + dzb on every active cell, then the backstop at the hard bottom: erosion stops at
@@ -173,6 +186,12 @@ void compute_bedslope_fluxes(Model& model) {
             }
         }
         for (int e = 1; e <= bl.nland; ++e) face(bl.land_cell(e), bl.land_face(e)) = 0.0f;
+        if (sed.n_no_data_land > 0) {
+            for (int i = 1; i <= g.NCELLS; ++i) {
+                if (sed.no_data_land(i) == 0) continue;
+                for (int f = 1; f <= g.ncface(i); ++f) close_face(model, i, f);
+            }
+        }
         // A cell at or below its hard bottom feeds no lower neighbour; it still receives.
         for (int m = 1; m <= hb.nhard; ++m) {
             const int c = hb.hardcell(m);
@@ -287,6 +306,7 @@ void compute_mixing_layer_bed_change(Model& model) {
                              dt / nk;
         }
     }
+    keep_no_data_land(model);
     move_bed_above_hard_bottom(model);
 }
 

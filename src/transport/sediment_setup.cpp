@@ -20,10 +20,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/console.h"
 #include "base/free_format.h"
 #include "base/stop.h"
 #include "base/trim_blanks.h"
 #include "coupling/wave_fields.h"
+#include "run/input_ranges.h"
 #include "transport/sediment_setup.h"
 #include "transport/sediment_step.h"
 #include "transport/transport_services.h"
@@ -176,6 +178,29 @@ void set_empty_hard_bottom(Model& model) {
     hb.ishard.resize(model.grid.NCELLSD, 0);
 }
 
+// The active cells whose bed lies above the highest land: a no-data depth of the grid (-99999,
+// -1e30), which the flow runs as dry land. They carry no sediment (the bed-slope load and
+// avalanching leave them out, and their bed keeps its level); the run says how many there are,
+// once, with the first of them.
+void mark_no_data_land(Model& model) {
+    const CellGrid& g = model.grid;
+    SedimentState& sed = model.sed;
+    sed.no_data_land.resize(g.NCELLSD, 0);
+    int count = 0, first = 0;
+    for (int i = 1; i <= g.NCELLS; ++i) {
+        if (!is_no_data_land(g.zb(i))) continue;
+        sed.no_data_land(i) = 1;
+        if (++count == 1) first = i;
+    }
+    sed.n_no_data_land = count;
+    if (count == 0) return;
+    write_console_and_log(
+        {free_line("WARNING: ", count, " active cells have a no-data depth (below ", -kHighestLand,
+                   " m; the first is cell ", first, " at ", -g.zb(first), " m)"),
+         free_line("         They are dry land without sediment: no sediment slides off or onto "
+                   "them, and their bed keeps its level")});
+}
+
 // Step 13: constant waves drive the sediment; the wave fields exist with their start values and
 // carry the constant period and direction and no dissipation. The step derives the orbital
 // velocity and the height from the constant height and period.
@@ -266,6 +291,7 @@ void init_sediment(Model& model) {
     } else {
         set_empty_hard_bottom(model);
     }
+    mark_no_data_land(model);
     if (s.constant_waves) set_constant_waves(model);
     if (!s.transport_grain) set_bed_diameter(model);
     if (s.tracer_on) {

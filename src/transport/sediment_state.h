@@ -60,6 +60,11 @@ struct SedimentState {
     // level (no bed change during the ramp), kg: the sum over the ramp's steps of
     // dtime area aws (C* - C). Reported at the end of the ramp.
     Array1<double> ramp_uptake;
+    // (NCELLSD) 1 for an active cell whose bed lies above the highest land (a no-data depth of
+    // the grid), else 0; set once by the set-up. Such a cell carries no sediment: it takes no
+    // part in the bed-slope load or avalanching and its bed keeps its level.
+    Array1<int> no_data_land;
+    int n_no_data_land = 0;  // the number of such cells
 };
 
 // The hard bottom: an empty one has nhard 0, zbhard -999999.0 and ishard 0 on every cell.

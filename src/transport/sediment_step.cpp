@@ -122,30 +122,38 @@ void add_ramp_uptake(Model& model) {
     }
 }
 
-// At the end of a ramp without bed change: what the water took up from a bed that kept its
-// level (console and run log). That sediment stays in the water, or leaves through the open
-// boundaries, though the bed never lost it; from the next step on the bed follows the exchange.
-void report_ramp_uptake(const Model& model) {
+}  // namespace
+
+// What the water took up from a bed that kept its level during the ramp, or, where it laid down
+// more than it took up, what it gave to it, in total and (several classes) per class. Sediment
+// taken up stays in the water, or leaves through the open boundaries, though the bed never lost
+// it; sediment given to the bed is lost to both. From the next step on the bed follows the
+// exchange.
+std::vector<std::string> ramp_uptake_report(const Model& model) {
     const RunSettings& s = model.settings;
     const SedimentState& sed = model.sed;
     double total = 0.0;
     for (int k = 1; k <= s.nsed; ++k) total += sed.ramp_uptake(k);
+    const bool deposit = total < 0.0;
     std::vector<std::string> lines = {
         free_line("Sediment: the bed kept its level during the ramp (CALC_MORPH_DURING_RAMP off), "
-                  "while the water took up ",
-                  static_cast<float>(total), " kg of sediment from it"),
-        free_line("         (net, uptake less deposition; from the next step on the bed follows "
-                  "the exchange)")};
+                  "while the water ",
+                  deposit ? "gave " : "took up ", static_cast<float>(std::fabs(total)),
+                  deposit ? " kg of sediment to it" : " kg of sediment from it"),
+        free_line(deposit ? "         (net, deposition less uptake; "
+                          : "         (net, uptake less deposition; ",
+                  "from the next step on the bed follows the exchange)")};
     if (s.nsed > 1) {
         for (int k = 1; k <= s.nsed; ++k) {
+            const double q = sed.ramp_uptake(k);
             lines.push_back(free_line("         class ", k, " (", s.sed_diam(k) * 1000.0f,
-                                      " mm): ", static_cast<float>(sed.ramp_uptake(k)), " kg"));
+                                      " mm): ", q < 0.0 ? "gave " : "took up ",
+                                      static_cast<float>(std::fabs(q)),
+                                      q < 0.0 ? " kg to the bed" : " kg"));
         }
     }
-    write_console_and_log(lines);
+    return lines;
 }
-
-}  // namespace
 
 // Reads constant_wave_height, constant_wave_period, h, grav, pi, eps. Writes waveob and waveh
 // of the active cells.
@@ -361,7 +369,8 @@ void solve_sediment_step(Model& model) {
     if (bed_changes && !s.single_size) settle_class_bed_changes(model);
     if (!bed_changes) {
         add_ramp_uptake(model);
-        if (model.clock.ntime == model.clock.nramp) report_ramp_uptake(model);
+        if (model.clock.ntime == model.clock.nramp)
+            write_console_and_log(ramp_uptake_report(model));
     }
     report_large_concentration(model);
     compute_total_load(model);

@@ -4,6 +4,9 @@
 // change and avalanching.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "run/model.h"
 
 namespace zan {
@@ -85,5 +88,10 @@ void print_concentration_diagnostic(const Model& model, int i, int ks);
 
 // Slopes steeper than the angle of repose slide until they are back under it (USE_AVALANCHING).
 void apply_avalanching(Model& model);
+
+// Reads ramp_uptake, nsed, sed_diam. Returns the lines that the end of a ramp without bed change
+// reports: the net sediment the water took up from the bed (or gave to it), per class with
+// several. Written by the sediment step to the console and the run log.
+std::vector<std::string> ramp_uptake_report(const Model& model);
 
 }  // namespace zan

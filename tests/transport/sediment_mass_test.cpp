@@ -5,7 +5,7 @@
 // (the depth steps where the suspension factor jumps), the three capacity formulas, three grain
 // classes (in equal and in uneven shares), flats that wet and dry, a hard-bottom patch on the
 // mound that the flow reaches (with one class and with three) and a mound steep enough to
-// avalanche.
+// avalanche, also beside land marked by a no-data depth (-99999 m), which keeps its bed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,7 +32,10 @@ struct BasinCase {
     std::string cards;  // capacity, hard bottom, avalanching
     std::string grain;
     bool hard = false;  // a hard-bottom patch 2 mm under the top of the mound
+    bool land = false;  // the last column land at the no-data depth -99999 m
 };
+
+constexpr float kNoDataDepth = -99999.0f;
 
 constexpr int kNi = 14, kNj = 8;
 
@@ -63,7 +66,7 @@ testing::GridFileSpec basin_grid(const BasinCase& c) {
     for (int j = 1; j <= kNj; ++j) {
         for (int i = 1; i <= kNi; ++i) {
             const size_t k = static_cast<size_t>((j - 1) * kNi + i - 1);
-            grid.depths[k] = basin_depth(c.bed, i, j);
+            grid.depths[k] = c.land && i == kNi ? kNoDataDepth : basin_depth(c.bed, i, j);
             if (on_mound(i, j)) hard[k] = grid.depths[k] + 0.002f;
         }
     }
@@ -122,6 +125,15 @@ TEST_P(ClosedBasin, KeepsWaterPlusBedSedimentOfEveryClassOverADay) {
     if (c.hard) {
         EXPECT_GT(on_hard_bottom, 0);  // the flow did wear the mound down to its hard bottom
     }
+    if (c.land) {
+        for (int i = 1; i <= m.grid.NCELLS; ++i) {
+            if (m.sed.zb0(i) == -kNoDataDepth) {
+                EXPECT_EQ(m.grid.zb(i), -kNoDataDepth) << i;
+            } else {
+                EXPECT_LT(m.grid.zb(i), 0.0f) << i;  // no land slid into the basin
+            }
+        }
+    }
 }
 
 const std::string kOneClass = "CONSTANT_GRAIN_SIZE 0.2\n";
@@ -144,7 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
         BasinCase{"hard bottom on the mound", Bed::mound, 20.0f, kHard, kOneClass, true},
         BasinCase{"hard bottom on the mound, three classes", Bed::mound, 20.0f, kHard,
                   kThreeClasses, true},
-        BasinCase{"avalanching mound", Bed::steep_mound, 2.0f, "USE_AVALANCHING ON\n", kOneClass}),
+        BasinCase{"avalanching mound", Bed::steep_mound, 2.0f, "USE_AVALANCHING ON\n", kOneClass},
+        BasinCase{"avalanching mound beside no-data land", Bed::steep_mound, 2.0f,
+                  "USE_AVALANCHING ON\n", kOneClass, false, true}),
     testing::NameFromWords());
 
 }  // namespace

@@ -14,6 +14,8 @@
 //                   bed layers, a class that never moves to rounding; a tracer keeps its share
 //   bed layers      a mixed bed under clear water coarsens at its surface, its fractions and
 //                   layers stay sound, and a time-step reduction gives back layers and fractions
+//   no-data land    land marked by a no-data depth carries no sediment: the sea bed next to it
+//                   evolves as next to land at -20 m, with avalanching, and the land keeps its bed
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -617,6 +619,65 @@ TEST(SedimentRuns, TracerOfOneClassKeepsItsShareAndMovesNoBed) {
     EXPECT_LT(std::fabs(mass), 1e-3 * gross) << "mass " << mass << " gross " << gross;
     for (int i = 1; i <= m.grid.NCELLSD; ++i) {
         EXPECT_EQ(m.grid.zb(i), zb_start[static_cast<size_t>(i - 1)]) << i;
+    }
+}
+
+TEST(SedimentRuns, NoDataLandKeepsItsBedAndLeavesTheSeaBedAsLandAtMinusTwentyDoes) {
+    // 14 x 8 cells of 50 m, 2 m deep, the last column land; wind and constant waves stir the bed
+    // for half an hour with avalanching on. Land at a no-data depth carries no sediment: the sea
+    // bed ends where it does beside land at -20 m (a slope below the angle of repose), the land
+    // keeps its bed, and the start-up says how many cells are such land, once.
+    const int ni = 14, nj = 8;
+    auto run_with_land = [&](Model& m, float land_depth) {
+        testing::TempDir dir;
+        Channel basin = sloping_channel(ni, nj, 50.0f, 0.0, 0.0, 0.0f);
+        for (int j = 1; j <= nj; ++j) {
+            for (int i = 1; i <= ni; ++i) {
+                basin.grid.depths[static_cast<size_t>(file_cell(ni, i, j) - 1)] =
+                    i == ni ? land_depth : 2.0f;
+            }
+        }
+        basin.params.wind_curves.push_back(
+            {"Wind/Curve", {0.0f, 24.0f}, {15.0f, 15.0f}, {225.0f, 225.0f}});
+        const std::string console =
+            run_case(m, basin,
+                     "HYDRO_TIMESTEP 120.0\nDURATION_RUN 0.5\nDURATION_RAMP 0.01\n"
+                     "WIND_INPUT_CURVE params.h5 \"Wind/Curve\"\nCALC_MORPH_DURING_RAMP ON\n"
+                     "CONSTANT_WAVE_HEIGHT 0.6\nCONSTANT_WAVE_PERIOD 4.0\nUSE_AVALANCHING ON\n");
+        return std::vector<std::string>{console, testing::read_text_file("ZAN_DIAG.TXT")};
+    };
+    Model beside_land;
+    const std::vector<std::string> plain = run_with_land(beside_land, -20.0f);
+    const std::string warning = "WARNING: 8 active cells have a no-data depth";
+    for (const std::string& out : plain) EXPECT_EQ(out.find(warning), std::string::npos);
+    bool moved = false;
+    for (int j = 1; j <= nj; ++j) {
+        for (int i = 1; i < ni; ++i) {
+            const int c = cell_at(beside_land, i, j);
+            moved = moved || beside_land.grid.zb(c) != beside_land.sed.zb0(c);
+        }
+    }
+    ASSERT_TRUE(moved);  // the sea bed did change
+    for (const float marker : {-99999.0f, -1.0e30f, -3.4e38f}) {
+        SCOPED_TRACE(marker);
+        Model m;
+        const std::vector<std::string> outs = run_with_land(m, marker);
+        for (int j = 1; j <= nj; ++j) {
+            for (int i = 1; i <= ni; ++i) {
+                const int c = cell_at(m, i, j);
+                if (i == ni) {
+                    EXPECT_EQ(m.grid.zb(c), -marker) << i << " " << j;
+                } else {
+                    EXPECT_EQ(m.grid.zb(c), beside_land.grid.zb(cell_at(beside_land, i, j)))
+                        << i << " " << j;
+                }
+            }
+        }
+        for (const std::string& out : outs) {
+            const size_t p = out.find(warning);
+            ASSERT_NE(p, std::string::npos) << out.substr(0, 3000);
+            EXPECT_EQ(out.find(warning, p + 1), std::string::npos);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Pieces of the sediment step on hand-filled states: the orbital velocity of constant waves, the
 // hiding factors of a D50 field, the total load of a uniform state, the ghost copy of the bed
-// change, the hard-bottom limit of the capacity, the bed-slope flux and avalanching.
+// change, the hard-bottom limit of the capacity, the bed-slope flux, avalanching (beside land at
+// a no-data depth too) and the words of the ramp's uptake report.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -445,6 +446,42 @@ TEST(Avalanching, FacesTowardsGhostsAndGentleSlopesMoveNothing) {
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     }
     EXPECT_EQ(m->grid.zb(1), 0.0f);
+}
+
+TEST(SedimentStepPieces, RampReportSaysTakenUpOrGivenToTheBedByTheSignOfTheNet) {
+    auto m = uniform_model(3, 1, 10.0f, 10.0f);
+    m->settings.nsed = 2;
+    m->settings.sed_diam = Array1<float>(2, 0.0f);
+    m->settings.sed_diam(1) = 0.1f / 1000.0f;  // m, as the cards give mm
+    m->settings.sed_diam(2) = 0.4f / 1000.0f;
+    m->sed.ramp_uptake = Array1<double>(2, 0.0);
+    struct Case {
+        double class1, class2;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {2.5,
+         0.5,
+         {" Sediment: the bed kept its level during the ramp (CALC_MORPH_DURING_RAMP off), while "
+          "the water took up 3.0 kg of sediment from it",
+          "          (net, uptake less deposition; from the next step on the bed follows the "
+          "exchange)",
+          "          class 1 (0.1 mm): took up 2.5 kg",
+          "          class 2 (0.4 mm): took up 0.5 kg"}},
+        {1.5,
+         -4.0,
+         {" Sediment: the bed kept its level during the ramp (CALC_MORPH_DURING_RAMP off), while "
+          "the water gave 2.5 kg of sediment to it",
+          "          (net, deposition less uptake; from the next step on the bed follows the "
+          "exchange)",
+          "          class 1 (0.1 mm): took up 1.5 kg",
+          "          class 2 (0.4 mm): gave 4.0 kg to the bed"}},
+    };
+    for (const Case& c : cases) {
+        m->sed.ramp_uptake(1) = c.class1;
+        m->sed.ramp_uptake(2) = c.class2;
+        EXPECT_EQ(ramp_uptake_report(*m), c.expected);
+    }
 }
 
 }  // namespace
