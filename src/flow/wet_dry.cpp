@@ -142,9 +142,11 @@ void mark_river_channels(Model& model, const std::vector<int>& by_depth) {
     while (head < tail) {
         const size_t at = head++;
         const int c = w.queue[at];
-        // The water spreads from a river cell and along the cells the rule dried; a cell the
-        // rule left wet is marked but leads no further.
-        if (at >= seeds && wet(c) == 1) continue;
+        // The water spreads from a river cell along the cells the rule dried, and along the
+        // cells it left wet in a strip narrower than three cells (kept for their depth alone:
+        // a deep reach of the channel, beyond which a shallower neck may still be cut). A cell
+        // the rule left wet in wider water is marked but leads no further.
+        if (at >= seeds && wet(c) == 1 && !too_narrow_to_stay_wet(g, wet, c)) continue;
         for (int k = 1; k <= g.ncface(c); ++k) {
             const int nb = g.nbcell(c, k);
             if (nb < 1 || nb > g.NCELLS || by_depth[static_cast<size_t>(nb)] != 1) continue;
@@ -294,10 +296,11 @@ void update_wet_dry(Model& model) {
     }
     dry_narrow_strips(model, nullptr);
     // A river must enter: where the rule has dried a cell that carries a river's water (a cell
-    // of the string, or one joined to it through cells the rule dried, up to water wide enough
-    // to keep), the passes run again from the wet flags by depth with those cells drying as
-    // isolated cells only, so that a narrow channel keeps its water until the tide or the river
-    // itself lets it fall dry. Elsewhere, and where no such cell was dried, the rule stands.
+    // of the string, or one joined to it through cells the rule dried or kept in a strip
+    // narrower than three cells, up to water wide enough to keep), the passes run again from the
+    // wet flags by depth with those cells drying as isolated cells only, so that a narrow channel
+    // keeps its water until the tide or the river itself lets it fall dry. Elsewhere, and where no
+    // such cell was dried, the rule stands.
     const bool rivers = bl.nriver > 0;
     if (rivers) {
         RiverChannelWork& w = model.river_channels;

@@ -34,9 +34,13 @@ struct RiverChannelWork {
 };
 
 // Depth h := max(hmin, p/grav - zb) and wet flag of every cell; land ghosts dry; isolated wet
-// cells and wet strips narrower than three cells dried (four passes), except that the cells of a
-// river string and the narrow channel that carries its water only dry as isolated cells (a
-// river cell the rule dries while it holds water is warned of, once per string); iwet2dry marks;
+// cells (fewer than two wet neighbours) dried, and wet strips narrower than three cells dried
+// where their cells hold 0.3 m or less (four passes): a cell holding more than 0.3 m, anywhere,
+// dries only by depth or as an isolated cell, so a tidal creek two cells wide stays wet while
+// it holds more than 0.3 m and is dried with its strip once it holds less. The cells of a river
+// string and the narrow channel that carries its water also dry only as isolated cells, at any
+// depth above hmin (a river cell the rule dries while it holds water is warned of, once per
+// string); iwet2dry marks;
 // velocity and eddy viscosity of newly wet cells from their neighbours (five passes); wetfac := 1;
 // with the mixing-length model the distance dist_dry (m) of every active cell to the nearest dry
 // cell. Reads p, zb, grav, hmin, eps, turbul, the grid and connectivity, land and river entries,
@@ -46,8 +50,10 @@ void update_wet_dry(Model& model);
 
 // carries(c) := 1 for the active cells that carry the water of a river string: its own cells
 // wet by their depth, and every cell wet by its depth (by_depth) that joins them through cells
-// the strip rule dried (wetflag after the rule): the channel from the river to water wide enough
-// to keep, whose first kept cells are marked too. Called by update_wet_dry.
+// the strip rule dried or kept in a strip narrower than three cells (wetflag after the rule; a
+// reach kept for its depth alone, so that a shallower neck beyond it is found): the channel from
+// the river to water wide enough to keep, whose first cells are marked too. Called by
+// update_wet_dry.
 void mark_river_channels(Model& model, const std::vector<int>& by_depth);
 
 // h_held of every cell wet in the step just computed := its depth p/grav - zb (dry cells keep

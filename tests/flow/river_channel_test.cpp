@@ -1,16 +1,20 @@
 // A river that reaches the sea through a narrow channel under a tide: the prescribed inflow
-// enters in full, whatever the channel's width, and a tidal creek two cells wide stays wet while
-// it holds water.
+// enters in full, whatever the channel's width, and the channel stays wet while it holds water.
 //
 //   column  1 ............ 12 13 ........ 20
-//           R  channel (W rows, 2.2 m deep)   basin 3 m deep, tide on column 20
+//           R  channel (W rows, B below the datum)   basin 3 m deep, tide on column 20
 //           R  flats beside it, 0.5 m above the datum: dry at low water, wet at high water
 //
 // The river string R covers the channel's cells of column 1 and pushes its water east. At high
 // water the flats flood and the channel lies in water wider than three cells; at low water it
-// is W cells wide and holds 1.2 m.
+// is W cells wide and holds B - 1 m and what the river adds. A channel 2.2 m deep holds 1.2 m
+// then, more than the 0.3 m above which no cell takes the strip tests. A channel 1.2 m deep
+// holds 0.2 m: there only the river's claim on its channel keeps it wet. A small river leaves
+// it below 0.3 m; a large one raises the reach above 0.3 m while the mouth stays shallower, a
+// neck between a reach kept for its depth and the basin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -46,21 +50,23 @@ bool in_channel(int j, int w) {
 
 struct ChannelCase {
     const char* what;
-    int width;         // cells
-    bool river;        // false: a tidal creek, closed at its head
-    double q;          // m3/s of the river
-    double min_share;  // of the prescribed volume that must enter
+    int width;               // cells
+    float bed;               // m below the datum
+    bool river;              // false: a tidal creek, closed at its head
+    double q;                // m3/s of the river
+    double min_share;        // of the prescribed volume that must enter
+    double low_water_below;  // m that no channel cell reaches about low water (0: unchecked)
 };
 
 void PrintTo(const ChannelCase& c, std::ostream* os) {
     *os << c.what;
 }
 
-GridFileSpec channel_grid(int w) {
+GridFileSpec channel_grid(int w, float bed) {
     GridFileSpec grid = testing::make_uniform_grid(kNi, kNj, kDx, kDx, 3.0f, 0.025f);
     for (int j = 1; j <= kNj; ++j) {
         for (int i = 1; i <= kChannelEnd; ++i) {
-            grid.depths[static_cast<size_t>(file_cell(i, j) - 1)] = in_channel(j, w) ? 2.2f : -0.5f;
+            grid.depths[static_cast<size_t>(file_cell(i, j) - 1)] = in_channel(j, w) ? bed : -0.5f;
         }
     }
     return grid;
@@ -97,7 +103,7 @@ class RiverChannel : public ::testing::TestWithParam<ChannelCase> {};
 TEST_P(RiverChannel, DeliversItsInflowAndKeepsTheChannelWetWhileItHoldsWater) {
     const ChannelCase& c = GetParam();
     testing::TempDir dir;
-    ASSERT_GE(testing::write_grid_file("grid.h5", channel_grid(c.width)), 0);
+    ASSERT_GE(testing::write_grid_file("grid.h5", channel_grid(c.width, c.bed)), 0);
     ASSERT_GE(testing::write_parameter_file("params.h5", channel_strings(c)), 0);
     std::string cards = testing::fixture_file_cards() + "HYDRO_TIMESTEP 120.0\nDURATION_RUN " +
                         std::to_string(kRunHours) +
@@ -108,6 +114,7 @@ TEST_P(RiverChannel, DeliversItsInflowAndKeepsTheChannelWetWhileItHoldsWater) {
     Model m;
     double prescribed = 0, delivered = 0;  // m3
     int wet_checks = 0, dried_holding_water = 0;
+    double low_water_deepest = 0;  // m, in the hour about each low water
     testing::run_case_cards(m, RunMode::flow_only, [&](Model& model) {
         const FlowState& f = model.flow;
         const CellGrid& g = model.grid;
@@ -123,20 +130,24 @@ TEST_P(RiverChannel, DeliversItsInflowAndKeepsTheChannelWetWhileItHoldsWater) {
             }
         }
         // Every channel cell that holds more than 0.1 m is wet.
+        const double hours = model.clock.time / 3600.0;
+        const bool low_water = std::fabs(hours - 0.5 * kTidePeriod) < 0.5 ||
+                               std::fabs(hours - 1.5 * kTidePeriod) < 0.5;
         for (int j = 1; j <= kNj; ++j) {
             if (!in_channel(j, c.width)) continue;
             for (int i = 1; i <= kChannelEnd; ++i) {
                 const int cell = g.file_cell_map(file_cell(i, j));
-                if (f.p(cell) / model.settings.grav - g.zb(cell) <= 0.1f) continue;
+                const float depth = f.p(cell) / model.settings.grav - g.zb(cell);
+                if (low_water) low_water_deepest = std::max(low_water_deepest, double{depth});
+                if (depth <= 0.1f) continue;
                 ++wet_checks;
                 dried_holding_water += f.wetflag(cell) == 0;
             }
         }
     });
-    fprintf(stderr, "MEAS %s delivered %.5f dried %d of %d\n", c.what,
-            prescribed > 0 ? delivered / prescribed : 0.0, dried_holding_water, wet_checks);
     EXPECT_GT(wet_checks, 0);
     EXPECT_EQ(dried_holding_water, 0) << "of " << wet_checks << " channel cells holding water";
+    if (c.low_water_below > 0) EXPECT_LT(low_water_deepest, c.low_water_below);
     if (c.river) {
         ASSERT_GT(prescribed, 0.0);
         EXPECT_GT(delivered, c.min_share * prescribed)
@@ -147,10 +158,15 @@ TEST_P(RiverChannel, DeliversItsInflowAndKeepsTheChannelWetWhileItHoldsWater) {
 
 INSTANTIATE_TEST_SUITE_P(
     NarrowChannels, RiverChannel,
-    ::testing::Values(ChannelCase{"river through four cells", 4, true, 20.0, 0.98},
-                      ChannelCase{"river through two cells", 2, true, 20.0, 0.98},
-                      ChannelCase{"river through one cell", 1, true, 10.0, 0.98},
-                      ChannelCase{"tidal creek two cells wide", 2, false, 0.0, 0.0}),
+    ::testing::Values(
+        ChannelCase{"river through four cells", 4, 2.2f, true, 20.0, 0.98, 0.0},
+        ChannelCase{"river through two cells", 2, 2.2f, true, 20.0, 0.98, 0.0},
+        ChannelCase{"river through one cell", 1, 2.2f, true, 10.0, 0.98, 0.0},
+        ChannelCase{"tidal creek two cells wide", 2, 2.2f, false, 0.0, 0.0, 0.0},
+        ChannelCase{"small shallow river through two cells", 2, 1.2f, true, 2.0, 0.98, 0.3},
+        ChannelCase{"small shallow river through one cell", 1, 1.2f, true, 1.0, 0.98, 0.3},
+        ChannelCase{"river through two cells with a shallow neck", 2, 1.2f, true, 20.0, 0.98, 0.0},
+        ChannelCase{"river through one cell with a shallow neck", 1, 1.2f, true, 10.0, 0.98, 0.0}),
     testing::NameFromWords());
 
 TEST(RiverChannel, RiverCellTheRuleDriesWhileItHoldsWaterIsWarnedOfOnceNamingItsString) {
