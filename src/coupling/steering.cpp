@@ -168,6 +168,20 @@ void compute_mean_boundary_level(Model& m, float t, float& level) {
     level = count > 0 ? c.ramp * sum / static_cast<float>(count) : 0.0f;
 }
 
+// The steering time after a wave run made at `time`: the last one moved on by the interval. An
+// interval shorter than the time since the last steering time (0 among them) runs the waves at
+// every step: their results then belong to this step, and the wave model sees the tide of now,
+// not that of a steering time left behind.
+namespace {
+
+float next_steering_time(float next, float interval, float time) {
+    next = next + interval;
+    if (interval >= 0.0f && next < time) next = time;
+    return next;
+}
+
+}  // namespace
+
 // The clock of the steps run as the time loop runs them, without a reduction of the time step,
 // and the steering times as run_steering_step moves them: a wave run at the start, then one at
 // each step whose time passes the next steering time. A reduced step recomputes a step at an
@@ -185,8 +199,7 @@ int count_coupled_wave_runs(const Model& m) {
         if (steps >= kMaxSteps || !(c.time + c.dtime > c.time)) return 0;
         if (c.time > next) {
             ++runs;
-            next = next + interval;
-            if (next < c.time) next = c.time;
+            next = next_steering_time(next, interval, c.time);
         }
         advance_clock(c);
     }
@@ -214,11 +227,7 @@ void run_steering_step(Model& m) {
         st.steer_time_prev = st.steer_time_next;
         compute_mean_boundary_level(m, time, st.tide_mean_now);
         for (int k = 0; k < nfields; ++k) copy_cells(*fields[k].old_run, *fields[k].new_run);
-        st.steer_time_next = st.steer_time_next + run.steer_interval;
-        // An interval shorter than the time since the last steering time (0 among them) runs the
-        // waves at every step: their results then belong to this step, and the wave model sees
-        // the tide of now, not that of a steering time left behind.
-        if (run.steer_interval >= 0.0f && st.steer_time_next < time) st.steer_time_next = time;
+        st.steer_time_next = next_steering_time(st.steer_time_next, run.steer_interval, time);
         compute_mean_boundary_level(m, st.steer_time_next, st.tide_mean_next);
         transfer_flow_to_waves(m);
         run_wave_model(m, run.run_mode, run.steer_cycle);
