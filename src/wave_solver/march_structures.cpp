@@ -8,12 +8,13 @@
 //       Kt = min(1, 0.64 (Hp / W)^0.31 + 0.4 d0 / Hp),  F = 1 / Kt^2
 //     or, for waves already higher than the upstream ones (rH = H / Hp), F = 1.25 rH^2 (type 6,
 //     rH > 0.9) and F = 1.5 rH^2 (type 7, rH > 1.01).
-// Set-up: the momentum balance across the column, d(eta)/dx = -(dSxx/dx + dSxy/dy) / (g h), with
-// the stresses per unit density (m3/s2), limited to 1 mm per column; breaking cells follow the
-// bed, (hp - h) / 5; the new level is smoothed across the rows and averaged with the column
-// before. Run-up: a beach run-up level from the upstream depth and the top elevation R, limited
-// by the running height means of the row, which may flood the next cells. Mounds: the depth over
-// a mound crest ahead of the march from the crest's submergence and the arriving height.
+// Set-up: the momentum balance across the column, d(eta)/dx = -(dSxx/dx + dSxy/dy) / (g (h + eta)),
+// with the stresses per unit density (m3/s2), in the surf zone, behind it and in the set-down
+// before it; seaward of the surf zone a rise of the level is held at 1 cm; the new level is
+// smoothed across the wet rows. Run-up: a beach run-up level from the upstream depth and the top
+// elevation R, limited by the running height means of the row, which may flood the next cells.
+// Mounds: the depth over a mound crest ahead of the march from the crest's submergence and the
+// arriving height.
 #include <algorithm>
 #include <cmath>
 
@@ -53,7 +54,23 @@ float porous_breakwater_factor(const Model& m, int col, int r, float w, int type
     return f;
 }
 
+// True where the cell lies seaward of the surf zone: deeper than 2 m, not breaking, and no
+// set-up carried in from upstream (the level of the column before at most 1 cm). There the
+// waves only shoal, refract and diffract and set the level down; a rise there comes from
+// momentum the march hands to land, a structure or the edge of the grid (the stress falling in
+// the lee of an island, the level in front of a quay), not to the water, and is held at 1 cm.
+bool seaward_of_surf_zone(const Model& m, int col, int j) {
+    return m.wave_grid.depth_work(col, j) > 2.0f && m.wave_results.break_index(col, j) != 1 &&
+           m.wave_results.wave_setup(col - 1, j) <= 0.01f;
+}
+
 // Set-up of column col (2 <= col < ni_work) from the stress gradients; w the row buffer.
+// The level follows the cross-shore momentum balance of the mean flow,
+//   g (h + eta) d(eta)/dx = -(dSxx/dx + dSxy/dy),
+// stepped from the column before across the face between the two columns, at the total depth of
+// that face. It rises where breaking takes momentum out of the waves (the surf zone), keeps what
+// the waves carried behind it (the trough of a bar) and falls where shoaling waves gain it (the
+// set-down before breaking).
 void compute_column_setup(Model& m, Array1<float>& w, int col) {
     const WaveGrid& g = m.wave_grid;
     const Array2<float>& d = g.depth_work;
@@ -61,8 +78,6 @@ void compute_column_setup(Model& m, Array1<float>& w, int col) {
     const Array2<float>& hs = m.wave_solver_fields.hs_fwd;
     Array2<float>& eta = m.wave_results.wave_setup;
     const int nj = g.nj_work;
-    const float dmin = g.max_depth > 1.0f ? 0.5f : 0.05f;
-    const float e0 = 0.05f * g.dx_work(col);
     auto wet = [&](int j) { return d(col, j) > 0.001f; };
     // Rows 2..nj-1, whose neighbours across the march are rows j -+ 1; on a grid of one or two
     // rows every row, a missing neighbour taken as the row itself (no change across the rows).
@@ -72,33 +87,49 @@ void compute_column_setup(Model& m, Array1<float>& w, int col) {
 
     for (int j = lo; j <= hi; ++j) {
         if (!wet(j)) continue;
-        const float h = d(col, j), hp = d(col - 1, j);
-        const float bracket = res.sxx(col, j) - res.sxx(col - 1, j) +
-                              0.5f * (res.sxy(col, above(j)) - res.sxy(col, below(j))) *
-                                  g.dx_work(col) / g.dy_work(j);
-        const float grad =
-            std::clamp(bracket / (g_wave * std::max({h, dmin, hp - e0})), -0.001f, 0.001f);
-        float e = eta(col - 1, j) - grad;
-        if (res.break_index(col, j) == 1) e = std::max(0.0f, eta(col - 1, j) + (hp - h) / 5);
-        eta(col, j) = h <= 2.0f ? e : std::min(e, 0.01f);
+        const float h = d(col, j), hp = d(col - 1, j), ep = eta(col - 1, j);
+        float e = ep;
+        // Behind a dry cell no momentum flux enters through the face: the level is carried.
+        if (hp > 0.001f) {
+            const float bracket = res.sxx(col, j) - res.sxx(col - 1, j) +
+                                  0.5f * (res.sxy(col, above(j)) - res.sxy(col, below(j))) *
+                                      g.dx_work(col) / g.dy_work(j);
+            const float face_depth = std::max(0.5f * (h + hp) + ep, 0.01f);
+            e = ep - bracket / (g_wave * face_depth);
+        }
+        if (seaward_of_surf_zone(m, col, j)) e = std::min(e, 0.01f);
+        eta(col, j) = e;
     }
     for (int j = lo; j <= hi; ++j) {
         if (!wet(j)) continue;
         if (d(col, below(j)) <= 0.001f) eta(col, j) = eta(col, above(j));
         if (d(col, above(j)) <= 0.001f) eta(col, j) = eta(col, below(j));
+        // Before a dry cell (a shore, a quay) the level is at least the shore estimate from the
+        // heights, 0.17 times their mean, averaged with the level before.
         if (d(col + 1, j) <= 0.001f)
-            eta(col, j) = ((hs(col - 1, j) + hs(col, j)) * 0.085f + eta(col - 1, j)) / 2;
-        // The shore rule above (the level in front of a dry cell from the height, as on a beach)
-        // and the copies from the rows beside are bound by the cap of cells deeper than 2 m as
-        // the gradient's level is: in front of a quay or breakwater in deep water the waves do
-        // not break and raise no shore set-up.
-        if (d(col, j) > 2.0f) eta(col, j) = std::min(eta(col, j), 0.01f);
+            eta(col, j) = std::max(eta(col, j),
+                                   ((hs(col - 1, j) + hs(col, j)) * 0.085f + eta(col - 1, j)) / 2);
+        // The copies and the shore estimate are held as the balance's level is seaward of the
+        // surf zone: in front of a quay or breakwater in deep water the waves do not break and
+        // raise no shore set-up.
+        if (seaward_of_surf_zone(m, col, j)) eta(col, j) = std::min(eta(col, j), 0.01f);
     }
+    // Smoothing across the rows over the wet cells of each three; the first and last rows, which
+    // take the level of their inner neighbours afterwards, do not count.
     for (int j = 1; j <= nj; ++j) w(j) = 0;
+    for (int j = lo; j <= hi; ++j) {
+        if (!wet(j)) continue;
+        float sum = eta(col, j);
+        int n = 1;
+        for (int r : {below(j), above(j)}) {
+            if (r == j || r < lo || r > hi || !wet(r)) continue;
+            sum += eta(col, r);
+            ++n;
+        }
+        w(j) = sum / static_cast<float>(n);
+    }
     for (int j = lo; j <= hi; ++j)
-        if (wet(j)) w(j) = (eta(col, below(j)) + eta(col, j) + eta(col, above(j))) / 3;
-    for (int j = lo; j <= hi; ++j)
-        if (wet(j)) eta(col, j) = (w(j) + eta(col - 1, j)) / 2;
+        if (wet(j)) eta(col, j) = w(j);
     if (nj >= 3) {
         if (d(col, 1) > 0.001f) eta(col, 1) = eta(col, 2);
         if (d(col, nj) > 0.001f) eta(col, nj) = eta(col, nj - 1);

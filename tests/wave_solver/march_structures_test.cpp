@@ -119,7 +119,11 @@ testing::ColumnFixture setup_column(int nj, float h, float hp) {
     return fx;
 }
 
-TEST(MarchStructures, SetUpIncrementsAreLimitedAveragedAndCapped) {
+// The level of column 2 from column 1: eta = eta_p - dSxx / (g (h + hp) / 2 + g eta_p), the
+// stress difference over the total depth of the face between the columns, unlimited in the surf
+// zone, behind it and in the set-down; a rise is held at 1 cm only seaward of the surf zone
+// (deeper than 2 m, not breaking, no set-up carried in).
+TEST(MarchStructures, SetUpStepsTheMomentumBalanceAndHoldsOnlySeawardOfTheSurfZone) {
     struct Case {
         const char* name;
         float h, hp, dsxx, eta_prev;
@@ -128,12 +132,15 @@ TEST(MarchStructures, SetUpIncrementsAreLimitedAveragedAndCapped) {
     };
     const float g = 9.806f;
     const Case cases[] = {
-        {"divided by g h", 5, 5.1f, 0.01f, 0, 0, -0.5f * 0.01f / (g * 5)},
-        {"divided by the upstream depth less e0", 5, 8, 0.01f, 0, 0, -0.5f * 0.01f / (g * 7.5f)},
-        {"limited to 1 mm", 5, 5.1f, 5.0f, 0, 0, -0.0005f},
-        {"limited to 1 mm upwards", 1.5f, 1.6f, -5.0f, 0.05f, 0, 0.0505f},
-        {"capped at 1 cm deeper than 2 m", 3, 3.1f, -5.0f, 0.05f, 0, 0.03f},
-        {"breaking follows the bed", 1, 1.5f, 5.0f, 0, 1, 0.05f},
+        {"divided by g times the face depth", 5, 5.1f, 0.01f, 0, 0, -0.01f / (g * 5.05f)},
+        {"the face depth holds the level", 5, 8, 0.01f, 0.005f, 0, 0.005f - 0.01f / (g * 6.505f)},
+        {"a set-down is not limited", 5, 5.1f, 5.0f, 0, 0, -5.0f / (g * 5.05f)},
+        {"a shallow rise is not limited", 1.5f, 1.6f, -5.0f, 0.05f, 0, 0.05f + 5.0f / (g * 1.6f)},
+        {"held at 1 cm seaward of the surf zone", 3, 3.1f, -5.0f, 0, 0, 0.01f},
+        {"not held where the waves carried set-up in", 3, 3.1f, -1.0f, 0.05f, 0,
+         0.05f + 1.0f / (g * 3.1f)},
+        {"not held where the waves break", 3, 3.5f, -5.0f, 0, 1, 5.0f / (g * 3.25f)},
+        {"behind a dry cell the level is carried", 3, 0, -5.0f, 0.02f, 0, 0.02f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,21 +160,25 @@ TEST(MarchStructures, SetUpIncrementsAreLimitedAveragedAndCapped) {
     }
 }
 
-// The level of a column whose next cell is dry (a shore, a quay, a breakwater): the shore rule
-// gives ((Hp + H) 0.085 + eta_p) / 2 where the cell is at most 2 m deep; deeper it is bound by the
-// 1 cm cap as the gradient's level is. Then the level is averaged with the column before.
+// The level of a column whose next cell is dry (a shore, a quay, a breakwater): at least the
+// shore estimate ((Hp + H) 0.085 + eta_p) / 2; seaward of the surf zone (deeper than 2 m, not
+// breaking) held at 1 cm as the balance's level is.
 TEST(MarchStructures, TheLevelBeforeADryCellIsCappedDeeperThanTwoMetres) {
     struct Case {
         const char* name;
-        float h, hs, eta_prev;
+        float h, hs, eta_prev, dsxx;
+        int breaking;
     };
     const Case cases[] = {
-        {"shore cell of 1.5 m", 1.5f, 0.5f, 0.0f},
-        {"shore cell of 2 m", 2.0f, 1.0f, 0.002f},
-        {"quay in 3 m", 3.0f, 0.5f, 0.0f},
-        {"breakwater in 8 m", 8.0f, 1.0f, 0.0f},
-        {"breakwater in 8 m, a level before", 8.0f, 0.7f, 0.004f},
+        {"shore cell of 1.5 m", 1.5f, 0.5f, 0.0f, 0, 0},
+        {"shore cell of 2 m", 2.0f, 1.0f, 0.002f, 0, 0},
+        {"quay in 3 m", 3.0f, 0.5f, 0.0f, 0, 0},
+        {"breakwater in 8 m", 8.0f, 1.0f, 0.0f, 0, 0},
+        {"breakwater in 8 m, a level before", 8.0f, 0.7f, 0.004f, 0, 0},
+        {"waves breaking on a quay in 3 m", 3.0f, 1.5f, 0.0f, 0, 1},
+        {"a balance above the shore estimate", 1.0f, 0.5f, 0.1f, -1.0f, 1},
     };
+    const float g = 9.806f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto fx = setup_column(5, c.h, c.h);
@@ -177,13 +188,16 @@ TEST(MarchStructures, TheLevelBeforeADryCellIsCappedDeeperThanTwoMetres) {
             m.wave_solver_fields.hs_fwd(1, j) = c.hs;
             m.wave_solver_fields.hs_fwd(2, j) = c.hs;
             m.wave_results.wave_setup(1, j) = c.eta_prev;
+            m.wave_results.sxx(2, j) = c.dsxx;
+            m.wave_results.break_index(2, j) = c.breaking;
         }
         MarchWork work;
         allocate_march_work(work);
         compute_column_setup_and_runup(m, work, 2);
-        float shore = (2 * c.hs * 0.085f + c.eta_prev) / 2;
-        if (c.h > 2) shore = std::min(shore, 0.01f);
-        EXPECT_NEAR(m.wave_results.wave_setup(2, 3), (shore + c.eta_prev) / 2, 1e-6f);
+        const float balance = c.eta_prev - c.dsxx / (g * (c.h + c.eta_prev));
+        float level = std::max(balance, (2 * c.hs * 0.085f + c.eta_prev) / 2);
+        if (c.h > 2 && c.breaking == 0) level = std::min(level, 0.01f);
+        EXPECT_NEAR(m.wave_results.wave_setup(2, 3), level, 1e-6f);
     }
 }
 
@@ -215,10 +229,10 @@ double wave_number(double omega, double h) {
     return k;
 }
 
-TEST(MarchStructures, SetDownBeforeBreakingIsHalfTheRadiationStressBalance) {
+TEST(MarchStructures, SetDownBeforeBreakingIsTheRadiationStressBalance) {
     // A plane beach of slope 0.01 from 10 m to 3 m, 10 m columns, 8 s waves of 0.5 m at 10 m
-    // shoaling with constant energy flux; the set-up averages each increment with the column
-    // before, so it reaches half of the set-down -E k / sinh(2kh) relative to the first column.
+    // shoaling with constant energy flux: the level falls by the set-down -E k / sinh(2kh)
+    // relative to the first column.
     const int ni = 72, nj = 31, mid = 16;
     auto fx = testing::make_column_fixture(ni, nj, 10, 10, 1, 35);
     Model& m = fx.m();
@@ -251,7 +265,7 @@ TEST(MarchStructures, SetDownBeforeBreakingIsHalfTheRadiationStressBalance) {
     for (int c = 1; c <= 71; ++c) compute_column_setup_and_runup(m, work, c);
     for (int c : {36, 71}) {
         SCOPED_TRACE(c);
-        const double expect = 0.5 * (set_down(c) - set_down(1));
+        const double expect = set_down(c) - set_down(1);
         EXPECT_LT(expect, -5e-4);
         EXPECT_NEAR(m.wave_results.wave_setup(c, mid), expect, 0.1 * std::fabs(expect));
     }

@@ -1,0 +1,279 @@
+// The wave set-up of whole cases (irs 2) against the cross-shore momentum balance of the model's
+// own radiation stresses, g (h + eta) d(eta)/dx = -dSxx/dx, integrated across the beach from the
+// boundary column: on plane beaches of 1:20 to 1:100 and on a barred beach, for heights of 0.5 to
+// 4 m and periods of 6 to 12 s, the largest set-up, the set-down before breaking, the level in the
+// trough behind a bar and the slope of the inner surf zone (Bowen's d(eta)/dx = -K dh/dx with
+// K = 1 / (1 + 8 / (3 gamma^2)), gamma the breaking height over the total depth); and the rise of
+// the level seaward of the surf zone held at 1 cm, in the lee of an island in deep water.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/free_format.h"
+#include "support/case_names.h"
+#include "wave/case_loop.h"
+#include "wave/wave_model.h"
+#include "wave/wave_setup.h"
+#include "wave_fixture.h"
+
+namespace zan {
+namespace {
+
+using testing::capture_console;
+using testing::make_wave_model;
+using testing::TempDir;
+using testing::write_depth_file;
+using testing::write_text_file;
+
+constexpr double kG = 9.806;
+constexpr double kPi = 3.14159265358979;
+constexpr int kDirBins = 35;  // 5 degree bins, bin 18 travelling along the march
+
+// One record of height hs and peak period tp at normal incidence: seven frequencies spaced by a
+// tenth of the peak frequency, Gaussian about it (a standard deviation of 0.1 fp), all of it in the
+// bin along the march.
+std::string beach_record(float hs, float tp) {
+    const double fp = 1.0 / tp, df = 0.1 * fp, dtheta = 5.0 * kPi / 180.0;
+    std::ostringstream s;
+    s << "7 " << kDirBins << "\n";
+    double shape[7], sum = 0;
+    for (int f = 0; f < 7; ++f) {
+        s << free_real(static_cast<float>(fp + (f - 3) * df)) << " ";
+        shape[f] = std::exp(-0.5 * (f - 3) * (f - 3));
+        sum += shape[f] * df;
+    }
+    s << "\n1 0.0 0.0 " << free_real(static_cast<float>(fp)) << " 0.0\n";
+    for (int f = 0; f < 7; ++f) {
+        const double density = (hs / 4.0) * (hs / 4.0) * shape[f] / (sum * dtheta);
+        for (int b = 1; b <= kDirBins; ++b)
+            s << (b == 18 ? free_real(static_cast<float>(density)) : "0.0") << " ";
+        s << "\n";
+    }
+    return s.str();
+}
+
+// Runs one record over the depth profile depth(i) (columns of dx, 5 rows; options: Goda
+// breaking, break indices, set-up), the march and forcing only; returns the model.
+std::unique_ptr<Model> run_profile(int ni, float dx, const std::function<float(int)>& depth,
+                                   float hs, float tp, int nj = 5,
+                                   const std::function<float(int, int)>& depth2 = nullptr) {
+    write_text_file("options.std", "1 0 1 2 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
+    write_depth_file(
+        "dep.in", ni, nj, dx, depth2 ? depth2 : [&](int i, int) { return depth(i); });
+    write_text_file("spec.in", beach_record(hs, tp));
+    auto m = make_wave_model();
+    capture_console([&] {
+        set_up_wave_model(*m, RunMode::coupled);
+        ASSERT_TRUE(start_wave_case(*m, RunMode::coupled, 1));
+        prepare_wave_case(*m, RunMode::coupled);
+        compute_wave_case(*m);
+    });
+    return m;
+}
+
+// The momentum balance of the model's own stresses along row j: from eta = 0 at column 1 the
+// level of each wet column from the one before, the stress difference across the face between
+// them over g times the face's total depth with the mean of the two levels (solved exactly, a
+// quadratic in the new level), in double precision.
+std::vector<double> balance_level(const Model& m, int j, int last) {
+    const Array2<float>& d = m.wave_grid.depth_work;
+    const Array2<float>& sxx = m.wave_results.sxx;
+    std::vector<double> eta(last + 1, 0.0);
+    for (int i = 2; i <= last; ++i) {
+        const double ds = double(sxx(i, j)) - sxx(i - 1, j);
+        const double d0 = 0.5 * (double(d(i, j)) + d(i - 1, j)) + eta[i - 1];
+        // x (d0 + x / 2) = -ds / g for the rise x of the level
+        const double x = -d0 + std::sqrt(std::max(0.0, d0 * d0 - 2 * ds / kG));
+        eta[i] = eta[i - 1] + x;
+    }
+    return eta;
+}
+
+double mean_of(const std::vector<double>& v) {
+    double s = 0;
+    for (double x : v) s += x;
+    return s / static_cast<double>(v.size());
+}
+
+// Least-squares slope of y against x.
+double fitted_slope(const std::vector<double>& x, const std::vector<double>& y) {
+    const double mx = mean_of(x), my = mean_of(y);
+    double sxy = 0, sxx = 0;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        sxy += (x[k] - mx) * (y[k] - my);
+        sxx += (x[k] - mx) * (x[k] - mx);
+    }
+    return sxy / sxx;
+}
+
+int last_wet_column(const Model& m, int j) {
+    int last = 1;
+    while (last < m.wave_grid.ni_work && m.wave_grid.depth_work(last + 1, j) > 0.001f) ++last;
+    return last;
+}
+
+struct PlaneBeach {
+    const char* what;
+    float slope, hs, tp, d0, dx;
+};
+
+class SetUpOnAPlaneBeach : public ::testing::TestWithParam<PlaneBeach> {};
+
+TEST_P(SetUpOnAPlaneBeach, FollowsTheMomentumBalanceOfTheModelsStresses) {
+    const PlaneBeach& c = GetParam();
+    TempDir dir;
+    const int ni = static_cast<int>((c.d0 + 1) / (c.slope * c.dx)) + 1, j = 3;
+    auto m = run_profile(
+        ni, c.dx, [&](int i) { return c.d0 - c.slope * c.dx * static_cast<float>(i - 1); }, c.hs,
+        c.tp);
+    const Array2<float>& eta = m->wave_results.wave_setup;
+    const Array2<float>& d = m->wave_grid.depth_work;
+    const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+    const int last = last_wet_column(*m, j);
+    const std::vector<double> ref = balance_level(*m, j, last);
+    // The break point: the column of the largest height; the set-down is the lowest level
+    // seaward of it.
+    int break_col = 1;
+    for (int i = 1; i <= last; ++i)
+        if (hs(i, j) > hs(break_col, j)) break_col = i;
+    double top = 0, top_ref = 0, low = 0, low_ref = 0;
+    for (int i = 1; i <= last; ++i) {
+        top = std::max(top, double(eta(i, j)));
+        top_ref = std::max(top_ref, ref[i]);
+        if (i <= break_col) {
+            low = std::min(low, double(eta(i, j)));
+            low_ref = std::min(low_ref, ref[i]);
+        }
+    }
+    ASSERT_GT(break_col, 1);
+    EXPECT_NEAR(top, top_ref, 0.15 * top_ref);
+    EXPECT_LT(low, 0);
+    EXPECT_NEAR(low, low_ref, 0.15 * std::fabs(low_ref) + 0.002);
+    // The inner surf zone, from 60 % to 20 % of the breaking depth: the level against the
+    // depth falls at Bowen's K of the mean gamma there, gamma = H / (h + eta) with H =
+    // sqrt(8 E), the height of the single wave of the same energy (Hs / sqrt(2)), on the
+    // milder beaches where gamma changes by less than a fifth through the band. Where it
+    // falls shoreward (the steep beach) the shallow-water balance adds its change: with Sxx
+    // = 3/16 g gamma^2 D^2 and D the total depth, -d(eta)/dh = (3/8 gamma^2 + 3/16 D
+    // d(gamma^2)/dh) / (1 + 3/8 gamma^2).
+    const double hb = d(break_col, j);
+    std::vector<double> hh, ee, g2, dd;
+    for (int i = break_col; i <= last; ++i) {
+        const double h = d(i, j), e = eta(i, j);
+        if (h > 0.6 * hb || h < 0.2 * hb) continue;
+        const double gamma = hs(i, j) / std::sqrt(2.0) / (h + e);
+        hh.push_back(h);
+        ee.push_back(e);
+        g2.push_back(gamma * gamma);
+        dd.push_back(h + e);
+    }
+    ASSERT_GE(hh.size(), 4u);
+    const double gamma2 = mean_of(g2), depth = mean_of(dd);
+    const double k_model = -fitted_slope(hh, ee), k_bowen = 1 / (1 + 8 / (3 * gamma2));
+    const double k_varying =
+        (3.0 / 8 * gamma2 + 3.0 / 16 * depth * fitted_slope(hh, g2)) / (1 + 3.0 / 8 * gamma2);
+    const double spread = std::sqrt(*std::max_element(g2.begin(), g2.end()) /
+                                    *std::min_element(g2.begin(), g2.end()));
+    if (spread < 1.2) {
+        EXPECT_NEAR(k_model, k_bowen, 0.15 * k_bowen);
+    }
+    EXPECT_NEAR(k_model, k_varying, 0.15 * k_varying);
+}
+
+INSTANTIATE_TEST_SUITE_P(Beaches, SetUpOnAPlaneBeach,
+                         ::testing::Values(PlaneBeach{"1 m 10 s on 1 in 50", 0.02f, 1, 10, 10, 10},
+                                           PlaneBeach{"2 m 10 s on 1 in 50", 0.02f, 2, 10, 10, 10},
+                                           PlaneBeach{"3 m 10 s on 1 in 50", 0.02f, 3, 10, 12, 10},
+                                           PlaneBeach{"4 m 10 s on 1 in 50", 0.02f, 4, 10, 20, 10},
+                                           PlaneBeach{"half a metre 6 s on 1 in 100", 0.01f, 0.5f,
+                                                      6, 5, 10},
+                                           PlaneBeach{"1 m 8 s on 1 in 100", 0.01f, 1, 8, 6, 10},
+                                           PlaneBeach{"2 m 12 s on 1 in 100", 0.01f, 2, 12, 10, 10},
+                                           PlaneBeach{"1 m 6 s on 1 in 20", 0.05f, 1, 6, 8, 2},
+                                           PlaneBeach{"4 m 12 s on 1 in 20", 0.05f, 4, 12, 14, 2}),
+                         testing::NameFromWords());
+
+// A barred beach: 8 m at the boundary, 1:100 to 5 m, a bar rising to a crest 2 m deep and falling
+// to a trough 3.5 m deep, then a 1:50 beach to the shore; 5 m columns.
+float barred_depth(int i) {
+    const float x = 5.0f * static_cast<float>(i - 1);
+    const float px[] = {0, 300, 350, 450, 625, 700}, pd[] = {8, 5, 2, 3.5f, 0, -1.5f};
+    for (int k = 1; k < 6; ++k)
+        if (x <= px[k])
+            return pd[k - 1] + (pd[k] - pd[k - 1]) * (x - px[k - 1]) / (px[k] - px[k - 1]);
+    return -1.5f;
+}
+
+struct BarredBeach {
+    const char* what;
+    float hs, tp;
+};
+
+class SetUpOnABarredBeach : public ::testing::TestWithParam<BarredBeach> {};
+
+TEST_P(SetUpOnABarredBeach, KeepsTheLevelOfTheBalanceInTheTrough) {
+    const BarredBeach& c = GetParam();
+    TempDir dir;
+    const int ni = 141, j = 3, trough = 91;  // x = 450 m
+    auto m = run_profile(ni, 5, barred_depth, c.hs, c.tp);
+    const Array2<float>& eta = m->wave_results.wave_setup;
+    ASSERT_FLOAT_EQ(m->wave_grid.depth_work(trough, j), 3.5f);
+    const int last = last_wet_column(*m, j);
+    const std::vector<double> ref = balance_level(*m, j, last);
+    // waves break on the bar and not in the trough
+    bool bar_breaks = false;
+    for (int i = 61; i <= 81; ++i)
+        bar_breaks = bar_breaks || m->wave_results.break_index(i, j) == 1;
+    EXPECT_TRUE(bar_breaks);
+    EXPECT_EQ(m->wave_results.break_index(trough, j), 0);
+    double top = 0, top_ref = 0;
+    for (int i = 1; i <= last; ++i) {
+        top = std::max(top, double(eta(i, j)));
+        top_ref = std::max(top_ref, ref[i]);
+    }
+    EXPECT_GT(ref[trough], 0.02);
+    EXPECT_NEAR(eta(trough, j), ref[trough], 0.15 * ref[trough]);
+    EXPECT_NEAR(top, top_ref, 0.15 * top_ref);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seas, SetUpOnABarredBeach,
+                         ::testing::Values(BarredBeach{"1.5 m 8 s", 1.5f, 8},
+                                           BarredBeach{"2 m 12 s", 2, 12},
+                                           BarredBeach{"3 m 10 s", 3, 10}),
+                         testing::NameFromWords());
+
+// An island in 10 m of water (rows 16 to 25 of 40, columns 10 to 12) under 2 m, 10 s waves that
+// break nowhere: beside and behind it the stress falls where the waves turn away or are stopped,
+// and the balance of those stresses would raise the level by more than 1 cm; seaward of any surf
+// zone the level is held at 1 cm.
+TEST(WaveSetUpBalance, HoldsTheRiseAtOneCentimetreInTheLeeOfAnIslandThatBreaksNoWaves) {
+    TempDir dir;
+    const int ni = 40, nj = 40;
+    auto m = run_profile(ni, 10, nullptr, 2, 10, nj, [](int i, int j) {
+        return i >= 10 && i <= 12 && j >= 16 && j <= 25 ? -1.0f : 10.0f;
+    });
+    const Array2<float>& eta = m->wave_results.wave_setup;
+    const Array2<float>& d = m->wave_grid.depth_work;
+    const Array2<float>& sxx = m->wave_results.sxx;
+    double raw = 0, held = -1;
+    for (int j = 2; j < nj; ++j) {
+        double e = 0;
+        for (int i = 2; i <= ni; ++i) {
+            EXPECT_EQ(m->wave_results.break_index(i, j), 0);
+            if (d(i, j) <= 0.001f) continue;
+            if (d(i - 1, j) > 0.001f) e -= (double(sxx(i, j)) - sxx(i - 1, j)) / (kG * d(i, j));
+            raw = std::max(raw, e);
+            held = std::max(held, double(eta(i, j)));
+        }
+    }
+    EXPECT_GT(raw, 0.0125);
+    EXPECT_LE(held, 0.01 + 1e-6);
+}
+
+}  // namespace
+}  // namespace zan
