@@ -7,6 +7,7 @@
 #include "wave_solver/column_march.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "wave_solver/column_integrals.h"
 #include "wave_solver/column_records.h"
 #include "wave_solver/column_results.h"
+#include "wave_solver/dispersion.h"
 #include "wave_solver/march_steps.h"
 
 namespace zan {
@@ -66,6 +68,35 @@ void reset_case_fields(Model& m) {
     }
 }
 
+// The height up to which the solved row j of column c grows by the physics of its solve, for a
+// single-column step without wind: the largest of the upstream height hp and the heights that
+// the upstream spectra of rows j - 1, j and j + 1 reach in cell (c, j) when carried across it by
+// the cell's along-march action flux (compute_along_march_gain: the Doppler shift and action flux
+// of a current, shoaling). The neighbours stand for the energy turned into the row from beside it
+// (spreading, refraction and diffraction into a shadow or round a corner), which cannot raise a
+// row above what its neighbourhood brought.
+float explained_height(Model& m, int c, int j, float hp, float* gain) {
+    const WaveSpectralBins& bins = m.wave_bins;
+    const WaveColumnState& col = m.wave_column;
+    const Array2<float>& hs_fwd = m.wave_solver_fields.hs_fwd;
+    compute_along_march_gain(column_records(m), c, j, gain);
+    float href = hp;
+    for (int q = std::max(j - 1, 1); q <= std::min(j + 1, m.wave_grid.nj_work); ++q) {
+        float e_up = 0, e_carried = 0;
+        for (int f = 1; f <= bins.nf; ++f) {
+            const float* g_f = gain + (f - 1) * wave_max_dirs;
+            for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
+                const float e = col.ecol_prev(q, f, b);
+                e_up += e;
+                e_carried += e * g_f[b - 1];
+            }
+        }
+        if (!(e_up > 0)) continue;
+        href = std::max(href, hs_fwd(c - 1, q) * std::sqrt(e_carried / e_up));
+    }
+    return href;
+}
+
 // Step 5: caps of unphysical growth of a single-column step.
 void cap_solved_heights(Model& m, int c) {
     const WaveGrid& g = m.wave_grid;
@@ -75,6 +106,7 @@ void cap_solved_heights(Model& m, int c) {
     const Array2<float>& hs_fwd = m.wave_solver_fields.hs_fwd;
     const bool wind = m.wave_case.wind_speed >= 0.1f;
     const int nj = g.nj_work;
+    std::array<float, wave_max_freqs * wave_max_dirs> gain;
     for (int j = 1; j <= nj; ++j) {
         const float h = g.depth_work(c, j);
         if (!(h >= 0.01f)) continue;
@@ -82,9 +114,13 @@ void cap_solved_heights(Model& m, int c) {
             if (c == 1) return;
             const float hs = 4.0f * std::sqrt(col.erow(j)), hp = hs_fwd(c - 1, j);
             if (hs < 0.5f || hp < 0.5f) continue;
-            const float r = hs / hp;
+            if (!(hs / hp >= 1.15f)) continue;
+            // Growth of 15 % or more beyond what the solved physics explains is cut back to
+            // 1.155 times the explained height.
+            const float href = explained_height(m, c, j, hp, gain.data());
+            const float r = hs / href;
             if (r >= 1.15f) {
-                col.erow(j) = hp * hp / 12.0f;
+                col.erow(j) = href * href / 12.0f;
                 scale_row(col, bins, j, 1.32f / (r * r));
             }
         } else if (c == 1) {

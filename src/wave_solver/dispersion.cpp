@@ -230,6 +230,54 @@ void compute_column_kinematics(WaveColumnRecords& rec, int c, int s, int e, int 
     }
 }
 
+void compute_along_march_gain(const WaveColumnRecords& rec, int c, int r, float* gain) {
+    const WaveGrid& grid = rec.grid;
+    const WaveSpectralBins& bins = rec.bins;
+    const bool with_current = rec.options.icur >= 1;
+    const int c_up = std::max(c - 1, 1);
+    // Corner currents of the upstream face (line c) and the downstream face (line c + 1), rows r
+    // and r + 1 of the corner nodes.
+    CornerCurrent cur[2][2];
+    if (with_current)
+        for (int side = 0; side <= 1; ++side)
+            for (int q = 0; q <= 1; ++q) cur[side][q] = corner_current(grid, c + side, r + q);
+    const float u_up = (cur[0][0].u + cur[0][1].u) / 2;
+    const float u_dn = (cur[1][0].u + cur[1][1].u) / 2;
+    for (int f = 1; f <= bins.nf; ++f) {
+        const float omega = rec.wave_case.wave_twopi * bins.freq(f);
+        const DepthKinematics here =
+            depth_kinematics(std::max(0.01f, grid.depth_work(c, r)), omega);
+        const DepthKinematics up =
+            depth_kinematics(std::max(0.01f, grid.depth_work(c_up, r)), omega);
+        DepthKinematics corner[2][2];
+        for (int side = 0; side <= 1; ++side)
+            for (int q = 0; q <= 1; ++q)
+                corner[side][q] =
+                    depth_kinematics(std::max(0.01f, grid.depth_node(c + side, r + q)), omega);
+        float* g_f = gain + (f - 1) * wave_max_dirs;
+        for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
+            const float th = bins.theta(b), cth = bins.costh(b);
+            const WaveKinematics w =
+                kinematics_with_current(here, th, grid.u_work(c, r), grid.v_work(c, r));
+            const float sigma_up =
+                kinematics_with_current(up, th, grid.u_work(c_up, r), grid.v_work(c_up, r)).sigma;
+            float cg[2];
+            for (int side = 0; side <= 1; ++side) {
+                float sum = 0;
+                for (int q = 0; q <= 1; ++q)
+                    sum +=
+                        kinematics_with_current(corner[side][q], th, cur[side][q].u, cur[side][q].v)
+                            .cg;
+                cg[side] = sum / 2;
+            }
+            const float in = std::max(0.0f, cg[0] * cth + u_up);
+            const float out = cg[1] * cth + u_dn;
+            const bool passes = !w.blocked && out > 0 && sigma_up >= 1e-10f;
+            g_f[b - 1] = passes ? w.sigma / sigma_up * (in / out) : 0.0f;
+        }
+    }
+}
+
 void compute_column_gradients(WaveColumnRecords& rec, int c, int s, int e, float fq, int f) {
     compute_corner_kinematics(rec, c, s, e, fq, f);
     compute_strip_row_tables(rec, c, s, e);

@@ -40,6 +40,17 @@ inline WaveKinematics solve_dispersion_with_current(float theta, float h, float 
 // merged step, else c - 1 (column 1 is solved from itself).
 int upstream_column(const WaveColumnState& col, int c);
 
+// The along-march action flux of cell (c, r) bin by bin, for a single-column step from column
+// c - 1: gain(f, b) = (sigma_c / sigma_up) (Cg_up cos(theta) + U_up) / (Cg_dn cos(theta) + U_dn)
+// is the energy a bin takes into the cell for each unit of energy it had upstream when nothing
+// but its flux through the cell's upstream and downstream faces acts on it (no lateral exchange,
+// no sources or sinks): the Doppler shift and action flux of a current and the shoaling of the
+// depth. The face speeds and currents are those of the column system (the means of the corner
+// kinematics and corner currents of each face), the intrinsic frequencies those of the cell
+// centres; a direction the current blocks, or carries back, has a gain of 0. gain(f, b) is held
+// at index (f - 1) * wave_max_dirs + b - 1, for f = 1..nf and the solved bins.
+void compute_along_march_gain(const WaveColumnRecords& rec, int c, int r, float* gain);
+
 // Cell-centre kinematics of rows s..e of column c at frequency bin f: sigma_cur and wavenum of
 // column c, sigma_up of the step's upstream column (equal to sigma_cur in column 1). Called per
 // strip by solve_wave_column.

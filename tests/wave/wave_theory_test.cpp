@@ -3,10 +3,12 @@
 // marches, wave action conserved on a current, and waves stopped by an opposing current.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/free_format.h"
 #include "support/case_names.h"
@@ -172,12 +174,13 @@ TEST(WaveTheory, MergedAndColumnByColumnMarchesAgree) {
     }
 }
 
-// A flat bottom of depth h, 5 rows of 10 m cells, with a current u_of(i) along the march in
-// column i; normal incidence, narrow swell.
+// A flat bottom of depth h, 5 rows of cells of dx (10 m unless given), with a current u_of(i)
+// along the march in column i; normal incidence, a narrow swell of 0.5 m unless the spectrum
+// file's text is given.
 std::unique_ptr<Model> run_on_current_profile(float h, float fp, int ni,
-                                              const std::function<float(int)>& u_of) {
+                                              const std::function<float(int)>& u_of,
+                                              const std::string& spectrum = "", float dx = 10) {
     const int nj = 5;
-    const float dx = 10;
     write_text_file("options.std", "1 1 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
     write_depth_file("dep.in", ni, nj, dx, [&](int, int) { return h; });
     std::ostringstream cur;
@@ -187,7 +190,7 @@ std::unique_ptr<Model> run_on_current_profile(float h, float fp, int ni,
         cur << "\n";
     }
     write_text_file("current.in", cur.str());
-    write_text_file("spec.in", narrow_swell(fp, 0.5f, 0));
+    write_text_file("spec.in", spectrum.empty() ? narrow_swell(fp, 0.5f, 0) : spectrum);
     auto m = make_wave_model();
     capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
     return m;
@@ -328,6 +331,116 @@ INSTANTIATE_TEST_SUITE_P(
         DeepCurrentCase{"band of -1 m/s on 15 m, T 8 s", 15, 8, -1.0f, true, false},
         DeepCurrentCase{"band of 0.8 m/s on 12 m, T 6 s", 12, 6, 0.8f, true, false},
         DeepCurrentCase{"band of -3 m/s on 15 m, T 6 s, blocking", 15, 6, -3.0f, true, true}),
+    testing::NameFromWords());
+
+// One record of a sea of height hs and peak period tp, 0.05 to 0.25 Hz by 0.01 Hz: a JONSWAP
+// shape of peak enhancement gamma, spread as cos^n about the march direction.
+std::string sea_record(float hs, float tp, double gamma, int n) {
+    const int nf = 21;
+    const double fp = 1.0 / tp, df = 0.01, dtheta = 5 * kPi / 180;
+    double s_sum = 0, d_sum = 0;
+    std::vector<double> s_f(nf), d_b(kBins);
+    for (int k = 0; k < nf; ++k) {
+        const double f = 0.05 + df * k, width = f <= fp ? 0.07 : 0.09;
+        const double peak = std::exp(-(f - fp) * (f - fp) / (2 * width * width * fp * fp));
+        s_f[k] = std::pow(f, -5) * std::exp(-1.25 * std::pow(fp / f, 4)) * std::pow(gamma, peak);
+        s_sum += s_f[k] * df;
+    }
+    for (int b = 1; b <= kBins; ++b) {
+        d_b[b - 1] = std::pow(std::cos((5.0 * b - 90) * kPi / 180), n);
+        d_sum += d_b[b - 1] * dtheta;
+    }
+    std::ostringstream s;
+    s << nf << " " << kBins << "\n";
+    for (int k = 0; k < nf; ++k) s << free_real(static_cast<float>(0.05 + df * k)) << " ";
+    s << "\n1 0.0 0.0 " << free_real(static_cast<float>(fp)) << " 0.0\n";
+    const double scale = (hs / 4.0) * (hs / 4.0) / (s_sum * d_sum);
+    for (int k = 0; k < nf; ++k) {
+        for (int b = 1; b <= kBins; ++b)
+            s << free_real(static_cast<float>(scale * s_f[k] * d_b[b - 1])) << " ";
+        s << "\n";
+    }
+    return s.str();
+}
+
+// A current switched on within one column (column 11 on, none before it) against the same
+// current reached over 20 columns (columns 11 to 30), on a flat bed of depth h and cells of dx,
+// for a swell of one frequency (10 s), a narrow sea (JONSWAP gamma 3.3, cos^20) and a broad one
+// (gamma 1, cos^2), Tp 10 s: wave action is carried across the step as across the ramp, so the
+// heights beyond both (column 38) agree within 2 %. Across the step the swell follows wave action
+// conservation, (Cg + U) E / sigma the same in front of the step and behind it, within 2 %
+// (three columns on either side, where friction has taken nothing yet).
+enum class SeaKind { one_frequency, narrow, broad };
+
+struct CurrentStepCase {
+    const char* what;
+    SeaKind sea;
+    float h, u, dx, hs;
+};
+
+class CurrentStep : public ::testing::TestWithParam<CurrentStepCase> {};
+
+TEST_P(CurrentStep, CarriesWaveActionAsTheSameCurrentReachedGradually) {
+    const CurrentStepCase& c = GetParam();
+    const int ni = 40, start = 11, ramp = 20;
+    const float fp = 0.1f;
+    std::string spectrum;
+    switch (c.sea) {
+        case SeaKind::one_frequency:
+            spectrum = narrow_swell(fp, c.hs, 0);
+            break;
+        case SeaKind::narrow:
+            spectrum = sea_record(c.hs, 1 / fp, 3.3, 20);
+            break;
+        case SeaKind::broad:
+            spectrum = sea_record(c.hs, 1 / fp, 1.0, 2);
+            break;
+    }
+    const std::function<float(int)> step = [&](int i) { return i >= start ? c.u : 0.0f; };
+    const std::function<float(int)> gradual = [&](int i) {
+        return c.u * std::clamp(static_cast<float>(i - start + 1) / ramp, 0.0f, 1.0f);
+    };
+    std::unique_ptr<Model> on_step, on_ramp;
+    {
+        TempDir dir;
+        on_step = run_on_current_profile(c.h, fp, ni, step, spectrum, c.dx);
+    }
+    {
+        TempDir dir;
+        on_ramp = run_on_current_profile(c.h, fp, ni, gradual, spectrum, c.dx);
+    }
+    const Array2<float>& hs = on_step->wave_solver_fields.hs_fwd;
+    const Array2<float>& hr = on_ramp->wave_solver_fields.hs_fwd;
+    const int j = 3, i = ni - 2;
+    ASSERT_GT(hr(i, j), 0.1f);
+    EXPECT_NEAR(hs(i, j) / hr(i, j), 1.0, 0.02)
+        << "step " << hs(i, j) << " m, ramp " << hr(i, j) << " m";
+    if (c.sea == SeaKind::one_frequency) {
+        const double across = hs(start + 2, j) / hs(start - 3, j);
+        const double theory = action_conserving_ratio(fp, c.h, c.u);
+        EXPECT_NEAR(across, theory, 0.02 * theory);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Currents, CurrentStep,
+    ::testing::Values(
+        CurrentStepCase{"swell, -2 m/s on 6 m, 20 m cells", SeaKind::one_frequency, 6, -2, 20, 2},
+        CurrentStepCase{"swell, -1.25 m/s on 4 m, 5 m cells", SeaKind::one_frequency, 4, -1.25f, 5,
+                        1},
+        CurrentStepCase{"swell, -2.5 m/s on 10 m, 80 m cells", SeaKind::one_frequency, 10, -2.5f,
+                        80, 2},
+        CurrentStepCase{"swell, -1.5 m/s on 6 m, 5 m cells", SeaKind::one_frequency, 6, -1.5f, 5,
+                        2},
+        CurrentStepCase{"swell, 2.5 m/s on 4 m, 20 m cells", SeaKind::one_frequency, 4, 2.5f, 20,
+                        1},
+        CurrentStepCase{"narrow sea, -2 m/s on 6 m, 20 m cells", SeaKind::narrow, 6, -2, 20, 2},
+        CurrentStepCase{"narrow sea, -1.5 m/s on 10 m, 80 m cells", SeaKind::narrow, 10, -1.5f, 80,
+                        2},
+        CurrentStepCase{"narrow sea, 2 m/s on 10 m, 5 m cells", SeaKind::narrow, 10, 2, 5, 2},
+        CurrentStepCase{"broad sea, -2 m/s on 4 m, 5 m cells", SeaKind::broad, 4, -2, 5, 1},
+        CurrentStepCase{"broad sea, -1.5 m/s on 6 m, 80 m cells", SeaKind::broad, 6, -1.5f, 80, 2},
+        CurrentStepCase{"broad sea, 1 m/s on 10 m, 20 m cells", SeaKind::broad, 10, 1, 20, 2}),
     testing::NameFromWords());
 
 // A spectrum of frequencies f_lo..f_hi (steps of 0.05 Hz) of one density, spread as cos^2 about

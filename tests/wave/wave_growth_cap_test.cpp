@@ -1,0 +1,130 @@
+// The height cap of a windless march step, in whole cases: growth that the step's own physics
+// explains (the action flux of a current, energy spreading round the corners of a barrier) is
+// kept, and growth that nothing explains is still cut back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/free_format.h"
+#include "wave/wave_model.h"
+#include "wave_fixture.h"
+
+namespace zan {
+namespace {
+
+using testing::capture_console;
+using testing::kBins;
+using testing::make_wave_model;
+using testing::TempDir;
+using testing::write_depth_file;
+using testing::write_text_file;
+
+constexpr double kPi = 3.14159265358979;
+
+// One record of a sea of height hs and peak period tp on the frequencies 0.06 to 0.14 Hz: a
+// Gaussian peak of width 0.12 / tp, spread as cos^n about the march direction.
+std::string gaussian_sea(float hs, float tp, int n) {
+    const std::vector<double> freqs = {0.06, 0.07, 0.08, 0.09, 0.10, 0.11, 0.12, 0.14};
+    const int nf = static_cast<int>(freqs.size());
+    const double fp = 1.0 / tp, dtheta = 5 * kPi / 180;
+    std::vector<double> s_f(nf), width(nf), d_b(kBins);
+    double s_sum = 0, d_sum = 0;
+    for (int k = 0; k < nf; ++k) {
+        const double lo = k > 0 ? (freqs[k] - freqs[k - 1]) / 2 : (freqs[1] - freqs[0]) / 2;
+        const double hi =
+            k + 1 < nf ? (freqs[k + 1] - freqs[k]) / 2 : (freqs[k] - freqs[k - 1]) / 2;
+        width[k] = lo + hi;
+        s_f[k] = std::exp(-0.5 * std::pow((freqs[k] - fp) / (0.12 * fp), 2));
+        s_sum += s_f[k] * width[k];
+    }
+    for (int b = 1; b <= kBins; ++b) {
+        d_b[b - 1] = std::pow(std::cos((5.0 * b - 90) * kPi / 180), n);
+        d_sum += d_b[b - 1] * dtheta;
+    }
+    std::ostringstream s;
+    s << nf << " " << kBins << "\n";
+    for (double f : freqs) s << free_real(static_cast<float>(f)) << " ";
+    s << "\n1 0.0 0.0 " << free_real(static_cast<float>(fp)) << " 0.0\n";
+    const double scale = (hs / 4.0) * (hs / 4.0) / (s_sum * d_sum);
+    for (int k = 0; k < nf; ++k) {
+        for (int b = 1; b <= kBins; ++b)
+            s << free_real(static_cast<float>(scale * s_f[k] * d_b[b - 1])) << " ";
+        s << "\n";
+    }
+    return s.str();
+}
+
+// Runs one record over a grid of ni x nj cells of 10 m with the given depths and the current
+// u(i, j) along the march.
+std::unique_ptr<Model> run_case(int ni, int nj, const std::function<float(int, int)>& depth,
+                                const std::function<float(int, int)>& u,
+                                const std::string& spectrum) {
+    write_text_file("options.std", "1 1 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
+    write_depth_file("dep.in", ni, nj, 10, depth);
+    std::ostringstream cur;
+    cur << ni << " " << nj << "\n1\n";
+    for (int j = nj; j >= 1; --j) {
+        for (int i = 1; i <= ni; ++i) cur << free_real(u(i, j)) << " 0.0 ";
+        cur << "\n";
+    }
+    write_text_file("current.in", cur.str());
+    write_text_file("spec.in", spectrum);
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    return m;
+}
+
+// An inlet through a barrier two cells thick (columns 12 and 13 of 30, 8 m deep, the channel rows
+// 7 to 9 of 15) with an ebb of 2 m/s in the channel and just either side of it (columns 11 to 14),
+// under a 2 m, 10 s swell straight on. The case is symmetric about row 8, and so is the field:
+// behind the barrier the waves spread sideways from the channel into the back bay, gaining height
+// round the barrier's inner corners from the rows beside them, which the cap leaves alone. (Cut
+// there by the cap on one side and not the other, the two sides differed by 2.3 %.) The edge rows,
+// whose rules differ, are left out.
+TEST(WaveGrowthCap, LeavesTheBackBayOfASymmetricInletSymmetric) {
+    TempDir dir;
+    const int ni = 30, nj = 15;
+    auto m = run_case(
+        ni, nj, [](int i, int j) { return i >= 12 && i <= 13 && (j < 7 || j > 9) ? -1.0f : 8.0f; },
+        [](int i, int j) { return i >= 11 && i <= 14 && j >= 7 && j <= 9 ? -2.0f : 0.0f; },
+        gaussian_sea(2.0f, 10.0f, 10));
+    const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+    double worst = 0;
+    for (int i = 14; i <= ni; ++i) {
+        for (int j = 2; j < nj / 2 + 1; ++j) {
+            const float a = hs(i, j), b = hs(i, nj + 1 - j);
+            ASSERT_GT(a, 0.05f) << "column " << i << ", row " << j;
+            worst = std::max(worst, std::fabs(double(b) / a - 1));
+        }
+    }
+    EXPECT_LT(worst, 0.015);
+}
+
+// A jet of 3 m/s against 6 s waves on 12 m (rows 4 to 12 of 15, from column 11 on), beyond the
+// current that blocks their peak. In the jet's second column (12) the current and depth are those
+// of the column before, so the action flux carries the heights unchanged and the neighbouring
+// rows carry no more than the row itself; yet the solve gives the directions beside the blocked
+// ones several times their energy there, and the row grows by a fifth. The cap holds that row at
+// 1.155 times the height its neighbourhood brought.
+TEST(WaveGrowthCap, StillCutsGrowthThatNeitherTheActionFluxNorTheNeighboursExplain) {
+    TempDir dir;
+    const int ni = 40, nj = 15;
+    auto m = run_case(
+        ni, nj, [](int, int) { return 12.0f; },
+        [](int i, int j) { return i >= 11 && i <= 30 && j >= 4 && j <= 12 ? -3.0f : 0.0f; },
+        gaussian_sea(1.0f, 6.0f, 8));
+    const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+    for (int j = 7; j <= 9; ++j) {
+        const float brought = std::max({hs(11, j - 1), hs(11, j), hs(11, j + 1)});
+        EXPECT_LE(hs(12, j), 1.16f * brought) << "row " << j;
+        EXPECT_GT(hs(12, j), 1.10f * brought) << "row " << j;
+    }
+}
+
+}  // namespace
+}  // namespace zan
