@@ -137,10 +137,12 @@ TEST(TelescopingGrid, SideWithOnlyASecondNeighbourGetsAFaceAndAGhost) {
 
 TEST(TelescopingGrid, GridLineSetsTheFrameForTheGridAndTheCoupling) {
     struct Case {
-        float angle, wx, wy, x, y;
+        float angle, wx, wy, x, y, east_x, east_y;
     };
-    // The origin is (100, 200); the cell's world centre is 10 m north of it.
-    for (const Case c : {Case{90, 100, 210, 10, 0}, Case{0, 100, 210, 0, 10}}) {
+    // The origin is (100, 200); the cell's world centre is 10 m north of it, and its east
+    // neighbour lies 1 m along the grid's x axis from it.
+    for (const Case c :
+         {Case{90, 100, 210, 10, 0, 100, 211}, Case{0, 100, 210, 0, 10, 101, 210}}) {
         TempDir dir;
         Model model;
         model.settings.grid_angle = 33;
@@ -149,7 +151,9 @@ TEST(TelescopingGrid, GridLineSetsTheFrameForTheGridAndTheCoupling) {
                              "1 " +
                              std::to_string(c.wx) + " " + std::to_string(c.wy) +
                              " 1 1  0 0  2 0  0 0  0 0  1\n"
-                             "2 0 0 1 1  0 0  0 0  0 0  1 0  1\n");
+                             "2 " +
+                             std::to_string(c.east_x) + " " + std::to_string(c.east_y) +
+                             " 1 1  0 0  0 0  0 0  1 0  1\n");
         const CellGrid& g = model.grid;
         EXPECT_NEAR(g.x(1), c.x, 1e-5f);
         EXPECT_NEAR(g.y(1), c.y, 1e-5f);
