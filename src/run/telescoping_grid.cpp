@@ -248,7 +248,8 @@ void check_neighbour_sides(const std::string& file_name, float grid_angle, doubl
                            " lies ", std::fabs(east), east >= 0 ? " m east and " : " m west and ",
                            std::fabs(north), north >= 0 ? " m north" : " m south",
                            " of the centre of ", k, " in the grid frame"),
-                 free_line("       A ", side_name[side], " neighbour lies ", gap, " m ",
+                 free_line(side == 2 ? "       An " : "       A ", side_name[side],
+                           " neighbour lies ", gap, " m ",
                            side_name[side], " of it (half the two cells' ",
                            across_x ? "DX" : "DY", " sizes), beside its face"),
                  free_line("       Each record gives X then Y of its centre (fields 2 and 3, world "

@@ -191,10 +191,10 @@ void stop_if_interrupted(const Model& m) {
                  StopLog::console_and_log, StopWait::no_wait, 128 + signal_number);
 }
 
-// A wave-only run's log holds a line for every record written.
+// A wave-only run says, on the console and in its log, every record it has written.
 void log_wave_record(const Model& m, bool computed) {
     const WaveCase& c = m.wave_case;
-    append_run_log(computed ? free_line("Wave record ", c.itms, " computed: case index ",
+    write_console_and_log(computed ? free_line("Wave record ", c.itms, " computed: case index ",
                                         c.case_index)
                             : free_line("Wave record ", c.itms, " calm: case index ",
                                         c.case_index, ", not computed (0.01 m on the wet cells)"));

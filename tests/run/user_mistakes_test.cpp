@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <hdf5.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -14,6 +16,7 @@
 
 #include "base/console.h"
 #include "support/case_names.h"
+#include "support/cell_grid_builders.h"
 #include "support/coupled_beach.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -166,6 +169,44 @@ std::string backward_field(float coefficient) {
     return text;
 }
 
+// The beach's flow grid as a telescoping grid file: 12 x 3 cells of 10 m, numbered row by row
+// as the Cartesian grid (the level string's cells 1, 13 and 25 stay the west column), at map
+// coordinates. With `swapped` each record gives its Y before its X, as a file written with its
+// two columns the wrong way round.
+void use_telescoping_grid(bool swapped) {
+    const testing::CoupledBeach b = small_beach();
+    std::string text = testing::telescoping_grid_file_text(
+        12, 3, 5.0f, {}, [&](float x, float) { return b.depth_at(x); }, 0.0f, 500000.0f,
+        5250000.0f);
+    if (swapped) {
+        std::istringstream in(text);
+        std::string line, out;
+        for (int n = 1; std::getline(in, line); ++n) {
+            if (n > 2) {
+                std::istringstream items(line);
+                std::string id, x, y, rest;
+                items >> id >> x >> y;
+                std::getline(items, rest);
+                line = id + " " + y + " " + x + rest;
+            }
+            out += line + "\n";
+        }
+        text = out;
+    }
+    write_text_file("grid.tel", text);
+    replace_in_file("case.zancards", "GRID_FILE grid.h5", "TELESCOPING grid.tel");
+}
+
+// A lock of the run log in the working directory held by this (living) test process, and the log
+// of its run: another run going in the folder.
+void hold_run_log_lock() {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    write_text_file("ZAN_DIAG.LOCK", "zan run log lock\n" + std::to_string(getpid()) + " " +
+                                         host + "\n");
+    write_text_file(kRunLogName, " \n " + std::string(55, '*') + "\n another run\n");
+}
+
 struct Mistake {
     const char* what;
     const char* arguments;  // the command line after the program's name
@@ -175,8 +216,9 @@ struct Mistake {
     // When set, the inputs of a run without the mistake's effect (the spoilt line left out): the
     // spoilt run must then write the same files and the same console, its warning lines aside.
     std::function<void()> same_run_as = {};
-    // The run stops before it creates the run log, whose name an input holds: the lines are on
-    // the console alone, and the file of the log's name is the input as it was.
+    // The run stops before it creates the run log, whose name an input holds (or the log cannot
+    // be written, or is another run's): the lines are on the console alone, and the file of the
+    // log's name is as it was.
     bool log_is_input = false;
 };
 
@@ -803,6 +845,81 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 {},
                 true},
+        Mistake{"telescoping grid file with its x and y columns swapped",
+                kFlow,
+                [] { use_telescoping_grid(true); },
+                {" ERROR: Cell record 1 of the telescoping grid file grid.tel names record 13 as "
+                 "its north neighbour, but the centre of 13 lies 10.0 m east and 0.0 m north of "
+                 "the centre of 1 in the grid frame",
+                 "        A north neighbour lies 10.0 m north of it (half the two cells' DY sizes), "
+                 "beside its face",
+                 "        Each record gives X then Y of its centre (fields 2 and 3, world "
+                 "coordinates, m), turned into the grid frame by the grid angle 0.0 degrees of "
+                 "the file's second line: swapped X and Y columns or a wrong angle put the "
+                 "neighbours on other sides"},
+                1},
+        Mistake{"telescoping grid file at map coordinates",
+                kFlow,
+                [] { use_telescoping_grid(false); },
+                {},
+                0},
+        Mistake{"wave option out of its range in a wave-only run",
+                kWave,
+                [] { write_text_file("options.std", "1 1 2 1 0 0 0 0 0 0 5.0 0.0 0.5 0.3 0 0 0 0 0 1\n"); },
+                {"*** diffraction coef akap > 4, reset to 4 ***",
+                 " Wave record 1 computed: case index 1",
+                 " Wave record 6 computed: case index 6",
+                 " The spectrum file spec.in: 6 wave records computed", " END OF SIMULATION "},
+                0},
+        Mistake{"second run started in the folder of a run going on",
+                kWave,
+                [] { hold_run_log_lock(); },
+                {" ERROR: Another run is going in the folder ",
+                 ": the run log ZAN_DIAG.TXT there is in use (lock file ZAN_DIAG.LOCK, held by "
+                 "process ",
+                 "        Two runs in one folder would write one log and each other's outputs: "
+                 "wait for that run to end, or run in another folder; nothing was written"},
+                1,
+                {},
+                true},
+        Mistake{"folder of the name of the run log",
+                kWave,
+                [] { std::filesystem::create_directory(kRunLogName); },
+                {" WARNING: The run log ZAN_DIAG.TXT cannot be written in the folder ",
+                 ": a folder of that name stands in its place",
+                 "          The run goes on without it: its warnings and messages are on the "
+                 "console only"},
+                0,
+                {},
+                true},
+        Mistake{"output time count above the times a slash ends",
+                kFlow,
+                [] {
+                    append_to_file("case.zancards",
+                                   "TIME_SERIES_1 6 0.0 0.01 0.02 0.03 0.04 /\nWSE_OUT_TIMES_LIST 1\n");
+                },
+                {" ERROR: case.zancards, line 11: TIME_SERIES_1 gives a count of 6 output times "
+                 "but lists 5",
+                 "        The slash on line 11 ends the list after them",
+                 "       Please check card: TIME_SERIES_1"},
+                1},
+        Mistake{"time step given in minutes",
+                kFlow,
+                [] { append_to_file("case.zancards", "HYDRO_TIMESTEP 1.0\n"); },
+                {" WARNING: Extremely small time step for implicit scheme",
+                 "          HYDRO_TIMESTEP 1.0 is given in seconds: 1.0 minutes would be 60.0 "
+                 "seconds"},
+                0},
+        Mistake{"run length given in minutes",
+                kFlow,
+                [] {
+                    append_to_file("case.zancards", "DURATION_RUN 720.0\n");
+                    std::filesystem::remove("grid.h5");  // the run stops after the warning
+                },
+                {" WARNING: DURATION_RUN 720.0 hours is a run of 30.0 days",
+                 "          DURATION_RUN is given in hours: 720.0 minutes would be 12.0 hours",
+                 "--No such file: grid.h5 (a file name is taken from the working directory)"},
+                1},
         Mistake{"depth file given the name of the run log",
                 kWave,
                 [] { replace_in_file("beach.sim", "DEP   dep.in", "DEP   ZAN_DIAG.TXT"); },
