@@ -77,10 +77,10 @@ void read_time_series_card(Model& model, CardRead& cr, int n) {
         const std::string listed = std::to_string(k - 1);
         // A slash ends the list: the times it leaves out would stay at 0 hours.
         if (st == FreeRead::kept && cr.file.list_ended) {
-            stop_on_time_count(cr, card_line, count, listed,
-                               free_line("The slash on line ", cr.file.line,
-                                         " ends the list after them")
-                                   .substr(1));
+            stop_on_time_count(
+                cr, card_line, count, listed,
+                free_line("The slash on line ", cr.file.line, " ends the list after them")
+                    .substr(1));
         }
         if (st == FreeRead::ok || st == FreeRead::kept) continue;
         if (st == FreeRead::end_of_file) {

@@ -88,8 +88,8 @@ std::string working_folder() {
 // The run log cannot be written: said first, before any input is read, and the run goes on with
 // its messages on the console alone (its outputs may lie in another folder, beside the card file).
 void warn_run_log_not_written(const std::string& why) {
-    write_console({free_line("WARNING: The run log ", kRunLogName, " cannot be written in the folder ",
-                             working_folder(), ": ", why),
+    write_console({free_line("WARNING: The run log ", kRunLogName,
+                             " cannot be written in the folder ", working_folder(), ": ", why),
                    free_line("         The run goes on without it: its warnings and messages are "
                              "on the console only")});
 }

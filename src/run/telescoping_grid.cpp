@@ -231,8 +231,10 @@ void check_neighbour_sides(const std::string& file_name, float grid_angle, doubl
             const int side = q / 2 + 1;
             const bool across_x = side == 2 || side == 4;  // east and west faces run along y
             const double sign = (side == 1 || side == 2) ? 1.0 : -1.0;
-            const double dx = centre[static_cast<size_t>(e - 1)].x - centre[static_cast<size_t>(k - 1)].x;
-            const double dy = centre[static_cast<size_t>(e - 1)].y - centre[static_cast<size_t>(k - 1)].y;
+            const double dx =
+                centre[static_cast<size_t>(e - 1)].x - centre[static_cast<size_t>(k - 1)].x;
+            const double dy =
+                centre[static_cast<size_t>(e - 1)].y - centre[static_cast<size_t>(k - 1)].y;
             const double across = sign * (across_x ? dx : dy);
             const double along = across_x ? dy : dx;
             const double gap = 0.5 * (across_x ? static_cast<double>(r.dx) + n.dx
@@ -242,21 +244,22 @@ void check_neighbour_sides(const std::string& file_name, float grid_angle, doubl
             if (across >= 0.5 * gap && across <= 1.5 * gap && std::fabs(along) < overlap) continue;
             const double north = dy, east = dx;
             stop_program(
-                {free_line("ERROR: Cell record ", k, " of the telescoping grid file " + file_name +
-                                                         " names record ",
-                           e, " as its ", side_name[side], " neighbour, but the centre of ", e,
+                {free_line("ERROR: Cell record ", k,
+                           " of the telescoping grid file " + file_name + " names record ", e,
+                           " as its ", side_name[side], " neighbour, but the centre of ", e,
                            " lies ", std::fabs(east), east >= 0 ? " m east and " : " m west and ",
                            std::fabs(north), north >= 0 ? " m north" : " m south",
                            " of the centre of ", k, " in the grid frame"),
                  free_line(side == 2 ? "       An " : "       A ", side_name[side],
-                           " neighbour lies ", gap, " m ",
-                           side_name[side], " of it (half the two cells' ",
-                           across_x ? "DX" : "DY", " sizes), beside its face"),
+                           " neighbour lies ", gap, " m ", side_name[side],
+                           " of it (half the two cells' ", across_x ? "DX" : "DY",
+                           " sizes), beside its face"),
                  free_line("       Each record gives X then Y of its centre (fields 2 and 3, world "
                            "coordinates, m), turned into the grid frame by the grid angle ",
-                           grid_angle, " degrees of the file's second line: swapped X and Y "
-                                       "columns or a wrong angle put the neighbours on other "
-                                       "sides")},
+                           grid_angle,
+                           " degrees of the file's second line: swapped X and Y "
+                           "columns or a wrong angle put the neighbours on other "
+                           "sides")},
                 StopLog::console_only, StopWait::no_wait);
         }
     }

@@ -194,10 +194,10 @@ void stop_if_interrupted(const Model& m) {
 // A wave-only run says, on the console and in its log, every record it has written.
 void log_wave_record(const Model& m, bool computed) {
     const WaveCase& c = m.wave_case;
-    write_console_and_log(computed ? free_line("Wave record ", c.itms, " computed: case index ",
-                                        c.case_index)
-                            : free_line("Wave record ", c.itms, " calm: case index ",
-                                        c.case_index, ", not computed (0.01 m on the wet cells)"));
+    write_console_and_log(
+        computed ? free_line("Wave record ", c.itms, " computed: case index ", c.case_index)
+                 : free_line("Wave record ", c.itms, " calm: case index ", c.case_index,
+                             ", not computed (0.01 m on the wet cells)"));
 }
 
 }  // namespace

@@ -162,9 +162,9 @@ void read_positional_options(WaveOptions& o, const std::string& name, const std:
         if (s == FreeRead::bad_value) {
             const std::string taken = p.i ? free_int(*p.i) : free_real(*p.f);
             write_console_and_log(free_line("*** options file " + name + ": \"" + t.error_item +
-                                    "\" is not " + t.error_kind + "; " + p.name +
-                                    " and the options after it keep their defaults (" + p.name +
-                                    " = " + taken + ") ***"));
+                                            "\" is not " + t.error_kind + "; " + p.name +
+                                            " and the options after it keep their defaults (" +
+                                            p.name + " = " + taken + ") ***"));
             return;
         }
     }

@@ -190,7 +190,7 @@ std::string get_sim_file_name(const RunControl& run) {
     if (name == "none") return name;
     if (!wave_file_exists(name)) {
         write_console_and_log(std::string("!ERROR - Simulation file \"") + name +
-                      "\" not found, use defaults.");
+                              "\" not found, use defaults.");
         return "none";
     }
     return name;

@@ -141,8 +141,7 @@ TEST(TelescopingGrid, GridLineSetsTheFrameForTheGridAndTheCoupling) {
     };
     // The origin is (100, 200); the cell's world centre is 10 m north of it, and its east
     // neighbour lies 1 m along the grid's x axis from it.
-    for (const Case c :
-         {Case{90, 100, 210, 10, 0, 100, 211}, Case{0, 100, 210, 0, 10, 101, 210}}) {
+    for (const Case c : {Case{90, 100, 210, 10, 0, 100, 211}, Case{0, 100, 210, 0, 10, 101, 210}}) {
         TempDir dir;
         Model model;
         model.settings.grid_angle = 33;

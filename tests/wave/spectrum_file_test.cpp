@@ -105,10 +105,11 @@ TEST(SpectrumFile, EndInsideARecordIsToldFromTheEndBetweenRecords) {
               0u)
         << console;
     const std::string log = read_text_file(kRunLogName);
-    EXPECT_EQ(log.rfind(" The spectrum file spec.in: 2 wave records computed\n *******************\n"
-                        " END OF SIMULATION \n",
-                        0),
-              0u)
+    EXPECT_EQ(
+        log.rfind(" The spectrum file spec.in: 2 wave records computed\n *******************\n"
+                  " END OF SIMULATION \n",
+                  0),
+        0u)
         << log;
 }
 
