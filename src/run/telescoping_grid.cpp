@@ -242,7 +242,9 @@ void check_neighbour_sides(const std::string& file_name, float grid_angle, doubl
             const double overlap = 0.5 * (across_x ? static_cast<double>(r.dy) + n.dy
                                                    : static_cast<double>(r.dx) + n.dx);
             if (across >= 0.5 * gap && across <= 1.5 * gap && std::fabs(along) < overlap) continue;
-            const double north = dy, east = dx;
+            // The offsets as the message gives them, to the millimetre.
+            auto mm = [](double v) { return static_cast<float>(std::round(v * 1000.0) / 1000.0); };
+            const float north = mm(dy), east = mm(dx);
             stop_program(
                 {free_line("ERROR: Cell record ", k,
                            " of the telescoping grid file " + file_name + " names record ", e,
@@ -251,7 +253,7 @@ void check_neighbour_sides(const std::string& file_name, float grid_angle, doubl
                            std::fabs(north), north >= 0 ? " m north" : " m south",
                            " of the centre of ", k, " in the grid frame"),
                  free_line(side == 2 ? "       An " : "       A ", side_name[side],
-                           " neighbour lies ", gap, " m ", side_name[side],
+                           " neighbour lies ", static_cast<float>(gap), " m ", side_name[side],
                            " of it (half the two cells' ", across_x ? "DX" : "DY",
                            " sizes), beside its face"),
                  free_line("       Each record gives X then Y of its centre (fields 2 and 3, world "

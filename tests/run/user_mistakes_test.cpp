@@ -242,6 +242,8 @@ struct ProgramRun {
     // included) that the run changed or removed, the run log and the coupling's current and
     // level files aside.
     std::vector<std::string> inputs_changed;
+    // The run left a lock of the run log behind (one that was not an input).
+    bool lock_left = false;
 };
 
 std::map<std::string, std::string> read_directory() {
@@ -279,6 +281,7 @@ void run_program(const char* arguments, const std::function<void()>& spoil, Prog
         const auto now = after.find(name);
         if (now == after.end() || now->second != text) run.inputs_changed.push_back(name);
     }
+    run.lock_left = every_input.count("ZAN_DIAG.LOCK") == 0 && after.count("ZAN_DIAG.LOCK") == 1;
 }
 
 // The console without its clock lines and without the lines that hold one of the given texts.
@@ -304,6 +307,7 @@ TEST_P(UserMistake, IsToldOnTheConsoleAndInTheRunLog) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_TRUE(run.inputs_changed.empty())
         << "the run changed the input " << run.inputs_changed.front();
+    EXPECT_FALSE(run.lock_left) << "the run left its lock of the run log";
     for (const std::string& line : c.lines) {
         EXPECT_NE(run.console.find(line), std::string::npos) << line << "\n--- console:\n"
                                                              << run.console;
