@@ -5,15 +5,18 @@
 #include <iostream>
 
 #include "base/console.h"
+#include "base/run_lock.h"
 
 namespace zan {
 
-void stop_program(const std::vector<std::string>& lines, StopLog log, StopWait wait) {
+void stop_program(const std::vector<std::string>& lines, StopLog log, StopWait wait,
+                  int exit_status) {
     write_console(lines);
     if (log != StopLog::not_written) append_run_log(lines);
     if (wait == StopWait::wait_for_enter) wait_for_enter();
     std::cout.flush();
-    std::exit(1);
+    release_run_lock();
+    std::exit(exit_status);
 }
 
 void stop_program(const std::string& line, StopLog log, StopWait wait) {
@@ -22,6 +25,7 @@ void stop_program(const std::string& line, StopLog log, StopWait wait) {
 
 void end_program() {
     std::cout.flush();
+    release_run_lock();
     std::exit(0);
 }
 

@@ -2,9 +2,11 @@
 //
 // After a fatal check the message goes to the console and then to the run log (every stop, so that
 // a batch run's ZAN_DIAG.TXT always ends with the reason it stopped), the program waits for Enter
-// where the check says so (returning at once at end of input), and exits with status 1. A normal
-// end (the end of a flow run, or the wave model's end at its last spectrum record) exits with
-// status 0 through `end_program`. Nothing else in the program calls exit.
+// where the check says so (returning at once at end of input), and exits with status 1. A run
+// interrupted by a signal ends here too, with the status 128 + the signal's number. A normal end
+// (the end of a flow run, or the wave model's end at its last spectrum record) exits with status 0
+// through `end_program`. Every end removes this run's lock of the run log. Nothing else in the
+// program calls exit.
 #pragma once
 
 #include <string>
@@ -19,7 +21,8 @@ namespace zan {
 enum class StopLog { console_only, console_and_log, not_written };
 enum class StopWait { no_wait, wait_for_enter };
 
-[[noreturn]] void stop_program(const std::vector<std::string>& lines, StopLog log, StopWait wait);
+[[noreturn]] void stop_program(const std::vector<std::string>& lines, StopLog log, StopWait wait,
+                               int exit_status = 1);
 [[noreturn]] void stop_program(const std::string& line, StopLog log, StopWait wait);
 
 // Normal end of the run: flushes the console and exits with status 0.

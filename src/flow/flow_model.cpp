@@ -119,7 +119,10 @@ void run_time_step(Model& model) {
 void run_flow_model(Model& model) {
     initialise_flow_model(model);
     begin_time_loop(model.clock);
-    while (time_loop_continues(model.clock)) run_time_step(model);
+    while (time_loop_continues(model.clock)) {
+        run_time_step(model);
+        stop_if_interrupted(model.clock);
+    }
     if (model.settings.global_tecplot_files) {
         write_tecplot_snapshot(model);
         append_tecplot_history(model, HistoryZone::end_of_run);

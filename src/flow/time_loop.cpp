@@ -12,6 +12,7 @@
 #include "base/console.h"
 #include "base/fixed_format.h"
 #include "base/free_format.h"
+#include "base/interrupt.h"
 #include "base/stop.h"
 #include "flow/eddy_viscosity.h"
 #include "flow/face_fluxes.h"
@@ -45,6 +46,21 @@ void advance_clock(FlowClock& c) {
     c.ntime = c.ntime + 1;
     if (c.time >= c.tresume) c.dtime = c.dtime0;
     c.time = c.time + c.dtime;
+}
+
+void stop_if_interrupted(const FlowClock& c) {
+    const int signal_number = caught_interrupt();
+    if (signal_number == 0) return;
+    // advance_clock has moved the clock to the next step: the one finished is ntime - 1, and it
+    // ended one step length before the time of the next.
+    const int steps = std::max(c.ntimet, c.nramp);
+    const float hours = (c.time - c.dtime) / 3600.0f;
+    stop_program(
+        {free_line("Run interrupted by ", interrupt_name(signal_number), " after time step ",
+                   c.ntime - 1, " of ", steps, ", at model time ", hours, " hours"),
+         free_line("  The outputs hold the steps up to it; the exit status is ",
+                   128 + signal_number)},
+        StopLog::console_and_log, StopWait::no_wait, 128 + signal_number);
 }
 
 std::string step_line(const FlowClock& c) {

@@ -37,6 +37,13 @@ void set_step_ramp(FlowClock& clock);
 // End of a step: ntime + 1; dtime back to dtime0 once time has reached tresume; time + dtime.
 void advance_clock(FlowClock& clock);
 
+// A run interrupted by SIGINT or SIGTERM (noted by the handler of base/interrupt) ends here,
+// after the step just finished, with the line (console and run log)
+//   " Run interrupted by <SIGINT|SIGTERM> after time step <n> of <steps>, at model time <t> hours"
+// and the exit status 128 + the signal's number; its outputs hold every step up to it. Nothing
+// happens while no signal came. Called by run_flow_model after every step.
+void stop_if_interrupted(const FlowClock& clock);
+
 // The console line of a step: " ntime=" I5 "  dt=" 1PE12.5 ", time=" 1PE12.5.
 std::string step_line(const FlowClock& clock);
 // Residual lines of the current outer iteration (console only): at iter 2 the line of iteration

@@ -174,10 +174,15 @@ void warn_implausible_durations(const Model& model) {
     const RunSettings& s = model.settings;
     const float dtime = model.clock.dtime;
     constexpr float kHoursOfAYear = 8784.0f;
+    constexpr float kHoursOfAWeek = 168.0f;
     const float run_steps = truncated_steps(s.duration_run * 3600.0f, dtime);
     const float ramp_steps = truncated_steps(s.duration_ramp * 86400.0f, dtime);
     const std::string made = run_made_line(run_steps, ramp_steps, dtime);
     std::vector<std::string> lines;
+    // The run length given in minutes is the likely slip: the warning says what it would be.
+    const std::string run_unit =
+        free_line("         DURATION_RUN is given in hours: ", s.duration_run, " minutes would be ",
+                  s.duration_run / 60.0f, " hours");
     if (s.duration_run < 0.0f) {
         lines.push_back(free_line("WARNING: DURATION_RUN ", s.duration_run, " hours is negative"));
         lines.push_back(free_line("         DURATION_RUN is given in hours"));
@@ -185,7 +190,11 @@ void warn_implausible_durations(const Model& model) {
     } else if (s.duration_run > kHoursOfAYear) {
         lines.push_back(
             free_line("WARNING: DURATION_RUN ", s.duration_run, " hours is longer than a year"));
-        lines.push_back(free_line("         DURATION_RUN is given in hours"));
+        lines.push_back(run_unit);
+    } else if (s.duration_run > kHoursOfAWeek) {
+        lines.push_back(free_line("WARNING: DURATION_RUN ", s.duration_run, " hours is a run of ",
+                                  s.duration_run / 24.0f, " days"));
+        lines.push_back(run_unit);
     }
     if (s.duration_run > 0.0f && ramp_steps > run_steps) {
         lines.push_back(free_line("WARNING: DURATION_RAMP ", s.duration_ramp, " days (",
@@ -197,7 +206,8 @@ void warn_implausible_durations(const Model& model) {
     if (dtime > 3600.0f) {
         lines.push_back(
             free_line("WARNING: HYDRO_TIMESTEP ", dtime, " sec is longer than an hour"));
-        lines.push_back(free_line("         HYDRO_TIMESTEP is given in seconds"));
+        lines.push_back(free_line("         HYDRO_TIMESTEP is given in seconds: ", dtime,
+                                  " seconds is ", dtime / 3600.0f, " hours"));
     }
     // The whole hours move the start into the following days on purpose; more than a year moves
     // the dates of every output away from STARTING_JDATE (2147483647 or 1e30 ran unseen).
@@ -223,8 +233,12 @@ void derive_card_settings(Model& model, const CardRead& cr) {
         stop_on_card("ERROR: The drying depth must be greater than zero", "DRYING_DEPTH");
     }
     if (clock.dtime < 60.0f) {
+        // A step given in minutes is the likely slip: the line after the warning says what it
+        // would be in seconds.
         const std::vector<std::string> lines = {
-            "", free_line("WARNING: Extremely small time step for implicit scheme")};
+            "", free_line("WARNING: Extremely small time step for implicit scheme"),
+            free_line("         HYDRO_TIMESTEP ", clock.dtime, " is given in seconds: ",
+                      clock.dtime, " minutes would be ", clock.dtime * 60.0f, " seconds")};
         write_console_and_log(lines);
         wait_for_enter();
     }

@@ -54,8 +54,9 @@ int numbers_left_on_record(const FreeReader& r) {
 
 // TIME_SERIES_n: a count, then that many output times in hours, on the card's line and, where
 // they do not fit, on the lines after it. A count that does not match the times listed stops
-// the run: too high a count would take the next card's keyword for a time, too low a count would
-// drop the last times.
+// the run: too high a count would take the next card's keyword for a time (or, with a slash
+// ending the list early, leave the missing times at 0 hours), too low a count would drop the last
+// times.
 void read_time_series_card(Model& model, CardRead& cr, int n) {
     int count = 0;
     card_int(cr, count);
@@ -73,8 +74,15 @@ void read_time_series_card(Model& model, CardRead& cr, int n) {
     for (int k = 1; k <= count; ++k) {
         const int line_before = cr.file.line;
         const FreeRead st = read_free_real(cr.file, list.series_times(k));
-        if (st == FreeRead::ok || st == FreeRead::kept) continue;
         const std::string listed = std::to_string(k - 1);
+        // A slash ends the list: the times it leaves out would stay at 0 hours.
+        if (st == FreeRead::kept && cr.file.list_ended) {
+            stop_on_time_count(
+                cr, card_line, count, listed,
+                free_line("The slash on line ", cr.file.line, " ends the list after them")
+                    .substr(1));
+        }
+        if (st == FreeRead::ok || st == FreeRead::kept) continue;
         if (st == FreeRead::end_of_file) {
             stop_on_time_count(cr, card_line, count, listed,
                                "The file ends after the times listed");

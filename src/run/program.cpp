@@ -1,7 +1,7 @@
 // Program entry and the order of the whole run:
-//   flush-to-zero, a usage or version request answered, run log and banner, command line,
-//   start report, wave model (mode 1, ends the program itself) or flow model (modes 2 and 3),
-//   end report.
+//   flush-to-zero, a usage or version request answered, the interrupt handler, run log (its lock)
+//   and banner, command line, start report, wave model (mode 1, ends the program itself) or flow
+//   model (modes 2 and 3), end report.
 #include "run/program.h"
 
 #include <memory>
@@ -11,6 +11,7 @@
 #endif
 
 #include "base/console.h"
+#include "base/interrupt.h"
 #include "base/stop.h"
 #include "flow/flow_model.h"
 #include "kit/xmdf.h"
@@ -39,6 +40,7 @@ void run_program(int argc, char** argv) {
     }
     xmdf_start_library();
 
+    catch_interrupts();
     open_run_log();
     parse_command_line(*model);
     report_run_start(model->log);

@@ -7,6 +7,9 @@
 
 #include <sys/time.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <cmath>
 #include <ctime>
 #include <filesystem>
@@ -15,6 +18,7 @@
 
 #include "base/console.h"
 #include "base/free_format.h"
+#include "base/run_lock.h"
 #include "base/stop.h"
 
 namespace zan {
@@ -73,9 +77,45 @@ std::vector<std::string> banner_lines() {
     };
 }
 
+namespace {
+
+std::string working_folder() {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::current_path(ec);
+    return ec ? std::string(".") : p.string();
+}
+
+// The run log cannot be written: said first, before any input is read, and the run goes on with
+// its messages on the console alone (its outputs may lie in another folder, beside the card file).
+void warn_run_log_not_written(const std::string& why) {
+    write_console({free_line("WARNING: The run log ", kRunLogName,
+                             " cannot be written in the folder ", working_folder(), ": ", why),
+                   free_line("         The run goes on without it: its warnings and messages are "
+                             "on the console only")});
+}
+
+}  // namespace
+
 void open_run_log() {
     const auto lines = banner_lines();
     write_console(lines);
+    const RunLockResult lock = take_run_lock();
+    if (lock.take == RunLockTake::held) {
+        stop_program(
+            {free_line("ERROR: Another run is going in the folder ", working_folder(),
+                       ": the run log ", kRunLogName, " there is in use (lock file ", kRunLockName,
+                       ", held by ", lock.holder, ")"),
+             free_line("       Two runs in one folder would write one log and each other's "
+                       "outputs: wait for that run to end, or run in another folder; nothing was "
+                       "written"),
+             free_line("       A run that ended leaves no lock: remove ", kRunLockName,
+                       " only when no run is going there")},
+            StopLog::not_written, StopWait::no_wait);
+    }
+    if (lock.take == RunLockTake::not_writable) {
+        warn_run_log_not_written(lock.error);
+        return;
+    }
     if (!run_log_may_replace_its_file(lines)) {
         stop_program(
             {free_line("ERROR: The file ", kRunLogName,
@@ -87,6 +127,13 @@ void open_run_log() {
             StopLog::not_written, StopWait::no_wait);
     }
     std::ofstream log(kRunLogName, std::ios::trunc);
+    if (!log) {
+        const int error = errno;
+        warn_run_log_not_written(std::filesystem::is_directory(kRunLogName)
+                                     ? std::string("a folder of that name stands in its place")
+                                     : std::string(std::strerror(error)));
+        return;
+    }
     for (const auto& l : lines) log << l << '\n';
 }
 

@@ -199,6 +199,74 @@ void check_neighbour_links(const std::string& file_name, const std::vector<CellR
     }
 }
 
+// The centres must agree with the neighbour entries: a neighbour named on a side lies on that
+// side. In the grid frame its centre is, for an east neighbour, (DX + its DX) / 2 east of the
+// cell's and within (DY + its DY) / 2 of it north or south (the two cells share a stretch of the
+// face); the same on the other sides. Half to one and a half times that distance across the face
+// and less than that overlap along it take every grid of rectangles (and coordinates rounded to a
+// few decimals) and refuse centres on another side: a file with its X and Y columns swapped puts
+// every east neighbour due north, a wrong grid angle turns them all.
+void check_neighbour_sides(const std::string& file_name, float grid_angle, double origin_x,
+                           double origin_y, const std::vector<CellRecord>& records) {
+    static constexpr const char* side_name[5] = {"", "north", "east", "south", "west"};
+    const double a = static_cast<double>(grid_angle) * 3.14159265358979323846 / 180.0;
+    const double cs = std::cos(a), sn = std::sin(a);
+    struct Centre {
+        double x, y;
+    };
+    std::vector<Centre> centre(records.size());
+    for (size_t k = 0; k < records.size(); ++k) {
+        const double ex = records[k].x - origin_x, ey = records[k].y - origin_y;
+        centre[k] = {cs * ex + sn * ey, -sn * ex + cs * ey};
+    }
+    const int nrec = static_cast<int>(records.size());
+    for (int k = 1; k <= nrec; ++k) {
+        const CellRecord& r = records[static_cast<size_t>(k - 1)];
+        if (r.depth == kInactiveDepth) continue;
+        for (int q = 0; q < 8; ++q) {
+            const int e = r.nb[q];
+            if (e == 0) continue;
+            const CellRecord& n = records[static_cast<size_t>(e - 1)];
+            if (n.depth == kInactiveDepth) continue;
+            const int side = q / 2 + 1;
+            const bool across_x = side == 2 || side == 4;  // east and west faces run along y
+            const double sign = (side == 1 || side == 2) ? 1.0 : -1.0;
+            const double dx =
+                centre[static_cast<size_t>(e - 1)].x - centre[static_cast<size_t>(k - 1)].x;
+            const double dy =
+                centre[static_cast<size_t>(e - 1)].y - centre[static_cast<size_t>(k - 1)].y;
+            const double across = sign * (across_x ? dx : dy);
+            const double along = across_x ? dy : dx;
+            const double gap = 0.5 * (across_x ? static_cast<double>(r.dx) + n.dx
+                                               : static_cast<double>(r.dy) + n.dy);
+            const double overlap = 0.5 * (across_x ? static_cast<double>(r.dy) + n.dy
+                                                   : static_cast<double>(r.dx) + n.dx);
+            if (across >= 0.5 * gap && across <= 1.5 * gap && std::fabs(along) < overlap) continue;
+            // The offsets as the message gives them, to the millimetre.
+            auto mm = [](double v) { return static_cast<float>(std::round(v * 1000.0) / 1000.0); };
+            const float north = mm(dy), east = mm(dx);
+            stop_program(
+                {free_line("ERROR: Cell record ", k,
+                           " of the telescoping grid file " + file_name + " names record ", e,
+                           " as its ", side_name[side], " neighbour, but the centre of ", e,
+                           " lies ", std::fabs(east), east >= 0 ? " m east and " : " m west and ",
+                           std::fabs(north), north >= 0 ? " m north" : " m south",
+                           " of the centre of ", k, " in the grid frame"),
+                 free_line(side == 2 ? "       An " : "       A ", side_name[side],
+                           " neighbour lies ", static_cast<float>(gap), " m ", side_name[side],
+                           " of it (half the two cells' ", across_x ? "DX" : "DY",
+                           " sizes), beside its face"),
+                 free_line("       Each record gives X then Y of its centre (fields 2 and 3, world "
+                           "coordinates, m), turned into the grid frame by the grid angle ",
+                           grid_angle,
+                           " degrees of the file's second line: swapped X and Y "
+                           "columns or a wrong angle put the neighbours on other "
+                           "sides")},
+                StopLog::console_only, StopWait::no_wait);
+        }
+    }
+}
+
 }  // namespace
 
 void read_telescoping_grid(Model& model) {
@@ -250,6 +318,7 @@ void read_telescoping_grid(Model& model) {
                          StopLog::console_only, StopWait::no_wait);
         }
     }
+    check_neighbour_sides(file_name, s.grid_angle, s.grid_origin_x, s.grid_origin_y, rec);
     g.NCELLSD = g.NCELLS + nghost;
     write_console(free_line("Active Ocean Cells = ", g.NCELLS));
     write_console(free_line("Ghost cells = ", g.NCELLSD - g.NCELLS));

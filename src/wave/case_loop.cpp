@@ -7,6 +7,7 @@
 #include "base/console.h"
 #include "base/fixed_format.h"
 #include "base/free_format.h"
+#include "base/interrupt.h"
 #include "base/stop.h"
 #include "wave/boundary_points.h"
 #include "wave/case_spectrum.h"
@@ -53,7 +54,7 @@ namespace {
         if (c.itms == 1 && m.wave_input.nest_cycle == 0) {
             stop(free_line("ERROR: The spectrum file ", r.file_name, " holds no case record"));
         }
-        end_wave_run();
+        end_wave_run(m);
     }
     stop_on_records(coupled, free_line("ERROR: The spectrum file ", r.file_name,
                                        " has no record left for wave run ", steer_cycle));
@@ -173,6 +174,32 @@ void fit_solver_to_case(Model& m) {
     fit_wave_solver_records(m.wave_column, m.wave_solver_fields, m.column_system, want);
 }
 
+// A wave-only run, between records: a run interrupted by SIGINT or SIGTERM ends here, its
+// outputs whole up to the record before, with the exit status 128 + the signal's number.
+void stop_if_interrupted(const Model& m) {
+    const int signal_number = caught_interrupt();
+    if (signal_number == 0) return;
+    const WaveCase& c = m.wave_case;
+    const std::string where =
+        c.itms == 0 ? free_line("before the first wave record of the spectrum file ",
+                                m.wave_files.spectrum.file_name)
+                    : free_line("after wave record ", c.itms, " (case index ", c.case_index,
+                                ") of the spectrum file ", m.wave_files.spectrum.file_name);
+    stop_program({free_line("Run interrupted by ", interrupt_name(signal_number)) + where,
+                  free_line("  The outputs hold the records up to it; the exit status is ",
+                            128 + signal_number)},
+                 StopLog::console_and_log, StopWait::no_wait, 128 + signal_number);
+}
+
+// A wave-only run says, on the console and in its log, every record it has written.
+void log_wave_record(const Model& m, bool computed) {
+    const WaveCase& c = m.wave_case;
+    write_console_and_log(
+        computed ? free_line("Wave record ", c.itms, " computed: case index ", c.case_index)
+                 : free_line("Wave record ", c.itms, " calm: case index ", c.case_index,
+                             ", not computed (0.01 m on the wet cells)"));
+}
+
 }  // namespace
 
 bool start_wave_case(Model& m, RunMode run_mode, int steer_cycle) {
@@ -182,8 +209,7 @@ bool start_wave_case(Model& m, RunMode run_mode, int steer_cycle) {
     c.itms += 1;
     if (m.wave_files.spectrum_is_nest && c.itms == 2) {
         write_console({" ", free_line("inside time loop, itms = ", 2), " "});
-        show_continue_prompt();
-        end_program();
+        end_wave_run(m);
     }
     if (c.imod == 1 || c.imod == 3) std::swap(g.ni, g.nj);
     c.imod = 0;
@@ -237,12 +263,15 @@ MarchReport compute_wave_case(Model& m) {
 
 void run_wave_cases(Model& m, RunMode run_mode, int steer_cycle) {
     while (true) {
-        if (start_wave_case(m, run_mode, steer_cycle)) {
+        if (run_mode != RunMode::coupled) stop_if_interrupted(m);
+        const bool computed = start_wave_case(m, run_mode, steer_cycle);
+        if (computed) {
             prepare_wave_case(m, run_mode);
             compute_wave_case(m);
             write_wave_outputs(m);
         }
         if (run_mode == RunMode::coupled) return;
+        log_wave_record(m, computed);
     }
 }
 

@@ -10,9 +10,11 @@
 
 namespace zan {
 
-// Runs the cases after the set-up (or its skip). A wave-only run (mode 1) works through the file
-// and ends the program at its end (exit 0); a coupled call (mode 3) computes the next record and
-// returns, and stops the run (exit 1) when the file has no record left for it.
+// Runs the cases after the set-up (or its skip). A wave-only run (mode 1) works through the file,
+// logs a line for every record it wrote, and ends the program at its end with the end report
+// (exit 0); between records it ends there when SIGINT or SIGTERM came (exit 128 + the signal's
+// number). A coupled call (mode 3) computes the next record and returns, and stops the run
+// (exit 1) when the file has no record left for it.
 void run_wave_cases(Model& m, RunMode run_mode, int steer_cycle);
 
 // The steps of one case, in the loop's order (each for the case the one before began):

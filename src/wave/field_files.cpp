@@ -116,7 +116,7 @@ bool read_case_friction(Model& m) {
             complete = read_turned_rows(r, imod, input_ni(g, imod), input_nj(g, imod),
                                         m.wave_grid.friction_work, &kFriction,
                                         "Friction file " + m.wave_names.fric_file) == FreeRead::ok;
-            if (!complete) write_console(" *** Error reading friction field data ***");
+            if (!complete) write_console_and_log(" *** Error reading friction field data ***");
         }
         close_free_reader(r);
     }

@@ -161,10 +161,10 @@ void read_positional_options(WaveOptions& o, const std::string& name, const std:
         if (s == FreeRead::end_of_file) return;
         if (s == FreeRead::bad_value) {
             const std::string taken = p.i ? free_int(*p.i) : free_real(*p.f);
-            write_console(free_line("*** options file " + name + ": \"" + t.error_item +
-                                    "\" is not " + t.error_kind + "; " + p.name +
-                                    " and the options after it keep their defaults (" + p.name +
-                                    " = " + taken + ") ***"));
+            write_console_and_log(free_line("*** options file " + name + ": \"" + t.error_item +
+                                            "\" is not " + t.error_kind + "; " + p.name +
+                                            " and the options after it keep their defaults (" +
+                                            p.name + " = " + taken + ") ***"));
             return;
         }
     }
@@ -207,28 +207,28 @@ void read_keyword_options(WaveOptions& o, FreeReader& r) {
 void check_wave_options(WaveOptions& o, const std::string& name) {
     if (o.akap > 4.0f) {
         o.akap = 4.0f;
-        write_console("*** diffraction coef akap > 4, reset to 4 ***");
+        write_console_and_log("*** diffraction coef akap > 4, reset to 4 ***");
     }
     if (o.bf > 1.0f) {
         o.bf = 1.0f;
-        write_console("*** bottom friction coef bf > 1, reset to 1 ***");
+        write_console_and_log("*** bottom friction coef bf > 1, reset to 1 ***");
     }
     if (o.ibf == 0) o.bf = 0.0f;
     if (o.ark > 1.0f) {
         o.ark = 1.0f;
-        write_console("*** norm reflect index ark > 1, reset to 1 ***");
+        write_console_and_log("*** norm reflect index ark > 1, reset to 1 ***");
     }
     if (o.arkr > 1.0f) {
         o.arkr = 1.0f;
-        write_console("*** sea reflect index arkr > 1, reset to 1 ***");
+        write_console_and_log("*** sea reflect index arkr > 1, reset to 1 ***");
     }
     if (o.isolv < 0 || o.isolv > 2) {
         o.isolv = 0;
-        write_console("*** linear solver isolv not 0-2, reset to 0 ***");
+        write_console_and_log("*** linear solver isolv not 0-2, reset to 0 ***");
     }
     if (o.ibnd < 0) {
         o.ibnd = 1;
-        write_console("*** nested boundary ibnd < 0, reset to 1 ***");
+        write_console_and_log("*** nested boundary ibnd < 0, reset to 1 ***");
     }
     if (o.kout < 0 || o.kout > wave_max_stations) {
         stop_wave(free_line("ERROR: Options file ", name, ": kout = ", o.kout,

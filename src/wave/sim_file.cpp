@@ -189,8 +189,8 @@ std::string get_sim_file_name(const RunControl& run) {
     const std::string& name = run.sim_file;
     if (name == "none") return name;
     if (!wave_file_exists(name)) {
-        write_console(std::string("!ERROR - Simulation file \"") + name +
-                      "\" not found, use defaults.");
+        write_console_and_log(std::string("!ERROR - Simulation file \"") + name +
+                              "\" not found, use defaults.");
         return "none";
     }
     return name;

@@ -41,8 +41,9 @@ SpectrumRead read_case_spectrum(Model& m);
 // and the point's position and height) and its densities into spec(f, b).
 SpectrumRead read_further_point(Model& m, int p, Array2<float>& spec);
 
-// The end of the run at the end of the spectrum file between records: the continue prompt, exit
-// status 0.
-[[noreturn]] void end_wave_run();
+// The end of the run at the end of the spectrum file between records (and of a nested run at its
+// second case): the continue prompt, the number of records computed and the end report with the
+// processor and wall-clock times (console and run log), exit status 0.
+[[noreturn]] void end_wave_run(Model& m);
 
 }  // namespace zan

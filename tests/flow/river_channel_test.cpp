@@ -147,7 +147,9 @@ TEST_P(RiverChannel, DeliversItsInflowAndKeepsTheChannelWetWhileItHoldsWater) {
     });
     EXPECT_GT(wet_checks, 0);
     EXPECT_EQ(dried_holding_water, 0) << "of " << wet_checks << " channel cells holding water";
-    if (c.low_water_below > 0) EXPECT_LT(low_water_deepest, c.low_water_below);
+    if (c.low_water_below > 0) {
+        EXPECT_LT(low_water_deepest, c.low_water_below);
+    }
     if (c.river) {
         ASSERT_GT(prescribed, 0.0);
         EXPECT_GT(delivered, c.min_share * prescribed)

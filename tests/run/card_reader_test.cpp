@@ -231,7 +231,9 @@ TEST(CardReader, SmallTimeStepWarnsWaitsAndRunsWithThatStep) {
     EXPECT_NE(r.console.find("\n\n WARNING: Extremely small time step for implicit scheme\n"),
               std::string::npos);
     EXPECT_EQ(read_text_file(kRunLogName),
-              "\n WARNING: Extremely small time step for implicit scheme\n");
+              "\n WARNING: Extremely small time step for implicit scheme\n"
+              "          HYDRO_TIMESTEP 30.0 is given in seconds: 30.0 minutes would be 1800.0 "
+              "seconds\n");
 }
 
 TEST(CardReader, ValuesTheRunCannotUseAsGivenAreWarnedAbout) {

@@ -9,6 +9,7 @@
 #include "run/cell_gradient.h"
 #include "run/grid_fixtures.h"
 #include "run/telescoping_grid.h"
+#include "support/cell_grid_builders.h"
 #include "support/temp_dir.h"
 
 namespace zan {
@@ -137,10 +138,11 @@ TEST(TelescopingGrid, SideWithOnlyASecondNeighbourGetsAFaceAndAGhost) {
 
 TEST(TelescopingGrid, GridLineSetsTheFrameForTheGridAndTheCoupling) {
     struct Case {
-        float angle, wx, wy, x, y;
+        float angle, wx, wy, x, y, east_x, east_y;
     };
-    // The origin is (100, 200); the cell's world centre is 10 m north of it.
-    for (const Case c : {Case{90, 100, 210, 10, 0}, Case{0, 100, 210, 0, 10}}) {
+    // The origin is (100, 200); the cell's world centre is 10 m north of it, and its east
+    // neighbour lies 1 m along the grid's x axis from it.
+    for (const Case c : {Case{90, 100, 210, 10, 0, 100, 211}, Case{0, 100, 210, 0, 10, 101, 210}}) {
         TempDir dir;
         Model model;
         model.settings.grid_angle = 33;
@@ -149,7 +151,9 @@ TEST(TelescopingGrid, GridLineSetsTheFrameForTheGridAndTheCoupling) {
                              "1 " +
                              std::to_string(c.wx) + " " + std::to_string(c.wy) +
                              " 1 1  0 0  2 0  0 0  0 0  1\n"
-                             "2 0 0 1 1  0 0  0 0  0 0  1 0  1\n");
+                             "2 " +
+                             std::to_string(c.east_x) + " " + std::to_string(c.east_y) +
+                             " 1 1  0 0  0 0  0 0  1 0  1\n");
         const CellGrid& g = model.grid;
         EXPECT_NEAR(g.x(1), c.x, 1e-5f);
         EXPECT_NEAR(g.y(1), c.y, 1e-5f);
@@ -219,6 +223,20 @@ TEST(TelescopingGrid, ConstantFieldHasNoGradientAndTheFiveFaceCellSumsItsFaces) 
     EXPECT_NEAR(gy, (north_w * 1.0f + north_e * 1.0f - south * 2.0f) / 4.0f, 1e-5f);
 }
 
+// Every grid of rectangles passes the check of the centres against the sides: two levels of
+// cells, turned by any angle about an origin at map coordinates.
+TEST(TelescopingGrid, GridsTurnedByAnyAngleAtMapCoordinatesPassTheSideCheck) {
+    for (const float angle : {0.0f, 30.0f, 90.0f, 145.0f, -60.0f, 270.0f}) {
+        SCOPED_TRACE(angle);
+        TempDir dir;
+        Model model;
+        read_grid(model, testing::telescoping_grid_file_text(
+                             4, 3, 25.0f, {{2, 2}, {3, 2}, {1, 3}},
+                             [](float, float) { return 3.0f; }, angle, 612345.5f, 5249876.25f));
+        EXPECT_EQ(model.grid.NCELLS, 12 - 3 + 12);
+    }
+}
+
 TEST(TelescopingGridDeath, IsolatedCellShowsItsRecordNumberAndId) {
     TempDir dir;
     Model model;
@@ -268,6 +286,25 @@ TEST(TelescopingGridDeath, FilesThatDoNotDescribeAGridStopWithTheirMessage) {
          "positive width and height"},
         {"cell of negative height", "h\n0 0 0 1\n1 0 0 1 -1 0 0 0 0 0 0 0 0 1\n",
          "has the size 1.0 -1.0"},
+        // The centres against the sides their entries name.
+        {"rows mirrored",
+         "h\n0 0 0 3\n"
+         "101 1.0 -1.0 2 2  2 3  0 0  0 0  0 0  1.0\n"
+         "102 0.5 -2.5 1 1  0 0  3 0  1 0  0 0  1.0\n"
+         "103 1.5 -2.5 1 1  0 0  0 0  1 0  2 0  1.0\n",
+         "ERROR: Cell record 1 of the telescoping grid file grid.tel names record 2 as its north "
+         "neighbour, but the centre of 2 lies 0.5 m west and 1.5 m south of the centre of 1 in "
+         "the grid frame"},
+        {"grid angle that does not turn the centres",
+         "h\n90.0 0 0 2\n1 0.5 0.5 1 1  0 0  2 0  0 0  0 0  2.0\n"
+         "2 1.5 0.5 1 1  0 0  0 0  0 0  1 0  3.0\n",
+         "names record 2 as its east neighbour, but the centre of 2 lies 0.0 m east and 1.0 m "
+         "south of the centre of 1 in the grid frame"},
+        {"neighbour at a corner only",
+         "h\n0 0 0 2\n1 0.5 0.5 1 1  0 0  2 0  0 0  0 0  2.0\n"
+         "2 1.5 1.5 1 1  0 0  0 0  0 0  1 0  3.0\n",
+         "names record 2 as its east neighbour, but the centre of 2 lies 1.0 m east and 1.0 m "
+         "north of the centre of 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,10 @@
 // Run log, banner, start and end reports, elapsed-time split; the program's first behaviour.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -141,6 +145,40 @@ TEST(Program, WaveOnlyRunWritesTheStartReportButNoEndReport) {
     const std::string log = read_text_file(kRunLogName);
     EXPECT_NE(log.find("START OF SIMULATION"), std::string::npos);
     EXPECT_EQ(log.find("END OF SIMULATION"), std::string::npos);
+}
+
+// A folder the run cannot write in: the first line after the banner says that the run log
+// cannot be written there and why, before any input is read (here a card file naming a grid that
+// is not there); the run goes on to that input's own message. A run as root writes anywhere, so
+// the program is then run as the user nobody.
+TEST(Program, ReadOnlyFolderIsToldFirstThatTheRunLogCannotBeWritten) {
+    TempDir console_dir(false);
+    std::filesystem::permissions(console_dir.path, std::filesystem::perms::all);
+    TempDir dir;
+    write_text_file("case.zancards", "GRID_FILE grid.h5\nHYDRO_TIMESTEP 60.0\n");
+    ASSERT_EQ(chmod(".", 0555), 0);
+    const std::string console = console_dir.file("console.txt");
+    const std::string as_user =
+        geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+    const std::string cmd =
+        as_user + ZAN_BINARY + " case.zancards </dev/null >" + console + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    chmod(".", 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string text = read_text_file(console);
+    const std::string warning =
+        " WARNING: The run log ZAN_DIAG.TXT cannot be written in the folder " +
+        std::filesystem::current_path().string() +
+        ": Permission denied\n"
+        "          The run goes on without it: its warnings and messages "
+        "are on the console only\n";
+    std::string banner;
+    for (const std::string& l : banner_lines()) banner += l + "\n";
+    EXPECT_EQ(text.rfind(banner + warning, 0), 0u) << text;
+    EXPECT_NE(text.find("grid.h5", banner.size() + warning.size()), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(kRunLogName));
+    EXPECT_FALSE(std::filesystem::exists("ZAN_DIAG.LOCK"));
 }
 
 // "zan --help" and "zan --version": the usage or the version on the console, exit status 0, and

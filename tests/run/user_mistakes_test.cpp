@@ -4,16 +4,26 @@
 #include <gtest/gtest.h>
 #include <hdf5.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/console.h"
+#include "base/free_format.h"
 #include "support/case_names.h"
+#include "support/cell_grid_builders.h"
 #include "support/coupled_beach.h"
 #include "support/program_run.h"
 #include "support/temp_dir.h"
@@ -166,6 +176,44 @@ std::string backward_field(float coefficient) {
     return text;
 }
 
+// The beach's flow grid as a telescoping grid file: 12 x 3 cells of 10 m, numbered row by row
+// as the Cartesian grid (the level string's cells 1, 13 and 25 stay the west column), at map
+// coordinates. With `swapped` each record gives its Y before its X, as a file written with its
+// two columns the wrong way round.
+void use_telescoping_grid(bool swapped) {
+    const testing::CoupledBeach b = small_beach();
+    std::string text = testing::telescoping_grid_file_text(
+        12, 3, 5.0f, {}, [&](float x, float) { return b.depth_at(x); }, 0.0f, 500000.0f,
+        5250000.0f);
+    if (swapped) {
+        std::istringstream in(text);
+        std::string line, out;
+        for (int n = 1; std::getline(in, line); ++n) {
+            if (n > 2) {
+                std::istringstream items(line);
+                std::string id, x, y, rest;
+                items >> id >> x >> y;
+                std::getline(items, rest);
+                line = id + " " + y + " " + x + rest;
+            }
+            out += line + "\n";
+        }
+        text = out;
+    }
+    write_text_file("grid.tel", text);
+    replace_in_file("case.zancards", "GRID_FILE grid.h5", "TELESCOPING grid.tel");
+}
+
+// A lock of the run log in the working directory held by this (living) test process, and the log
+// of its run: another run going in the folder.
+void hold_run_log_lock() {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    write_text_file("ZAN_DIAG.LOCK",
+                    "zan run log lock\n" + std::to_string(getpid()) + " " + host + "\n");
+    write_text_file(kRunLogName, " \n " + std::string(55, '*') + "\n another run\n");
+}
+
 struct Mistake {
     const char* what;
     const char* arguments;  // the command line after the program's name
@@ -175,8 +223,9 @@ struct Mistake {
     // When set, the inputs of a run without the mistake's effect (the spoilt line left out): the
     // spoilt run must then write the same files and the same console, its warning lines aside.
     std::function<void()> same_run_as = {};
-    // The run stops before it creates the run log, whose name an input holds: the lines are on
-    // the console alone, and the file of the log's name is the input as it was.
+    // The run stops before it creates the run log, whose name an input holds (or the log cannot
+    // be written, or is another run's): the lines are on the console alone, and the file of the
+    // log's name is as it was.
     bool log_is_input = false;
 };
 
@@ -193,6 +242,8 @@ struct ProgramRun {
     // included) that the run changed or removed, the run log and the coupling's current and
     // level files aside.
     std::vector<std::string> inputs_changed;
+    // The run left a lock of the run log behind (one that was not an input).
+    bool lock_left = false;
 };
 
 std::map<std::string, std::string> read_directory() {
@@ -230,6 +281,7 @@ void run_program(const char* arguments, const std::function<void()>& spoil, Prog
         const auto now = after.find(name);
         if (now == after.end() || now->second != text) run.inputs_changed.push_back(name);
     }
+    run.lock_left = every_input.count("ZAN_DIAG.LOCK") == 0 && after.count("ZAN_DIAG.LOCK") == 1;
 }
 
 // The console without its clock lines and without the lines that hold one of the given texts.
@@ -255,6 +307,7 @@ TEST_P(UserMistake, IsToldOnTheConsoleAndInTheRunLog) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_TRUE(run.inputs_changed.empty())
         << "the run changed the input " << run.inputs_changed.front();
+    EXPECT_FALSE(run.lock_left) << "the run left its lock of the run log";
     for (const std::string& line : c.lines) {
         EXPECT_NE(run.console.find(line), std::string::npos) << line << "\n--- console:\n"
                                                              << run.console;
@@ -803,6 +856,85 @@ INSTANTIATE_TEST_SUITE_P(
                 1,
                 {},
                 true},
+        Mistake{
+            "telescoping grid file with its x and y columns swapped",
+            kFlow,
+            [] { use_telescoping_grid(true); },
+            {" ERROR: Cell record 1 of the telescoping grid file grid.tel names record 13 as "
+             "its north neighbour, but the centre of 13 lies 10.0 m east and 0.0 m north of "
+             "the centre of 1 in the grid frame",
+             "        A north neighbour lies 10.0 m north of it (half the two cells' DY sizes), "
+             "beside its face",
+             "        Each record gives X then Y of its centre (fields 2 and 3, world "
+             "coordinates, m), turned into the grid frame by the grid angle 0.0 degrees of "
+             "the file's second line: swapped X and Y columns or a wrong angle put the "
+             "neighbours on other sides"},
+            1},
+        Mistake{"telescoping grid file at map coordinates",
+                kFlow,
+                [] { use_telescoping_grid(false); },
+                {},
+                0},
+        Mistake{"wave option out of its range in a wave-only run",
+                kWave,
+                [] {
+                    write_text_file("options.std",
+                                    "1 1 2 1 0 0 0 0 0 0 5.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
+                },
+                {"*** diffraction coef akap > 4, reset to 4 ***",
+                 " Wave record 1 computed: case index 1", " Wave record 6 computed: case index 6",
+                 " The spectrum file spec.in: 6 wave records computed", " END OF SIMULATION "},
+                0},
+        Mistake{"second run started in the folder of a run going on",
+                kWave,
+                [] { hold_run_log_lock(); },
+                {" ERROR: Another run is going in the folder ",
+                 ": the run log ZAN_DIAG.TXT there is in use (lock file ZAN_DIAG.LOCK, held by "
+                 "process ",
+                 "        Two runs in one folder would write one log and each other's outputs: "
+                 "wait for that run to end, or run in another folder; nothing was written"},
+                1,
+                {},
+                true},
+        Mistake{"folder of the name of the run log",
+                kWave,
+                [] { std::filesystem::create_directory(kRunLogName); },
+                {" WARNING: The run log ZAN_DIAG.TXT cannot be written in the folder ",
+                 ": a folder of that name stands in its place",
+                 "          The run goes on without it: its warnings and messages are on the "
+                 "console only"},
+                0,
+                {},
+                true},
+        Mistake{"output time count above the times a slash ends",
+                kFlow,
+                [] {
+                    append_to_file(
+                        "case.zancards",
+                        "TIME_SERIES_1 6 0.0 0.01 0.02 0.03 0.04 /\nWSE_OUT_TIMES_LIST 1\n");
+                },
+                {" ERROR: case.zancards, line 11: TIME_SERIES_1 gives a count of 6 output times "
+                 "but lists 5",
+                 "        The slash on line 11 ends the list after them",
+                 "       Please check card: TIME_SERIES_1"},
+                1},
+        Mistake{"time step given in minutes",
+                kFlow,
+                [] { append_to_file("case.zancards", "HYDRO_TIMESTEP 1.0\n"); },
+                {" WARNING: Extremely small time step for implicit scheme",
+                 "          HYDRO_TIMESTEP 1.0 is given in seconds: 1.0 minutes would be 60.0 "
+                 "seconds"},
+                0},
+        Mistake{"run length given in minutes",
+                kFlow,
+                [] {
+                    append_to_file("case.zancards", "DURATION_RUN 720.0\n");
+                    std::filesystem::remove("grid.h5");  // the run stops after the warning
+                },
+                {" WARNING: DURATION_RUN 720.0 hours is a run of 30.0 days",
+                 "          DURATION_RUN is given in hours: 720.0 minutes would be 12.0 hours",
+                 "--No such file: grid.h5 (a file name is taken from the working directory)"},
+                1},
         Mistake{"depth file given the name of the run log",
                 kWave,
                 [] { replace_in_file("beach.sim", "DEP   dep.in", "DEP   ZAN_DIAG.TXT"); },
@@ -826,6 +958,138 @@ INSTANTIATE_TEST_SUITE_P(
                  "give the input another name"},
                 1}),
     testing::NameFromWords());
+
+// A run interrupted by Ctrl-C (SIGINT) or by SIGTERM: the signal is sent once the run is under
+// way (the console shows a flow step, or the run log a wave record), so that the run is between
+// its first and last steps whatever the machine's speed. The run ends at the next step or record:
+// the line that says where stands on the console and at the end of the run log, the exit status
+// is 128 + the signal's number (an exit, not a death by the signal), the lock of the run log is
+// gone and no input changed.
+struct Interruption {
+    const char* what;
+    const char* arguments;
+    int signal_number;
+    const char* under_way_file;  // the file that shows the run under way
+    const char* under_way;       // ... by this text
+    const char* line;            // the start of the line that ends the run
+};
+
+class InterruptedRun : public ::testing::TestWithParam<Interruption> {};
+
+TEST_P(InterruptedRun, EndsAtAStepOrRecordWithTheSignalsStatus) {
+    const Interruption& c = GetParam();
+    testing::TempDir dir;
+    testing::CoupledBeach b = small_beach();
+    b.hours = 500.0f;    // runs far longer than the test waits
+    b.records = 100000;  // wave records, one per wave run
+    b.steer_hours = 0.01f;
+    testing::write_coupled_beach(b);
+    const std::map<std::string, std::string> inputs = testing::working_directory_files();
+    const std::string command = std::string(ZAN_BINARY) + " " + c.arguments;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(out, 2);
+        execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool under_way = false;
+    for (int k = 0; k < 12000 && !under_way; ++k) {  // up to two minutes
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        under_way = read_text_file(c.under_way_file).find(c.under_way) != std::string::npos;
+        int st = 0;
+        if (!under_way && waitpid(pid, &st, WNOHANG) == pid) break;
+    }
+    ASSERT_TRUE(under_way) << read_text_file("console.txt").substr(0, 4000);
+    ASSERT_EQ(kill(pid, c.signal_number), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal_number);
+    const std::string console = read_text_file("console.txt");
+    const std::string log = read_text_file(kRunLogName);
+    EXPECT_NE(console.find(c.line), std::string::npos) << console.substr(console.size() - 2000);
+    const size_t at = log.rfind(c.line);
+    ASSERT_NE(at, std::string::npos) << log;
+    // The log ends with that line and the one after it.
+    EXPECT_EQ(log.find('\n', log.find('\n', at) + 1), log.size() - 1) << log.substr(at);
+    EXPECT_FALSE(std::filesystem::exists("ZAN_DIAG.LOCK"));
+    const bool coupled = std::string(c.arguments).find(".sim ") != std::string::npos;
+    const std::map<std::string, std::string> after = testing::working_directory_files();
+    for (const auto& [name, text] : inputs) {
+        if (coupled && (name == "current.in" || name == "eta.in")) continue;
+        const auto now = after.find(name);
+        EXPECT_TRUE(now != after.end() && now->second == text) << "the run changed " << name;
+    }
+    // A wave-only run stops between records: every record it announced is in the wave field
+    // file, each whole, and none more.
+    if (std::string(c.arguments) == kWave) {
+        const std::string done = " Wave record ";
+        int announced = 0;
+        for (size_t p = log.find(done); p != std::string::npos; p = log.find(done, p + 1))
+            ++announced;
+        EXPECT_GE(announced, 1);
+        EXPECT_NE(log.find(free_line("Run interrupted by SIGTERM after wave record ", announced,
+                                     " (case index ", announced, ")")),
+                  std::string::npos)
+            << log.substr(at);
+        // The wave field file: its grid line, then per record a line of its case index and the
+        // rows of its fields, all records of one length.
+        std::istringstream field(read_text_file("wavfld"));
+        std::string line;
+        int lines = 0, index_lines = 0;
+        while (std::getline(field, line)) {
+            ++lines;
+            std::istringstream items(line);
+            std::string item, more;
+            if (lines > 1 && (items >> item) && !(items >> more)) ++index_lines;
+        }
+        EXPECT_EQ(index_lines, announced);
+        EXPECT_EQ((lines - 1) % announced, 0) << lines << " lines";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, InterruptedRun,
+    ::testing::Values(Interruption{"flow run stopped by Ctrl-C", kFlow, SIGINT, "console.txt",
+                                   " ntime=", " Run interrupted by SIGINT after time step "},
+                      Interruption{"coupled run stopped by Ctrl-C", kCoupled, SIGINT, "console.txt",
+                                   " ntime=    3", " Run interrupted by SIGINT after time step "},
+                      Interruption{"wave-only run stopped by SIGTERM", kWave, SIGTERM, kRunLogName,
+                                   " Wave record 2 computed",
+                                   " Run interrupted by SIGTERM after wave record "}),
+    testing::NameFromWords());
+
+// A lock left by a run that was killed names a process that is gone: the next run takes the
+// folder, runs as a run without it does and leaves no lock behind.
+TEST(RunLogLock, LeftByAKilledRunIsTakenOver) {
+    testing::TempDir dir;
+    testing::write_coupled_beach(small_beach());
+    const pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) _exit(0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    write_text_file("ZAN_DIAG.LOCK",
+                    "zan run log lock\n" + std::to_string(gone) + " " + host + "\n");
+    EXPECT_EQ(testing::run_zan(kWave), 0) << read_text_file("console.txt");
+    EXPECT_FALSE(std::filesystem::exists("ZAN_DIAG.LOCK"));
+    EXPECT_NE(read_text_file(kRunLogName).find(" END OF SIMULATION "), std::string::npos);
+    // The lock of another host is never taken as stale: its process cannot be looked for here.
+    write_text_file("ZAN_DIAG.LOCK",
+                    "zan run log lock\n" + std::to_string(gone) + " another-host-" + host + "\n");
+    EXPECT_EQ(testing::run_zan(kWave), 1);
+    EXPECT_NE(read_text_file("console.txt")
+                  .find("(lock file ZAN_DIAG.LOCK, held by process " + std::to_string(gone) +
+                        " on host another-host-"),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists("ZAN_DIAG.LOCK"));
+}
 
 }  // namespace
 }  // namespace zan

@@ -80,7 +80,9 @@ std::map<std::string, std::string> run_records(const SequenceCase& c, int first,
     EXPECT_EQ(testing::run_zan("case.sim"), 0) << read_text_file("console.txt");
     std::map<std::string, std::string> outputs = testing::working_directory_files();
     for (const auto& [name, bytes] : inputs) outputs.erase(name);
-    outputs.erase("console.txt");  // it reports clock times
+    // The console and the run log report clock times, and the log counts the run's records.
+    outputs.erase("console.txt");
+    outputs.erase("ZAN_DIAG.TXT");
     return outputs;
 }
 

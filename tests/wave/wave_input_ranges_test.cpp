@@ -437,8 +437,8 @@ TEST(WaveCaseIndex, ADateTimeIndexIsWrittenWholeWhereItsFieldIsNarrower) {
                                     "columns; it is written whole, the field widened\n";
         const size_t at = console.find(warning);
         EXPECT_EQ(at != std::string::npos, f.warns) << console;
-        if (f.warns) EXPECT_EQ(console.find(warning, at + 1), std::string::npos) << console;
         if (f.warns) {
+            EXPECT_EQ(console.find(warning, at + 1), std::string::npos) << console;
             EXPECT_NE(read_text_file("ZAN_DIAG.TXT").find(warning.substr(1)), std::string::npos);
         }
     }

@@ -593,7 +593,9 @@ TEST(WaveMarch, AOneRowGridIsSolvedAsATransectOfAWiderGrid) {
         EXPECT_GT(h1(ni / 2, 1), 0.9f * c.hs);
         float top = 0;
         for (int i = 1; i <= ni; ++i) top = std::max(top, transect->wave_results.wave_setup(i, 1));
-        if (c.irs == 2) EXPECT_GT(top, 0.02f);
+        if (c.irs == 2) {
+            EXPECT_GT(top, 0.02f);
+        }
     }
 }
 
