@@ -182,6 +182,29 @@ void use_south_cross_shore(bool from_the_sea) {
     append_to_file("case.zancards", "CROSS-SHORE_CELLSTRING params.h5 \"Boundaries/South\"\n");
 }
 
+// nest.dat of the beach's wave grid (3 frequencies, 35 bins, the layout of the spectrum file's
+// records) with `records` records of points at the given y (m, x = 0: on the grid's offshore
+// column), each point a swell of 1 m at 0.1 Hz; and the outputs of earlier nested runs in the
+// folder when `earlier_outputs` (wavfld, selhts.out of a station).
+void use_nest_file(int records, const std::vector<float>& ys, bool earlier_outputs = false) {
+    std::string text = "3 35 " + std::to_string(ys.size()) + " 0.0\n0.09 0.1 0.11\n";
+    for (int n = 1; n <= records; ++n) {
+        for (const float y : ys) {
+            text += std::to_string(n) + " 0.0 0.0 0.1 0.0 0.0 " + std::to_string(y) + " 1.0\n";
+            for (int f = 1; f <= 3; ++f) {
+                for (int b = 1; b <= 35; ++b) text += f == 2 && b == 18 ? "71.6 " : "0.0 ";
+                text += "\n";
+            }
+        }
+    }
+    write_text_file("nest.dat", text);
+    write_text_file("options.std", "1 1 2 1 1 1 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n6 3\n");
+    append_to_file("beach.sim", "OBSE  spec.out\n");
+    if (!earlier_outputs) return;
+    write_text_file("wavfld", "the wave field of an earlier nested run\n");
+    write_text_file("selhts.out", "the station lines of earlier nested runs\n");
+}
+
 // The legacy case "pair" (two cells, 10 steps of 60 s) in INPUT/, with its wind switch on and a
 // wind-station file of one station whose records are the given lines.
 void use_legacy_wind_stations(const std::string& records, int count) {
@@ -261,6 +284,8 @@ void run_program(const char* arguments, const std::function<void()>& spoil, Prog
     for (const auto& [name, text] : every_input) {
         if (name == kRunLogName && !log_is_input) continue;
         if (coupled && (name == "current.in" || name == "eta.in")) continue;
+        // A nested run that computes its record of nest.dat counts it in nest1.dat.
+        if (name == "nest1.dat" && run.status == 0 && every_input.count("nest.dat")) continue;
         const auto now = after.find(name);
         if (now == after.end() || now->second != text) run.inputs_changed.push_back(name);
     }
@@ -829,6 +854,39 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 false,
                 "pair"},
+        Mistake{"nested run past the end of nest.dat",
+                kWave,
+                [] {
+                    use_nest_file(3, {12.5f, 17.5f}, true);
+                    write_text_file("nest1.dat", " 3\n");
+                },
+                {" ERROR: nest.dat holds 3 records; this nested run is cycle 4 (nest1.dat holds "
+                 "3) and would compute record 4",
+                 "        Each nested run computes the next record of nest.dat and counts it in "
+                 "nest1.dat: its 3 records are all computed. No output was changed; to begin "
+                 "again at cycle 1, delete nest1.dat"},
+                1},
+        Mistake{"nested run with an old nest1.dat",
+                kWave,
+                [] {
+                    use_nest_file(3, {0.0f, 30.0f});
+                    write_text_file("nest1.dat", " 1\n");
+                },
+                {" WARNING: nest1.dat holds 1: this nested run is cycle 2, not cycle 1, and "
+                 "computes record 2 of nest.dat",
+                 "          nest1.dat counts the records that earlier nested runs in this folder "
+                 "computed; to begin at cycle 1, delete it"},
+                0},
+        Mistake{"nested grid reaching past the nesting points",
+                kWave,
+                [] { use_nest_file(1, {12.5f, 17.5f}); },
+                {" WARNING: Spectrum file nest.dat: 4 of the 6 boundary rows lie beyond the span "
+                 "of its 2 boundary points",
+                 "          Along the boundary (input column 1, from the grid's origin) the points "
+                 "lie from 12.5 to 17.5 m and the rows from 0.0 to 30.0 m: the 2 rows below the "
+                 "first point and the 2 above the last take the spectrum of the nearest end "
+                 "point"},
+                0},
         Mistake{"cross-shore string listed from the sea to the shore",
                 kCoupled,
                 [] { use_south_cross_shore(true); },
