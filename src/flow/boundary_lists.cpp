@@ -332,8 +332,8 @@ void build_cross_shore_lists(Model& model, TakenFaces& taken) {
             const CrossShoreSide from_first =
                 cross_shore_side(g, b, cells, string_side(g, cells.front()));
             const bool first_wins =
-                from_first.reaches_wse && (!from_last.reaches_wse ||
-                                           from_first.cells.size() > from_last.cells.size());
+                from_first.reaches_wse &&
+                (!from_last.reaches_wse || from_first.cells.size() > from_last.cells.size());
             if (first_wins) side = from_first.side;
         }
         if (add_cells_on_side(g, cells, side, list) == 0) {

@@ -1,8 +1,9 @@
 // Warnings of the card-mode start-up about inputs that run but most likely do not say what the
-// user meant: a wind curve (or a wind station's series) that ends before the run, output times that all lie beyond the run
-// (given in seconds where hours belong), a start on which most of the active cells are dry (a
-// bed written as an elevation where a depth belongs, or a drying depth in the wrong unit), and
-// observation cells dry at the start. Each goes to the console and the run log; the run goes on.
+// user meant: a wind curve (or a wind station's series) that ends before the run, output times that
+// all lie beyond the run (given in seconds where hours belong), a start on which most of the active
+// cells are dry (a bed written as an elevation where a depth belongs, or a drying depth in the
+// wrong unit), and observation cells dry at the start. Each goes to the console and the run log;
+// the run goes on.
 #include "flow/startup_warnings.h"
 
 #include <algorithm>
@@ -39,10 +40,10 @@ float start_depth(const Model& model, int c) {
 
 void warn_series_ending(const std::string& series, float last, float end, const std::string& unit,
                         const std::string& file, const std::string& after) {
-    write_console_and_log({free_line("WARNING: " + series + " ends at ", last,
-                                     " " + unit + ", before the end of the run at ", end,
-                                     " " + unit),
-                           free_line("         File " + file + ": " + after)});
+    write_console_and_log(
+        {free_line("WARNING: " + series + " ends at ", last,
+                   " " + unit + ", before the end of the run at ", end, " " + unit),
+         free_line("         File " + file + ": " + after)});
 }
 
 // Reads the wind curve (hours, the speed at 10 m) and the clock. The curve is extended past its

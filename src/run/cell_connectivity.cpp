@@ -131,8 +131,9 @@ int grid_file_cell(const CellGrid& g, int c) {
         lines.push_back(free_line(
             "--The cross-shore string (" + path + ") runs from grid-file cell ",
             grid_file_cell(model.grid, r.bs_cells(1)), " to grid-file cell ",
-            grid_file_cell(model.grid, r.bs_cells(r.bs_ncells)), " with its boundary faces on side ",
-            side, " (the ", names[side >= 1 && side <= 4 ? side : 0],
+            grid_file_cell(model.grid, r.bs_cells(r.bs_ncells)),
+            " with its boundary faces on side ", side, " (the ",
+            names[side >= 1 && side <= 4 ? side : 0],
             " side); neither end lies on the boundary of a water-level string (HDRIVER, TIDAL or "
             "MULTI string)"));
         lines.push_back(free_line(

@@ -60,7 +60,7 @@ float squared_distance(float x1, float y1, float x2, float y2) {
 void warn_of_rows_beyond_points(Model& m, float sin_az, float cos_az) {
     const WaveInputSpectrum& in = m.wave_input;
     const WaveGrid& g = m.wave_grid;
-    if (in.npts < 2 || m.wave_files.rows_beyond_points_told) return;
+    if (in.npts < 2 || m.wave_files.points_span_told) return;
     float lo = 0, hi = 0;
     for (int p = 1; p <= in.npts; ++p) {
         const float s = -(in.point_x(p) - g.x0) * sin_az + (in.point_y(p) - g.y0) * cos_az;
@@ -77,7 +77,7 @@ void warn_of_rows_beyond_points(Model& m, float sin_az, float cos_az) {
         if (centre > hi + half_spacing) ++above;
     }
     if (below + above == 0) return;
-    m.wave_files.rows_beyond_points_told = true;
+    m.wave_files.points_span_told = true;
     write_console_and_log(
         {free_line("WARNING: Spectrum file ", m.wave_files.spectrum.file_name, ": ", below + above,
                    " of the ", g.nj, " boundary rows lie beyond the span of its ", in.npts,

@@ -52,12 +52,12 @@ void read_grid_field_header(FreeReader& r, const WaveGrid& g, bool with_dx,
     std::string kind = label;
     kind[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(kind[0])));
     const std::string file = "ERROR: " + kind + " file " + r.file_name + ", line ";
-    stop_wave({wrong, with_dx ? free_line(file, r.line, ": its header gives ", ni, " x ", nj,
-                                          " cells of ", dx, " m; the depth grid has ", g.ni, " x ",
-                                          g.nj, " cells of ", g.dx, " m")
-                              : free_line(file, r.line, ": its header gives ", ni, " x ", nj,
-                                          " cells; the depth grid has ", g.ni, " x ", g.nj,
-                                          " cells")});
+    stop_wave({wrong, with_dx
+                          ? free_line(file, r.line, ": its header gives ", ni, " x ", nj,
+                                      " cells of ", dx, " m; the depth grid has ", g.ni, " x ",
+                                      g.nj, " cells of ", g.dx, " m")
+                          : free_line(file, r.line, ": its header gives ", ni, " x ", nj,
+                                      " cells; the depth grid has ", g.ni, " x ", g.nj, " cells")});
 }
 
 FreeRead read_turned_rows(FreeReader& r, int imod, int ni, int nj, Array2<float>& field,

@@ -234,7 +234,8 @@ long long count_nest_records(long long wanted) {
     if (!open_free_file(r, kNestFile)) return -1;
     int nf = 0, nd = 0, npts = 0;
     start_free_list(r);
-    const bool header = read_free_int(r, nf) == FreeRead::ok && read_free_int(r, nd) == FreeRead::ok &&
+    const bool header = read_free_int(r, nf) == FreeRead::ok &&
+                        read_free_int(r, nd) == FreeRead::ok &&
                         read_free_int(r, npts) == FreeRead::ok;
     if (!header || nf < wave_min_freqs || nf > wave_max_freqs || nd < 1 || nd > wave_max_dirs ||
         npts < 1 || npts > wave_max_points)
@@ -271,15 +272,15 @@ void check_nest_records(const Model& m) {
     if (held < 0 || held >= record) return;
     const std::string counted =
         cycle > 0 ? free_line(" (", kNestCycleFile, " holds ", cycle, ")").substr(1) : "";
-    stop_wave({free_line("ERROR: ", kNestFile, " holds ", held, held == 1 ? " record" : " records",
-                         "; this nested run is cycle ", record, counted, " and would compute record ",
-                         record),
-               free_line("       Each nested run computes the next record of ", kNestFile,
-                         " and counts it in ", kNestCycleFile, ": ",
-                         held == 0 ? std::string("the file holds no whole record")
-                                   : free_line("its ", held, " records are all computed").substr(1),
-                         ". No output was changed; to begin again at cycle 1, delete ",
-                         kNestCycleFile)});
+    stop_wave(
+        {free_line("ERROR: ", kNestFile, " holds ", held, held == 1 ? " record" : " records",
+                   "; this nested run is cycle ", record, counted, " and would compute record ",
+                   record),
+         free_line("       Each nested run computes the next record of ", kNestFile,
+                   " and counts it in ", kNestCycleFile, ": ",
+                   held == 0 ? std::string("the file holds no whole record")
+                             : free_line("its ", held, " records are all computed").substr(1),
+                   ". No output was changed; to begin again at cycle 1, delete ", kNestCycleFile)});
 }
 
 void check_spectrum_records(Model& m, int runs) {
@@ -353,8 +354,9 @@ void read_spectrum_header(Model& m) {
             const int cycle = s.nest_cycle + 1;
             write_console_and_log(
                 nest ? std::vector<std::string>{free_line("WARNING: ", kNestCycleFile, " holds ",
-                                                          s.nest_cycle, ": this nested run is cycle ",
-                                                          cycle, ", not cycle 1, and computes record ",
+                                                          s.nest_cycle,
+                                                          ": this nested run is cycle ", cycle,
+                                                          ", not cycle 1, and computes record ",
                                                           cycle, " of ", kNestFile),
                                                 free_line("         ", kNestCycleFile,
                                                           " counts the records that earlier nested "

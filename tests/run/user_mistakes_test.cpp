@@ -216,8 +216,8 @@ void use_legacy_wind_stations(const std::string& records, int count) {
     }
     replace_in_file("INPUT/pair.flp", "0              !mwindefct", "1              !mwindefct");
     write_text_file("INPUT/pair.win", "1.2 0.0013\n1 " + std::to_string(count) +
-                                          "\n0.0 0.0\nstation one\n1 " +
-                                          std::to_string(count) + "\n" + records);
+                                          "\n0.0 0.0\nstation one\n1 " + std::to_string(count) +
+                                          "\n" + records);
 }
 
 struct Mistake {
@@ -879,7 +879,9 @@ INSTANTIATE_TEST_SUITE_P(
                 0},
         Mistake{"nested grid reaching past the nesting points",
                 kWave,
-                [] { use_nest_file(1, {12.5f, 17.5f}); },
+                [] {
+                    use_nest_file(1, {12.5f, 17.5f});
+                },
                 {" WARNING: Spectrum file nest.dat: 4 of the 6 boundary rows lie beyond the span "
                  "of its 2 boundary points",
                  "          Along the boundary (input column 1, from the grid's origin) the points "
