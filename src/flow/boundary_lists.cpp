@@ -318,9 +318,12 @@ void build_cross_shore_lists(Model& model, TakenFaces& taken) {
     // cells) and the first cell's side does, the string is taken from its first cell. The
     // entries are put in order from the offshore end by the cell connectivity either way.
     //
-    //   water-level string     cross-shore string along the south row
-    //        |  c1 -> ... -> cn   (listed from the sea: cn is the dry corner, whose first ghost
-    //        v  ghost ghost ghost  face in the order north, east, south is its east face)
+    //        W |                        |
+    //        S |  c1 -> c2 -> ... -> cn | east edge     listed from the sea (c1 on the WSE
+    //        E +------------------------+               string): the last cell cn is the dry
+    //              ghost faces, side 3                  corner, whose first ghost side among
+    //                                                   north, east, south is east; from c1
+    //                                                   the side is south, as meant
     EntryList list;
     for (int k = 1; k <= b.nxsh; ++k) {
         const BoundaryString& s = bs.xshore_rec[static_cast<size_t>(k - 1)];
