@@ -84,6 +84,39 @@ int add_cells_on_side(const CellGrid& g, const std::vector<int>& cells, int side
     return list.count() - before;
 }
 
+// The entries a cross-shore string would get on `side` (its cells with a ghost face there, in
+// list order), and whether one of its two end entries along the boundary (the smallest and the
+// largest coordinate along x for a north or south side, along y for east or west; the first of
+// equals) is a cell of a water-level string, the test by which the cell connectivity finds the
+// string's offshore end.
+struct CrossShoreSide {
+    int side = 4;
+    std::vector<int> cells;
+    bool reaches_wse = false;
+};
+
+CrossShoreSide cross_shore_side(const CellGrid& g, const BoundaryLists& b,
+                                const std::vector<int>& string_cells, int side) {
+    CrossShoreSide t;
+    t.side = side;
+    for (int c : string_cells) {
+        if (has_ghost_face(g, c, side)) t.cells.push_back(c);
+    }
+    if (t.cells.empty() || b.nwse < 1) return t;
+    const bool along_x = side % 2 == 1;
+    auto coord = [&](int c) { return along_x ? g.x(c) : g.y(c); };
+    int c_min = t.cells.front();
+    int c_max = t.cells.front();
+    for (int c : t.cells) {
+        if (coord(c) < coord(c_min)) c_min = c;
+        if (coord(c) > coord(c_max)) c_max = c;
+    }
+    for (int e = 1; e <= b.wse_ptr[static_cast<size_t>(b.nwse)]; ++e) {
+        if (b.wse_cell(e) == c_min || b.wse_cell(e) == c_max) t.reaches_wse = true;
+    }
+    return t;
+}
+
 // Stops the run when a string holds a cell that is not an active cell of the grid.
 void check_string_cells(const CellGrid& g, const char* kind, int k, const std::vector<int>& cells) {
     for (int c : cells) {
@@ -278,13 +311,34 @@ void build_cross_shore_lists(Model& model, TakenFaces& taken) {
     b.xsh_wse_entry.resize(b.nxsh, 0);
 
     // Only the cells with a ghost face on the string's side get an entry: the cross-shore level
-    // and velocities are written into the cell across that face.
+    // and velocities are written into the cell across that face. The side comes from the
+    // string's last cell, the cell it shares with the water-level string when it is listed from
+    // the shore to the sea. Listed the other way, the last cell is the shore end: where that
+    // corner's side does not reach a water-level string (or runs along fewer of the string's
+    // cells) and the first cell's side does, the string is taken from its first cell. The
+    // entries are put in order from the offshore end by the cell connectivity either way.
+    //
+    //        W |                        |
+    //        S |  c1 -> c2 -> ... -> cn | east edge     listed from the sea (c1 on the WSE
+    //        E +------------------------+               string): the last cell cn is the dry
+    //              ghost faces, side 3                  corner, whose first ghost side among
+    //                                                   north, east, south is east; from c1
+    //                                                   the side is south, as meant
     EntryList list;
     for (int k = 1; k <= b.nxsh; ++k) {
         const BoundaryString& s = bs.xshore_rec[static_cast<size_t>(k - 1)];
         const std::vector<int> cells = cells_of(s.bs_cells, s.bs_ncells);
         check_string_cells(g, "Cross-shore", k, cells);
-        const int side = cells.empty() ? 4 : string_side(g, cells.back());
+        int side = cells.empty() ? 4 : string_side(g, cells.back());
+        if (cells.size() > 1) {
+            const CrossShoreSide from_last = cross_shore_side(g, b, cells, side);
+            const CrossShoreSide from_first =
+                cross_shore_side(g, b, cells, string_side(g, cells.front()));
+            const bool first_wins =
+                from_first.reaches_wse &&
+                (!from_last.reaches_wse || from_first.cells.size() > from_last.cells.size());
+            if (first_wins) side = from_first.side;
+        }
         if (add_cells_on_side(g, cells, side, list) == 0) {
             const std::string path = static_cast<size_t>(k) <= bs.xshore_path.size()
                                          ? bs.xshore_path[static_cast<size_t>(k - 1)]

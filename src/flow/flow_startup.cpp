@@ -62,13 +62,14 @@ void warn_river_series_ending(const Model& model) {
     for (int k = 1; k <= static_cast<int>(bs.qdriver_rec.size()); ++k) {
         const BoundaryString& r = bs.qdriver_rec[static_cast<size_t>(k - 1)];
         if (r.bs_ntimes < 1 || !(r.bs_times(r.bs_ntimes) < end)) continue;
-        write_console_and_log(
-            {free_line("WARNING: The river series of flux cell string No. ", k, " (",
-                       river_path(model, k), ") ends at ", r.bs_times(r.bs_ntimes),
-                       " h, before the end of the run at ", end, " h"),
-             free_line("         File " + trim_trailing_blanks(model.settings.params_file) +
-                           ": its last discharge, ",
-                       r.bs_values(r.bs_ntimes), " m3/s per cell, is held from then on")});
+        warn_series_ending(free_line("The river series of flux cell string No. ", k, " (",
+                                     river_path(model, k), ")")
+                               .substr(1),
+                           r.bs_times(r.bs_ntimes), end, "h",
+                           trim_trailing_blanks(model.settings.params_file),
+                           free_line("its last discharge, ", r.bs_values(r.bs_ntimes),
+                                     " m3/s per cell, is held from then on")
+                               .substr(1));
     }
 }
 

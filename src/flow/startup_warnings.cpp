@@ -1,8 +1,9 @@
 // Warnings of the card-mode start-up about inputs that run but most likely do not say what the
-// user meant: a wind curve that ends before the run, output times that all lie beyond the run
-// (given in seconds where hours belong), a start on which most of the active cells are dry (a
-// bed written as an elevation where a depth belongs, or a drying depth in the wrong unit), and
-// observation cells dry at the start. Each goes to the console and the run log; the run goes on.
+// user meant: a wind curve (or a wind station's series) that ends before the run, output times that
+// all lie beyond the run (given in seconds where hours belong), a start on which most of the active
+// cells are dry (a bed written as an elevation where a depth belongs, or a drying depth in the
+// wrong unit), and observation cells dry at the start. Each goes to the console and the run log;
+// the run goes on.
 #include "flow/startup_warnings.h"
 
 #include <algorithm>
@@ -37,6 +38,14 @@ float start_depth(const Model& model, int c) {
 
 }  // namespace
 
+void warn_series_ending(const std::string& series, float last, float end, const std::string& unit,
+                        const std::string& file, const std::string& after) {
+    write_console_and_log(
+        {free_line("WARNING: " + series + " ends at ", last,
+                   " " + unit + ", before the end of the run at ", end, " " + unit),
+         free_line("         File " + file + ": " + after)});
+}
+
 // Reads the wind curve (hours, the speed at 10 m) and the clock. The curve is extended past its
 // last time in a straight line through its last two points (stress 0 where the speed falls to 0
 // or below), which the run does not otherwise say. Called by the card-mode start-up.
@@ -49,12 +58,11 @@ void warn_wind_curve_ending(const Model& model) {
     const int n = w.wcurve_n;
     const float wt = (end - w.wcurve_time(n - 1)) / (w.wcurve_time(n) - w.wcurve_time(n - 1));
     const float speed = (1.0f - wt) * w.wcurve(n - 1, 1) + wt * w.wcurve(n, 1);
-    write_console_and_log(
-        {free_line("WARNING: The wind curve " + trim_trailing_blanks(w.wcurve_path) + " ends at ",
-                   last, " h, before the end of the run at ", end, " h"),
-         free_line("         File " + trim_trailing_blanks(model.settings.params_file) +
-                       ": its last two points are extended in a straight line, to ",
-                   std::max(speed, 0.0f), " m/s (at 10 m) at the end of the run")});
+    warn_series_ending("The wind curve " + trim_trailing_blanks(w.wcurve_path), last, end, "h",
+                       trim_trailing_blanks(model.settings.params_file),
+                       free_line("its last two points are extended in a straight line, to ",
+                                 std::max(speed, 0.0f), " m/s (at 10 m) at the end of the run")
+                           .substr(1));
 }
 
 // Reads the output groups (after the output schedule's set-up), their time lists (hours) and the

@@ -2,9 +2,18 @@
 // user meant (console and run log; the run goes on).
 #pragma once
 
+#include <string>
+
 namespace zan {
 
 struct Model;
+
+// A series whose last time `last` comes before the end of the run `end` (both in `unit`, "h" or
+// "s"): "WARNING: <series> ends at <last> <unit>, before the end of the run at <end> <unit>" and
+// "         File <file>: <after>", what the run does from then on. The one wording of the river
+// series, the wind curve and the wind stations.
+void warn_series_ending(const std::string& series, float last, float end, const std::string& unit,
+                        const std::string& file, const std::string& after);
 
 // A wind curve whose last time comes before the end of the run. After the cards.
 void warn_wind_curve_ending(const Model& model);

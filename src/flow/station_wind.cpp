@@ -7,6 +7,8 @@
 
 #include "base/console.h"
 #include "base/free_format.h"
+#include "flow/startup_warnings.h"
+#include "flow/time_loop.h"
 #include "run/input_ranges.h"
 #include "run/legacy_case_input.h"
 #include "run/legacy_case_reader.h"
@@ -34,6 +36,7 @@ void allocate_station_wind(Model& model) {
 void read_wind_stations(Model& model) {
     WindForcing& w = model.wind;
     const CellGrid& g = model.grid;
+    const float end = planned_end_time(model.clock);  // s
     FreeReader r;
     open_case_file(r, wind_file_name(model.run.case_name));
     read_case_record(r, w.wcoef1, "the wind stress coefficients");
@@ -105,6 +108,17 @@ void read_wind_stations(Model& model) {
                 stop_on_case_value(r, "The time of " + item, free_real(w.wrec_time(e)),
                                    "s does not follow the time before it");
             }
+        }
+        // After its last record the station's wind is held: a series given in hours where
+        // seconds belong reaches its last wind within seconds.
+        const int last = w.wsta_last(k);
+        if (w.wrec_time(last) < end) {
+            warn_series_ending(
+                "The series of wind station " + num(k), w.wrec_time(last), end, "s",
+                r.file_name + ", line " + num(r.line),
+                free_line("its last wind, wx ", w.wrec_wx(last), " and wy ", w.wrec_wy(last),
+                          " m/s, is held from then on; the record times are in seconds")
+                    .substr(1));
         }
     }
     close_free_reader(r);

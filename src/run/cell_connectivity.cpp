@@ -122,6 +122,23 @@ int grid_file_cell(const CellGrid& g, int c) {
     } else if (end_a < 1) {
         lines.push_back(free_line("--The cross-shore string (" + path +
                                   ") has no cell with a boundary face on its side"));
+    } else if (static_cast<size_t>(s) <= model.bnd_strings.xshore_rec.size()) {
+        // The string as the parameter file lists it: its own first and last cells, which the
+        // user wrote, and the side its boundary faces were taken on.
+        static constexpr const char* names[5] = {"", "north", "east", "south", "west"};
+        const BoundaryString& r = model.bnd_strings.xshore_rec[static_cast<size_t>(s - 1)];
+        const int side = b.xsh_side(end_a);
+        lines.push_back(free_line(
+            "--The cross-shore string (" + path + ") runs from grid-file cell ",
+            grid_file_cell(model.grid, r.bs_cells(1)), " to grid-file cell ",
+            grid_file_cell(model.grid, r.bs_cells(r.bs_ncells)),
+            " with its boundary faces on side ", side, " (the ",
+            names[side >= 1 && side <= 4 ? side : 0],
+            " side); neither end lies on the boundary of a water-level string (HDRIVER, TIDAL or "
+            "MULTI string)"));
+        lines.push_back(free_line(
+            "--List it from the shore to the sea: its last cell must be the cell it shares with "
+            "the water-level string at the offshore boundary"));
     } else {
         lines.push_back(free_line(
             "--The cross-shore string (" + path + ") ends at grid-file cells ",

@@ -52,6 +52,43 @@ float squared_distance(float x1, float y1, float x2, float y2) {
     return dx * dx + dy * dy;
 }
 
+// Rows of input column 1 whose centres lie beyond the span of the record's points along the
+// boundary, each point standing for the boundary up to half the mean spacing of the points on
+// either side of it: such rows take the energy and direction of the nearest end point, whatever
+// the coarse grid had there. Warned of once per run (console and run log), with the counts below
+// the first point and above the last. s is the distance along column 1 from the grid's origin.
+void warn_of_rows_beyond_points(Model& m, float sin_az, float cos_az) {
+    const WaveInputSpectrum& in = m.wave_input;
+    const WaveGrid& g = m.wave_grid;
+    if (in.npts < 2 || m.wave_files.points_span_told) return;
+    float lo = 0, hi = 0;
+    for (int p = 1; p <= in.npts; ++p) {
+        const float s = -(in.point_x(p) - g.x0) * sin_az + (in.point_y(p) - g.y0) * cos_az;
+        if (p == 1 || s < lo) lo = s;
+        if (p == 1 || s > hi) hi = s;
+    }
+    const float half_spacing = 0.5f * (hi - lo) / static_cast<float>(in.npts - 1);
+    int below = 0, above = 0;
+    float s = 0;
+    for (int j = 1; j <= g.nj; ++j) {
+        const float centre = s + 0.5f * g.dy_cells(j);
+        s += g.dy_cells(j);
+        if (centre < lo - half_spacing) ++below;
+        if (centre > hi + half_spacing) ++above;
+    }
+    if (below + above == 0) return;
+    m.wave_files.points_span_told = true;
+    write_console_and_log(
+        {free_line("WARNING: Spectrum file ", m.wave_files.spectrum.file_name, ": ", below + above,
+                   " of the ", g.nj, " boundary rows lie beyond the span of its ", in.npts,
+                   " boundary points"),
+         free_line("         Along the boundary (input column 1, from the grid's origin) the "
+                   "points lie from ",
+                   lo, " to ", hi, " m and the rows from 0.0 to ", s, " m: the ", below,
+                   " rows below the first point and the ", above,
+                   " above the last take the spectrum of the nearest end point")});
+}
+
 }  // namespace
 
 void start_boundary_points(Model& m) {
@@ -111,6 +148,8 @@ void finish_boundary_points(Model& m) {
         in.point_energy(k) = in.point_energy(from);
         in.point_dir(k) = in.point_dir(from);
     }
+
+    warn_of_rows_beyond_points(m, sin_az, cos_az);
 
     // Boundary rows: a point within 5 m decides, else the inverse-squared-distance mean.
     float s = 0;

@@ -1,6 +1,7 @@
 // Friction, mud, current and blocked-cell files.
 #include "wave/field_files.h"
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
@@ -40,6 +41,25 @@ void stop_at_negative_value(const WaveGrid& g, int imod, const Array2<float>& fi
 
 }  // namespace
 
+void read_grid_field_header(FreeReader& r, const WaveGrid& g, bool with_dx,
+                            const std::string& label, const std::string& wrong) {
+    int ni = 0, nj = 0;
+    float dx = 0;
+    const std::string what = "the " + label + " file";
+    read_field_header(r, ni, nj, with_dx ? &dx : nullptr, what);
+    // The cell size is compared exactly: the field's values belong to the depth file's cells.
+    if (ni == g.ni && nj == g.nj && (!with_dx || dx == g.dx)) return;
+    std::string kind = label;
+    kind[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(kind[0])));
+    const std::string file = "ERROR: " + kind + " file " + r.file_name + ", line ";
+    stop_wave({wrong, with_dx
+                          ? free_line(file, r.line, ": its header gives ", ni, " x ", nj,
+                                      " cells of ", dx, " m; the depth grid has ", g.ni, " x ",
+                                      g.nj, " cells of ", g.dx, " m")
+                          : free_line(file, r.line, ": its header gives ", ni, " x ", nj,
+                                      " cells; the depth grid has ", g.ni, " x ", g.nj, " cells")});
+}
+
 FreeRead read_turned_rows(FreeReader& r, int imod, int ni, int nj, Array2<float>& field,
                           const WaveValueRange* range, const std::string& file) {
     for (int j = nj; j >= 1; --j) {
@@ -66,15 +86,7 @@ void check_field_file_headers(Model& m) {
         write_console({" ", " *** MudFile Found ***", " "});
         FreeReader r;
         open_wave_file_or_stop(r, m.wave_names.mud_file, "mud");
-        int ni = 0, nj = 0;
-        float dx = 0;
-        read_field_header(r, ni, nj, &dx, "the mud file");
-        if (ni != g.ni || nj != g.nj || dx != g.dx) {
-            stop_wave({"Wrong mud field file",
-                       free_line("ERROR: Mud file " + m.wave_names.mud_file + " holds ", ni, " x ",
-                                 nj, " cells of ", dx, " m; the depth grid has ", g.ni, " x ", g.nj,
-                                 " cells of ", g.dx, " m")});
-        }
+        read_grid_field_header(r, g, true, "mud", "Wrong mud field file");
         close_free_reader(r);
     }
     f.friction_found = false;
@@ -89,13 +101,7 @@ void check_field_file_headers(Model& m) {
         write_console({" ", " *** FricFile FOUND ***", "     Read friction coef file", " "});
         FreeReader r;
         open_wave_file_or_stop(r, m.wave_names.fric_file, "friction");
-        int ni = 0, nj = 0;
-        read_field_header(r, ni, nj, nullptr, "the friction file");
-        if (ni != g.ni || nj != g.nj) {
-            stop_wave({"Wrong friction field file",
-                       free_line("ERROR: Friction file " + m.wave_names.fric_file + " holds ", ni,
-                                 " x ", nj, " cells; the depth grid has ", g.ni, " x ", g.nj)});
-        }
+        read_grid_field_header(r, g, false, "friction", "Wrong friction field file");
         close_free_reader(r);
         f.friction_found = true;
     }

@@ -15,6 +15,14 @@ namespace zan {
 // is not 0 and it exists), checked against the grid.
 void check_field_file_headers(Model& m);
 
+// The header "ni nj" (with_dx: "ni nj dx") of a field file laid on the depth grid, read from r
+// at its first record: stops when it cannot be read, or when it differs from the grid (dx
+// compared exactly), with the file's legacy line `wrong` and an ERROR line naming the file
+// ("<Label> file <name>"), the line, its sizes and the grid's. Used by the mud, friction and
+// reflection readers.
+void read_grid_field_header(FreeReader& r, const WaveGrid& g, bool with_dx,
+                            const std::string& label, const std::string& wrong);
+
 // A case: the friction field into friction_work; false when it was not read completely (ibf 0,
 // no file, or an unreadable row), after "Use friction coef=" with bf.
 bool read_case_friction(Model& m);

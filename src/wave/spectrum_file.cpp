@@ -198,7 +198,90 @@ bool read_whole_record(Model& m, bool skipped) {
     return true;
 }
 
+// nest1.dat's integer, the cycles that earlier nested runs in this folder computed; stops when it
+// cannot be read or has no next cycle.
+int read_nest1_count() {
+    FreeReader c;
+    open_wave_file_or_stop(c, kNestCycleFile, "nesting cycle");
+    int count = 0;
+    read_wave_int(c, count, "the nesting cycle number");
+    if (count < 0 || count == INT_MAX) {
+        stop_wave(free_line("ERROR: ", kNestCycleFile, ": the cycle number ", count,
+                            count < 0 ? " is negative" : " has no next cycle"));
+    }
+    close_free_reader(c);
+    return count;
+}
+
+// The records skipped before each one read: nest1.dat's count, 0 without the file and in the
+// first cycle of a steering run (a simulation file whose name begins with "1swsteer").
+int nest_cycle_of(const Model& m, bool& steering_start) {
+    steering_start = false;
+    if (!wave_file_exists(kNestCycleFile)) return 0;
+    const int count = read_nest1_count();
+    if (last_component(m.wave_names.sim_file).compare(0, 8, "1swsteer") == 0) {
+        steering_start = true;
+        return 0;
+    }
+    return count;
+}
+
+// Whole records of nest.dat, counted up to `wanted`: after the header "nf_in nd npts angle" and
+// the frequencies, each record is npts points of a header line and nf_in x nd values. -1 when the
+// header, the frequencies or a value cannot be read: the set-up's reader names what is wrong.
+long long count_nest_records(long long wanted) {
+    FreeReader r;
+    if (!open_free_file(r, kNestFile)) return -1;
+    int nf = 0, nd = 0, npts = 0;
+    start_free_list(r);
+    const bool header = read_free_int(r, nf) == FreeRead::ok &&
+                        read_free_int(r, nd) == FreeRead::ok &&
+                        read_free_int(r, npts) == FreeRead::ok;
+    if (!header || nf < wave_min_freqs || nf > wave_max_freqs || nd < 1 || nd > wave_max_dirs ||
+        npts < 1 || npts > wave_max_points)
+        return -1;
+    float v = 0;
+    start_free_list(r);
+    for (int k = 1; k <= nf; ++k)
+        if (read_free_real(r, v) != FreeRead::ok) return -1;
+    long long whole = 0;
+    while (whole < wanted) {
+        for (int p = 1; p <= npts; ++p) {
+            std::string line;
+            if (read_free_record(r, line) != FreeRead::ok) return whole;
+            start_free_list(r);
+            for (int k = 1; k <= nf * nd; ++k) {
+                const FreeRead st = read_free_real(r, v);
+                if (st == FreeRead::end_of_file) return whole;
+                if (st == FreeRead::bad_value) return -1;
+            }
+        }
+        ++whole;
+    }
+    return whole;
+}
+
 }  // namespace
+
+void check_nest_records(const Model& m) {
+    if (m.wave_options.ibnd == 0 || !wave_file_exists(kNestFile)) return;
+    bool steering_start = false;
+    const int cycle = nest_cycle_of(m, steering_start);
+    const long long record = static_cast<long long>(cycle) + 1;
+    const long long held = count_nest_records(record);
+    if (held < 0 || held >= record) return;
+    const std::string counted =
+        cycle > 0 ? free_line(" (", kNestCycleFile, " holds ", cycle, ")").substr(1) : "";
+    stop_wave(
+        {free_line("ERROR: ", kNestFile, " holds ", held, held == 1 ? " record" : " records",
+                   "; this nested run is cycle ", record, counted, " and would compute record ",
+                   record),
+         free_line("       Each nested run computes the next record of ", kNestFile,
+                   " and counts it in ", kNestCycleFile, ": ",
+                   held == 0 ? std::string("the file holds no whole record")
+                             : free_line("its ", held, " records are all computed").substr(1),
+                   ". No output was changed; to begin again at cycle 1, delete ", kNestCycleFile)});
+}
 
 void check_spectrum_records(Model& m, int runs) {
     if (runs <= 0 || m.wave_files.spectrum_is_nest) return;
@@ -247,19 +330,9 @@ void read_spectrum_header(Model& m) {
             write_console({" ", " *** nest.dat FILE FOUND ***",
                            "     Read new nested spectral input file", " "});
         }
-        if (wave_file_exists(kNestCycleFile)) {
-            FreeReader c;
-            open_wave_file_or_stop(c, kNestCycleFile, "nesting cycle");
-            read_wave_int(c, s.nest_cycle, "the nesting cycle number");
-            if (s.nest_cycle < 0 || s.nest_cycle == INT_MAX) {
-                stop_wave(free_line("ERROR: ", kNestCycleFile, ": the cycle number ", s.nest_cycle,
-                                    s.nest_cycle < 0 ? " is negative" : " has no next cycle"));
-            }
-            if (last_component(m.wave_names.sim_file).compare(0, 8, "1swsteer") == 0) {
-                s.nest_cycle = 0;
-                write_console("*** Start Steering No.1 Cycle ***");
-            }
-        }
+        bool steering_start = false;
+        s.nest_cycle = nest_cycle_of(m, steering_start);
+        if (steering_start) write_console("*** Start Steering No.1 Cycle ***");
         if (nest) {
             // The next nested run reads its cycle from this file: one not written would repeat
             // this cycle without a word.
@@ -274,6 +347,30 @@ void read_spectrum_header(Model& m) {
                            std::string("     You are in Cycle ") + free_int(s.nest_cycle + 1),
                            "     Check Cycle Number is correct not!!",
                            " *** Modify nest1.dat for correct cycle?", " "});
+        }
+        // A nest1.dat left in the folder by an earlier series of nested runs starts this run
+        // part-way through the records, or skips records of a multi-point spectrum file.
+        if (s.nest_cycle > 0) {
+            const int cycle = s.nest_cycle + 1;
+            write_console_and_log(
+                nest ? std::vector<std::string>{free_line("WARNING: ", kNestCycleFile, " holds ",
+                                                          s.nest_cycle,
+                                                          ": this nested run is cycle ", cycle,
+                                                          ", not cycle 1, and computes record ",
+                                                          cycle, " of ", kNestFile),
+                                                free_line("         ", kNestCycleFile,
+                                                          " counts the records that earlier nested "
+                                                          "runs in this folder computed; to begin "
+                                                          "at cycle 1, delete it")}
+                     : std::vector<std::string>{
+                           free_line("WARNING: ", kNestCycleFile, " holds ", s.nest_cycle,
+                                     ": this run skips ", s.nest_cycle,
+                                     s.nest_cycle == 1 ? " whole record" : " whole records",
+                                     " of spectrum file ", f.spectrum.file_name,
+                                     " before each record it computes"),
+                           free_line("         ", kNestCycleFile,
+                                     " is the cycle count of nested runs that read nest.dat; to "
+                                     "read every record, delete it")});
         }
     }
     FreeReader& r = f.spectrum;

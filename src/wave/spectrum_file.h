@@ -16,10 +16,17 @@ namespace zan {
 // first item, or the header line of a further point).
 enum class SpectrumRead { ok, end_of_file, end_in_spectrum, end_in_header };
 
+// Before any wave output is created (after the options): with ibnd not 0 and nest.dat in the
+// working directory, the record this nested run computes (nest1.dat's count + 1) must be a whole
+// record of nest.dat; a cycle beyond its last record stops the run naming nest.dat, the cycle and
+// the records it holds, so that no output is written again from a record computed before.
+void check_nest_records(const Model& m);
+
 // Set-up step 16 (1 to 3): with ibnd not 0 the nest.dat and nest1.dat handling; the header and
 // the frequencies, checked against the bounds (3 to 40 frequencies, positive and increasing; 1 to
 // 50 directions; 1 to 3000 points). With nest.dat the next cycle number is written to
-// nest1.dat; a nest1.dat that cannot be written stops the run naming it.
+// nest1.dat; a nest1.dat that cannot be written stops the run naming it. A nest1.dat whose count
+// is not 0 (this run's cycle is not 1) is warned of on the console and in the run log.
 void read_spectrum_header(Model& m);
 
 // A coupled run of `runs` wave runs (counted at its start, 0 when not known): after the header, the

@@ -8,11 +8,13 @@
 #include "wave/structure_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "base/console.h"
 #include "base/free_format.h"
 #include "base/trim_blanks.h"
+#include "wave/field_files.h"
 #include "wave/sim_file.h"
 #include "wave/wave_bounds.h"
 #include "wave/wave_input.h"
@@ -233,22 +235,19 @@ void warn_of_unread_reflection_file(const WaveFileNames& n, std::string WaveFile
 }
 
 // Reads a reflection coefficient file into field (input orientation); stops on a header that
-// differs from the grid, an unreadable row or a coefficient outside 0..1 (naming `label`, the
-// file kind, the line, the cell and the value).
-void read_reflection_field(Model& m, const std::string& path, const char* wrong, const char* label,
+// differs from the grid (with the legacy line `wrong`), an unreadable row or a coefficient
+// outside 0..1 (naming the file kind `kind`, "forward reflection" or "backward reflection", the
+// file, the line, the cell and the value).
+void read_reflection_field(Model& m, const std::string& path, const char* wrong, const char* kind,
                            Array2<float>& field) {
     const WaveGrid& g = m.wave_grid;
     FreeReader r;
     open_wave_file_or_stop(r, path, "reflection coefficient");
-    int ni = 0, nj = 0;
-    float dx = 0;
-    read_wave_int(r, ni, "the reflection file header");
-    read_wave_int(r, nj, "the reflection file header", false);
-    read_wave_real(r, dx, "the reflection file header", false);
-    if (ni != g.ni || nj != g.nj || dx != g.dx) stop_wave(wrong);
+    read_grid_field_header(r, g, true, kind, wrong);
     // A coefficient above 1 would reflect more than arrives, a negative one the opposite wave.
     constexpr WaveValueRange kCoefficient{"reflection coefficient", 0.0f, 1.0f};
-    const std::string file = std::string(label) + " " + path;
+    std::string file = std::string(kind) + " file " + path;
+    file[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(file[0])));
     for (int j = g.nj; j >= 1; --j) {
         read_wave_row_in_range(r, field, j, g.ni, "reflection coefficient", file, kCoefficient);
     }
@@ -378,7 +377,7 @@ void settle_reflection_options(Model& m) {
             write_console(
                 {" *** FrflFile Found ***", "     Read foreward reflection coef file", " "});
             read_reflection_field(m, m.wave_names.fref_file, "Wrong forward reflection field file",
-                                  "Forward reflection file", m.wave_reflection.refl_field_fwd);
+                                  "forward reflection", m.wave_reflection.refl_field_fwd);
         } else {
             o.iark = 1;
         }
@@ -391,7 +390,7 @@ void settle_reflection_options(Model& m) {
             write_console(
                 {" *** BrflFile FOUND ***", "     Read backward reflection coef file", " "});
             read_reflection_field(m, m.wave_names.bref_file, "Wrong backward reflection field file",
-                                  "Backward reflection file", m.wave_reflection.refl_field_bwd);
+                                  "backward reflection", m.wave_reflection.refl_field_bwd);
         } else {
             o.iarkr = 1;
         }

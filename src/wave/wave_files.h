@@ -39,6 +39,7 @@ struct WaveFiles {
     bool friction_found = false;     // ibf not 0 and the friction file existed at set-up
     bool mud_found = false;          // the mud file existed at set-up
     bool nout_line_read = false;     // the options file held the nesting-point count line
+    bool points_span_told = false;   // rows beyond the boundary points warned of
     WaveOutputFile wave_field;       // wave_file: height, period, direction
     WaveOutputFile setup_wav;        // "setup.wav": levels and directions (irs >= 2)
     WaveOutputFile breaking;         // break_file (ibk >= 1)

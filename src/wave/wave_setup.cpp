@@ -32,6 +32,7 @@ void set_up_wave_model(Model& m, RunMode run_mode) {
     const std::string structure_file = prepare_structure_file(m);
 
     read_wave_options(m);
+    check_nest_records(m);
     open_wave_field_and_station_files(m);
     read_depth_setup(m, dep);
     m.wave_limits = choose_solver_limits(m.wave_grid.dx);

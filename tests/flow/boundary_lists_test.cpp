@@ -318,6 +318,38 @@ TEST(BoundaryLists, CrossShoreCellsWithoutAGhostOnTheSideGetNoEntry) {
     EXPECT_EQ(b.xsh_cell.size(), 2);
 }
 
+// A string along the south row, listed in either order, with the water-level string at either
+// end: the string's side is the south side and its entries run from the offshore end, whichever
+// end the list begins with (the dry corner at the other end has a ghost face east or west too).
+TEST(BoundaryLists, CrossShoreStringAlongTheSouthRowIsTakenInEitherOrder) {
+    struct Case {
+        std::vector<int> sea, string;
+        Entries expected;
+    };
+    const Entries from_west = {{1, 3}, {2, 3}, {3, 3}, {4, 3}};
+    const Entries from_east = {{4, 3}, {3, 3}, {2, 3}, {1, 3}};
+    const Case cases[] = {
+        {{1, 5, 9}, {4, 3, 2, 1}, from_west},   // from the shore: the last cell is offshore
+        {{1, 5, 9}, {1, 2, 3, 4}, from_west},   // from the sea
+        {{4, 8, 12}, {1, 2, 3, 4}, from_east},  // the sea in the east, from the shore
+        {{4, 8, 12}, {4, 3, 2, 1}, from_east},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        Model m;
+        m.run.waves_on = true;
+        build_cartesian_grid(m, make_uniform_grid(4, 3, 10, 10, 1, 0.02f));
+        add_hdriver(m, c.sea);
+        add_cross_shore(m, c.string);
+        testing::connect_without_strings(m);
+        const BoundaryLists& b = m.bnd_lists;
+        ASSERT_EQ(b.nxsh, 1);
+        EXPECT_EQ(entries(b.xsh_cell, b.xsh_side, 1, b.xsh_ptr[1]), c.expected)
+            << "sea at cell " << c.sea.front() << ", string from cell " << c.string.front();
+        EXPECT_EQ(b.xsh_wse(1), 1);
+    }
+}
+
 // Strings that cannot be made into boundary faces stop the run with their message.
 TEST(BoundaryListsDeath, UnusableStringsStop) {
     struct Case {
@@ -347,8 +379,10 @@ TEST(BoundaryListsDeath, UnusableStringsStop) {
              add_cross_shore(m, {4, 7});
          },
          " Cross-shore bnd No. 1  is not connected to any offshore bnd\n --The cross-shore string "
-         "\\(Xshore/1\\) ends at grid-file cells 7 and 7; neither lies on the boundary of a "
-         "water-level string",
+         "\\(Xshore/1\\) runs from grid-file cell 4 to grid-file cell 7 with its boundary faces "
+         "on side 1 \\(the north side\\); neither end lies on the boundary of a water-level "
+         "string \\(HDRIVER, TIDAL or MULTI string\\)\n --List it from the shore to the sea: its "
+         "last cell must be the cell it shares with the water-level string",
          "Cross-shore bnd No. 1"},
         {"cross-shore string without any water-level string",
          [](Model& m) {

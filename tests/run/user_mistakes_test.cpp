@@ -214,6 +214,60 @@ void hold_run_log_lock() {
     write_text_file(kRunLogName, " \n " + std::string(55, '*') + "\n another run\n");
 }
 
+// The beach's level string and a cross-shore string along its south row, listed from the given
+// end (the offshore cell 1 first, or the shore's cell 12 first).
+void use_south_cross_shore(bool from_the_sea) {
+    testing::CellStringSpec sea, south;
+    sea.path = "Boundaries/Level";
+    sea.cells = {1, 13, 25};
+    sea.times = {0.0f, 1000.0f};
+    sea.water_level = {0.0f, 0.0f};
+    south.path = "Boundaries/South";
+    for (int i = 1; i <= 12; ++i) south.cells.push_back(from_the_sea ? i : 13 - i);
+    testing::ParameterFileSpec params;
+    params.strings = {sea, south};
+    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
+    append_to_file("case.zancards", "CROSS-SHORE_CELLSTRING params.h5 \"Boundaries/South\"\n");
+}
+
+// nest.dat of the beach's wave grid (3 frequencies, 35 bins, the layout of the spectrum file's
+// records) with `records` records of points at the given y (m, x = 0: on the grid's offshore
+// column), each point a swell of 1 m at 0.1 Hz; and the outputs of earlier nested runs in the
+// folder when `earlier_outputs` (wavfld, selhts.out of a station).
+void use_nest_file(int records, const std::vector<float>& ys, bool earlier_outputs = false) {
+    std::string text = "3 35 " + std::to_string(ys.size()) + " 0.0\n0.09 0.1 0.11\n";
+    for (int n = 1; n <= records; ++n) {
+        for (const float y : ys) {
+            text += std::to_string(n) + " 0.0 0.0 0.1 0.0 0.0 " + std::to_string(y) + " 1.0\n";
+            for (int f = 1; f <= 3; ++f) {
+                for (int b = 1; b <= 35; ++b) text += f == 2 && b == 18 ? "71.6 " : "0.0 ";
+                text += "\n";
+            }
+        }
+    }
+    write_text_file("nest.dat", text);
+    write_text_file("options.std", "1 1 2 1 1 1 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n6 3\n");
+    append_to_file("beach.sim", "OBSE  spec.out\n");
+    if (!earlier_outputs) return;
+    write_text_file("wavfld", "the wave field of an earlier nested run\n");
+    write_text_file("selhts.out", "the station lines of earlier nested runs\n");
+}
+
+// The legacy case "pair" (two cells, 10 steps of 60 s) in INPUT/, with its wind switch on and a
+// wind-station file of one station whose records are the given lines.
+void use_legacy_wind_stations(const std::string& records, int count) {
+    std::filesystem::create_directories("INPUT");
+    std::filesystem::create_directories("RESULT");
+    for (const char* ext : {"geo", "bnd", "riv", "wse", "flp"}) {
+        write_text_file(std::string("INPUT/pair.") + ext,
+                        read_text_file(std::string(ZAN_FIXTURE_DIR) + "/legacy/pair." + ext));
+    }
+    replace_in_file("INPUT/pair.flp", "0              !mwindefct", "1              !mwindefct");
+    write_text_file("INPUT/pair.win", "1.2 0.0013\n1 " + std::to_string(count) +
+                                          "\n0.0 0.0\nstation one\n1 " + std::to_string(count) +
+                                          "\n" + records);
+}
+
 struct Mistake {
     const char* what;
     const char* arguments;  // the command line after the program's name
@@ -227,6 +281,8 @@ struct Mistake {
     // be written, or is another run's): the lines are on the console alone, and the file of the
     // log's name is as it was.
     bool log_is_input = false;
+    // A line typed at the console (the legacy case mode's case name); none: the end of input.
+    const char* typed = nullptr;
 };
 
 // What one run of the program did in a fresh directory holding the beach and the spoilt inputs.
@@ -257,13 +313,14 @@ std::map<std::string, std::string> read_directory() {
 }
 
 void run_program(const char* arguments, const std::function<void()>& spoil, ProgramRun& run,
-                 bool log_is_input = false) {
+                 bool log_is_input = false, const char* typed = nullptr) {
     testing::TempDir dir;
     testing::write_coupled_beach(small_beach());
     spoil();
+    if (typed) write_text_file("typed.txt", std::string(typed) + "\n");
     const std::map<std::string, std::string> inputs = read_directory();
     const std::map<std::string, std::string> every_input = testing::working_directory_files();
-    run.status = testing::run_zan(arguments);
+    run.status = testing::run_zan(arguments, typed ? "typed.txt" : "/dev/null");
     ASSERT_LT(run.status, 128) << "zan was ended by a signal";
     run.console = read_text_file("console.txt");
     run.log = read_text_file(kRunLogName);
@@ -278,6 +335,8 @@ void run_program(const char* arguments, const std::function<void()>& spoil, Prog
     for (const auto& [name, text] : every_input) {
         if (name == kRunLogName && !log_is_input) continue;
         if (coupled && (name == "current.in" || name == "eta.in")) continue;
+        // A nested run that computes its record of nest.dat counts it in nest1.dat.
+        if (name == "nest1.dat" && run.status == 0 && every_input.count("nest.dat")) continue;
         const auto now = after.find(name);
         if (now == after.end() || now->second != text) run.inputs_changed.push_back(name);
     }
@@ -303,7 +362,7 @@ class UserMistake : public ::testing::TestWithParam<Mistake> {};
 TEST_P(UserMistake, IsToldOnTheConsoleAndInTheRunLog) {
     const Mistake& c = GetParam();
     ProgramRun run;
-    run_program(c.arguments, c.spoil, run, c.log_is_input);
+    run_program(c.arguments, c.spoil, run, c.log_is_input, c.typed);
     EXPECT_EQ(run.status, c.status);
     EXPECT_TRUE(run.inputs_changed.empty())
         << "the run changed the input " << run.inputs_changed.front();
@@ -319,7 +378,7 @@ TEST_P(UserMistake, IsToldOnTheConsoleAndInTheRunLog) {
     }
     if (!c.same_run_as) return;
     ProgramRun reference;
-    run_program(c.arguments, c.same_run_as, reference);
+    run_program(c.arguments, c.same_run_as, reference, false, c.typed);
     EXPECT_EQ(run.status, reference.status);
     EXPECT_EQ(console_without(run.console, c.lines), console_without(reference.console, {}));
     EXPECT_FALSE(run.written.empty());
@@ -631,9 +690,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    "CROSS-SHORE_CELLSTRING params.h5 \"Boundaries/South\"\n");
                 },
                 {" Cross-shore bnd No. 1  is not connected to any offshore bnd",
-                 " --The cross-shore string (Boundaries/South) ends at grid-file cells 1 and 12; "
-                 "neither lies on the boundary of a water-level string (HDRIVER, TIDAL or MULTI "
-                 "string)"},
+                 " --The cross-shore string (Boundaries/South) runs from grid-file cell 12 to "
+                 "grid-file cell 1 with its boundary faces on side 3 (the south side); neither "
+                 "end lies on the boundary of a water-level string (HDRIVER, TIDAL or MULTI "
+                 "string)",
+                 " --List it from the shore to the sea: its last cell must be the cell it shares "
+                 "with the water-level string at the offshore boundary"},
                 1},
         Mistake{"cell numbers stored in 8 bits",
                 kFlow,
@@ -831,6 +893,73 @@ INSTANTIATE_TEST_SUITE_P(
                  "        Each of its 4 wave runs reads one: at the start, at the first step and "
                  "at every steering time the run passes; add records, or lengthen the steering "
                  "interval"},
+                1},
+        // Inputs and messages, fourth round: the wind stations, nest.dat, the order of a
+        // cross-shore string and the reflection file's header.
+        Mistake{"wind station series given in hours",
+                "INPUT/pair.flp",
+                [] { use_legacy_wind_stations("0.0 0.0 0.0\n3.0 10.0 0.0\n6.0 15.0 0.0\n", 3); },
+                {" WARNING: The series of wind station 1 ends at 6.0 s, before the end of the run "
+                 "at 600.0 s",
+                 "          File INPUT/pair.win, line 8: its last wind, wx 15.0 and wy 0.0 m/s, is "
+                 "held from then on; the record times are in seconds"},
+                0,
+                {},
+                false,
+                "pair"},
+        Mistake{"nested run past the end of nest.dat",
+                kWave,
+                [] {
+                    use_nest_file(3, {12.5f, 17.5f}, true);
+                    write_text_file("nest1.dat", " 3\n");
+                },
+                {" ERROR: nest.dat holds 3 records; this nested run is cycle 4 (nest1.dat holds "
+                 "3) and would compute record 4",
+                 "        Each nested run computes the next record of nest.dat and counts it in "
+                 "nest1.dat: its 3 records are all computed. No output was changed; to begin "
+                 "again at cycle 1, delete nest1.dat"},
+                1},
+        Mistake{"nested run with an old nest1.dat",
+                kWave,
+                [] {
+                    use_nest_file(3, {0.0f, 30.0f});
+                    write_text_file("nest1.dat", " 1\n");
+                },
+                {" WARNING: nest1.dat holds 1: this nested run is cycle 2, not cycle 1, and "
+                 "computes record 2 of nest.dat",
+                 "          nest1.dat counts the records that earlier nested runs in this folder "
+                 "computed; to begin at cycle 1, delete it"},
+                0},
+        Mistake{"nested grid reaching past the nesting points",
+                kWave,
+                [] {
+                    use_nest_file(1, {12.5f, 17.5f});
+                },
+                {" WARNING: Spectrum file nest.dat: 4 of the 6 boundary rows lie beyond the span "
+                 "of its 2 boundary points",
+                 "          Along the boundary (input column 1, from the grid's origin) the points "
+                 "lie from 12.5 to 17.5 m and the rows from 0.0 to 30.0 m: the 2 rows below the "
+                 "first point and the 2 above the last take the spectrum of the nearest end "
+                 "point"},
+                0},
+        Mistake{"cross-shore string listed from the sea to the shore",
+                kCoupled,
+                [] { use_south_cross_shore(true); },
+                {},
+                0,
+                [] { use_south_cross_shore(false); }},
+        Mistake{"backward reflection file of another grid",
+                kWave,
+                [] {
+                    write_text_file("options.std",
+                                    "1 1 2 1 0 0 0 0 0 2 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
+                    std::string field = backward_field(0.2f);
+                    field.replace(0, 8, "6 12 5.0");
+                    write_text_file("backward.dat", field);
+                },
+                {"Wrong backward reflection field file",
+                 " ERROR: Backward reflection file backward.dat, line 1: its header gives 6 x 12 "
+                 "cells of 5.0 m; the depth grid has 12 x 6 cells of 5.0 m"},
                 1},
         Mistake{"depth file named like the run log",
                 kWave,

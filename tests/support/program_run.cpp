@@ -9,8 +9,9 @@
 
 namespace zan::testing {
 
-int run_zan(const std::string& args) {
-    const std::string cmd = std::string(ZAN_BINARY) + " " + args + " </dev/null >console.txt 2>&1";
+int run_zan(const std::string& args, const std::string& input) {
+    const std::string cmd =
+        std::string(ZAN_BINARY) + " " + args + " <'" + input + "' >console.txt 2>&1";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }

@@ -7,9 +7,10 @@
 
 namespace zan::testing {
 
-// Runs "zan <args>" with standard input from /dev/null and the console in console.txt of the
-// working directory; returns the exit status (128 + the signal's number when a signal ended it).
-int run_zan(const std::string& args);
+// Runs "zan <args>" with standard input from the file `input` (/dev/null: at its end at once) and
+// the console in console.txt of the working directory; returns the exit status (128 + the
+// signal's number when a signal ended it).
+int run_zan(const std::string& args, const std::string& input = "/dev/null");
 
 // The bytes of every regular file under the working directory, by its path relative to it.
 std::map<std::string, std::string> working_directory_files();

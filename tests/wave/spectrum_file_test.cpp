@@ -171,7 +171,11 @@ TEST(NestFiles, CycleBeyondTheFileFallsBackToItsLastRecord) {
               " \n *** nest.dat FILE FOUND ***\n     Read new nested spectral input file\n \n"
               " \n *** Please check Cycle Number ***\n     You are in Cycle 6\n"
               "     Check Cycle Number is correct not!!\n *** Modify nest1.dat for correct cycle?\n"
-              " \n");
+              " \n"
+              " WARNING: nest1.dat holds 5: this nested run is cycle 6, not cycle 1, and computes "
+              "record 6 of nest.dat\n"
+              "          nest1.dat counts the records that earlier nested runs in this folder "
+              "computed; to begin at cycle 1, delete it\n");
     EXPECT_EQ(read_text_file("nest1.dat"), " 6\n");
     EXPECT_TRUE(m->wave_files.spectrum_is_nest);
     SpectrumRead s = SpectrumRead::end_of_file;
@@ -188,8 +192,13 @@ TEST(NestFiles, CycleInsideTheFileSkipsWholeRecords) {
     write_text_file("spec.in", multi_point_text(4, 2));
     write_text_file("nest1.dat", "2\n");
     auto m = spectrum_model(1);
-    EXPECT_EQ(capture_console([&] { read_spectrum_header(*m); }), "");  // no nest.dat: no lines
-    EXPECT_EQ(read_text_file("nest1.dat"), "2\n");                      // not rewritten
+    // No nest.dat: none of its lines, only the warning of the records skipped.
+    EXPECT_EQ(capture_console([&] { read_spectrum_header(*m); }),
+              " WARNING: nest1.dat holds 2: this run skips 2 whole records of spectrum file "
+              "spec.in before each record it computes\n"
+              "          nest1.dat is the cycle count of nested runs that read nest.dat; to read "
+              "every record, delete it\n");
+    EXPECT_EQ(read_text_file("nest1.dat"), "2\n");  // not rewritten
     ASSERT_EQ(read_case_header(*m), SpectrumRead::ok);
     EXPECT_EQ(m->wave_case.case_index, 3);
 }
