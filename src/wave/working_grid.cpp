@@ -239,12 +239,9 @@ void build_working_grid(Model& m) {
     if (nj >= 2) {  // a grid of one row has no cell beside its end cells
         if (d(ni, nj) > 0 && d(ni, nj - 1) <= 0) d(ni, nj) = 0;
         if (d(ni, 1) > 0 && d(ni, 2) <= 0) d(ni, 1) = 0;
-        // Side rows: a wet cell whose inner neighbour is (nearly) dry dries.
-        for (int i = 2; i <= ni; ++i)
-            if (d(i, 1) >= 0.01f && d(i, 2) < 0.01f) d(i, 1) = 0;
-        for (int i = 2; i <= ni; ++i)
-            if (d(i, nj) >= 0.01f && d(i, nj - 1) < 0.01f) d(i, nj) = 0;
     }
+    // A wet side-row cell beside land keeps its water: the column solve takes it as a strip of
+    // its own, between the land and the grid's side.
     for (int j = 2; j <= nj - 1; ++j)
         for (int i = 2; i <= ni; ++i)
             if (d(i, j) >= 0 && d(i, j) < 0.01f) d(i, j) = 0;

@@ -890,5 +890,93 @@ TEST(WaveCaseLoop, NestingOutputIsInTheInputFrameWhateverTheCorner) {
     }
 }
 
+// One land cell at column 30 of a flat 25 m bed (swell 1 m, 6 s, normal to the grid): a row that
+// stays open beside it, between the land and the grid's side, is a strip of its own. In linear
+// theory nothing changes the waves of an open row on a flat bed, so it keeps the height of the
+// column before the land (0.9 m and more at column 40 of a grid of two rows), the field behind
+// the land is refilled from the open rows without creating energy, and the rows on either side of
+// land in the middle row of three are alike.
+TEST(WaveMarch, AnOpenRowBesideLandAtTheGridsSideIsSolved) {
+    struct Case {
+        const char* what;
+        int nj, land_row;
+        std::vector<int> open_rows;  // rows of column 30 that keep their water
+    };
+    const Case cases[] = {
+        {"two rows, land in row 2", 2, 2, {1}},
+        {"two rows, land in row 1", 2, 1, {2}},
+        {"three rows, land in the middle row", 3, 2, {1, 3}},
+        {"21 rows, land in row 2", 21, 2, {1, 3}},
+        {"21 rows, land in row 20", 21, 20, {19, 21}},
+    };
+    const float freq = 1.0f / 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        write_case(
+            kSwellOptions, 60, c.nj, 10,
+            [&](int i, int j) { return i == 30 && j == c.land_row ? -1.0f : 25.0f; },
+            {Record{1.0f}}, freq);
+        auto m = make_wave_model();
+        capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+        const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+        const float h0 = hs(29, c.open_rows[0]);
+        ASSERT_GT(h0, 0.95f);
+        for (int j : c.open_rows) {
+            EXPECT_NEAR(hs(30, j), h0, 0.01f * h0) << "row " << j;
+            if (c.nj == 2) {
+                for (int i = 31; i <= 60; ++i)
+                    EXPECT_NEAR(hs(i, j), h0, 0.02f * h0) << "row " << j << ", column " << i;
+                EXPECT_GE(hs(40, j), 0.9f) << "row " << j;
+            }
+        }
+        if (c.nj == 3) {
+            EXPECT_FLOAT_EQ(hs(31, 1), hs(31, 3));
+        }
+        // Behind the land: every row holds waves, and no more energy than came in.
+        for (int i : {31, 40, 60}) {
+            double energy = 0, energy_in = 0;
+            for (int j = 1; j <= c.nj; ++j) {
+                if (c.nj > 2) {
+                    EXPECT_GT(hs(i, j), 0.3f) << "row " << j << ", column " << i;
+                }
+                energy += hs(i, j) * hs(i, j);
+                energy_in += hs(1, j) * hs(1, j);
+            }
+            EXPECT_LE(energy, 1.01 * energy_in) << "column " << i;
+            EXPECT_GT(energy, 0.4 * energy_in) << "column " << i;
+        }
+    }
+}
+
+// A shoal 1 m deep in one row at column 30 of a flat 25 m bed (swell 1 m, 6 s): the march does not
+// step over it, whichever row of a grid of two rows holds it; the waves break on it and are lower
+// behind it, as on the same shoal in the middle row of a grid of three rows.
+TEST(WaveMarch, AShoalInEitherRowOfTwoIsSolvedAsInTheMiddleRowOfThree) {
+    const float freq = 1.0f / 6;
+    const auto run = [&](int nj, int row) {
+        TempDir dir;
+        write_case(
+            kSwellOptions, 60, nj, 10,
+            [=](int i, int j) { return i == 30 && j == row ? 1.0f : 25.0f; }, {Record{1.0f}}, freq);
+        auto m = make_wave_model();
+        capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+        return m;
+    };
+    const auto three = run(3, 2);
+    const float at_shoal = three->wave_solver_fields.hs_fwd(30, 2);
+    ASSERT_EQ(three->wave_results.break_index(30, 2), 1);
+    ASSERT_LT(at_shoal, 0.8f);
+    for (int row : {1, 2}) {
+        SCOPED_TRACE("shoal in row " + std::to_string(row) + " of two");
+        const auto two = run(2, row);
+        const Array2<float>& hs = two->wave_solver_fields.hs_fwd;
+        EXPECT_EQ(two->wave_results.break_index(30, row), 1);
+        EXPECT_NEAR(hs(30, row), at_shoal, 0.01f * at_shoal);
+        EXPECT_LT(hs(31, row), 0.8f * hs(1, row));
+        EXPECT_LT(hs(32, row), 0.85f * hs(1, row));
+    }
+}
+
 }  // namespace
 }  // namespace zan

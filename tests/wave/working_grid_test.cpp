@@ -144,7 +144,8 @@ TEST(WorkingGrid, DepthRulesDryTheWaterLineAndKeepTheBoundaryWet) {
         {"5 mm in column 1", {{1, 3, 0.005f}}, {1, 3, 0.01f}},
         {"dry in the last column between wet", {{6, 3, -1.0f}}, {6, 3, 10.0f}},
         {"wet top of the last column over dry", {{6, 4, -3.0f}, {6, 3, -3.0f}}, {6, 5, 0}},
-        {"wet side row over a nearly dry cell", {{3, 2, 0.005f}}, {3, 1, 0}},
+        {"wet side row over a nearly dry cell keeps its water", {{3, 2, 0.005f}}, {3, 1, 10.0f}},
+        {"the nearly dry cell beside it dries", {{3, 2, 0.005f}}, {3, 2, 0}},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
