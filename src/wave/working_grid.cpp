@@ -112,6 +112,22 @@ void finish_quarter_turn(Model& m, float hs_before, float ratio) {
     write_turned_height(c);
 }
 
+// A constant bf of ibf 1 is a dimensionless friction coefficient in every record. Above 0.05 / Hs
+// it is large for that kind of coefficient (a value meant as Manning's n, which ibf 3 converts
+// with depth, given with ibf 1): said once, and used as given.
+void warn_of_large_friction_coefficient(Model& m) {
+    const WaveOptions& o = m.wave_options;
+    const WaveCase& c = m.wave_case;
+    if (m.wave_warnings.large_bf_told) return;
+    m.wave_warnings.large_bf_told = true;
+    write_console_and_log(
+        {free_line("WARNING: Options file: bf = ", o.bf, " with ibf 1 under the input height of ",
+                   c.hs_input, " m of record ", c.case_index, " (bf x Hs = ", o.bf * c.hs_input,
+                   ", above 0.05)"),
+         free_line("         is large for a friction coefficient; it is used as given in every "
+                   "record. A Manning's n is given with ibf 3")});
+}
+
 }  // namespace
 
 void choose_wind_corner(Model& m) {
@@ -257,11 +273,17 @@ void apply_case_friction(Model& m, bool field_read) {
     WaveGrid& g = m.wave_grid;
     const int ni = g.ni_work, nj = g.nj_work;
     Array2<float>& f = g.friction_work;
+    if (o.ibf == 0) {  // no bottom friction
+        for (int j = 1; j <= nj; ++j)
+            for (int i = 1; i <= ni; ++i) f(i, j) = 0;
+        g.friction_max = 0;
+        return;
+    }
     if (!field_read) {
         for (int j = 1; j <= nj; ++j)
             for (int i = 1; i <= ni; ++i) f(i, j) = o.bf;
-        // A large constant coefficient under high waves is taken as a depth-scaled one from now on.
-        if (o.ibf == 1 && o.bf * m.wave_case.hs_input > 0.05f) o.ibf = 3;
+        if (o.ibf == 1 && o.bf * m.wave_case.hs_input > 0.05f)
+            warn_of_large_friction_coefficient(m);
     }
     float largest = 0;
     for (int j = 1; j <= nj; ++j) {

@@ -10,7 +10,8 @@
 //   build_working_grid        ni, nj exchanged for imod 1 or 3; depth_work = depth_in + tide on
 //                             the turned grid with dx_work, dy_work; the depth rules
 //   (the case's friction field is read into friction_work, when there is one)
-//   apply_case_friction       constant bf when no field was read, the floor and depth conversion
+//   apply_case_friction       none with ibf 0; else constant bf when no field was read (a large
+//                             bf of ibf 1 warned of once), the floor and depth conversion
 //   (the mud field is read into mud_work; the current field into u_work, v_work)
 //   apply_current_rules       edge rows and the wave blocking in strong friction (icur >= 1)
 // apply_weak_friction_blocking runs later, in the second stage of the case spectrum.

@@ -978,5 +978,85 @@ TEST(WaveMarch, AShoalInEitherRowOfTwoIsSolvedAsInTheMiddleRowOfThree) {
     }
 }
 
+// Swell options with bottom friction option ibf and coefficient bf.
+std::string friction_options(int ibf, float bf) {
+    std::ostringstream s;
+    s << "1 0 0 0 0 0 0 " << ibf << " 0 0 1.0 " << free_real(bf) << " 0.5 0.3 0 0 0 0 0 1";
+    return s.str();
+}
+
+// A flat shelf 5 m deep and 20 km long under a normal swell of 1.5 m (0.1 Hz; H/h = 0.3, far from
+// breaking). Without bottom friction (ibf 0) nothing in the energy balance takes energy on a flat
+// bed: the height stays that of the boundary column over the whole shelf, on cells of 100 and
+// 200 m. With a friction coefficient (ibf 1) the height at 20 km falls as the coefficient rises,
+// through the bf x Hs = 0.05 that marks a large coefficient.
+TEST(WaveMarch, AFlatShelfKeepsItsHeightWithoutFrictionAndFrictionOnlyLowersIt) {
+    const auto run = [](float dx, int ibf, float bf) {
+        TempDir dir;
+        const int ni = static_cast<int>(20000 / dx) + 1;
+        write_case(friction_options(ibf, bf), ni, 3, dx, [](int, int) { return 5.0f; },
+                   {Record{1.5f}});
+        auto m = make_wave_model();
+        capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+        std::vector<float> hs(static_cast<size_t>(ni));
+        for (int i = 1; i <= ni; ++i)
+            hs[static_cast<size_t>(i - 1)] = m->wave_solver_fields.hs_fwd(i, 2);
+        return hs;
+    };
+    for (float dx : {100.0f, 200.0f}) {
+        SCOPED_TRACE("cells of " + std::to_string(dx) + " m");
+        const std::vector<float> hs = run(dx, 0, 0.0f);
+        ASSERT_GT(hs[0], 1.4f);
+        for (size_t i = 1; i < hs.size(); ++i)
+            EXPECT_NEAR(hs[i], hs[0], 0.002f * hs[0]) << "column " << i + 1;
+    }
+    float before = run(100, 0, 0.0f).back();
+    for (float bf : {0.005f, 0.01f, 0.02f, 0.033f, 0.034f, 0.05f, 0.1f}) {
+        SCOPED_TRACE("bf " + std::to_string(bf));
+        const float at_20km = run(100, 1, bf).back();
+        EXPECT_LT(at_20km, before);
+        before = at_20km;
+    }
+}
+
+// A constant friction coefficient keeps the meaning its option gives it in every record: the 1 m
+// record of a shelf with bf 0.03 (ibf 1) gives the same field whether it runs first or after a
+// 2 m record (whose bf x Hs = 0.06 is large for a friction coefficient). The large value is
+// warned of once in the run, on the console and in the run log, naming bf, the record and ibf 3.
+TEST(WaveCaseLoop, ARecordGivesTheSameFrictionFieldWhateverRecordsCameBefore) {
+    const auto run = [](const std::vector<Record>& records, std::string& console) {
+        TempDir dir;
+        write_case(
+            friction_options(1, 0.03f), 101, 3, 100, [](int, int) { return 5.0f; }, records);
+        auto m = make_wave_model();
+        for (int k = 1; k <= static_cast<int>(records.size()); ++k)
+            console += capture_console([&] { run_wave_model(*m, RunMode::coupled, k); });
+        console += read_text_file("ZAN_DIAG.TXT");
+        EXPECT_EQ(m->wave_options.ibf, 1);
+        return m;
+    };
+    std::string alone_console, after_console, twice_console;
+    const auto alone = run({Record{1.0f}}, alone_console);
+    const auto after = run({Record{2.0f}, Record{1.0f}}, after_console);
+    for (int i = 1; i <= 101; ++i)
+        for (int j = 1; j <= 3; ++j)
+            EXPECT_EQ(after->wave_solver_fields.hs_fwd(i, j),
+                      alone->wave_solver_fields.hs_fwd(i, j))
+                << "column " << i << ", row " << j;
+    EXPECT_LT(alone->wave_solver_fields.hs_fwd(101, 2), 0.5f);
+    EXPECT_EQ(alone_console.find("WARNING"), std::string::npos) << alone_console;
+    run({Record{2.0f}, Record{2.0f}, Record{1.0f}}, twice_console);
+    const std::string warning =
+        "WARNING: Options file: bf = 0.03 with ibf 1 under the input height";
+    size_t at = twice_console.find(warning);
+    ASSERT_NE(at, std::string::npos) << twice_console;
+    const std::string line = twice_console.substr(at, twice_console.find('\n', at) - at);
+    EXPECT_NE(line.find("of record 1"), std::string::npos) << line;
+    EXPECT_NE(twice_console.find("A Manning's n is given with ibf 3"), std::string::npos);
+    at = twice_console.find(warning, at + 1);  // the run log's copy
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(twice_console.find(warning, at + 1), std::string::npos) << "told more than once";
+}
+
 }  // namespace
 }  // namespace zan
