@@ -7,6 +7,7 @@
 //   choose_wind_corner        iprp_work 2 for a wind-only record, the corner, the quarter turn of
 //                             the spectrum and its height (a window left empty seeded again, a
 //                             warning when waves are dropped), the strong-wind reset of iprp_work
+//   warn_of_closed_boundary_column  incident waves that cannot enter the boundary column
 //   build_working_grid        ni, nj exchanged for imod 1 or 3; depth_work = depth_in + tide on
 //                             the turned grid with dx_work, dy_work; the depth rules
 //   (the case's friction field is read into friction_work, when there is one)
@@ -22,6 +23,10 @@
 namespace zan {
 
 void choose_wind_corner(Model& m);
+// After the corner, before the working grid: a record with incident waves whose boundary column
+// (column 1 of the working grid, on the input side its corner gives) is 90 % or more land at the
+// record's water level is warned of, console and run log, once per corner in the run.
+void warn_of_closed_boundary_column(Model& m);
 void build_working_grid(Model& m);
 // field_read: the friction file's field was read completely into friction_work for this case.
 void apply_case_friction(Model& m, bool field_read);

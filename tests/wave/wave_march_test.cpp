@@ -1058,5 +1058,68 @@ TEST(WaveCaseLoop, ARecordGivesTheSameFrictionFieldWhateverRecordsCameBefore) {
     EXPECT_EQ(twice_console.find(warning, at + 1), std::string::npos) << "told more than once";
 }
 
+// Incident waves that cannot enter the grid are warned of: a record with incident waves whose
+// boundary column, on the input side its corner gives, is land at the record's water level. A
+// closed basin under a wind-only or a calm record, a quay along column 1 that the wind's turn
+// leaves behind, and land that the record's tide floods give no warning; a side met again by a
+// later record is not told twice.
+TEST(WaveCaseLoop, IncidentWavesThatCannotEnterAreWarnedOfAndNothingElse) {
+    const auto basin = [](int i, int j) {
+        return i == 1 || i == 20 || j == 1 || j == 12 ? -1.0f : 7.0f;
+    };
+    const auto quay = [](int i, int) { return i == 1 ? -1.0f : 7.0f; };
+    const auto low_quay = [](int i, int) { return i == 1 ? -0.5f : 7.0f; };
+    const auto south_shore = [](int i, int j) { return j == 1 && i > 1 ? -1.0f : 7.0f; };
+    Record wind_only{0.0f, 0, 10, 30}, calm{0.0f}, swell{0.5f};
+    Record swell_wind_180{0.5f, 0, 10, 180}, swell_wind_100{0.5f, 40, 10, 100};
+    Record swell_high_tide{0.5f, 0, 0, 0, 1.0f};
+    struct Case {
+        const char* what;
+        std::function<float(int, int)> depth;
+        std::vector<Record> records;
+        const char* side;  // named in the warning; nullptr: no warning
+    };
+    const Case cases[] = {
+        {"closed basin, wind only", basin, {wind_only}, nullptr},
+        {"closed basin, calm", basin, {calm}, nullptr},
+        {"closed basin, swell in two records", basin, {swell, swell}, "(input column 1)"},
+        {"quay along column 1, the wind turns the grid about", quay, {swell_wind_180}, nullptr},
+        {"quay along column 1, the wind turns the grid to row 1", quay, {swell_wind_100}, nullptr},
+        {"shore along row 1, the wind turns the grid to it",
+         south_shore,
+         {swell_wind_100},
+         "(input row 1)"},
+        {"quay along column 1 under the record's tide", low_quay, {swell_high_tide}, nullptr},
+        {"quay along column 1, swell", quay, {swell}, "(input column 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        write_case("2 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1", 20, 12, 10, c.depth,
+                   c.records);
+        auto m = make_wave_model();
+        std::string console;
+        for (int k = 1; k <= static_cast<int>(c.records.size()); ++k)
+            console += capture_console([&] { run_wave_model(*m, RunMode::coupled, k); });
+        const std::string log = read_text_file("ZAN_DIAG.TXT");
+        const std::string warning = "cells of the boundary column";
+        EXPECT_EQ(console.find("Depths are positive"), std::string::npos);
+        if (!c.side) {
+            EXPECT_EQ(console.find(warning), std::string::npos) << console;
+            EXPECT_EQ(log.find(warning), std::string::npos) << log;
+            continue;
+        }
+        for (const std::string& text : {console, log}) {
+            const size_t at = text.find("WARNING: Record 1: ");
+            ASSERT_NE(at, std::string::npos) << text;
+            const std::string line = text.substr(at, text.find('\n', at) - at);
+            EXPECT_NE(line.find(warning + " " + c.side + " are land"), std::string::npos) << line;
+            EXPECT_NE(text.find("The incident waves (", at), std::string::npos);
+            EXPECT_NE(text.find("m) cannot enter the grid there", at), std::string::npos);
+            EXPECT_EQ(text.find(warning, at + line.size()), std::string::npos) << "told twice";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zan
