@@ -33,6 +33,7 @@
 #include "wave/wave_results.h"
 #include "wave/wave_spectrum.h"
 #include "wave/wave_structures.h"
+#include "wave/wave_warnings.h"
 #include "wave_solver/wave_solver_records.h"
 
 namespace zan {
@@ -76,7 +77,8 @@ struct Model {
     WaveStations wave_stations;
     WaveResults wave_results;
     WaveFileNames wave_names;
-    WaveFiles wave_files;  // files open between the set-up, the cases and the coupled calls
+    WaveFiles wave_files;        // files open between the set-up, the cases and the coupled calls
+    WaveWarnings wave_warnings;  // the once-a-run warnings already given
     // Wave solver.
     WaveColumnState wave_column;
     WaveBoundaryRows wave_rows;

@@ -241,6 +241,7 @@ bool start_wave_case(Model& m, RunMode run_mode, int steer_cycle) {
 
 void prepare_wave_case(Model& m, RunMode run_mode) {
     choose_wind_corner(m);
+    warn_of_closed_boundary_column(m);
     build_working_grid(m);
     apply_case_friction(m, read_case_friction(m));
     read_case_mud(m);

@@ -53,26 +53,6 @@ void warn_of_lines_after_the_depths(const WaveGrid& g, FreeReader& dep) {
     }
 }
 
-// The waves enter the grid across column 1, capped at 0.78 times its deepest depth: a column
-// that is nearly all land (a depth file written as bed elevations, positive up, where depths
-// positive down belong) lets almost nothing in. Warns when 90 % or more of its cells, as read,
-// are land (depth 0 or less).
-void warn_of_land_along_column_1(const WaveGrid& g, const std::string& file_name) {
-    int land = 0;
-    float deepest = -INFINITY;
-    for (int j = 1; j <= g.nj; ++j) {
-        if (!(g.depth_in(1, j) > 0.0f)) ++land;
-        deepest = std::max(deepest, g.depth_in(1, j));
-    }
-    if (10 * land < 9 * g.nj) return;
-    write_console_and_log(
-        {free_line("WARNING: Depth file " + file_name + ": ", land, " of ", g.nj,
-                   " cells of column 1, where the waves enter, are land (depth 0 or less)"),
-         free_line("         Depths are positive below the datum; the deepest cell of column 1 "
-                   "lies at ",
-                   deepest, " m, and the incoming wave height is capped at ", g.hs_cap, " m")});
-}
-
 }  // namespace
 
 void read_depth_setup(Model& m, FreeReader& dep) {
@@ -148,7 +128,6 @@ void read_depth_setup(Model& m, FreeReader& dep) {
     }
     g.calm_hs_limit = g.max_depth > 3.0f ? 0.05f : 0.001f;
     g.hs_cap = 0.78f * g.max_depth_col1;
-    warn_of_land_along_column_1(g, dep.file_name);
 }
 
 void read_cell_sizes(Model& m, FreeReader& dep) {

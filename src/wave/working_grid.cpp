@@ -12,10 +12,13 @@
 // that the same wind grows the same sea whatever the grid's orientation.
 #include "wave/working_grid.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "base/console.h"
+#include "base/fixed_format.h"
 #include "base/free_format.h"
 #include "wave/case_spectrum.h"
 
@@ -112,7 +115,69 @@ void finish_quarter_turn(Model& m, float hs_before, float ratio) {
     write_turned_height(c);
 }
 
+// A value in a warning with the given decimals and no leading blanks.
+std::string decimals(float value, int d) {
+    const std::string text = fmt_f(value, 16, d);
+    return text.substr(text.find_first_not_of(' '));
+}
+
+// A constant bf of ibf 1 is a dimensionless friction coefficient in every record. Above 0.05 / Hs
+// it is large for that kind of coefficient (a value meant as Manning's n, which ibf 3 converts
+// with depth, given with ibf 1): said once, and used as given.
+void warn_of_large_friction_coefficient(Model& m) {
+    const WaveOptions& o = m.wave_options;
+    const WaveCase& c = m.wave_case;
+    if (m.wave_warnings.large_bf_told) return;
+    m.wave_warnings.large_bf_told = true;
+    write_console_and_log(
+        {free_line(
+             "WARNING: Options file: bf = ", o.bf,
+             " with ibf 1 under the input height of " + decimals(c.hs_input, 2) + " m of record ",
+             c.case_index, " (bf x Hs = " + decimals(o.bf * c.hs_input, 3) + ", above 0.05)"),
+         free_line("         is large for a friction coefficient; it is used as given in every "
+                   "record. A Manning's n is given with ibf 3")});
+}
+
+// The input side that holds the working grid's boundary column for corner imod.
+std::string boundary_side_name(int imod, const WaveGrid& g) {
+    switch (imod) {
+        case 1:
+            return "input row 1";
+        case 2:
+            return free_line("input column ", g.ni).substr(1);
+        case 3:
+            return free_line("input row ", g.nj).substr(1);
+        default:
+            return "input column 1";
+    }
+}
+
 }  // namespace
+
+void warn_of_closed_boundary_column(Model& m) {
+    const WaveCase& c = m.wave_case;
+    const WaveGrid& g = m.wave_grid;
+    if (!(c.hs_input >= 0.01f)) return;  // no incident waves: a wind sea grows inside the grid
+    if (m.wave_warnings.closed_boundary_told[c.imod]) return;
+    const int n = c.imod % 2 == 1 ? g.ni : g.nj;  // the input sizes: not yet exchanged
+    int land = 0;
+    float deepest = -INFINITY;
+    for (int jw = 1; jw <= n; ++jw) {
+        const WaveCell cell = input_cell_of(c.imod, g.ni, g.nj, 1, jw);
+        const float d = g.depth_in(cell.i, cell.j) + c.tide;
+        if (!(d > 0.0f)) ++land;
+        deepest = std::max(deepest, d);
+    }
+    if (10 * land < 9 * n) return;
+    m.wave_warnings.closed_boundary_told[c.imod] = true;
+    write_console_and_log(
+        {free_line("WARNING: Record ", c.case_index, ": ", land, " of ", n,
+                   " cells of the boundary column (" + boundary_side_name(c.imod, g) +
+                       ") are land, depth 0 or less at the record's water level"),
+         "          The incident waves (" + decimals(c.hs_input, 2) +
+             " m) cannot enter the grid there; the deepest of these cells lies at " +
+             decimals(deepest, 2) + " m"});
+}
 
 void choose_wind_corner(Model& m) {
     WaveCase& c = m.wave_case;
@@ -239,12 +304,9 @@ void build_working_grid(Model& m) {
     if (nj >= 2) {  // a grid of one row has no cell beside its end cells
         if (d(ni, nj) > 0 && d(ni, nj - 1) <= 0) d(ni, nj) = 0;
         if (d(ni, 1) > 0 && d(ni, 2) <= 0) d(ni, 1) = 0;
-        // Side rows: a wet cell whose inner neighbour is (nearly) dry dries.
-        for (int i = 2; i <= ni; ++i)
-            if (d(i, 1) >= 0.01f && d(i, 2) < 0.01f) d(i, 1) = 0;
-        for (int i = 2; i <= ni; ++i)
-            if (d(i, nj) >= 0.01f && d(i, nj - 1) < 0.01f) d(i, nj) = 0;
     }
+    // A wet side-row cell beside land keeps its water: the column solve takes it as a strip of
+    // its own, between the land and the grid's side.
     for (int j = 2; j <= nj - 1; ++j)
         for (int i = 2; i <= ni; ++i)
             if (d(i, j) >= 0 && d(i, j) < 0.01f) d(i, j) = 0;
@@ -260,11 +322,17 @@ void apply_case_friction(Model& m, bool field_read) {
     WaveGrid& g = m.wave_grid;
     const int ni = g.ni_work, nj = g.nj_work;
     Array2<float>& f = g.friction_work;
+    if (o.ibf == 0) {  // no bottom friction
+        for (int j = 1; j <= nj; ++j)
+            for (int i = 1; i <= ni; ++i) f(i, j) = 0;
+        g.friction_max = 0;
+        return;
+    }
     if (!field_read) {
         for (int j = 1; j <= nj; ++j)
             for (int i = 1; i <= ni; ++i) f(i, j) = o.bf;
-        // A large constant coefficient under high waves is taken as a depth-scaled one from now on.
-        if (o.ibf == 1 && o.bf * m.wave_case.hs_input > 0.05f) o.ibf = 3;
+        if (o.ibf == 1 && o.bf * m.wave_case.hs_input > 0.05f)
+            warn_of_large_friction_coefficient(m);
     }
     float largest = 0;
     for (int j = 1; j <= nj; ++j) {

@@ -7,10 +7,12 @@
 //   choose_wind_corner        iprp_work 2 for a wind-only record, the corner, the quarter turn of
 //                             the spectrum and its height (a window left empty seeded again, a
 //                             warning when waves are dropped), the strong-wind reset of iprp_work
+//   warn_of_closed_boundary_column  incident waves that cannot enter the boundary column
 //   build_working_grid        ni, nj exchanged for imod 1 or 3; depth_work = depth_in + tide on
 //                             the turned grid with dx_work, dy_work; the depth rules
 //   (the case's friction field is read into friction_work, when there is one)
-//   apply_case_friction       constant bf when no field was read, the floor and depth conversion
+//   apply_case_friction       none with ibf 0; else constant bf when no field was read (a large
+//                             bf of ibf 1 warned of once), the floor and depth conversion
 //   (the mud field is read into mud_work; the current field into u_work, v_work)
 //   apply_current_rules       edge rows and the wave blocking in strong friction (icur >= 1)
 // apply_weak_friction_blocking runs later, in the second stage of the case spectrum.
@@ -21,6 +23,10 @@
 namespace zan {
 
 void choose_wind_corner(Model& m);
+// After the corner, before the working grid: a record with incident waves whose boundary column
+// (column 1 of the working grid, on the input side its corner gives) is 90 % or more land at the
+// record's water level is warned of, console and run log, once per corner in the run.
+void warn_of_closed_boundary_column(Model& m);
 void build_working_grid(Model& m);
 // field_read: the friction file's field was read completely into friction_work for this case.
 void apply_case_friction(Model& m, bool field_read);

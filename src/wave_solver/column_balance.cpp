@@ -2,8 +2,9 @@
 // sheltered rows, the wind-only start, the strip systems and their solution, energy again.
 //
 // Strips of a column (rows scanned from row 1): a row with a code above 0 opens a strip; the
-// next row with a code above 0 that is neither 1 nor 8 closes it; rows of code 0 or below in
-// between belong to it. A strip still open after the last row is not solved.
+// next row with a code above 0 that is neither 1 nor 8 closes it; blocked rows (code -1) in
+// between belong to it. A dry row (code 0) or the grid's side met first ends the strip at its
+// last wet row.
 //
 //     row:   1   2   3   4   5   6   7
 //     code:  2   1   1   5   0   4   2        strips [1, 4] and [6, 7]
@@ -57,7 +58,10 @@ void update_cell_codes(WaveColumnRecords& rec, int c, int nj) {
     }
 }
 
-// Calls visit(s, e) for every closed strip of column c, in order from row 1.
+// Calls visit(s, e) for every strip of column c, in order from row 1. A strip that meets a dry
+// row (code 0) or the grid's side before its closing row ends at its last wet row there: land
+// and the side both close it, so a row alone between them (the row of a one-row grid, a side row
+// beside an island) is a strip of its own and no strip reaches across land.
 template <typename Visit>
 void for_each_strip(const Array2<int>& icell, int c, int nj, Visit visit) {
     int r = 1;
@@ -69,16 +73,16 @@ void for_each_strip(const Array2<int>& icell, int c, int nj, Visit visit) {
         int q = r + 1;
         while (q <= nj) {
             const int code = icell(c, q);
-            if (code > 0 && code != 1 && code != 8) break;
+            if (code == 0 || (code > 0 && code != 1 && code != 8)) break;
             ++q;
         }
-        if (q > nj) {
-            // A grid of one row is a strip of that row alone (both its sides the grid's edge);
-            // otherwise a strip open at the last row is not solved.
-            if (nj == 1) visit(1, 1);
-            return;
+        if (q <= nj && icell(c, q) > 0) {
+            visit(r, q);
+        } else {
+            int e = q - 1;
+            while (icell(c, e) <= 0) --e;
+            visit(r, e);
         }
-        visit(r, q);
         r = q + 1;
     }
 }

@@ -610,10 +610,10 @@ INSTANTIATE_TEST_SUITE_P(
                 }
                 write_text_file("dep.in", negated);
             },
-            {" WARNING: Depth file dep.in: 6 of 6 cells of column 1, where the waves enter, are "
-             "land (depth 0 or less)",
-             "          Depths are positive below the datum; the deepest cell of column 1 "
-             "lies at -3.95 m, and the incoming wave height is capped at 0.0 m"},
+            {" WARNING: Record 1: 6 of 6 cells of the boundary column (input column 1) are land, "
+             "depth 0 or less at the record's water level",
+             "          The incident waves (1.00 m) cannot enter the grid there; the deepest of "
+             "these cells lies at -3.95 m"},
             0},
         Mistake{"observation cell dry at the start",
                 kFlow,

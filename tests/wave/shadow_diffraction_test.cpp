@@ -240,5 +240,42 @@ INSTANTIATE_TEST_SUITE_P(
         ShadowCase{"10 degree spread, 20 m cells", 20, 10, 1, 0.075}),
     testing::NameFromWords());
 
+// A mirror pair: a breakwater over rows 1-50 of a grid of 100 rows and one over rows 51-100, both
+// one column thick at 1 L from the boundary. A swell symmetric about x (one bin along x, or spread
+// by 10 degrees) sees the same geometry turned over, so each field is the other's mirror image,
+// row j of the one equal to row 101 - j of the other within 0.001 m: the spreading into the shadow
+// acts alike whether the sheltered neighbour lies below the lit row or above it.
+TEST(WaveDiffraction, AMirrorPairOfBreakwatersGivesMirrorFields) {
+    for (double sigma : {0.0, 10.0}) {
+        SCOPED_TRACE(sigma == 0 ? "one bin" : "10 degree spread");
+        const float dx = 10;
+        const int ni = 60, nj = 100;
+        const int i_bw =
+            static_cast<int>(std::lround(2 * kPi / wave_number(kFreq, kDepth) / dx)) + 1;
+        const auto run = [&](bool low) {
+            TempDir dir;
+            write_text_file("options.std", "1 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
+            write_depth_file("dep.in", ni, nj, dx, [&](int i, int j) {
+                return i == i_bw && (low ? j <= 50 : j >= 51) ? -1.0f : kDepth;
+            });
+            write_text_file("spec.in", swell_record(0.5f, bin_weights(sigma)));
+            auto m = make_wave_model();
+            capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+            return m;
+        };
+        const auto low = run(true), high = run(false);
+        const Array2<float>& a = low->wave_solver_fields.hs_fwd;
+        const Array2<float>& b = high->wave_solver_fields.hs_fwd;
+        float worst = 0;
+        for (int i = 1; i <= ni; ++i)
+            for (int j = 1; j <= nj; ++j)
+                worst = std::max(worst, std::fabs(a(i, j) - b(i, nj + 1 - j)));
+        EXPECT_LE(worst, 0.001f);
+        // The shadow holds waves: spreading reached it on both sides.
+        EXPECT_GT(a(ni, 40), 0.05f);
+        EXPECT_GT(b(ni, 61), 0.05f);
+    }
+}
+
 }  // namespace
 }  // namespace zan

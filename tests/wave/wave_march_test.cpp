@@ -892,5 +892,236 @@ TEST(WaveCaseLoop, NestingOutputIsInTheInputFrameWhateverTheCorner) {
     }
 }
 
+// One land cell at column 30 of a flat 25 m bed (swell 1 m, 6 s, normal to the grid): a row that
+// stays open beside it, between the land and the grid's side, is a strip of its own. In linear
+// theory nothing changes the waves of an open row on a flat bed, so it keeps the height of the
+// column before the land (0.9 m and more at column 40 of a grid of two rows), the field behind
+// the land is refilled from the open rows without creating energy, and the rows on either side of
+// land in the middle row of three are alike.
+TEST(WaveMarch, AnOpenRowBesideLandAtTheGridsSideIsSolved) {
+    struct Case {
+        const char* what;
+        int nj, land_row;
+        std::vector<int> open_rows;  // rows of column 30 that keep their water
+    };
+    const Case cases[] = {
+        {"two rows, land in row 2", 2, 2, {1}},
+        {"two rows, land in row 1", 2, 1, {2}},
+        {"three rows, land in the middle row", 3, 2, {1, 3}},
+        {"21 rows, land in row 2", 21, 2, {1, 3}},
+        {"21 rows, land in row 20", 21, 20, {19, 21}},
+    };
+    const float freq = 1.0f / 6;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        write_case(
+            kSwellOptions, 60, c.nj, 10,
+            [&](int i, int j) { return i == 30 && j == c.land_row ? -1.0f : 25.0f; },
+            {Record{1.0f}}, freq);
+        auto m = make_wave_model();
+        capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+        const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+        const float h0 = hs(29, c.open_rows[0]);
+        ASSERT_GT(h0, 0.95f);
+        for (int j : c.open_rows) {
+            EXPECT_NEAR(hs(30, j), h0, 0.01f * h0) << "row " << j;
+            if (c.nj == 2) {
+                for (int i = 31; i <= 60; ++i)
+                    EXPECT_NEAR(hs(i, j), h0, 0.02f * h0) << "row " << j << ", column " << i;
+                EXPECT_GE(hs(40, j), 0.9f) << "row " << j;
+            }
+        }
+        if (c.nj == 3) {
+            EXPECT_FLOAT_EQ(hs(31, 1), hs(31, 3));
+        }
+        // Behind the land: every row holds waves, and no more energy than came in.
+        for (int i : {31, 40, 60}) {
+            double energy = 0, energy_in = 0;
+            for (int j = 1; j <= c.nj; ++j) {
+                if (c.nj > 2) {
+                    EXPECT_GT(hs(i, j), 0.3f) << "row " << j << ", column " << i;
+                }
+                energy += hs(i, j) * hs(i, j);
+                energy_in += hs(1, j) * hs(1, j);
+            }
+            EXPECT_LE(energy, 1.01 * energy_in) << "column " << i;
+            EXPECT_GT(energy, 0.4 * energy_in) << "column " << i;
+        }
+    }
+}
+
+// A shoal 1 m deep in one row at column 30 of a flat 25 m bed (swell 1 m, 6 s): the march does not
+// step over it, whichever row of a grid of two rows holds it; the waves break on it and are lower
+// behind it, as on the same shoal in the middle row of a grid of three rows.
+TEST(WaveMarch, AShoalInEitherRowOfTwoIsSolvedAsInTheMiddleRowOfThree) {
+    const float freq = 1.0f / 6;
+    const auto run = [&](int nj, int row) {
+        TempDir dir;
+        write_case(
+            kSwellOptions, 60, nj, 10,
+            [=](int i, int j) { return i == 30 && j == row ? 1.0f : 25.0f; }, {Record{1.0f}}, freq);
+        auto m = make_wave_model();
+        capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+        return m;
+    };
+    const auto three = run(3, 2);
+    const float at_shoal = three->wave_solver_fields.hs_fwd(30, 2);
+    ASSERT_EQ(three->wave_results.break_index(30, 2), 1);
+    ASSERT_LT(at_shoal, 0.8f);
+    for (int row : {1, 2}) {
+        SCOPED_TRACE("shoal in row " + std::to_string(row) + " of two");
+        const auto two = run(2, row);
+        const Array2<float>& hs = two->wave_solver_fields.hs_fwd;
+        EXPECT_EQ(two->wave_results.break_index(30, row), 1);
+        EXPECT_NEAR(hs(30, row), at_shoal, 0.01f * at_shoal);
+        EXPECT_LT(hs(31, row), 0.8f * hs(1, row));
+        EXPECT_LT(hs(32, row), 0.85f * hs(1, row));
+    }
+}
+
+// Swell options with bottom friction option ibf and coefficient bf.
+std::string friction_options(int ibf, float bf) {
+    std::ostringstream s;
+    s << "1 0 0 0 0 0 0 " << ibf << " 0 0 1.0 " << free_real(bf) << " 0.5 0.3 0 0 0 0 0 1";
+    return s.str();
+}
+
+// A flat shelf 5 m deep and 20 km long under a normal swell of 1.5 m (0.1 Hz; H/h = 0.3, far from
+// breaking). Without bottom friction (ibf 0) nothing in the energy balance takes energy on a flat
+// bed: the height stays that of the boundary column over the whole shelf, on cells of 100 and
+// 200 m. With a friction coefficient (ibf 1) the height at 20 km falls as the coefficient rises,
+// through the bf x Hs = 0.05 that marks a large coefficient.
+TEST(WaveMarch, AFlatShelfKeepsItsHeightWithoutFrictionAndFrictionOnlyLowersIt) {
+    const auto run = [](float dx, int ibf, float bf) {
+        TempDir dir;
+        const int ni = static_cast<int>(20000 / dx) + 1;
+        write_case(friction_options(ibf, bf), ni, 3, dx, [](int, int) { return 5.0f; },
+                   {Record{1.5f}});
+        auto m = make_wave_model();
+        capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+        std::vector<float> hs(static_cast<size_t>(ni));
+        for (int i = 1; i <= ni; ++i)
+            hs[static_cast<size_t>(i - 1)] = m->wave_solver_fields.hs_fwd(i, 2);
+        return hs;
+    };
+    for (float dx : {100.0f, 200.0f}) {
+        SCOPED_TRACE("cells of " + std::to_string(dx) + " m");
+        const std::vector<float> hs = run(dx, 0, 0.0f);
+        ASSERT_GT(hs[0], 1.4f);
+        for (size_t i = 1; i < hs.size(); ++i)
+            EXPECT_NEAR(hs[i], hs[0], 0.002f * hs[0]) << "column " << i + 1;
+    }
+    float before = run(100, 0, 0.0f).back();
+    for (float bf : {0.005f, 0.01f, 0.02f, 0.033f, 0.034f, 0.05f, 0.1f}) {
+        SCOPED_TRACE("bf " + std::to_string(bf));
+        const float at_20km = run(100, 1, bf).back();
+        EXPECT_LT(at_20km, before);
+        before = at_20km;
+    }
+}
+
+// A constant friction coefficient keeps the meaning its option gives it in every record: the 1 m
+// record of a shelf with bf 0.03 (ibf 1) gives the same field whether it runs first or after a
+// 2 m record (whose bf x Hs = 0.06 is large for a friction coefficient). The large value is
+// warned of once in the run, on the console and in the run log, naming bf, the record and ibf 3.
+TEST(WaveCaseLoop, ARecordGivesTheSameFrictionFieldWhateverRecordsCameBefore) {
+    const auto run = [](const std::vector<Record>& records, std::string& console) {
+        TempDir dir;
+        write_case(
+            friction_options(1, 0.03f), 101, 3, 100, [](int, int) { return 5.0f; }, records);
+        auto m = make_wave_model();
+        for (int k = 1; k <= static_cast<int>(records.size()); ++k)
+            console += capture_console([&] { run_wave_model(*m, RunMode::coupled, k); });
+        console += read_text_file("ZAN_DIAG.TXT");
+        EXPECT_EQ(m->wave_options.ibf, 1);
+        return m;
+    };
+    std::string alone_console, after_console, twice_console;
+    const auto alone = run({Record{1.0f}}, alone_console);
+    const auto after = run({Record{2.0f}, Record{1.0f}}, after_console);
+    for (int i = 1; i <= 101; ++i)
+        for (int j = 1; j <= 3; ++j)
+            EXPECT_EQ(after->wave_solver_fields.hs_fwd(i, j),
+                      alone->wave_solver_fields.hs_fwd(i, j))
+                << "column " << i << ", row " << j;
+    EXPECT_LT(alone->wave_solver_fields.hs_fwd(101, 2), 0.5f);
+    EXPECT_EQ(alone_console.find("WARNING"), std::string::npos) << alone_console;
+    run({Record{2.0f}, Record{2.0f}, Record{1.0f}}, twice_console);
+    const std::string warning =
+        "WARNING: Options file: bf = 0.03 with ibf 1 under the input height";
+    size_t at = twice_console.find(warning);
+    ASSERT_NE(at, std::string::npos) << twice_console;
+    const std::string line = twice_console.substr(at, twice_console.find('\n', at) - at);
+    EXPECT_NE(line.find("of record 1"), std::string::npos) << line;
+    EXPECT_NE(twice_console.find("A Manning's n is given with ibf 3"), std::string::npos);
+    at = twice_console.find(warning, at + 1);  // the run log's copy
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(twice_console.find(warning, at + 1), std::string::npos) << "told more than once";
+}
+
+// Incident waves that cannot enter the grid are warned of: a record with incident waves whose
+// boundary column, on the input side its corner gives, is land at the record's water level. A
+// closed basin under a wind-only or a calm record, a quay along column 1 that the wind's turn
+// leaves behind, and land that the record's tide floods give no warning; a side met again by a
+// later record is not told twice.
+TEST(WaveCaseLoop, IncidentWavesThatCannotEnterAreWarnedOfAndNothingElse) {
+    const auto basin = [](int i, int j) {
+        return i == 1 || i == 20 || j == 1 || j == 12 ? -1.0f : 7.0f;
+    };
+    const auto quay = [](int i, int) { return i == 1 ? -1.0f : 7.0f; };
+    const auto low_quay = [](int i, int) { return i == 1 ? -0.5f : 7.0f; };
+    const auto south_shore = [](int i, int j) { return j == 1 && i > 1 ? -1.0f : 7.0f; };
+    Record wind_only{0.0f, 0, 10, 30}, calm{0.0f}, swell{0.5f};
+    Record swell_wind_180{0.5f, 0, 10, 180}, swell_wind_100{0.5f, 40, 10, 100};
+    Record swell_high_tide{0.5f, 0, 0, 0, 1.0f};
+    struct Case {
+        const char* what;
+        std::function<float(int, int)> depth;
+        std::vector<Record> records;
+        const char* side;  // named in the warning; nullptr: no warning
+    };
+    const Case cases[] = {
+        {"closed basin, wind only", basin, {wind_only}, nullptr},
+        {"closed basin, calm", basin, {calm}, nullptr},
+        {"closed basin, swell in two records", basin, {swell, swell}, "(input column 1)"},
+        {"quay along column 1, the wind turns the grid about", quay, {swell_wind_180}, nullptr},
+        {"quay along column 1, the wind turns the grid to row 1", quay, {swell_wind_100}, nullptr},
+        {"shore along row 1, the wind turns the grid to it",
+         south_shore,
+         {swell_wind_100},
+         "(input row 1)"},
+        {"quay along column 1 under the record's tide", low_quay, {swell_high_tide}, nullptr},
+        {"quay along column 1, swell", quay, {swell}, "(input column 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        write_case("2 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1", 20, 12, 10, c.depth,
+                   c.records);
+        auto m = make_wave_model();
+        std::string console;
+        for (int k = 1; k <= static_cast<int>(c.records.size()); ++k)
+            console += capture_console([&] { run_wave_model(*m, RunMode::coupled, k); });
+        const std::string log = read_text_file("ZAN_DIAG.TXT");
+        const std::string warning = "cells of the boundary column";
+        EXPECT_EQ(console.find("Depths are positive"), std::string::npos);
+        if (!c.side) {
+            EXPECT_EQ(console.find(warning), std::string::npos) << console;
+            EXPECT_EQ(log.find(warning), std::string::npos) << log;
+            continue;
+        }
+        for (const std::string& text : {console, log}) {
+            const size_t at = text.find("WARNING: Record 1: ");
+            ASSERT_NE(at, std::string::npos) << text;
+            const std::string line = text.substr(at, text.find('\n', at) - at);
+            EXPECT_NE(line.find(warning + " " + c.side + " are land"), std::string::npos) << line;
+            EXPECT_NE(text.find("The incident waves (", at), std::string::npos);
+            EXPECT_NE(text.find("m) cannot enter the grid there", at), std::string::npos);
+            EXPECT_EQ(text.find(warning, at + line.size()), std::string::npos) << "told twice";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zan

@@ -200,12 +200,13 @@ TEST_P(FetchGrowth, FollowsTheGrowthLaw) {
     EXPECT_LE(height_at(*m, 2e3f), 1.8 * growth_law(p.wind, 2e3, p.depth).hs);
 }
 
-// The upper bounds: deep water 1.8 (1.71 with this list), 5 m 1.9 and 2.2 (1.81 and 2.11).
+// The upper bounds: deep water 1.8 (1.71 with this list), 5 m 1.9 and 2.3 (1.84 and 2.21 without
+// bottom friction; the friction floor of 0.001 that ibf 0 once applied gave 1.81 and 2.11).
 INSTANTIATE_TEST_SUITE_P(Seas, FetchGrowth,
                          ::testing::Values(GrowthCase{"40 m at 10 m/s", 40, 10, 1.8f},
                                            GrowthCase{"40 m at 20 m/s", 40, 20, 1.8f},
                                            GrowthCase{"5 m at 10 m/s", 5, 10, 1.9f},
-                                           GrowthCase{"5 m at 20 m/s", 5, 20, 2.2f}),
+                                           GrowthCase{"5 m at 20 m/s", 5, 20, 2.3f}),
                          testing::NameFromWords());
 
 TEST(WindGrowth, TheSteepnessLimitIsTakenAtTheRowsOwnPeak) {

@@ -144,7 +144,8 @@ TEST(WorkingGrid, DepthRulesDryTheWaterLineAndKeepTheBoundaryWet) {
         {"5 mm in column 1", {{1, 3, 0.005f}}, {1, 3, 0.01f}},
         {"dry in the last column between wet", {{6, 3, -1.0f}}, {6, 3, 10.0f}},
         {"wet top of the last column over dry", {{6, 4, -3.0f}, {6, 3, -3.0f}}, {6, 5, 0}},
-        {"wet side row over a nearly dry cell", {{3, 2, 0.005f}}, {3, 1, 0}},
+        {"wet side row over a nearly dry cell keeps its water", {{3, 2, 0.005f}}, {3, 1, 10.0f}},
+        {"the nearly dry cell beside it dries", {{3, 2, 0.005f}}, {3, 2, 0}},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
@@ -174,8 +175,10 @@ TEST(WorkingGrid, FrictionRulesFloorAndScaleWithDepth) {
         {"0.02 with ibf 3 in 8 m", 3, 0, true, 8.0f, 1, 0.0002f, 3},
         {"0.02 with ibf 3 in 0.1 m counts 0.3 m", 3, 0, true, 0.1f, 1,
          0.0004f / std::pow(0.3f, 0.333333f), 3},
-        {"constant 0.1 under a 1 m sea becomes depth-scaled", 1, 0.1f, false, 8.0f, 1, 0.005f, 3},
-        {"no friction keeps the floor", 0, 0, false, 8.0f, 1, 0.001f, 0},
+        {"constant 0.1 under a 1 m sea stays a friction coefficient", 1, 0.1f, false, 8.0f, 1, 0.1f,
+         1},
+        {"constant 0.001 with ibf 3 in 8 m is a Manning's n", 3, 0.001f, false, 8.0f, 1, 5e-7f, 3},
+        {"a friction field of 0.02 with ibf 1 stays", 1, 0, true, 8.0f, 1, 0.02f, 1},
         {"constant 0.04 under a 1 m sea stays", 1, 0.04f, false, 8.0f, 1, 0.04f, 1},
     };
     for (const Case& t : cases) {
@@ -192,6 +195,25 @@ TEST(WorkingGrid, FrictionRulesFloorAndScaleWithDepth) {
         EXPECT_NEAR(m->wave_grid.friction_work(4, 4), t.expect, 1e-3f * t.expect);
         EXPECT_NEAR(m->wave_grid.friction_max, t.expect, 1e-3f * t.expect);
         EXPECT_EQ(m->wave_options.ibf, t.ibf_after);
+    }
+}
+
+// ibf 0 is no bottom friction: no coefficient, not even the floor of the others, whatever bf or a
+// friction field hold.
+TEST(WorkingGrid, NoBottomFrictionLeavesEveryCellWithoutFriction) {
+    for (bool field_read : {false, true}) {
+        SCOPED_TRACE(field_read ? "a field in friction_work" : "no field");
+        WaveCaseSpec spec;
+        auto m = make_wave_case(spec);
+        m->wave_options.ibf = 0;
+        m->wave_options.bf = 0;
+        m->wave_case.hs_input = 1;
+        capture_console([&] { build_working_grid(*m); });
+        if (field_read) m->wave_grid.friction_work.fill(0.02f);
+        apply_case_friction(*m, field_read);
+        for (int j = 1; j <= spec.nj; ++j)
+            for (int i = 1; i <= spec.ni; ++i) EXPECT_EQ(m->wave_grid.friction_work(i, j), 0.0f);
+        EXPECT_EQ(m->wave_grid.friction_max, 0.0f);
     }
 }
 

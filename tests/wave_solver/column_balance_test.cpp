@@ -106,8 +106,10 @@ TEST(ColumnBalance, RowsOutsideEverySolvedStripCarryNoEnergy) {
     };
     const Case cases[] = {
         {"dry column", {0, 0, 0, 0, 0, 0}, 2, false},
-        // Row 6 keeps code 8 (the row behind it is dry): the strip never closes.
-        {"strip open at the last row", {2, 1, 1, 1, 1, 8}, 0, false},
+        // Row 6 keeps code 8 (the row behind it is dry): the grid's side closes the strip.
+        {"strip open at the last row", {2, 1, 1, 1, 1, 8}, 0, true},
+        {"side row alone beside a dry row", {2, 0, 4, 1, 1, 2}, 2, true},
+        {"top row alone over a dry row", {2, 1, 1, 5, 0, 2}, 2, true},
         {"two strips around a dry row", {2, 1, 5, 0, 4, 2}, 2, true},
     };
     for (const Case& c : cases) {
@@ -125,7 +127,8 @@ TEST(ColumnBalance, RowsOutsideEverySolvedStripCarryNoEnergy) {
         for (int r = 1; r <= 6; ++r) {
             const bool wet_strip_row = c.any_energy && c.codes[r - 1] != 0;
             if (wet_strip_row) {
-                EXPECT_GT(m.wave_column.erow(r), 0.01f) << r;
+                // A row of code 8 (dry behind it) takes only what spreads in from its strip.
+                EXPECT_GT(m.wave_column.erow(r), c.codes[r - 1] == 8 ? 0.0f : 0.01f) << r;
             } else {
                 EXPECT_EQ(m.wave_column.erow(r), 0) << r;
                 EXPECT_EQ(m.wave_column.ecol(r, 1, kNormalBin), 0) << r;

@@ -166,6 +166,74 @@ TEST(Dispersion, SmallCurrentsInEveryDirectionGiveTheDopplerRootAndBlockOnlyWith
     EXPECT_LT(blocked_cases, cases / 20);
 }
 
+// Opposing current (negative) that just blocks waves of angular frequency omega on depth h: where
+// sigma(k) + un k has a double root, un = -Cg(k_b) and sigma(k_b) - Cg(k_b) k_b = omega; the left
+// side, k (C - Cg), rises with k, so k_b is found by bisection.
+double blocking_current(double omega, double h) {
+    auto sigma = [&](double k) { return std::sqrt(g * k * std::tanh(k * h)); };
+    auto cg = [&](double k) {
+        const double kh = k * h;
+        return sigma(k) / k * (0.5 + (kh > 300 ? 0.0 : kh / std::sinh(2 * kh)));
+    };
+    double lo = 1e-8, hi = 1e4;
+    for (int it = 0; it < 300; ++it) {
+        const double mid = std::sqrt(lo * hi);
+        (sigma(mid) - cg(mid) * mid < omega ? lo : hi) = mid;
+    }
+    return -cg(lo);
+}
+
+// Strong currents in shallow and intermediate water against the exact root of the Doppler-shifted
+// relation omega = sigma(k) + Un k with sigma > 0, in double precision: currents along the waves
+// at Froude numbers Un / sqrt(g h) of 0.5 to 2 for still-water kh of 0.1 to 1 (past Froude 1 the
+// squared relation also has a root of negative intrinsic frequency, waves that the current sweeps
+// along backwards, which is not the wave), and currents against them at 0.90 to 0.99 of the
+// current that blocks them for kh of 0.2 to 2, which keep their root, and at 1.01, which blocks.
+TEST(Dispersion, StrongFollowingAndNearBlockingCurrentsGiveTheExactAdvancingRoot) {
+    for (double h : {0.5, 2.0, 8.0}) {
+        for (double kh : {0.1, 0.2, 0.4, 0.7, 1.0}) {
+            const double k_still = kh / h;
+            const double omega = std::sqrt(g * k_still * std::tanh(kh));
+            for (double fr : {0.5, 0.75, 1.0, 1.25, 1.5, 1.69, 2.0}) {
+                const double un = fr * std::sqrt(g * h);
+                SCOPED_TRACE("following: h " + std::to_string(h) + " m, kh " + std::to_string(kh) +
+                             ", Froude " + std::to_string(fr));
+                const WaveKinematics w = solve_dispersion_with_current(
+                    0, static_cast<float>(h), static_cast<float>(un), 0, static_cast<float>(omega));
+                ASSERT_FALSE(w.blocked);
+                const double k = exact_wave_number(omega, h, un);
+                ASSERT_GT(omega - un * k, 0);
+                EXPECT_NEAR(w.k, k, 1e-4 * k);
+                EXPECT_NEAR(w.sigma, omega - un * k, 1e-4 * omega);
+                EXPECT_GT(w.sigma, 0);
+            }
+        }
+        for (double kh : {0.2, 0.3, 0.5, 0.7, 1.0, 1.5, 2.0}) {
+            const double k_still = kh / h;
+            const double omega = std::sqrt(g * k_still * std::tanh(kh));
+            const double un_block = blocking_current(omega, h);
+            for (double share : {0.90, 0.93, 0.96, 0.98, 0.99, 1.01}) {
+                const double un = share * un_block;
+                SCOPED_TRACE("opposing: h " + std::to_string(h) + " m, kh " + std::to_string(kh) +
+                             ", " + std::to_string(share) + " of the blocking current " +
+                             std::to_string(un_block) + " m/s");
+                const WaveKinematics w = solve_dispersion_with_current(
+                    0, static_cast<float>(h), static_cast<float>(un), 0, static_cast<float>(omega));
+                if (share > 1) {
+                    EXPECT_TRUE(w.blocked);
+                    continue;
+                }
+                EXPECT_FALSE(w.blocked);
+                if (w.blocked) continue;
+                const double k = exact_wave_number(omega, h, un);
+                EXPECT_NEAR(w.k, k, 2e-3 * k);
+                EXPECT_NEAR(w.sigma, omega - un * k, 2e-3 * omega);
+                EXPECT_GT(w.cg + un, 0);
+            }
+        }
+    }
+}
+
 TEST(Dispersion, DegenerateDepthsAndFrequenciesGiveFiniteAnswers) {
     const float cases[][5] = {
         // theta, h, u, v, omega
