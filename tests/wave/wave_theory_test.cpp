@@ -370,6 +370,22 @@ std::string sea_record(float hs, float tp, double gamma, int n) {
 // heights beyond both (column 38) agree within 2 %. Across the step the swell follows wave action
 // conservation, (Cg + U) E / sigma the same in front of the step and behind it, within 2 %
 // (three columns on either side, where friction has taken nothing yet).
+//
+// Seas that a current of -2.5 m/s brings within one direction bin of blocking are not rows here:
+// the ramp is no reference for them. Their frequencies of 0.15-0.16 Hz are blocked near the march
+// direction and pass a few degrees off it, where the action's speed along the march,
+// Cg cos(theta) + U, is close to 0 and the energy of a bin grows without bound. Along a ramp the
+// current turns the waves towards the march direction column by column, and the first-order
+// turning between 5 degree bins holds action in the bins next to the blocked ones that the exact
+// rays (the wave number across the march conserved) carry into blocking: the ramp's height grows
+// with the number of columns the current takes to build up, where the exact answer does not
+// depend on it (broad sea on 10 m without friction: 3.61 m for a step, 3.72 m over 20 columns,
+// 3.77 m over 80; the exact action flux 3.58 m; over 20 columns 3.0 % above the step with
+// friction, 1.3 % with bins of 3.5 degrees; on 4 m the ramp ends 8-15 % above the exact action
+// flux without friction, and friction, which takes most from the slow action near blocking, takes
+// most of that again). The step follows the exact action flux there (CurrentStepNearBlocking
+// below). A narrow sea on 6 m is held at the depth limit 0.64 h behind both, and the friction of
+// the longer stretch at that height behind the step leaves it 2.5 % lower on 80 m cells.
 enum class SeaKind { one_frequency, narrow, broad };
 
 struct CurrentStepCase {
@@ -441,6 +457,98 @@ INSTANTIATE_TEST_SUITE_P(
         CurrentStepCase{"broad sea, -2 m/s on 4 m, 5 m cells", SeaKind::broad, 4, -2, 5, 1},
         CurrentStepCase{"broad sea, -1.5 m/s on 6 m, 80 m cells", SeaKind::broad, 6, -1.5f, 80, 2},
         CurrentStepCase{"broad sea, 1 m/s on 10 m, 20 m cells", SeaKind::broad, 10, 1, 20, 2}),
+    testing::NameFromWords());
+
+// The exact steady answer to a current u along the march that varies only along it: every
+// component keeps its absolute frequency omega and its wave number across the march
+// ky = k0 sin(theta0), and carries its action flux (Cg kx / k + u) E / sigma unchanged. kx is the
+// root of sigma(sqrt(kx^2 + ky^2)) + u kx = omega on which the action advances (G rising through
+// 0); none where the current blocks the component. Returns the factor by which the energy of a
+// component of direction theta0 in still water grows, 0 where it is blocked.
+double exact_energy_gain(double f, double theta0, double h, double u) {
+    const double omega = 2 * kPi * f;
+    const auto sigma = [&](double k) { return std::sqrt(kG * k * std::tanh(k * h)); };
+    const auto cg = [&](double k) {
+        const double x = std::min(2 * k * h, 700.0);
+        return 0.5 * sigma(k) / k * (1 + x / std::sinh(x));
+    };
+    const double k0 = wave_number(f, h);
+    const double ky = k0 * std::sin(theta0);
+    const auto g_of = [&](double kx) { return sigma(std::hypot(kx, ky)) + u * kx - omega; };
+    const double k_max = 10 * omega * omega / kG + 10 / h;
+    const int n = 4000;
+    double lo = 0, g_lo = g_of(1e-9);
+    for (int i = 1; i <= n; ++i) {
+        const double kx = k_max * i / n, g_kx = g_of(kx);
+        if (g_lo < 0 && g_kx >= 0) {
+            double hi = kx;
+            for (int it = 0; it < 80; ++it) {
+                const double mid = (lo + hi) / 2;
+                (g_of(mid) < 0 ? lo : hi) = mid;
+            }
+            const double k = std::hypot(hi, ky);
+            const double vx = cg(k) * hi / k + u;
+            if (!(vx > 0)) return 0;
+            return sigma(k) / omega * cg(k0) * std::cos(theta0) / vx;
+        }
+        lo = kx;
+        g_lo = g_kx;
+    }
+    return 0;
+}
+
+// Seas that an opposing current of -2.5 m/s switched on within one column brings close to
+// blocking (a share of them blocked, the rest passing a few degrees off the march direction with
+// a speed along the march close to 0): behind the step the height is that of the exact action
+// flux of every direction and frequency of the sea in front of it (exact_energy_gain, from the
+// spectrum the same grid leaves without a current), within 2 %. The reference holds the friction
+// of still water only: the slow action near blocking spends longer over the bed and loses more
+// (a broad sea on 4 m, 1 m high, ends 2.4 % below it on 5 m cells and 8 % on 80 m cells, 0.4 %
+// without friction), so the rows are kept where friction takes little.
+struct NearBlockingCase {
+    const char* what;
+    SeaKind sea;
+    float h, dx, hs;
+};
+
+class CurrentStepNearBlocking : public ::testing::TestWithParam<NearBlockingCase> {};
+
+TEST_P(CurrentStepNearBlocking, CarriesTheExactActionFluxOfEveryDirection) {
+    const NearBlockingCase& c = GetParam();
+    const int ni = 40, start = 11;
+    const float fp = 0.1f, u = -2.5f;
+    const std::string spectrum = c.sea == SeaKind::narrow ? sea_record(c.hs, 1 / fp, 3.3, 20)
+                                                          : sea_record(c.hs, 1 / fp, 1.0, 2);
+    std::unique_ptr<Model> still, on_step;
+    {
+        TempDir dir;
+        still = run_on_current_profile(
+            c.h, fp, ni, [](int) { return 0.0f; }, spectrum, c.dx);
+    }
+    {
+        TempDir dir;
+        on_step = run_on_current_profile(
+            c.h, fp, ni, [&](int i) { return i >= start ? u : 0.0f; }, spectrum, c.dx);
+    }
+    // The spectra left in the last column of either run.
+    const WaveSpectralBins& bins = still->wave_bins;
+    const int j = 3;
+    double exact = 0;
+    for (int f = 1; f <= bins.nf; ++f)
+        for (int b = bins.idir_first; b <= bins.idir_last; ++b)
+            exact += still->wave_column.ecol(j, f, b) *
+                     exact_energy_gain(bins.freq(f), bins.theta(b), c.h, u);
+    const double hs_exact = 4 * std::sqrt(exact);
+    const double hs_step = on_step->wave_solver_fields.hs_fwd(ni, j);
+    EXPECT_NEAR(hs_step / hs_exact, 1.0, 0.02)
+        << "step " << hs_step << " m, exact action flux " << hs_exact << " m";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Currents, CurrentStepNearBlocking,
+    ::testing::Values(NearBlockingCase{"broad sea on 10 m, 20 m cells", SeaKind::broad, 10, 20, 2},
+                      NearBlockingCase{"broad sea on 10 m, 80 m cells", SeaKind::broad, 10, 80, 2},
+                      NearBlockingCase{"narrow sea on 4 m, 20 m cells", SeaKind::narrow, 4, 20, 1}),
     testing::NameFromWords());
 
 // A spectrum of frequencies f_lo..f_hi (steps of 0.05 Hz) of one density, spread as cos^2 about
