@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -518,6 +519,72 @@ TEST(FlowPhysics, ManningChannelLevelSlopeHoldsAcrossBandsOfNarrowColumnsAndRows
     report("banded_channel_worst_slope_error", worst);
     EXPECT_LT(worst, 0.02);
 }
+
+// A Manning channel 1.5 km long and 300 m wide, normal depth 3 m, n 0.025, bed slope 1e-4,
+// closed by land along both sides, with the constant eddy viscosity of the row. The side walls
+// act through the smooth-wall law of water, so whatever the eddy viscosity the flow is uniform
+// across the channel within what a log profile from the wall allows, and the depth is normal.
+struct WallChannel {
+    const char* what;
+    const char* viscosity;  // EDDY_VISCOSITY_CONSTANT, m2/s
+    float dx;               // m, square cells
+};
+
+void PrintTo(const WallChannel& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class WallChannelRun : public ::testing::TestWithParam<WallChannel> {};
+
+TEST_P(WallChannelRun, DepthIsNormalAndWallCellsFlowAsTheLogLawAllows) {
+    const WallChannel& c = GetParam();
+    testing::TempDir dir;
+    const double length = 1500.0, width = 300.0;
+    const int ni = static_cast<int>(length / c.dx), nj = static_cast<int>(width / c.dx);
+    const double slope = 1.0e-4, n = 0.025, hn = 3.0;
+    const double un = std::pow(hn, 2.0 / 3.0) * std::sqrt(slope) / n;  // 0.832 m/s
+    const double q = un * hn * width;
+    GridFileSpec grid = sloping_channel(ni, nj, c.dx, slope, 3.0f, static_cast<float>(n));
+    const float eta_out = static_cast<float>(hn - (3.0 + slope * c.dx * (ni + 0.5)));
+    const ParameterFileSpec params = through_channel_strings(ni, nj, q, eta_out, 24.0f);
+    Model m;
+    run_case(m, grid, params,
+             std::string("HYDRO_TIMESTEP 20.0\nDURATION_RUN 1.0\nDURATION_RAMP 0.01\n"
+                         "EDDY_VISCOSITY_CONSTANT ") +
+                 c.viscosity +
+                 "\nQDRIVER_CELLSTRING params.h5 \"Boundaries/River\"\n"
+                 "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n");
+    const int mid = ni / 2;
+    const double h_mid = column_mean(m, m.flow.h, mid);
+    const double u_wall = 0.5 * (m.flow.u(cell_at(m, mid, 1)) + m.flow.u(cell_at(m, mid, nj)));
+    const double u_centre =
+        0.5 * (m.flow.u(cell_at(m, mid, nj / 2)) + m.flow.u(cell_at(m, mid, nj / 2 + 1)));
+    // A log profile u = u*/kappa ln(E y u* / nu) from the wall, with the friction velocity of
+    // the bed, gives the wall cell's centre (y = dx/2) this share of the speed at the channel's
+    // centre (y = width/2); the bed friction evens the profile out further.
+    const double nu = 1.0e-6, elog = 8.432;
+    const double ustar = un * n * std::sqrt(kGrav / std::cbrt(hn));
+    const double log_share =
+        std::log(elog * 0.5 * c.dx * ustar / nu) / std::log(elog * 0.5 * width * ustar / nu);
+    report("wall_channel_h_mid", h_mid);
+    report("wall_channel_u_wall", u_wall);
+    report("wall_channel_u_centre", u_centre);
+    EXPECT_NEAR(h_mid, hn, 0.015 * hn) << c.what;
+    EXPECT_GE(u_wall, log_share * u_centre)
+        << c.what << ": wall cells " << u_wall << " m/s, centre " << u_centre << " m/s";
+    EXPECT_LE(u_wall, 1.001 * u_centre) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EddyViscosities, WallChannelRun,
+    ::testing::Values(WallChannel{"water viscosity on 50 m cells", "1.0e-6", 50.0f},
+                      WallChannel{"water viscosity on 25 m cells", "1.0e-6", 25.0f},
+                      WallChannel{"eddy viscosity 1 on 50 m cells", "1.0", 50.0f},
+                      WallChannel{"eddy viscosity 20 on 50 m cells", "20.0", 50.0f},
+                      WallChannel{"eddy viscosity 20 on 25 m cells", "20.0", 25.0f},
+                      WallChannel{"eddy viscosity 100 on 50 m cells", "100.0", 50.0f},
+                      WallChannel{"eddy viscosity 100 on 25 m cells", "100.0", 25.0f}),
+    testing::NameFromWords());
 
 TEST(FlowPhysics, WindSetupOnATelescopingGridHoldsAcrossABandOfRefinedCells) {
     // A closed basin 2 m deep, 1.2 km x 400 m of 100 m cells with a band of 50 m cells across
