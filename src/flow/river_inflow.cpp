@@ -3,6 +3,12 @@
 // a = riv_expo, n_c the Manning n of the active cell); the ghost velocity is w_e along the inflow
 // direction, scaled by Q / |S| with S = sum_e h_g (u_g b_y |nx| + v_g b_x |ny|), so that the face
 // fluxes q_e = h_g (u_g b_y |nx| + v_g b_x |ny|) add up to Q in magnitude.
+//
+// A frictionless bed (n = 0) conveys without bound: as n_c goes to 0 on some cells of a string
+// their weights outgrow every other, so the cells of n = 0 whose ghost holds water share the
+// discharge among themselves by h_g^a alone and the rough cells take none. Where all the cells
+// of a string have n = 0 that is the conveyance h_g^a without n; where no frictionless cell
+// holds water the rough cells share it as usual.
 #include "flow/river_inflow.h"
 
 #include <cmath>
@@ -11,6 +17,23 @@
 #include "run/model.h"
 
 namespace zan {
+namespace {
+
+// True when a cell of n = 0 on the entries first..last of a river string has a wet ghost
+// with water in it: then only such cells take the string's discharge.
+bool string_has_wet_frictionless_cell(const Model& model, int first, int last) {
+    const BoundaryLists& bl = model.bnd_lists;
+    const CellGrid& g = model.grid;
+    const FlowState& f = model.flow;
+    for (int e = first; e <= last; ++e) {
+        const int c = bl.riv_cell(e);
+        const int gh = g.nbcell(c, bl.riv_face(e));
+        if (g.cmann(c) <= 0.0f && f.wetflag(gh) == 1 && f.h(gh) > 0.0f) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 void distribute_river_discharge(Model& model) {
     const BoundaryLists& bl = model.bnd_lists;
@@ -27,13 +50,20 @@ void distribute_river_discharge(Model& model) {
         const float ca = std::cos(a);
         const float sa = std::sin(a);
 
+        const bool frictionless = string_has_wet_frictionless_cell(model, first, last);
         float sum = 0.0f;
         for (int e = first; e <= last; ++e) {
             const int c = bl.riv_cell(e);
             const int s = bl.riv_face(e);
             const int gh = g.nbcell(c, s);
-            const float w =
-                std::pow(f.h(gh), ser.riv_expo(k)) / g.cmann(c) * static_cast<float>(f.wetflag(gh));
+            const float n = g.cmann(c);
+            const float wet = static_cast<float>(f.wetflag(gh));
+            float w = 0.0f;
+            if (frictionless) {
+                if (n <= 0.0f) w = std::pow(f.h(gh), ser.riv_expo(k)) * wet;
+            } else if (n > 0.0f) {
+                w = std::pow(f.h(gh), ser.riv_expo(k)) / n * wet;
+            }
             f.u(gh) = ca * w;
             f.v(gh) = sa * w;
             sum += ghost_face_flux(g, f, c, s);

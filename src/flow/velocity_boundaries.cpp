@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/flow_constants.h"
 #include "run/model.h"
 
 namespace zan {
@@ -74,15 +75,21 @@ bool string_of_component(const BoundaryLists& bl, int k, Component comp) {
 
 }  // namespace
 
+// The wall law of a face: u* = sqrt(tau speed), y+ = dist u* / nu; tau = nu / dist in the
+// viscous sublayer (y+ <= 11.63) and cappa u* / ln(E y+) above it. nu is the molecular
+// viscosity of water: the layer next to a wall is smooth-wall flow, whatever eddy viscosity
+// EDDY_VISCOSITY_CONSTANT gives the momentum equations (with that value a wall would act as a
+// no-slip wall in a fluid of that viscosity and hold the flow back).
 void iterate_wall_law(Model& model, float dist, float speed, int cell, int slot) {
     const RunSettings& rs = model.settings;
+    const float nu = water_viscosity;
     float tau = model.flow.wallfric(cell, slot);
     float tau_new = tau;
     for (int it = 1; it <= 5; ++it) {
         const float ustar = std::sqrt(std::fabs(tau * speed));
-        const float yplus = dist * ustar / rs.viscos + rs.eps;
+        const float yplus = dist * ustar / nu + rs.eps;
         const float w = std::max(0.0f, (yplus - 11.63f) / (std::fabs(yplus - 11.63f) + rs.eps));
-        tau_new = (1.0f - w) * rs.viscos / dist + w * rs.cappa * ustar / std::log(rs.elog * yplus);
+        tau_new = (1.0f - w) * nu / dist + w * rs.cappa * ustar / std::log(rs.elog * yplus);
         if (std::fabs(tau_new - tau) / tau <= 0.001f) break;
         tau = tau_new;
     }

@@ -25,6 +25,7 @@
 #include "base/stop.h"
 #include "base/trim_blanks.h"
 #include "coupling/wave_fields.h"
+#include "flow/flow_constants.h"
 #include "run/input_ranges.h"
 #include "transport/sediment_setup.h"
 #include "transport/sediment_step.h"
@@ -37,9 +38,6 @@ namespace {
 constexpr int kDefaultLayers = 10;
 // Elevation of the hard bottom of a cell without one, m.
 constexpr float kNoHardBottom = -999999.0f;
-// Molecular (kinematic) viscosity of water, m2/s: the grains settle and start to move in the
-// viscous layer at the grain scale, not in the eddies that EDDY_VISCOSITY_CONSTANT describes.
-constexpr float kWaterViscosity = 1.0e-6f;
 
 // Step 1: the per-cell and per-class arrays with their start values.
 void size_sediment_arrays(Model& model) {
@@ -114,7 +112,9 @@ void compute_class_constants(Model& model) {
     sed.dstar.resize(nsed, 0.0f);
     sed.thetacr.resize(nsed, 0.0f);
     sed.taucr.resize(nsed, 0.0f);
-    const float nu = kWaterViscosity;
+    // The grains settle and start to move in the viscous layer at the grain scale, not in the
+    // eddies that EDDY_VISCOSITY_CONSTANT describes.
+    const float nu = water_viscosity;
     for (int k = 1; k <= nsed; ++k) {
         const float d = s.sed_diam(k);
         const float ds = d * std::pow(sgm1 * s.grav, 0.333333f) / std::pow(nu, 0.6666667f);

@@ -301,6 +301,28 @@ TEST(RiverInflow, RougherFaceCarriesLessInProportionToManningN) {
     EXPECT_NEAR(river_flux(m, 2), 3.0f, 1.0e-5f);
 }
 
+TEST(RiverInflow, FrictionlessFacesShareByDepthAloneAndRoughFacesTakeNothing) {
+    // Ghost depths 1, 2, 1.5, 1 m; Manning n 0, 0, 0.025 and 0 on a dry ghost: the wet faces of
+    // n = 0 convey without bound, so they share the discharge as h^1.667 and the rough face
+    // takes none; a frictionless face behind a dry ghost takes none either.
+    Model m;
+    make_river(m, {1.0f, 2.0f, 1.5f, 0.01f}, 12.0f, 360.0f);
+    const float n[] = {0.0f, 0.0f, 0.025f, 0.0f};
+    for (int j = 1; j <= 4; ++j) m.grid.cmann(m.bnd_lists.riv_cell(j)) = n[j - 1];
+    distribute_river_discharge(m);
+    for (int j = 1; j <= 4; ++j) EXPECT_TRUE(std::isfinite(river_flux(m, j))) << "face " << j;
+    EXPECT_NEAR(river_flux(m, 2) / river_flux(m, 1), std::pow(2.0f, 1.667f), 1.0e-4f);
+    EXPECT_NEAR(river_flux(m, 1) + river_flux(m, 2), 12.0f, 1.0e-5f);
+    EXPECT_EQ(river_flux(m, 3), 0.0f);
+    EXPECT_EQ(river_flux(m, 4), 0.0f);
+    // With every wet frictionless face dry, the rough faces share it as before.
+    m.flow.wetflag(m.grid.nbcell(m.bnd_lists.riv_cell(1), 4)) = 0;
+    m.flow.wetflag(m.grid.nbcell(m.bnd_lists.riv_cell(2), 4)) = 0;
+    distribute_river_discharge(m);
+    EXPECT_NEAR(river_flux(m, 3), 12.0f, 1.0e-5f);
+    for (int j : {1, 2, 4}) EXPECT_EQ(river_flux(m, j), 0.0f) << "face " << j;
+}
+
 TEST(RiverInflow, DryGhostTakesNothingAndOthersCarryAll) {
     Model m;
     make_river(m, {1.0f, 0.02f, 1.0f}, 8.0f, 360.0f);

@@ -368,5 +368,21 @@ TEST(WallLaw, LogLayerSatisfiesTheLogLaw) {
     EXPECT_NEAR(tau, 0.41f * ustar / std::log(8.432f * yplus), 0.002f * tau);
 }
 
+TEST(WallLaw, TakesTheViscosityOfWaterWhateverTheEddyViscosity) {
+    // A constant eddy viscosity of 20 m2/s is the eddies' mixing, not the fluid's viscosity:
+    // the wall still sees smooth-wall flow of water, in the log layer at this distance.
+    Model m;
+    make_basin(m);
+    m.settings.viscos = 20.0f;
+    m.flow.wallfric(1, 1) = 0.0002f;
+    const float dist = 25.0f, speed = 0.8f;
+    for (int call = 0; call < 10; ++call) iterate_wall_law(m, dist, speed, 1, 1);
+    const float tau = m.flow.wallfric(1, 1);
+    const float ustar = std::sqrt(tau * speed);
+    const float yplus = dist * ustar / 1.0e-6f;
+    EXPECT_NEAR(tau, 0.41f * ustar / std::log(8.432f * yplus), 0.002f * tau);
+    EXPECT_LT(tau, 1.0e-3f);  // a fluid of 20 m2/s would give the laminar 20 / 25 = 0.8 m/s
+}
+
 }  // namespace
 }  // namespace zan

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -518,6 +519,152 @@ TEST(FlowPhysics, ManningChannelLevelSlopeHoldsAcrossBandsOfNarrowColumnsAndRows
     report("banded_channel_worst_slope_error", worst);
     EXPECT_LT(worst, 0.02);
 }
+
+// A Manning channel 1.5 km long and 300 m wide, normal depth 3 m, n 0.025, bed slope 1e-4,
+// closed by land along both sides, with the constant eddy viscosity of the row. The side walls
+// act through the smooth-wall law of water, so whatever the eddy viscosity the flow is uniform
+// across the channel within what a log profile from the wall allows, and the depth is normal.
+struct WallChannel {
+    const char* what;
+    const char* viscosity;  // EDDY_VISCOSITY_CONSTANT, m2/s
+    float dx;               // m, square cells
+};
+
+void PrintTo(const WallChannel& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class WallChannelRun : public ::testing::TestWithParam<WallChannel> {};
+
+TEST_P(WallChannelRun, DepthIsNormalAndWallCellsFlowAsTheLogLawAllows) {
+    const WallChannel& c = GetParam();
+    testing::TempDir dir;
+    const double length = 1500.0, width = 300.0;
+    const int ni = static_cast<int>(length / c.dx), nj = static_cast<int>(width / c.dx);
+    const double slope = 1.0e-4, n = 0.025, hn = 3.0;
+    const double un = std::pow(hn, 2.0 / 3.0) * std::sqrt(slope) / n;  // 0.832 m/s
+    const double q = un * hn * width;
+    GridFileSpec grid = sloping_channel(ni, nj, c.dx, slope, 3.0f, static_cast<float>(n));
+    const float eta_out = static_cast<float>(hn - (3.0 + slope * c.dx * (ni + 0.5)));
+    const ParameterFileSpec params = through_channel_strings(ni, nj, q, eta_out, 24.0f);
+    Model m;
+    run_case(m, grid, params,
+             std::string("HYDRO_TIMESTEP 20.0\nDURATION_RUN 1.0\nDURATION_RAMP 0.01\n"
+                         "EDDY_VISCOSITY_CONSTANT ") +
+                 c.viscosity +
+                 "\nQDRIVER_CELLSTRING params.h5 \"Boundaries/River\"\n"
+                 "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n");
+    const int mid = ni / 2;
+    const double h_mid = column_mean(m, m.flow.h, mid);
+    const double u_wall = 0.5 * (m.flow.u(cell_at(m, mid, 1)) + m.flow.u(cell_at(m, mid, nj)));
+    const double u_centre =
+        0.5 * (m.flow.u(cell_at(m, mid, nj / 2)) + m.flow.u(cell_at(m, mid, nj / 2 + 1)));
+    // A log profile u = u*/kappa ln(E y u* / nu) from the wall, with the friction velocity of
+    // the bed, gives the wall cell's centre (y = dx/2) this share of the speed at the channel's
+    // centre (y = width/2); the bed friction evens the profile out further.
+    const double nu = 1.0e-6, elog = 8.432;
+    const double ustar = un * n * std::sqrt(kGrav / std::cbrt(hn));
+    const double log_share =
+        std::log(elog * 0.5 * c.dx * ustar / nu) / std::log(elog * 0.5 * width * ustar / nu);
+    report("wall_channel_h_mid", h_mid);
+    report("wall_channel_u_wall", u_wall);
+    report("wall_channel_u_centre", u_centre);
+    EXPECT_NEAR(h_mid, hn, 0.015 * hn) << c.what;
+    EXPECT_GE(u_wall, log_share * u_centre)
+        << c.what << ": wall cells " << u_wall << " m/s, centre " << u_centre << " m/s";
+    EXPECT_LE(u_wall, 1.001 * u_centre) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EddyViscosities, WallChannelRun,
+    ::testing::Values(WallChannel{"water viscosity on 50 m cells", "1.0e-6", 50.0f},
+                      WallChannel{"water viscosity on 25 m cells", "1.0e-6", 25.0f},
+                      WallChannel{"eddy viscosity 1 on 50 m cells", "1.0", 50.0f},
+                      WallChannel{"eddy viscosity 20 on 50 m cells", "20.0", 50.0f},
+                      WallChannel{"eddy viscosity 20 on 25 m cells", "20.0", 25.0f},
+                      WallChannel{"eddy viscosity 100 on 50 m cells", "100.0", 50.0f},
+                      WallChannel{"eddy viscosity 100 on 25 m cells", "100.0", 25.0f}),
+    testing::NameFromWords());
+
+// Subcritical flow over a bump on a frictionless bed: a flume 25 m long, the bed 0.2 - 0.05
+// (x - 10)^2 m high between x = 8 and 12 m, a river of q = 4.42 m2/s across the west end and
+// the level held 2 m above the flat bed at the east end. The river's string lies on cells of
+// Manning n = 0 (in the mixed row every other cell of the string has n 0.025: the frictionless
+// cells convey without bound and take the whole discharge). Whatever the string, the flume
+// carries its discharge through every section.
+struct FrictionlessRiver {
+    const char* what;
+    bool mixed_string;  // every other cell of the river string with n 0.025
+    float dx;           // m, square cells
+};
+
+void PrintTo(const FrictionlessRiver& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class FrictionlessRiverRun : public ::testing::TestWithParam<FrictionlessRiver> {};
+
+TEST_P(FrictionlessRiverRun, FlumeOverABumpCarriesTheRiversDischargeThroughEverySection) {
+    const FrictionlessRiver& c = GetParam();
+    testing::TempDir dir;
+    const double length = 25.0, width = 3.0, q_unit = 4.42, h_out = 2.0;
+    const int ni = static_cast<int>(length / c.dx), nj = static_cast<int>(width / c.dx);
+    const double q = q_unit * width;
+    GridFileSpec grid = testing::make_uniform_grid(ni, nj, c.dx, c.dx, 2.0f, 0.0f);
+    for (int j = 1; j <= nj; ++j)
+        for (int i = 1; i <= ni; ++i) {
+            const double x = c.dx * (i - 0.5);
+            const double bump = x > 8.0 && x < 12.0 ? 0.2 - 0.05 * (x - 10.0) * (x - 10.0) : 0.0;
+            const size_t k = static_cast<size_t>(file_cell(ni, i, j) - 1);
+            grid.depths[k] = static_cast<float>(h_out - bump);
+            if (c.mixed_string && i == 1 && (j == 1 || j == nj)) grid.manning[k] = 0.025f;
+        }
+    const ParameterFileSpec params = through_channel_strings(ni, nj, q, 0.0f, 24.0f);
+    Model m;
+    run_case(m, grid, params,
+             "HYDRO_TIMESTEP 0.5\nDURATION_RUN 0.05\nDURATION_RAMP 0.001\n"
+             "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"\n"
+             "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n");
+    double river = 0;
+    const BoundaryLists& b = m.bnd_lists;
+    for (int e = b.riv_ptr[0] + 1; e <= b.riv_ptr[1]; ++e)
+        river += m.flow.flux(b.riv_cell(e), b.riv_face(e));
+    EXPECT_NEAR(river, q, 1.0e-4 * q) << c.what << ": the river's faces";
+    double worst = 0;
+    for (int i = 2; i <= ni; ++i) {
+        double section = 0;
+        for (int j = 1; j <= nj; ++j) section += m.flow.flux(cell_at(m, i, j), 4);
+        worst = std::max(worst, std::fabs(section - q) / q);
+    }
+    report("frictionless_river_worst_section_error", worst);
+    EXPECT_LT(worst, 0.005) << c.what;
+    // Without friction the energy head h + q^2 / (2 g h^2) + z keeps its downstream value: over
+    // the bump each column's depth is the subcritical root of that balance at its bed.
+    const double head = h_out + q_unit * q_unit / (2.0 * kGrav * h_out * h_out);
+    double worst_depth = 0;
+    for (int i = 1; i <= ni; ++i) {
+        const double x = c.dx * (i - 0.5);
+        if (x <= 8.0 || x >= 12.0) continue;
+        const double z = 0.2 - 0.05 * (x - 10.0) * (x - 10.0);
+        double hb = h_out - z;
+        for (int it = 0; it < 50; ++it) {
+            const double r = hb + q_unit * q_unit / (2.0 * kGrav * hb * hb) + z - head;
+            hb -= r / (1.0 - q_unit * q_unit / (kGrav * hb * hb * hb));
+        }
+        worst_depth = std::max(worst_depth, std::fabs(column_mean(m, m.flow.h, i) - hb) / hb);
+    }
+    report("frictionless_river_worst_depth_error", worst_depth);
+    // The scheme's own diffusion takes some head over the bump (3.7 % of the depth on 1 m
+    // cells, 2.3 % on 0.5 m cells), less as the cells shrink.
+    EXPECT_LT(worst_depth, 0.05) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Strings, FrictionlessRiverRun,
+    ::testing::Values(FrictionlessRiver{"frictionless string on 1 m cells", false, 1.0f},
+                      FrictionlessRiver{"frictionless string on 0.5 m cells", false, 0.5f},
+                      FrictionlessRiver{"string mixing frictionless and rough cells", true, 0.5f}),
+    testing::NameFromWords());
 
 TEST(FlowPhysics, WindSetupOnATelescopingGridHoldsAcrossABandOfRefinedCells) {
     // A closed basin 2 m deep, 1.2 km x 400 m of 100 m cells with a band of 50 m cells across

@@ -171,6 +171,71 @@ INSTANTIATE_TEST_SUITE_P(
         ChannelCase{"river through one cell with a shallow neck", 1, 1.2f, true, 10.0, 0.98, 0.0}),
     testing::NameFromWords());
 
+TEST(RiverChannel, StringThreeCellsWideKeepsItsOneCellNeckWetAndLeavesThroughIt) {
+    // The river string covers rows 2 to 4 of column 1 and pushes its water east into a pool
+    // two columns wide and 1 m deep, water the strip rule keeps; the one way out is north,
+    // through a neck of one cell (column 1, row 5, 0.2 m deep, land to its east) into a basin
+    // 3 m deep whose level is held at the datum along its east side:
+    //
+    //   rows 6-10  basin ~~~~~~~~~~~~~~~~~~~ level held
+    //   row 5      N  land ...
+    //   rows 2-4   R  pool  land ...          R the river string, N the neck
+    //   row 1      land
+    //
+    // The neck is a strip one cell wide and shallower than 0.3 m, so only the river's claim on
+    // it keeps it wet; the channel search must reach it from the string though the string lies
+    // in wide water.
+    testing::TempDir dir;
+    constexpr int ni = 8, nj = 10;
+    auto cell = [](int i, int j) { return (j - 1) * ni + i; };
+    GridFileSpec grid = testing::make_uniform_grid(ni, nj, kDx, kDx, 3.0f, 0.025f);
+    for (int j = 1; j <= 5; ++j) {
+        for (int i = 1; i <= ni; ++i) {
+            const bool pool = j >= 2 && j <= 4 && i <= 2;
+            const bool neck = j == 5 && i == 1;
+            grid.depths[static_cast<size_t>(cell(i, j) - 1)] = pool ? 1.0f : neck ? 0.2f : -1.0f;
+        }
+    }
+    ParameterFileSpec params;
+    CellStringSpec river;
+    river.path = "Boundaries/River";
+    river.cells = {cell(1, 2), cell(1, 3), cell(1, 4)};
+    river.times = {0.0f, 30.0f};
+    river.flow = {0.4f, 0.4f};  // 1.2 m3/s
+    params.strings.push_back(river);
+    CellStringSpec sea;
+    sea.path = "Boundaries/Sea";
+    for (int j = 6; j <= nj; ++j) sea.cells.push_back(cell(ni, j));
+    sea.times = {0.0f, 30.0f};
+    sea.water_level = {0.0f, 0.0f};
+    params.strings.push_back(sea);
+    ASSERT_GE(testing::write_grid_file("grid.h5", grid), 0);
+    ASSERT_GE(testing::write_parameter_file("params.h5", params), 0);
+    testing::write_text_file("case.zancards",
+                             testing::fixture_file_cards() +
+                                 "HYDRO_TIMESTEP 60.0\nDURATION_RUN 2.0\nDURATION_RAMP 0.01\n"
+                                 "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"\n"
+                                 "HDRIVER_CELLSTRING params.h5 \"Boundaries/Sea\"\n");
+    Model m;
+    int steps = 0, neck_dry = 0;
+    double prescribed = 0, through_neck = 0, neck_deepest = 0;  // m3, m3, m
+    testing::run_case_cards(m, RunMode::flow_only, [&](Model& model) {
+        const int neck = model.grid.file_cell_map(cell(1, 5));
+        const double dt = model.clock.dtime;
+        ++steps;
+        neck_dry += model.flow.wetflag(neck) == 0;
+        neck_deepest = std::max(neck_deepest, double{model.flow.h(neck)});
+        // In the second hour, once the head that drives the river through the neck is set up.
+        if (model.clock.time <= 3600.0) return;
+        prescribed += dt * model.bnd_series.riv_q(1);
+        through_neck += dt * model.flow.flux(neck, 1);  // its north face
+    });
+    EXPECT_EQ(neck_dry, 0) << "of " << steps << " steps";
+    EXPECT_LT(neck_deepest, 0.3);  // the strip rule's depth does not keep it
+    ASSERT_GT(prescribed, 0.0);
+    EXPECT_NEAR(through_neck, prescribed, 0.02 * prescribed);
+}
+
 TEST(RiverChannel, RiverCellTheRuleDriesWhileItHoldsWaterIsWarnedOfOnceNamingItsString) {
     // The river cell holds 2 m of water, but a sill stands between it and the basin and the
     // ground beside it lies above the water: it has no wet neighbour and dries as an isolated

@@ -122,10 +122,12 @@ void open_salt_watch(const Model& m, float lo, float hi, SaltWatch& w) {
     w.lo = lo;
     w.hi = hi;
     w.wet.assign(static_cast<size_t>(n) + 1, 0);
+    w.sal_dry.assign(static_cast<size_t>(n) + 1, 0.0f);
     for (int i = 1; i <= n; ++i) {
         w.lo = std::min(w.lo, m.salinity.sal(i));
         w.hi = std::max(w.hi, m.salinity.sal(i));
         w.wet[static_cast<size_t>(i)] = m.flow.wetflag(i);
+        w.sal_dry[static_cast<size_t>(i)] = m.salinity.sal(i);
     }
     open_salt_ledger(m, w.ledger);
 }
@@ -136,6 +138,16 @@ void add_salt_watch_step(const Model& m, SaltWatch& w) {
         w.below = std::max(w.below, w.lo - m.salinity.sal(i));
         w.above = std::max(w.above, m.salinity.sal(i) - w.hi);
         int& was = w.wet[static_cast<size_t>(i)];
+        const float sal = m.salinity.sal(i);
+        float& kept = w.sal_dry[static_cast<size_t>(i)];
+        if (was == 0 && m.flow.wetflag(i) == 0) {
+            ++w.dry_steps;
+            if (sal != kept) {
+                ++w.dry_changes;
+                w.dry_change = std::max(w.dry_change, std::fabs(sal - kept));
+            }
+        }
+        kept = sal;
         w.wetted += was == 0 && m.flow.wetflag(i) == 1;
         w.dried += was == 1 && m.flow.wetflag(i) == 0;
         was = m.flow.wetflag(i);
@@ -143,11 +155,15 @@ void add_salt_watch_step(const Model& m, SaltWatch& w) {
     w.drift = std::max(w.drift, std::fabs(salt_imbalance(m, w.ledger)));
 }
 
-void expect_salt_kept(const Model& m, const SaltWatch& w, bool open, double min_gross) {
-    const float tolerance = 1e-4f * (w.hi - w.lo);
+void expect_salt_kept(const Model& m, const SaltWatch& w, bool open, double min_gross,
+                      float bound_share) {
+    const float tolerance = bound_share * (w.hi - w.lo);
     EXPECT_LE(w.below, tolerance) << "a cell fell " << w.below << " below " << w.lo;
     EXPECT_LE(w.above, tolerance) << "a cell rose " << w.above << " above " << w.hi;
     ::testing::Test::RecordProperty("beyond_bounds", short_real(std::max(w.below, w.above)));
+    EXPECT_EQ(w.dry_changes, 0) << "of " << w.dry_steps
+                                << " steps of cells that stayed dry, by up to " << w.dry_change
+                                << " psu";
     const SaltLedger& ledger = w.ledger;
     const double imbalance = salt_imbalance(m, ledger);
     if (open) {

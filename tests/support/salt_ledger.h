@@ -61,6 +61,11 @@ struct SaltWatch {
     int dried = 0, wetted = 0;
     std::vector<int> wet;  // wet flag of each active cell after the last step
     double drift = 0.0;    // largest |salt_imbalance| after any step, psu m3
+    // A dry cell keeps the salinity of the water it holds, to the bit, until it wets again.
+    std::vector<float> sal_dry;  // salinity of each dry cell at the end of the step it fell dry
+    int dry_steps = 0;           // steps a cell stayed dry after it had fallen dry
+    int dry_changes = 0;         // of those, steps its salinity moved by any amount
+    float dry_change = 0.0f;     // largest such move, psu
 };
 
 // Opens the watch on a started run (before its first step): the ledger, and the range of the
@@ -70,10 +75,12 @@ void open_salt_watch(const Model& m, float lo, float hi, SaltWatch& w);
 // Adds the step just taken: the ledger, the bounds, the cells that dried or wetted, the drift.
 void add_salt_watch_step(const Model& m, SaltWatch& w);
 
-// Salinity stays within its bounds to 1e-4 of their range; a basin open to the strings (whose
-// gross exchange is at least min_gross times the salt it started with) keeps its salt ledger
-// within 1e-4 of the gross exchange, a closed one exchanges nothing and keeps its salt within
-// 1e-5 at every step. Records the figures as the test's properties.
-void expect_salt_kept(const Model& m, const SaltWatch& w, bool open, double min_gross);
+// Salinity stays within its bounds to bound_share of their range; a dry cell's salinity is
+// bit-equal from step to step of a dry spell; a basin open to the strings (whose gross exchange is
+// at least min_gross times the salt it started with) keeps its salt ledger within 1e-4 of the gross
+// exchange, a closed one exchanges nothing and keeps its salt within 1e-5 at every step. Records
+// the figures as the test's properties.
+void expect_salt_kept(const Model& m, const SaltWatch& w, bool open, double min_gross,
+                      float bound_share = 1e-4f);
 
 }  // namespace zan::testing

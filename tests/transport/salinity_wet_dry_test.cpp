@@ -2,17 +2,20 @@
 // outside the range of the initial field and the boundary salinity, in wet and dry cells at every
 // step (to 1e-4 of that range); and salt kept, the salt the water holds changing only by what
 // the strings carry in and out (within 1e-4 of the gross exchange through them), or, in a closed
-// basin, not at all (within 1e-5 of the salt held). The table covers every advection scheme on a
-// tidal basin whose flats the ebb uncovers and the flood covers again across a front between sea
-// water and fresher water (once more with a river of fresh water, and once over a bed that the
-// sediment moves by centimetres), and on a closed basin whose
-// flats a turning wind uncovers and covers across such a front.
+// basin, not at all (within 1e-5 of the salt held); and a dry cell keeping the salinity of the
+// water it holds, bit for bit, through its dry spell. The table, with every linear solver, covers
+// every advection scheme on a tidal basin whose flats the ebb uncovers and the flood covers again
+// across a front between sea water and fresher water (once more with a river of fresh water, and
+// once over a bed that the sediment moves by centimetres), on a closed basin whose flats a
+// turning wind uncovers and covers across such a front, and on a closed basin that stays wet
+// under a breeze, whose slow circulation crosses the front through faces of small Peclet number.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "run/model.h"
@@ -24,7 +27,7 @@
 namespace zan {
 namespace {
 
-enum class Forcing { tide, tide_and_river, tide_and_moving_bed, turning_wind };
+enum class Forcing { tide, tide_and_river, tide_and_moving_bed, turning_wind, weak_wind };
 
 struct FlatsCase {
     const char* what;
@@ -119,15 +122,45 @@ testing::SalinityCase windy_flats(const std::string& scheme) {
     return c;
 }
 
-class SalinityOnFlats : public ::testing::TestWithParam<FlatsCase> {};
+// A closed basin of 12 x 6 cells of 500 m that stays wet, 0.5 m deep along its north and south
+// sides and 4 m in the two middle rows, under a steady breeze of 0.3 m/s from the west: the
+// shallow rows run east (0.1 to 0.4 mm/s), the deep ones back west (0.06 mm/s), across water of
+// 30 in the west and 10 in the east. With the eddy viscosity of 50 m2/s most faces carry a flux
+// below a thousandth of their diffusion, the small-Peclet faces of the exponential scheme, and
+// the circulation carries salt through them in one direction and back through faster faces.
+testing::SalinityCase breezy_basin(const std::string& scheme) {
+    const int ni = 12, nj = 6;
+    testing::SalinityCase c;
+    c.grid = testing::make_uniform_grid(ni, nj, 500.0f, 500.0f, 0.5f, 0.025f);
+    for (int j = 3; j <= 4; ++j) {
+        for (int i = 1; i <= ni; ++i)
+            c.grid.depths[static_cast<size_t>(testing::file_cell(ni, i, j) - 1)] = 4.0f;
+    }
+    c.params.wind_curves.push_back({"Wind/Curve", {0.0f, 30.0f}, {0.3f, 0.3f}, {270.0f, 270.0f}});
+    c.points = "x y salinity\n250 250 30.0\n250 2750 30.0\n5750 250 10.0\n5750 2750 10.0\n";
+    c.cards = "WIND_INPUT_CURVE params.h5 \"Wind/Curve\"\nADVECTION_SCHEME " + scheme +
+              "\nTURBULENCE_MODEL CONSTANT\nEDDY_VISCOSITY_CONSTANT 50.0\n"
+              "HYDRO_TIMESTEP 1200.0\nDURATION_RUN 12.0\nDURATION_RAMP 0.01\n"
+              "SALINITY_IC_ASCII points.txt\n";
+    return c;
+}
+
+// Each case with each linear solver (MATRIX_SOLVER): the Krylov solvers solve the rows of dry
+// cells only to their tolerance, the point solvers relax them towards their value.
+class SalinityOnFlats : public ::testing::TestWithParam<std::tuple<FlatsCase, const char*>> {};
 
 TEST_P(SalinityOnFlats, StaysWithinItsBoundsAndKeepsItsSalt) {
-    const FlatsCase& k = GetParam();
-    const bool tide = k.forcing != Forcing::turning_wind;
+    const FlatsCase& k = std::get<0>(GetParam());
+    const char* solver = std::get<1>(GetParam());
+    const bool tide = k.forcing != Forcing::turning_wind && k.forcing != Forcing::weak_wind;
+    const bool flats = k.forcing != Forcing::weak_wind;
     testing::TempDir dir;
     Model m;
-    testing::start_salinity_case(m,
-                                 tide ? tidal_flats(k.scheme, k.forcing) : windy_flats(k.scheme));
+    testing::SalinityCase sc = tide    ? tidal_flats(k.scheme, k.forcing)
+                               : flats ? windy_flats(k.scheme)
+                                       : breezy_basin(k.scheme);
+    sc.cards += std::string("MATRIX_SOLVER ") + solver + "\n";
+    testing::start_salinity_case(m, sc);
     const int n = m.grid.NCELLS;
     testing::SaltWatch watch;
     const float sea = tide ? kSea : m.salinity.sal(1);
@@ -135,29 +168,44 @@ TEST_P(SalinityOnFlats, StaysWithinItsBoundsAndKeepsItsSalt) {
     ASSERT_GE(watch.hi - watch.lo, 20.0f);  // a front across the basin
     testing::run_salinity_steps(m, 100000,
                                 [&](Model& mm) { testing::add_salt_watch_step(mm, watch); });
-    EXPECT_GT(watch.dried, 10);   // the flats fell dry ...
-    EXPECT_GT(watch.wetted, 10);  // ... and were covered again
+    if (flats) {
+        EXPECT_GT(watch.dried, 10);      // the flats fell dry ...
+        EXPECT_GT(watch.wetted, 10);     // ... and were covered again
+        EXPECT_GT(watch.dry_steps, 10);  // steps of cells that stayed dry, their salinity kept
+    }
     if (m.settings.calc_sediment) {
         double moved = 0.0;
         for (int i = 1; i <= n; ++i) moved = std::max(moved, std::fabs(m.sed.bed_change(i)));
         EXPECT_GT(moved, 0.01) << "the bed moved by " << moved << " m at most";
     }
-    testing::expect_salt_kept(m, watch, tide, 0.5);
+    // Plain Gauss-Seidel solves the pressure correction by a fixed number of sweeps: the water
+    // of a step then closes less tightly, and where the flood comes in from the sea the level
+    // of the boundary cells rises a little less than the inflow brings, which concentrates its
+    // salt (6.4e-4 of the range above the sea's 35 at most). The salt itself is still kept.
+    const bool point_sweeps = std::string(solver) == "GAUSS-SEIDEL";
+    testing::expect_salt_kept(m, watch, tide, 0.5, point_sweeps ? 1e-3f : 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SalinityWetDry, SalinityOnFlats,
-    ::testing::Values(FlatsCase{"tide, hybrid", Forcing::tide, "HYBRID"},
-                      FlatsCase{"tide, exponential", Forcing::tide, "EXPONENTIAL"},
-                      FlatsCase{"tide, HLPA", Forcing::tide, "HLPA"},
-                      FlatsCase{"tide and river, exponential", Forcing::tide_and_river,
-                                "EXPONENTIAL"},
-                      FlatsCase{"tide over a moving bed, exponential", Forcing::tide_and_moving_bed,
-                                "EXPONENTIAL"},
-                      FlatsCase{"turning wind, hybrid", Forcing::turning_wind, "HYBRID"},
-                      FlatsCase{"turning wind, exponential", Forcing::turning_wind, "EXPONENTIAL"},
-                      FlatsCase{"turning wind, HLPA", Forcing::turning_wind, "HLPA"}),
-    testing::NameFromWords());
+    ::testing::Combine(
+        ::testing::Values(
+            FlatsCase{"tide, hybrid", Forcing::tide, "HYBRID"},
+            FlatsCase{"tide, exponential", Forcing::tide, "EXPONENTIAL"},
+            FlatsCase{"tide, HLPA", Forcing::tide, "HLPA"},
+            FlatsCase{"tide and river, exponential", Forcing::tide_and_river, "EXPONENTIAL"},
+            FlatsCase{"tide over a moving bed, exponential", Forcing::tide_and_moving_bed,
+                      "EXPONENTIAL"},
+            FlatsCase{"turning wind, hybrid", Forcing::turning_wind, "HYBRID"},
+            FlatsCase{"turning wind, exponential", Forcing::turning_wind, "EXPONENTIAL"},
+            FlatsCase{"turning wind, HLPA", Forcing::turning_wind, "HLPA"},
+            FlatsCase{"breeze over a closed basin, exponential", Forcing::weak_wind, "EXPONENTIAL"},
+            FlatsCase{"breeze over a closed basin, hybrid", Forcing::weak_wind, "HYBRID"}),
+        ::testing::Values("GMRES", "BICGSTAB", "GAUSS-SEIDEL", "GAUSS-SEIDEL-SOR")),
+    [](const ::testing::TestParamInfo<std::tuple<FlatsCase, const char*>>& info) {
+        return testing::name_from_words(std::string(std::get<0>(info.param).what) + ", " +
+                                        std::get<1>(info.param));
+    });
 
 }  // namespace
 }  // namespace zan
