@@ -96,16 +96,37 @@ float solve_class(Model& model, int ks, bool keep_capacity) {
     return model.sys.resid[4];
 }
 
-// After the iterations: where the last solve of a class took more from the bed than its limit
-// (its uptake was taken at the concentration of the iterate before, and the solve lowered it),
-// the uptake is fixed at the limit and the class solved again, until no uptake exceeds its limit.
-// Returns true when a class was solved again.
-bool solve_again_where_uptake_overdrawn(Model& model) {
+// The same with the capacity and the uptake limits of the last solve, and without
+// under-relaxation: the concentration that solves the class's equation itself, not its
+// under-relaxed form. What the equation holds back from the storage, (1 - relax) ap (C_before -
+// C), is sediment the water neither holds nor gives the bed; it is small only where the
+// iterations have settled, which several classes, whose capacity follows the moving bed
+// composition from one iteration to the next, need not do within a step.
+float solve_class_unrelaxed(Model& model, int ks) {
+    float& relax = model.sys.relax[4];
+    const float kept = relax;
+    relax = 1.0f;
+    const float resid = solve_class(model, ks, true);
+    relax = kept;
+    return resid;
+}
+
+// After the iterations of a step that moves the bed: with several classes every class is solved
+// once more for its own equation; then, with any number, where a solve took more from the bed
+// than its limit (the uptake was judged at the concentration of the iterate before, and the solve
+// lowered it), the uptake is fixed at the limit and the class solved again, until no uptake
+// exceeds its limit. Returns true when a class was solved again.
+bool settle_class_solves(Model& model) {
+    const bool several = !model.settings.single_size;
     bool again = false;
     for (int ks = 1; ks <= model.settings.nsed; ++ks) {
+        if (several) {
+            solve_class_unrelaxed(model, ks);
+            again = true;
+        }
         for (int pass = 1; pass <= model.sed_settings.maxitsed; ++pass) {
             if (find_overdrawn_uptakes(model, ks) == 0) break;
-            solve_class(model, ks, true);
+            solve_class_unrelaxed(model, ks);
             again = true;
         }
     }
@@ -444,7 +465,7 @@ void solve_sediment_step(Model& model) {
         }
         if (err_zb <= ss.tolzb && err_ctk <= ss.tolctk) break;
     }
-    if (bed_changes && solve_again_where_uptake_overdrawn(model)) {
+    if (bed_changes && settle_class_solves(model)) {
         // The bed change of one class follows its new solve; several classes take theirs from
         // the exchange below, with the down-slope load of the new concentrations.
         if (s.single_size) {
