@@ -224,8 +224,8 @@ void top_up_bed_layers(Model& model) {
     }
 }
 
-// Reads pbk1, aws, Ctk, Ctkstar, sed_diam, dtime, morph_accel_factor, porosity, density. Writes
-// pbk of the top layer of the active cells, clamped to 0..1.
+// Reads pbk1, aws, Ctk, Ctkstar, the uptake limits, sed_diam, dtime, morph_accel_factor, porosity,
+// density. Writes pbk of the top layer of the active cells, clamped to 0..1.
 void update_tracer_fractions(Model& model) {
     const RunSettings& s = model.settings;
     SedimentState& sed = model.sed;
@@ -235,8 +235,11 @@ void update_tracer_fractions(Model& model) {
                          (1.0f - s.sediment_porosity) / s.sediment_density;
     for (int k = 1; k <= s.nsed; ++k) {
         for (int i = 1; i <= model.grid.NCELLS; ++i) {
+            // Where the solve took the bed's limit, the fraction follows that uptake.
             const float p =
-                sed.pbk1(i, k, 1) + factor * sed.aws(i) * (sed.Ctk(i, k) - sed.Ctkstar(i, k));
+                sed.uptake_capped(i, k) != 0
+                    ? sed.pbk1(i, k, 1) - factor * class_uptake_rate(model, i, k)
+                    : sed.pbk1(i, k, 1) + factor * sed.aws(i) * (sed.Ctk(i, k) - sed.Ctkstar(i, k));
             sed.pbk(i, k, 1) = std::min(std::max(p, 0.0f), 1.0f);
         }
     }
