@@ -5,14 +5,18 @@
 //
 // Per step: constant waves give the orbital velocity; the hiding factors and the capacities
 // ctkpot, rsk (once); the exchange coefficient aws (once, it depends on the flow only). Then up to
-// maxitsed iterations: per class C* = ctkpot pbk (limited at hard-bottom cells), the face
-// diffusion vis rsk / Schmidt with rsk at the face, the convection scheme, the unsteady and
-// exchange terms, the dry and boundary masking, the solve; then the bed change. The iterations end
-// when neither the concentration residual nor the bed change moves (errCtk <= tolctk, errzb <=
-// tolzb); during the ramp without bed change all maxitsed run. With several classes the bed change
-// of each class and the bed composition are then set from the exchange of the last solve, so that
-// water and bed exchange the same mass of every class. The bed is the initial bed plus the change
-// since the start, summed in double: zb = zb0 + bed_change.
+// maxitsed iterations: per class C* = ctkpot pbk and the limit of what the bed can give the water
+// in the step (its share of the bed down to the mixing layer's base with several classes, what
+// lies above a hard bottom; where the uptake would exceed it, the equation takes the limit as a
+// fixed source), the face diffusion vis rsk / Schmidt with rsk at the face, the convection
+// scheme, the unsteady and exchange terms, the dry and boundary masking (a dry cell keeps the
+// sediment of its water), the solve; then the bed change. The iterations end when neither the
+// concentration residual nor the bed change moves (errCtk <= tolctk, errzb <= tolzb); during the
+// ramp without bed change all maxitsed run. With several classes each class is then solved once
+// more without under-relaxation, and any class whose uptake came out above its limit again with
+// the limit fixed there; then the bed change of each class and the bed composition are set from
+// the exchange of the last solve, so that water and bed exchange the same mass of every class. The
+// bed is the initial bed plus the change since the start, summed in double: zb = zb0 + bed_change.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>

@@ -1,11 +1,12 @@
-// A tidal basin with three grain classes keeps each class: over a day, what the water and the bed
-// hold of every class (the bed's change counted over the morphological factor) changes only by
-// what the tide's string brings in and takes out, to 1e-4 of the gross exchange between water and
-// bed; and the bed's layers hold, of every class, the sum of that class's bed changes, to 1e-4 of
-// its gross bed exchange. The basin's flats fall dry at every low water and are covered again,
-// waves stir the bed, and the mouth scours; the table runs the morphological factors 1, 10 and
-// 20, without and with a hard bottom a few millimetres under the scouring mouth, which the flow
-// reaches.
+// A small estuary of three grain classes (5 % fine, 35 % medium, 60 % coarse sand) keeps each
+// class: over a day, what the water and the bed hold of every class (the bed's change counted
+// over the morphological factor) changes only by what the strings bring in and take out, to 1e-4
+// of the gross exchange between water and bed; and the bed's layers hold, of every class, the sum
+// of that class's bed changes, to 1e-4 of its gross bed exchange. A channel between flats that
+// fall dry at every low water and are covered again, waves stirring the bed; the tide alone, or
+// with a river of clear water that scours the channel where it enters and strips the fine sand
+// from its bed. The table runs the morphological factors 1, 10 and 20, the scouring river also
+// over a hard bottom 3 mm under the channel's bed where it scours, which the flow reaches.
 #include <gtest/gtest.h>
 
 #include <cmath>
