@@ -190,6 +190,13 @@ void restore_convection_coefficients(Model& model) {
     }
 }
 
+float kept_dry_concentration(const Model& model, int i, int ks) {
+    const FlowState& f = model.flow;
+    const float c1 = model.sed.Ctk1(i, ks);
+    if (f.h(i) == f.h_old(i) || !(f.h(i) > 0.0f)) return c1;
+    return f.h_old(i) * c1 / f.h(i);
+}
+
 void mask_dry_sediment_coefficients(Model& model, int ks) {
     const CellGrid& g = model.grid;
     const FlowState& f = model.flow;
@@ -199,10 +206,11 @@ void mask_dry_sediment_coefficients(Model& model, int ks) {
 
     for (int i = 1; i <= g.NCELLS; ++i) {
         if (f.wetflag(i) == 0) {
-            sed.Ctk(i, ks) = 0.0f;
+            // A dry cell passes no water and keeps the sediment of the water it holds.
+            sed.Ctk(i, ks) = kept_dry_concentration(model, i, ks);
             for (int k = 1; k <= kMaxFaces; ++k) sys.acoef(i, k) = 0.0f;
             sys.sp(i) = -1.0f;
-            sys.su(i) = 0.0f;
+            sys.su(i) = sed.Ctk(i, ks);
         } else {
             for (int k = 1; k <= g.ncface(i); ++k) {
                 const int n = g.nbcell(i, k);

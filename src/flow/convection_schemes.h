@@ -44,11 +44,16 @@ bool convection_coefficients_use_field(AdvectionScheme scheme);
 void keep_convection_coefficients(Model& model);
 void restore_convection_coefficients(Model& model);
 
-// Fixes the sediment equation of size class ks: dry cells held at concentration 0, faces towards
+// The concentration of class ks that dry cell i keeps: the sediment its water held at the start
+// of the step (h_old Ctk1 per m2, as the storage term counts it) over the depth it holds now.
+float kept_dry_concentration(const Model& model, int i, int ks);
+
+// Fixes the sediment equation of size class ks: dry cells held at the concentration of the
+// sediment they keep (kept_dry_concentration), faces towards
 // dry cells and land faces closed, inflow cells of the water-level, river and cross-shore strings
 // held at the capacity concentration (river: only with the equilibrium river condition, else 0).
-// Reads wetflag, u, v, the boundary lists, Ctkstar, sediment_river_bc; writes Ctk (dry cells),
-// acoef, sp, su. Called by the sediment step after its source terms, before the solve.
+// Reads wetflag, h, h_old, Ctk1, u, v, the boundary lists, Ctkstar, sediment_river_bc; writes Ctk
+// (dry cells), acoef, sp, su. Called by the sediment step after its source terms, before the solve.
 void mask_dry_sediment_coefficients(Model& model, int ks);
 
 }  // namespace zan

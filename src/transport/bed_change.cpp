@@ -67,12 +67,17 @@ void compute_exchange_bed_change(Model& model) {
     // With one class the slope term carries the class's share of the bed; with several the
     // concentration of each class already carries it.
     const bool share = s.single_size;
+    const float bed = (1.0f - s.sediment_porosity) * s.sediment_density;
     for (int i = 1; i <= n; ++i) sed.dzb(i) = 0.0f;
     for (int k = 1; k <= s.nsed; ++k) {
         for (int i = 1; i <= n; ++i) {
             const float slope = share ? sed.qbslope(i, k) * sed.pbk(i, k, 1) : sed.qbslope(i, k);
-            sed.dzbk(i, k) = static_cast<float>(fl.wetflag(i)) * factor *
-                             ((sed.Ctk(i, k) - sed.Ctkstar(i, k)) * sed.aws(i) + slope);
+            const float wet = static_cast<float>(fl.wetflag(i));
+            // Where the solve took the bed's limit, the bed gives exactly that.
+            sed.dzbk(i, k) =
+                sed.uptake_capped(i, k) != 0
+                    ? wet * (factor * slope - sed.uptake_cap(i, k) / bed)
+                    : wet * factor * ((sed.Ctk(i, k) - sed.Ctkstar(i, k)) * sed.aws(i) + slope);
             sed.dzb(i) += sed.dzbk(i, k);
         }
     }
@@ -118,9 +123,12 @@ void limit_bedslope_outflow_at_hard_bottom(Model& model, int k) {
     for (int m = 1; m <= hb.nhard; ++m) {
         const int c = hb.hardcell(m);
         const float p = sed.pbk(c, k, 1);
-        const float held = p * std::max(sed.zb1(c) - hb.zbhard_list(m), 0.0f) * bed;
-        const float taken =
-            std::max(per_step * sed.aws(c) * (sed.Ctkstar(c, k) - sed.Ctk(c, k)), 0.0f);
+        const float held =
+            bed * class_bed_content(model, c, k, std::max(sed.zb1(c) - hb.zbhard_list(m), 0.0f));
+        const float uptake = sed.uptake_capped(c, k) != 0
+                                 ? per_step * class_uptake_rate(model, c, k)
+                                 : per_step * sed.aws(c) * (sed.Ctkstar(c, k) - sed.Ctk(c, k));
+        const float taken = std::max(uptake, 0.0f);
         const float room = std::max(held - taken, 0.0f);
         // The class's bed change carries the slope term times its fraction with one class.
         const float share = s.single_size ? p : 1.0f;
@@ -158,6 +166,11 @@ void add_sediment_time_exchange_terms(Model& model, int ks) {
         const float holds = wet * f.h(i) * g.area(i) / dt / beta;
         sys.sp(i) -= holds + wet * net_face_outflow(model, i);
         sys.su(i) += held * sed.Ctk1(i, ks);
+        if (sed.uptake_capped(i, ks) != 0) {
+            // The bed gives what it holds within the step, whatever the concentration.
+            sys.su(i) += g.area(i) * class_uptake_rate(model, i, ks);
+            continue;
+        }
         const float exchange = sed.aws(i) * g.area(i);
         sys.sp(i) -= exchange;
         sys.su(i) += exchange * sed.Ctkstar(i, ks);

@@ -17,6 +17,9 @@
 namespace zan {
 namespace {
 
+// The card reader allows at most 10 size classes.
+constexpr int kMaxClassesInComposition = 10;
+
 // Clips the fractions of layer l of cell i to 0..1 and scales them to sum 1.
 void normalise_layer(SedimentState& sed, int i, int l, int nsed) {
     float sum = 0.0f;
@@ -35,6 +38,80 @@ float initial_fraction(const Model& model, int i, int k) {
     return s.sed_frac_given ? s.sed_frac(k) : 1.0f / static_cast<float>(s.nsed);
 }
 
+// The fraction of class k that layer 2 of cell i gives to a mixing layer whose base moves down by
+// m (m > 0), or the mixing layer leaves behind as layer 2 when its base moves up (m < 0), times m.
+float layer_given(const Model& model, int i, int k, int lay, float m) {
+    const SedimentState& sed = model.sed;
+    const float below = sed.dlay1(i, 2);
+    return lay == 2 && m > below
+               ? sed.pbk1(i, k, 2) * below + initial_fraction(model, i, k) * (m - below)
+               : sed.pbk1(i, k, lay) * m;
+}
+
+// What the layers below the mixing layer of cell i give of class k when its base moves down by x
+// (x >= 0): layer 2 first, then the initial mixture below it (bed volume of the class, m).
+float drawn_from_below(const Model& model, int i, int k, float x) {
+    const SedimentState& sed = model.sed;
+    const float below = std::max(sed.dlay1(i, 2), 0.0f);
+    return sed.pbk1(i, k, 2) * std::min(x, below) +
+           initial_fraction(model, i, k) * std::max(x - below, 0.0f);
+}
+
+// The bed of cell i when some class's exchange leaves its share of the mixing layer below 0 in
+// the increment rule of compose_bed: the class took more than its share of the start-of-step
+// mixing layer and of what the base moving down uncovers, or the others laid down so much that
+// the old mixing layer went below the new one with more of the class than it held. The mixing
+// layer of the start of the step, the exchange of the step and what the base uncovers (m, or
+// further down, as far as the class needs and the layers below hold) are mixed into one pool
+// T_k = pbk1_1 d0 + dzbk + drawn_k(x); the new mixing layer takes its thickness d of the pool's
+// mixture and the rest of the pool joins what is left of layer 2. Every class keeps what it
+// exchanged: the layers gain dzbk of it and what they draw from the initial mixture. Writes the
+// fractions (f1 of layer 1 into f1s) and dlay 2; returns false (nothing written) when no depth
+// of the layers below holds enough of the class.
+bool compose_pooled_layers(Model& model, int i, float d, float m, float* f1s) {
+    SedimentState& sed = model.sed;
+    const int nsed = model.settings.nsed;
+    const float d0 = sed.dlay1(i, 1);
+    const float below = std::max(sed.dlay1(i, 2), 0.0f);
+    float x = std::max(m, 0.0f);
+    for (int k = 1; k <= nsed; ++k) {
+        const float own = sed.pbk1(i, k, 1) * d0 + sed.dzbk(i, k);
+        if (!(own + drawn_from_below(model, i, k, x) < 0.0f)) continue;
+        const float deficit = -own;
+        const float g2 = sed.pbk1(i, k, 2);
+        const float g3 = initial_fraction(model, i, k);
+        float need = 0.0f;
+        if (g2 > 0.0f && g2 * below >= deficit) {
+            need = deficit / g2;
+        } else if (g3 > 0.0f) {
+            need = below + (deficit - g2 * below) / g3;
+        } else {
+            return false;
+        }
+        // The quotient may fall short of the deficit by a rounding: one ulp more.
+        need = std::nextafter(need, 2.0f * need + 1.0f);
+        x = std::max(x, need);
+    }
+    float pool = 0.0f;
+    for (int k = 1; k <= nsed; ++k) {
+        pool += std::max(sed.pbk1(i, k, 1) * d0 + sed.dzbk(i, k) + drawn_from_below(model, i, k, x),
+                         0.0f);
+    }
+    if (!(pool >= d)) return false;
+    const float left = std::max(below - x, 0.0f);  // layer 2 not drawn on
+    const float back = pool - d;                   // of the pool, below the new mixing layer
+    const float lay2 = left + back;
+    for (int k = 1; k <= nsed; ++k) {
+        const float t = std::max(
+            sed.pbk1(i, k, 1) * d0 + sed.dzbk(i, k) + drawn_from_below(model, i, k, x), 0.0f);
+        f1s[k - 1] = t / pool;
+        sed.pbk(i, k, 2) =
+            lay2 > 0.0f ? (sed.pbk1(i, k, 2) * left + t * back / pool) / lay2 : sed.pbk1(i, k, 2);
+    }
+    sed.dlay(i, 2) = lay2;
+    return true;
+}
+
 // The bed composition after the bed change dzbk, dzb of the iteration. Within the iterations
 // (average) the new top-layer fraction is averaged with the previous iterate, which steadies
 // the coupling with the capacity C* = ctkpot pbk; the final composition of a step takes the
@@ -45,6 +122,7 @@ float compose_bed(Model& model, bool average) {
     SedimentState& sed = model.sed;
     const int nsed = s.nsed;
     float errpb = 0.0f;
+    float f1s[kMaxClassesInComposition];
     for (int i = 1; i <= model.grid.NCELLS; ++i) {
         if (model.flow.wetflag(i) == 0) {
             sed.dlay(i, 1) = sed.dlay1(i, 1);
@@ -57,15 +135,11 @@ float compose_bed(Model& model, bool average) {
         const int lay = m > 0.0f ? 2 : 1;
         const float below = sed.dlay1(i, 2);
         const float lay2 = std::max(below - m, 0.0f);
-        sed.dlay(i, 1) = d;
-        sed.dlay(i, 2) = lay2;
+        bool negative = false;
         for (int k = 1; k <= nsed; ++k) {
             // A mixing layer reaching through all of layer 2 takes the rest from the initial
             // mixture below it.
-            const float given =
-                lay == 2 && m > below
-                    ? sed.pbk1(i, k, 2) * below + initial_fraction(model, i, k) * (m - below)
-                    : sed.pbk1(i, k, lay) * m;
+            const float given = layer_given(model, i, k, lay, m);
             // Both fractions are taken as increments of their start-of-step values: a layer
             // some centimetres thick holds the small change of one step in its fraction only to
             // half its last bit, and the remainders of a quotient such as
@@ -84,9 +158,19 @@ float compose_bed(Model& model, bool average) {
                 p2 = old2 + inc;
                 kept = (inc - (p2 - old2)) * lay2;
             }
-            sed.pbk(i, k, 2) = p2;
             // f1 = (dzbk + given + pbk1_1 d0) / d, as the change of pbk1_1.
             const float f1 = old1 + (sed.dzbk(i, k) + given + kept - old1 * (d - d0)) / d;
+            f1s[k - 1] = f1;
+            negative = negative || f1 < 0.0f;
+            sed.pbk(i, k, 2) = p2;
+        }
+        sed.dlay(i, 1) = d;
+        sed.dlay(i, 2) = lay2;
+        // Where no layer below holds enough of the class, the increment rule stands, clipped
+        // below.
+        if (negative && !s.tracer_on) compose_pooled_layers(model, i, d, m, f1s);
+        for (int k = 1; k <= nsed; ++k) {
+            const float f1 = f1s[k - 1];
             errpb = std::max(errpb, std::fabs(f1 - sed.pbk(i, k, 1)));
             sed.pbk(i, k, 1) = average ? 0.5f * (f1 + sed.pbk(i, k, 1)) : f1;
         }
@@ -110,6 +194,16 @@ void settle_bed_composition(Model& model) {
     compose_bed(model, false);
 }
 
+// Reads pbk1, dlay1 and the initial mixture. One class: its bed is the class alone.
+float class_bed_content(const Model& model, int i, int k, float depth) {
+    const SedimentState& sed = model.sed;
+    if (model.settings.single_size) return sed.pbk1(i, k, 1) * depth;
+    const float d0 = sed.dlay1(i, 1);
+    float content = sed.pbk1(i, k, 1) * std::min(depth, d0);
+    if (depth > d0) content += drawn_from_below(model, i, k, depth - d0);
+    return content;
+}
+
 // Reads dlay, pbk, zb, zbhard. Writes dlay and pbk of layer 2 where it is thinner than layer 1.
 void top_up_bed_layers(Model& model) {
     const HardBottom& hb = model.hard_bottom;
@@ -130,8 +224,8 @@ void top_up_bed_layers(Model& model) {
     }
 }
 
-// Reads pbk1, aws, Ctk, Ctkstar, sed_diam, dtime, morph_accel_factor, porosity, density. Writes
-// pbk of the top layer of the active cells, clamped to 0..1.
+// Reads pbk1, aws, Ctk, Ctkstar, the uptake limits, sed_diam, dtime, morph_accel_factor, porosity,
+// density. Writes pbk of the top layer of the active cells, clamped to 0..1.
 void update_tracer_fractions(Model& model) {
     const RunSettings& s = model.settings;
     SedimentState& sed = model.sed;
@@ -141,8 +235,11 @@ void update_tracer_fractions(Model& model) {
                          (1.0f - s.sediment_porosity) / s.sediment_density;
     for (int k = 1; k <= s.nsed; ++k) {
         for (int i = 1; i <= model.grid.NCELLS; ++i) {
+            // Where the solve took the bed's limit, the fraction follows that uptake.
             const float p =
-                sed.pbk1(i, k, 1) + factor * sed.aws(i) * (sed.Ctk(i, k) - sed.Ctkstar(i, k));
+                sed.uptake_capped(i, k) != 0
+                    ? sed.pbk1(i, k, 1) - factor * class_uptake_rate(model, i, k)
+                    : sed.pbk1(i, k, 1) + factor * sed.aws(i) * (sed.Ctk(i, k) - sed.Ctkstar(i, k));
             sed.pbk(i, k, 1) = std::min(std::max(p, 0.0f), 1.0f);
         }
     }

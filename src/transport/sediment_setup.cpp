@@ -63,6 +63,8 @@ void size_sediment_arrays(Model& model) {
     sed.Lt.resize(n, model.settings.adaptation_length_total);
     for (Array1<float>* a : {&sed.phi_work, &sed.dzb_prev, &sed.zb_sweep}) a->resize(n, 0.0f);
     sed.lay_exchange.resize(n, 0);
+    sed.uptake_cap.resize(n, nsed, -1.0f);
+    sed.uptake_capped.resize(n, nsed, 0);
     sed.ramp_uptake.resize(nsed, 0.0);
 }
 

@@ -56,6 +56,13 @@ struct SedimentState {
     // The layer (1 or 2) that exchanges with the mixing layer in the last mixing-layer bed
     // change of each cell, 0 before the first: the guess of the next iteration.
     Array1<int> lay_exchange;
+    // (cell, class) What the bed of a cell can give the water of class k in this step, kg/m2:
+    // the class's share of the bed its mixing layer reaches down to (and no deeper than the hard
+    // bottom); -1 where nothing limits it (one class without a hard bottom).
+    Array2<float> uptake_cap;
+    // (cell, class) 1 where the last concentration solve of class k took exactly uptake_cap
+    // from the bed (the uptake aws (C* - C) would have taken more), else 0.
+    Array2<int> uptake_capped;
     // (class) Sediment the water has taken up from the bed during the ramp while the bed kept its
     // level (no bed change during the ramp), kg: the sum over the ramp's steps of
     // dtime area aws (C* - C). Reported at the end of the ramp.

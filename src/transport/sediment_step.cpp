@@ -5,14 +5,18 @@
 //
 // Per step: constant waves give the orbital velocity; the hiding factors and the capacities
 // ctkpot, rsk (once); the exchange coefficient aws (once, it depends on the flow only). Then up to
-// maxitsed iterations: per class C* = ctkpot pbk (limited at hard-bottom cells), the face
-// diffusion vis rsk / Schmidt with rsk at the face, the convection scheme, the unsteady and
-// exchange terms, the dry and boundary masking, the solve; then the bed change. The iterations end
-// when neither the concentration residual nor the bed change moves (errCtk <= tolctk, errzb <=
-// tolzb); during the ramp without bed change all maxitsed run. With several classes the bed change
-// of each class and the bed composition are then set from the exchange of the last solve, so that
-// water and bed exchange the same mass of every class. The bed is the initial bed plus the change
-// since the start, summed in double: zb = zb0 + bed_change.
+// maxitsed iterations: per class C* = ctkpot pbk and the limit of what the bed can give the water
+// in the step (its share of the bed down to the mixing layer's base with several classes, what
+// lies above a hard bottom; where the uptake would exceed it, the equation takes the limit as a
+// fixed source), the face diffusion vis rsk / Schmidt with rsk at the face, the convection
+// scheme, the unsteady and exchange terms, the dry and boundary masking (a dry cell keeps the
+// sediment of its water), the solve; then the bed change. The iterations end when neither the
+// concentration residual nor the bed change moves (errCtk <= tolctk, errzb <= tolzb); during the
+// ramp without bed change all maxitsed run. With several classes each class is then solved once
+// more without under-relaxation, and any class whose uptake came out above its limit again with
+// the limit fixed there; then the bed change of each class and the bed composition are set from
+// the exchange of the last solve, so that water and bed exchange the same mass of every class. The
+// bed is the initial bed plus the change since the start, summed in double: zb = zb0 + bed_change.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -42,14 +46,29 @@ void copy_class_to_work(Model& model, int ks) {
     std::copy(c, c + sed.Ctk.extent1(), sed.phi_work.data());
 }
 
+// The class column of Ctk as the convection scheme reads it: a dry cell passes no sediment, so
+// the scheme sees none there.
+void copy_class_for_scheme(Model& model, int ks) {
+    copy_class_to_work(model, ks);
+    const FlowState& f = model.flow;
+    for (int i = 1; i <= model.grid.NCELLS; ++i) {
+        if (f.wetflag(i) == 0) model.sed.phi_work(i) = 0.0f;
+    }
+}
+
 // The concentration equation of class ks, assembled and solved; returns resid(4) of the solve.
-float solve_class(Model& model, int ks) {
+// With keep_capacity the capacity C* and the uptake limits of the last solve stand (a solve
+// again after the iterations, where an uptake came out above its limit).
+float solve_class(Model& model, int ks, bool keep_capacity) {
     const CellGrid& g = model.grid;
     const RunSettings& s = model.settings;
     FlowState& f = model.flow;
     SedimentState& sed = model.sed;
-    for (int i = 1; i <= g.NCELLS; ++i) sed.Ctkstar(i, ks) = sed.ctkpot(i, ks) * sed.pbk(i, ks, 1);
-    limit_capacity_at_hard_bottom(model, ks);
+    if (!keep_capacity) {
+        for (int i = 1; i <= g.NCELLS; ++i)
+            sed.Ctkstar(i, ks) = sed.ctkpot(i, ks) * sed.pbk(i, ks, 1);
+        set_uptake_caps(model, ks);
+    }
     // One diffusivity per face, the same in the equations of both its cells: the suspended
     // share at the face, interpolated between the two cells as the face viscosity is (the
     // cell's own where the neighbour is a ghost or dry). A share taken from the cell that owns
@@ -66,14 +85,56 @@ float solve_class(Model& model, int ks) {
             f.difface(i, k) = f.visface(i, k) * share / s.schmidt_number;
         }
     }
-    copy_class_to_work(model, ks);
+    copy_class_for_scheme(model, ks);
     assemble_convection_coefficients(model, sed.phi_work);
     add_sediment_time_exchange_terms(model, ks);
     mask_dry_sediment_coefficients(model, ks);
-    copy_class_to_work(model, ks);  // the masking has emptied the dry cells
+    copy_class_to_work(model, ks);  // the masking has set the dry cells to what they keep
     solve_transport_equation(model, sed.phi_work, 4);
-    for (int i = 1; i <= g.NCELLS; ++i) sed.Ctk(i, ks) = std::max(sed.phi_work(i), 0.0f);
+    for (int i = 1; i <= g.NCELLS; ++i) {
+        // A dry cell keeps the sediment of its water exactly, whatever the under-relaxed solve
+        // left in it.
+        sed.Ctk(i, ks) = f.wetflag(i) == 0 ? kept_dry_concentration(model, i, ks)
+                                           : std::max(sed.phi_work(i), 0.0f);
+    }
     return model.sys.resid[4];
+}
+
+// The same with the capacity and the uptake limits of the last solve, and without
+// under-relaxation: the concentration that solves the class's equation itself, not its
+// under-relaxed form. What the equation holds back from the storage, (1 - relax) ap (C_before -
+// C), is sediment the water neither holds nor gives the bed; it is small only where the
+// iterations have settled, which several classes, whose capacity follows the moving bed
+// composition from one iteration to the next, need not do within a step.
+float solve_class_unrelaxed(Model& model, int ks) {
+    float& relax = model.sys.relax[4];
+    const float kept = relax;
+    relax = 1.0f;
+    const float resid = solve_class(model, ks, true);
+    relax = kept;
+    return resid;
+}
+
+// After the iterations of a step that moves the bed: with several classes every class is solved
+// once more for its own equation; then, with any number, where a solve took more from the bed
+// than its limit (the uptake was judged at the concentration of the iterate before, and the solve
+// lowered it), the uptake is fixed at the limit and the class solved again, until no uptake
+// exceeds its limit. Returns true when a class was solved again.
+bool settle_class_solves(Model& model) {
+    const bool several = !model.settings.single_size;
+    bool again = false;
+    for (int ks = 1; ks <= model.settings.nsed; ++ks) {
+        if (several) {
+            solve_class_unrelaxed(model, ks);
+            again = true;
+        }
+        for (int pass = 1; pass <= model.sed_settings.maxitsed; ++pass) {
+            if (find_overdrawn_uptakes(model, ks) == 0) break;
+            solve_class_unrelaxed(model, ks);
+            again = true;
+        }
+    }
+    return again;
 }
 
 // The iteration line: 5 blanks, the iteration in 10 columns, the measures in E13.4.
@@ -115,8 +176,11 @@ void add_ramp_uptake(Model& model) {
     for (int k = 1; k <= model.settings.nsed; ++k) {
         double step = 0.0;
         for (int i = 1; i <= g.NCELLS; ++i) {
-            step += static_cast<double>(g.area(i)) * static_cast<double>(sed.aws(i)) *
-                    static_cast<double>(sed.Ctkstar(i, k) - sed.Ctk(i, k));
+            const double rate = sed.uptake_capped(i, k) != 0
+                                    ? static_cast<double>(class_uptake_rate(model, i, k))
+                                    : static_cast<double>(sed.aws(i)) *
+                                          static_cast<double>(sed.Ctkstar(i, k) - sed.Ctk(i, k));
+            step += static_cast<double>(g.area(i)) * rate;
         }
         sed.ramp_uptake(k) += dt * step;
     }
@@ -217,26 +281,64 @@ void compute_exchange_coefficients(Model& model) {
     }
 }
 
-// Reads the hard bottom, zb1, Ctk, pbk, aws, dtime, morph_accel_factor, porosity, density.
-// Writes Ctkstar and ctkpot of the hard-bottom cells where the limit binds: the step may erode at
-// most the layer above the hard bottom, pbk (zb1 - zbhard) (1 - p) rhos per m2, and nothing at or
-// below it (then C* is at most the concentration the water already carries).
-void limit_capacity_at_hard_bottom(Model& model, int ks) {
+// Reads pbk1, dlay1, d50, the waves, dzb_prev, zb1, the hard bottom, Ctk, Ctkstar, aws, dtime,
+// morph_accel_factor, porosity, density. Writes uptake_cap and uptake_capped of class ks on the
+// active cells.
+void set_uptake_caps(Model& model, int ks) {
     const RunSettings& s = model.settings;
     const HardBottom& hb = model.hard_bottom;
     SedimentState& sed = model.sed;
+    const int n = model.grid.NCELLS;
     const float bed = (1.0f - s.sediment_porosity) * s.sediment_density;
-    const float per_aws = s.morph_accel_factor * model.clock.dtime;
-    for (int n = 1; n <= hb.nhard; ++n) {
-        const int c = hb.hardcell(n);
-        const float p = sed.pbk(c, ks, 1);
-        const float layer = std::max(sed.zb1(c) - hb.zbhard_list(n), 0.0f);
-        const float limit = sed.Ctk(c, ks) + p * layer * bed / (per_aws * sed.aws(c) + s.eps);
-        if (limit < sed.Ctkstar(c, ks)) {
-            sed.Ctkstar(c, ks) = limit;
-            sed.ctkpot(c, ks) = limit / (p + s.eps);
+    const float per_step = s.morph_accel_factor * model.clock.dtime;
+    // Several classes: the mixing layer's base, where the last iterate put it (no higher than
+    // the base at the start of the step), bounds what the step can take of each class.
+    for (int i = 1; i <= n; ++i) {
+        float cap = -1.0f;
+        if (!s.single_size && sed.aws(i) > 0.0f) {
+            const float d0 = sed.dlay1(i, 1);
+            const float reach =
+                std::max(mixing_layer_thickness(model, i) - d0 - sed.dzb_prev(i), 0.0f);
+            cap = bed * class_bed_content(model, i, ks, d0 + reach);
         }
+        sed.uptake_cap(i, ks) = cap;
     }
+    // A hard bottom: nothing below it, and nothing at all where the bed started on it.
+    for (int m = 1; m <= hb.nhard; ++m) {
+        const int c = hb.hardcell(m);
+        if (!(sed.aws(c) > 0.0f)) continue;
+        const float above = std::max(sed.zb1(c) - hb.zbhard_list(m), 0.0f);
+        const float held = bed * class_bed_content(model, c, ks, above);
+        const float cap = sed.uptake_cap(c, ks);
+        sed.uptake_cap(c, ks) = cap < 0.0f ? held : std::min(cap, held);
+    }
+    for (int i = 1; i <= n; ++i) {
+        const float cap = sed.uptake_cap(i, ks);
+        sed.uptake_capped(i, ks) =
+            cap >= 0.0f && per_step * sed.aws(i) * (sed.Ctkstar(i, ks) - sed.Ctk(i, ks)) > cap;
+    }
+}
+
+float class_uptake_rate(const Model& model, int i, int k) {
+    const SedimentState& sed = model.sed;
+    if (sed.uptake_capped(i, k) != 0) {
+        return sed.uptake_cap(i, k) / (model.settings.morph_accel_factor * model.clock.dtime);
+    }
+    return sed.aws(i) * (sed.Ctkstar(i, k) - sed.Ctk(i, k));
+}
+
+int find_overdrawn_uptakes(Model& model, int ks) {
+    SedimentState& sed = model.sed;
+    const float per_step = model.settings.morph_accel_factor * model.clock.dtime;
+    int count = 0;
+    for (int i = 1; i <= model.grid.NCELLS; ++i) {
+        const float cap = sed.uptake_cap(i, ks);
+        if (!(cap >= 0.0f) || sed.uptake_capped(i, ks) != 0) continue;
+        if (!(per_step * sed.aws(i) * (sed.Ctkstar(i, ks) - sed.Ctk(i, ks)) > cap)) continue;
+        sed.uptake_capped(i, ks) = 1;
+        ++count;
+    }
+    return count;
 }
 
 // Reads Ctk, rsk, wetflag, u, v, h, vis, schmidt_number, sediment_density and the grid. Writes
@@ -350,7 +452,8 @@ void solve_sediment_step(Model& model) {
     sed.dzb_prev.fill(0.0f);
     for (int itersed = 1; itersed <= ss.maxitsed; ++itersed) {
         float err_ctk = 0.0f;
-        for (int ks = 1; ks <= s.nsed; ++ks) err_ctk = std::max(err_ctk, solve_class(model, ks));
+        for (int ks = 1; ks <= s.nsed; ++ks)
+            err_ctk = std::max(err_ctk, solve_class(model, ks, false));
         if (!bed_changes) {
             if (itersed % 5 == 0) write_iteration_line(itersed, {err_ctk});
             continue;
@@ -365,6 +468,15 @@ void solve_sediment_step(Model& model) {
             }
         }
         if (err_zb <= ss.tolzb && err_ctk <= ss.tolctk) break;
+    }
+    if (bed_changes && settle_class_solves(model)) {
+        // The bed change of one class follows its new solve; several classes take theirs from
+        // the exchange below, with the down-slope load of the new concentrations.
+        if (s.single_size) {
+            compute_bed_change(model, ss.maxitsed);
+        } else if (s.use_bedslope) {
+            compute_bedslope_fluxes(model);
+        }
     }
     if (bed_changes && !s.single_size) settle_class_bed_changes(model);
     if (!bed_changes) {

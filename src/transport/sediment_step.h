@@ -25,10 +25,27 @@ void compute_hiding_factors(Model& model);
 // The bed-exchange coefficient aws = wetflag uv h / Lt (m/s) of every active cell.
 void compute_exchange_coefficients(Model& model);
 
-// Hard bottom: a hard-bottom cell can take up no more sediment of class ks than lies above its
-// hard bottom within the step, nor any when its bed is at or below it: limits Ctkstar there
-// (and ctkpot with it).
-void limit_capacity_at_hard_bottom(Model& model, int ks);
+// What the bed of every active cell can give the water of class ks in the step (uptake_cap,
+// kg/m2): with several classes the class's share of the bed down to the base of the mixing layer
+// as the last iterate placed it; at a hard bottom no more than lies above it (nothing where the
+// bed started on it). uptake_capped marks the cells where the uptake at the current
+// concentration, maf dtime aws (C* - C), exceeds the limit: their solve takes the limit itself,
+// a source that does not depend on the concentration, so that what the water takes is what the
+// bed gives whatever the solve makes of the concentration.
+void set_uptake_caps(Model& model, int ks);
+
+// The uptake of class k from the bed of cell i in the last solve, kg/(m2 s): the limit over
+// maf dtime where it binds, else aws (C* - C).
+float class_uptake_rate(const Model& model, int i, int k);
+
+// Marks the cells where the uptake of class ks at the concentration just solved exceeds its
+// limit although that solve did not fix it there; returns how many.
+int find_overdrawn_uptakes(Model& model, int ks);
+
+// Bed volume of class k (m) in the bed of cell i from the surface of the start of the step down
+// to depth (m): the mixing layer, layer 2 and the initial mixture below, as the start of the step
+// has them.
+float class_bed_content(const Model& model, int i, int k, float depth);
 
 // Storage term of class ks in conservative form (h area / dtime / beta_t and the net face
 // outflow on the diagonal, h_old area / dtime / beta_t times the old concentration in the

@@ -1,7 +1,10 @@
 // A coupled closed box under waves whose bed moves: a plane beach with walls on every side (no
 // water-level string), swell breaking on it for a day, sediment on. The box keeps its sediment,
 // water plus bed within 1e-4 of the gross exchange between them, and at every wave run the wave
-// model works on the flow's depth, the bed change included, at every wet node within 1 cm.
+// model works on the flow's depth, the bed change included, at every wet node within 1 cm. A
+// beach of three grain classes under a tide, whose upper beach falls dry at every low water
+// and is covered again, keeps each class: water plus bed changes only by what the offshore
+// string carries, within 1e-4 of the gross exchange between water and bed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "support/coupled_beach.h"
+#include "support/salt_ledger.h"
 #include "support/sediment_ledger.h"
 #include "support/temp_dir.h"
 
@@ -98,6 +102,65 @@ TEST(CoupledSediment, ClosedBoxUnderWavesKeepsItsSedimentAndTheWavesSeeTheBedMov
     EXPECT_LT(std::fabs(imbalance), 1e-4 * gross)
         << "imbalance " << imbalance << " kg, gross exchange " << gross << " kg, suspended "
         << testing::suspended_class_mass(m, 1) << " kg";
+}
+
+TEST(CoupledSediment, TidalBeachOfThreeClassesKeepsEachClassWhereItFallsDryAndWets) {
+    testing::TempDir dir;
+    testing::CoupledBeach b;
+    b.ni = 24;
+    b.nj = 3;
+    b.dx = 10.0f;
+    b.dy = 20.0f;
+    b.depth0 = 3.0f;
+    b.slope = 0.015f;  // the shoreline at 200 m, the tide of 0.6 m moves it by 40 m
+    b.hs = 1.0f;
+    b.tide_amplitude = 0.6f;
+    b.hours = 13.0f;  // one tide, falling and rising again
+    b.dt = 30.0f;
+    b.ramp_hours = 0.5f;
+    b.steer_hours = 1.0f;
+    b.records = 16;
+    b.extra_cards =
+        "CALC_SEDIMENT_TRANSPORT ON\nCALC_MORPH_DURING_RAMP ON\n"
+        "MULTIPLE_GRAIN_SIZES 3 0.1 0.2 0.4\n";
+    Model m;
+    testing::OpenSedimentLedger ledger;
+    std::vector<int> wet;
+    int dried = 0, wetted = 0;
+    testing::run_coupled_beach(
+        m, b,
+        [&](Model& model) {
+            testing::add_sediment_ledger_step(model, ledger);
+            for (int i = 1; i <= model.grid.NCELLS; ++i) {
+                int& was = wet[static_cast<size_t>(i)];
+                dried += was == 1 && model.flow.wetflag(i) == 0;
+                wetted += was == 0 && model.flow.wetflag(i) == 1;
+                was = model.flow.wetflag(i);
+            }
+        },
+        [&](Model& model) {
+            testing::open_sediment_ledger(model, ledger);
+            wet.assign(static_cast<size_t>(model.grid.NCELLS) + 1, 0);
+            for (int i = 1; i <= model.grid.NCELLS; ++i)
+                wet[static_cast<size_t>(i)] = model.flow.wetflag(i);
+        });
+    EXPECT_GT(dried, 0);
+    EXPECT_GT(wetted, 0);
+    EXPECT_GE(m.run.steer_cycle, 10);
+    for (int k = 1; k <= m.settings.nsed; ++k) {
+        SCOPED_TRACE(k);
+        const size_t kk = static_cast<size_t>(k - 1);
+        const double gross = ledger.gross[kk];
+        const double imbalance = testing::open_class_imbalance(m, ledger, k);
+        EXPECT_GT(gross, 0.0);
+        EXPECT_LT(std::fabs(imbalance), 1e-4 * gross)
+            << "class " << k << " gained " << imbalance << " kg of a gross exchange " << gross
+            << " kg (brought in " << ledger.brought[kk] << " kg)";
+        const double drift = testing::bed_class_drift(m, ledger, k);
+        EXPECT_LT(std::fabs(drift), 1e-4 * ledger.bed_gross[kk]) << "bed drift " << drift;
+        ::testing::Test::RecordProperty("imbalance_of_gross_" + std::to_string(k),
+                                        testing::short_real(imbalance / gross));
+    }
 }
 
 }  // namespace

@@ -246,6 +246,7 @@ void make_sediment_case(Model& m, SedimentRiverBc river_bc, float u_west) {
     m.settings.sediment_river_bc = river_bc;
     m.sed.Ctk.resize(m.grid.NCELLSD, 1, 0.5f);
     m.sed.Ctkstar.resize(m.grid.NCELLSD, 1, 0.8f);
+    m.sed.Ctk1.resize(m.grid.NCELLSD, 1, 0.5f);
     m.sys.acoef.fill(1.0f);
     m.sys.sp.fill(0.0f);
     m.sys.su.fill(0.0f);
@@ -261,14 +262,18 @@ void make_sediment_case(Model& m, SedimentRiverBc river_bc, float u_west) {
     m.flow.u(cell_id(m, 1, 2)) = u_west;
 }
 
-TEST(SedimentMasking, DryCellHeldAtZeroAndItsNeighbourDoesNotFeedOnIt) {
+TEST(SedimentMasking, DryCellKeepsTheSedimentOfItsWaterAndItsNeighbourDoesNotFeedOnIt) {
     Model m;
     make_sediment_case(m, SedimentRiverBc::equilibrium, 0.0f);
-    mask_dry_sediment_coefficients(m, 1);
     const int dry = cell_id(m, 3, 2);
-    EXPECT_EQ(m.sed.Ctk(dry, 1), 0.0f);
+    // It fell dry in this step: 0.08 m of water of 2 kg/m3 at the start, 0.05 m now.
+    m.sed.Ctk1(dry, 1) = 2.0f;
+    m.flow.h_old(dry) = 0.08f;
+    m.flow.h(dry) = 0.05f;
+    mask_dry_sediment_coefficients(m, 1);
+    EXPECT_FLOAT_EQ(m.sed.Ctk(dry, 1), 0.08f * 2.0f / 0.05f);
     EXPECT_EQ(m.sys.sp(dry), -1.0f);
-    EXPECT_EQ(m.sys.su(dry), 0.0f);
+    EXPECT_EQ(m.sys.su(dry), m.sed.Ctk(dry, 1));
     for (int k = 1; k <= 6; ++k) EXPECT_EQ(m.sys.acoef(dry, k), 0.0f);
     const int west_of_dry = cell_id(m, 2, 2);
     EXPECT_EQ(m.sys.acoef(west_of_dry, 2), 0.0f);

@@ -6,12 +6,14 @@
 
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "coupling/wave_fields.h"
 #include "flow/boundary_lists.h"
 #include "run/card_file.h"
 #include "run/cell_connectivity.h"
+#include "support/case_names.h"
 #include "support/cell_grid_builders.h"
 #include "transport/sediment_step.h"
 #include "transport/transport_services.h"
@@ -226,6 +228,75 @@ TEST(BedLayers, SettledCompositionHoldsWhatEachClassExchanged) {
         }
     }
 }
+
+}  // namespace
+}  // namespace zan
+
+namespace zan {
+namespace {
+
+struct ExhaustedClassCase {
+    const char* what;
+    float change[3];  // bed change of each class in the step, in mixing-layer thicknesses
+};
+
+void PrintTo(const ExhaustedClassCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class ExhaustedClass : public ::testing::TestWithParam<ExhaustedClassCase> {};
+
+TEST_P(ExhaustedClass, LayersKeepEveryClassAndNoFractionGoesBelowZero) {
+    // A mixing layer of 10 % fine, 30 % medium and 60 % coarse sand over a layer 2 of 20, 30 and
+    // 50 %, and thirds below: the step takes more of the fine sand than the mixing layer and
+    // what its base uncovers hold, or the coarse sand laid down buries the old mixing layer
+    // while the fine sand is winnowed from it.
+    const ExhaustedClassCase& c = GetParam();
+    auto m = classes_model(1, {0.0001f, 0.0003f, 0.001f});
+    SedimentState& sed = m->sed;
+    const float d = mixing_layer_thickness(*m, 1);
+    const float top[3] = {0.1f, 0.3f, 0.6f}, second[3] = {0.2f, 0.3f, 0.5f};
+    sed.dlay1(1, 1) = d;
+    sed.dlay1(1, 2) = 0.05f;
+    sed.dzb(1) = 0.0f;
+    for (int k = 1; k <= 3; ++k) {
+        sed.pbk1(1, k, 1) = top[k - 1];
+        sed.pbk1(1, k, 2) = second[k - 1];
+        sed.pbk(1, k, 1) = top[k - 1];
+        sed.pbk(1, k, 2) = second[k - 1];
+        sed.dzbk(1, k) = c.change[k - 1] * d;
+        sed.dzb(1) += sed.dzbk(1, k);
+    }
+    settle_bed_composition(*m);
+    double sum1 = 0, sum2 = 0;
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_GE(sed.pbk(1, k, 1), 0.0f);
+        EXPECT_GE(sed.pbk(1, k, 2), 0.0f);
+        sum1 += sed.pbk(1, k, 1);
+        sum2 += sed.pbk(1, k, 2);
+        const double below = sed.pbk(1, k, m->sed_settings.nlay);
+        const double before = static_cast<double>(sed.pbk1(1, k, 1)) * sed.dlay1(1, 1) +
+                              static_cast<double>(sed.pbk1(1, k, 2)) * sed.dlay1(1, 2);
+        const double after = static_cast<double>(sed.pbk(1, k, 1)) * sed.dlay(1, 1) +
+                             static_cast<double>(sed.pbk(1, k, 2)) * sed.dlay(1, 2) +
+                             below * (static_cast<double>(sed.dzb(1)) - sed.dlay(1, 1) -
+                                      sed.dlay(1, 2) + sed.dlay1(1, 1) + sed.dlay1(1, 2));
+        EXPECT_NEAR(after - before, sed.dzbk(1, k), 1e-5 * d) << "d " << d;
+    }
+    EXPECT_NEAR(sum1, 1.0, 1e-6);
+    EXPECT_NEAR(sum2, 1.0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BedLayers, ExhaustedClass,
+    ::testing::Values(
+        ExhaustedClassCase{"fine sand taken five times its share of the mixing layer",
+                           {-0.5f, 0.0f, 0.0f}},
+        ExhaustedClassCase{"fine sand taken beyond all of layer 2 holds", {-1.5f, 0.0f, 0.0f}},
+        ExhaustedClassCase{"coarse sand laid down three layers thick over winnowed fine sand",
+                           {-0.05f, 0.0f, 3.0f}}),
+    testing::NameFromWords());
 
 }  // namespace
 }  // namespace zan

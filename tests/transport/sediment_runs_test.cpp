@@ -32,6 +32,7 @@
 #include "support/card_run.h"
 #include "support/temp_dir.h"
 #include "support/xmdf_fixture.h"
+#include "transport/sediment_step.h"
 #include "transport/transport_services.h"
 
 namespace zan {
@@ -383,19 +384,23 @@ TEST(SedimentRuns, ClosedBasinStirredByWindAndWavesKeepsItsSediment) {
             {"Wind/Curve", {0.0f, 24.0f}, {15.0f, 15.0f}, {225.0f, 225.0f}});
         Model m;
         double exchanged = 0;  // kg the water took up from the bed
-        run_case(m, basin,
-                 "HYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\nDURATION_RAMP 0.005\n"
-                 "WIND_INPUT_CURVE params.h5 \"Wind/Curve\"\nCALC_MORPH_DURING_RAMP ON\n"
-                 "CONSTANT_WAVE_HEIGHT 0.6\nCONSTANT_WAVE_PERIOD 4.0\n" +
-                     c.cards,
-                 [&](Model& model) {
-                     for (int i = 1; i <= model.grid.NCELLS; ++i) {
-                         exchanged +=
-                             static_cast<double>(model.grid.area(i)) * model.sed.aws(i) *
-                             (static_cast<double>(model.sed.Ctkstar(i, 1)) - model.sed.Ctk(i, 1)) *
-                             model.clock.dtime;
-                     }
-                 });
+        run_case(
+            m, basin,
+            "HYDRO_TIMESTEP 60.0\nDURATION_RUN 1.0\nDURATION_RAMP 0.005\n"
+            "WIND_INPUT_CURVE params.h5 \"Wind/Curve\"\nCALC_MORPH_DURING_RAMP ON\n"
+            "CONSTANT_WAVE_HEIGHT 0.6\nCONSTANT_WAVE_PERIOD 4.0\n" +
+                c.cards,
+            [&](Model& model) {
+                for (int i = 1; i <= model.grid.NCELLS; ++i) {
+                    // Where the bed's limit bound, the water took that limit.
+                    const double rate =
+                        model.sed.uptake_capped(i, 1) != 0
+                            ? static_cast<double>(class_uptake_rate(model, i, 1))
+                            : model.sed.aws(i) * (static_cast<double>(model.sed.Ctkstar(i, 1)) -
+                                                  model.sed.Ctk(i, 1));
+                    exchanged += static_cast<double>(model.grid.area(i)) * rate * model.clock.dtime;
+                }
+            });
         const SedimentBalance b = sediment_balance(m);
         EXPECT_GT(b.suspended, 0.0);
         EXPECT_LT(std::fabs(b.suspended + b.bed), c.tolerance * b.suspended)

@@ -167,17 +167,24 @@ TEST(SedimentStepPieces, HardBottomLimitsWhatTheStepCanErode) {
         sed.Ctk(n, 1) = 0.5f;
         sed.aws(n) = 0.01f;
     }
-    limit_capacity_at_hard_bottom(*m, 1);
-    const float per_m3 = 0.001f * 0.6f * 2650.0f / (60.0f * 0.01f);  // 2.65 kg/m3
-    EXPECT_NEAR(sed.Ctkstar(1, 1), 0.5f + per_m3, 1e-5f);
-    EXPECT_NEAR(sed.ctkpot(1, 1), 0.5f + per_m3, 1e-5f);
-    EXPECT_EQ(sed.Ctkstar(2, 1), 0.5f);  // at the hard bottom: no more than the water carries
-    EXPECT_EQ(sed.Ctkstar(3, 1), 5.0f);  // the limit does not bind
-    // The erosion the bed change makes from the limited capacity is the 1 mm layer.
-    sed.Ctk(1, 1) = 0.5f;
-    const float dz = m->settings.morph_accel_factor * 60.0f / (0.6f * 2650.0f) *
-                     (sed.Ctk(1, 1) - sed.Ctkstar(1, 1)) * sed.aws(1);
-    EXPECT_NEAR(dz, -0.001f, 1e-8f);  // within float rounding of the 1 mm
+    set_uptake_caps(*m, 1);
+    const float bed = 0.6f * 2650.0f;
+    EXPECT_NEAR(sed.uptake_cap(1, 1), 0.001f * bed, 1e-4f);  // the 1 mm layer, kg/m2
+    EXPECT_EQ(sed.uptake_cap(2, 1), 0.0f);                   // on the hard bottom: nothing
+    EXPECT_EQ(sed.uptake_capped(1, 1), 1);
+    EXPECT_EQ(sed.uptake_capped(2, 1), 1);
+    EXPECT_EQ(sed.uptake_capped(3, 1), 0);  // the limit does not bind
+    EXPECT_EQ(sed.Ctkstar(3, 1), 5.0f);
+    // Whatever the solve makes of the concentration, the bed change is the 1 mm layer, and none
+    // where the bed started on the hard bottom.
+    for (const float c : {0.0f, 0.5f, 3.0f}) {
+        for (int n = 1; n <= 3; ++n) sed.Ctk(n, 1) = c;
+        compute_bed_change(*m, 1);
+        EXPECT_NEAR(sed.dzb(1), -0.001f, 1e-8f);
+        EXPECT_EQ(sed.dzb(2), 0.0f);
+        const float per_step = m->settings.morph_accel_factor * 60.0f;
+        EXPECT_NEAR(class_uptake_rate(*m, 1, 1) * per_step, 0.001f * bed, 1e-4f);
+    }
 }
 
 // Sum of area times qbslope over the active cells, and the largest single term.
