@@ -194,7 +194,26 @@ TEST(Program, WaveOnlyRunWritesTheStartReportButNoEndReport) {
 // cannot be written there and why, before any input is read (here a card file naming a grid that
 // is not there); the run goes on to that input's own message. A run as root writes anywhere, so
 // the program is then run as the user nobody.
+// The others may search every folder above a path and run the file itself.
+bool others_may_run(const std::filesystem::path& file) {
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
+    for (std::filesystem::path p = file.parent_path(); !p.empty(); p = p.parent_path()) {
+        if (stat(p.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
+        if (p == p.root_path()) break;
+    }
+    return true;
+}
+
 TEST(Program, ReadOnlyFolderIsToldFirstThatTheRunLogCannotBeWritten) {
+    if (geteuid() == 0) {
+        if (std::system("command -v setpriv >/dev/null 2>&1") != 0) {
+            GTEST_SKIP() << "run as root without setpriv: the run cannot be made as nobody";
+        }
+        if (!others_may_run(std::filesystem::absolute(ZAN_BINARY))) {
+            GTEST_SKIP() << "run as root, and the user nobody may not run " << ZAN_BINARY;
+        }
+    }
     TempDir console_dir(false);
     std::filesystem::permissions(console_dir.path, std::filesystem::perms::all);
     TempDir dir;
