@@ -48,8 +48,7 @@ const char* interrupt_name(int signal_number) {
     }
 }
 
-void stop_interrupted_run(int signal_number, const std::string& where,
-                          const std::string& outputs) {
+void stop_interrupted_run(int signal_number, const std::string& where, const std::string& outputs) {
     const int status = 128 + signal_number;
     stop_program({free_line("Run interrupted by ", interrupt_name(signal_number)) + where,
                   outputs.empty() ? free_line("  The exit status is ", status)

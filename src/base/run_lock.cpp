@@ -54,7 +54,8 @@ std::string holder_text(const LockHolder& h) {
 // The descriptor still names the file of the lock's name: a run that ended removed the file it
 // held, and a run that opened it before then and locked it after holds a file nobody else sees.
 bool is_the_named_file(int fd) {
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (fstat(fd, &held) != 0 || stat(kRunLockName, &named) != 0) return false;
     return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }

@@ -5,8 +5,8 @@
 // where the check says so (returning at once at end of input), and exits with status 1. A run
 // interrupted by a signal ends here too, with the status 128 + the signal's number. A normal end
 // (the end of a flow run, or the wave model's end at its last spectrum record) exits with status 0
-// through `end_program` (128 + the signal's number when a signal came during the last step). Every end removes this run's lock of the run log. Nothing else in the
-// program calls exit.
+// through `end_program` (128 + the signal's number when a signal came during the last step). Every
+// end removes this run's lock of the run log. Nothing else in the program calls exit.
 #pragma once
 
 #include <string>

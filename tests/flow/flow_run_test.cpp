@@ -161,7 +161,8 @@ TEST(FlowRunDeathTest, SignalEndsTheRunAfterAStepUnlessThatStepWasTheLast) {
         EXPECT_NE(console.find(c.line), std::string::npos) << console;
         EXPECT_EQ(console.find(" ntime=    2"), std::string::npos);
         // The history receives a zone after every even step and one at the end of the run.
-        const bool history = testing::read_text_file("basin.his").find("zone t=") != std::string::npos;
+        const bool history =
+            testing::read_text_file("basin.his").find("zone t=") != std::string::npos;
         EXPECT_EQ(history, c.end_outputs);
     }
 }

@@ -1018,7 +1018,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {"*** diffraction coef akap > 4, reset to 4 ***",
                  " Wave record 1 computed: case index 1", " Wave record 6 computed: case index 6",
-                 " The spectrum file spec.in: 6 wave records computed", " END OF SIMULATION "},
+                 " The spectrum file spec.in: 6 wave records done", " END OF SIMULATION "},
                 0},
         Mistake{"second run started in the folder of a run going on",
                 kWave,
@@ -1254,8 +1254,9 @@ TEST_P(InterruptedWait, EndsAtOnceWithTheSignalsStatus) {
     ASSERT_TRUE(ended) << "still waiting ten seconds after Ctrl-C";
     ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
-    const std::string line = " Run interrupted by SIGINT while it waited for a line typed at the "
-                             "console\n   The exit status is 130\n";
+    const std::string line =
+        " Run interrupted by SIGINT while it waited for a line typed at the "
+        "console\n   The exit status is 130\n";
     const std::string console = read_text_file("console.txt");
     const std::string log = read_text_file(kRunLogName);
     EXPECT_EQ(console.substr(console.size() - std::min(console.size(), line.size())), line)
