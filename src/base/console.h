@@ -5,6 +5,7 @@
 // opens it by name for appending, writes its lines and closes it again.
 #pragma once
 
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,14 @@ void append_run_log(const std::string& line);
 void write_console_and_log(const std::vector<std::string>& lines);
 void write_console_and_log(const std::string& line);
 
-// Reads one line from standard input; returns at once at end of input (batch runs never hang).
+// Reads one line typed at the console into `line`, without its line end; false at the end of
+// input with nothing read (a batch run never hangs). From std::cin the line is read from standard
+// input a byte at a time, waiting in pselect with SIGINT and SIGTERM let through only there, so
+// that a signal while it waits (or just before) ends the run at once through the interrupt stop
+// (exit status 128 + the signal's number); any other stream is read with getline.
+bool read_typed_line(std::istream& in, std::string& line);
+
+// Waits for Enter at the console (read_typed_line); returns at once at end of input.
 void wait_for_enter();
 
 }  // namespace zan

@@ -5,6 +5,9 @@
 
 #include <csignal>
 
+#include "base/free_format.h"
+#include "base/stop.h"
+
 namespace zan {
 namespace {
 
@@ -22,7 +25,9 @@ void catch_interrupts() {
     action.sa_handler = note_interrupt;
     sigemptyset(&action.sa_mask);
     // SA_RESTART: a write to an output file interrupted by the signal goes on instead of failing
-    // half-way. SA_RESETHAND: the second signal takes its default action and ends the program.
+    // half-way; a wait for a line typed at the console is ended by the signal all the same
+    // (read_typed_line waits in pselect, which never restarts). SA_RESETHAND: the second signal
+    // takes its default action and ends the program.
     action.sa_flags = SA_RESTART | SA_RESETHAND;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
@@ -41,6 +46,14 @@ const char* interrupt_name(int signal_number) {
         default:
             return "a signal";
     }
+}
+
+void stop_interrupted_run(int signal_number, const std::string& where, const std::string& outputs) {
+    const int status = 128 + signal_number;
+    stop_program({free_line("Run interrupted by ", interrupt_name(signal_number)) + where,
+                  outputs.empty() ? free_line("  The exit status is ", status)
+                                  : free_line("  ", outputs, "; the exit status is ", status)},
+                 StopLog::console_and_log, StopWait::no_wait, status);
 }
 
 }  // namespace zan

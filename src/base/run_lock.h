@@ -1,11 +1,13 @@
 // The lock of the working directory's run log: one run at a time writes ZAN_DIAG.TXT there.
 //
-// The lock is the file ZAN_DIAG.LOCK beside the run log, created exclusively (it fails when the
-// file exists) and holding the process id and the host name of the run that holds it. It is
-// removed at every end of the run: its normal end, every stop and an interrupt (the stop routine
-// removes it). A lock left by a run that was killed (a crash, kill -9, a power cut) names a
-// process that no longer exists on this host: the next run removes it and takes the lock. A lock
-// of another host (a folder shared over a network) is never taken as stale.
+// The lock is the file ZAN_DIAG.LOCK beside the run log, held under an advisory lock (flock) from
+// the start of the run to its end, and holding the process id and the host name of the run that
+// holds it. The kernel drops the advisory lock at every end of the process, a crash or kill -9
+// included; the file is removed at every end that passes the stop routine (the normal end, every
+// stop and an interrupt). A file that no run holds locked was left by a run that was killed: the
+// next run takes it over in place, whatever process id it names. A file that names another host
+// (a folder shared over a network) is never taken as stale, as that host's locks may not be seen
+// here.
 #pragma once
 
 #include <string>

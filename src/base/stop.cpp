@@ -5,6 +5,8 @@
 #include <iostream>
 
 #include "base/console.h"
+#include "base/free_format.h"
+#include "base/interrupt.h"
 #include "base/run_lock.h"
 
 namespace zan {
@@ -24,6 +26,19 @@ void stop_program(const std::string& line, StopLog log, StopWait wait) {
 }
 
 void end_program() {
+    // A signal that came during the last step or record: the run has ended as it would have, and
+    // says so; its exit status still tells a calling script that it was interrupted.
+    const int signal_number = caught_interrupt();
+    if (signal_number != 0) {
+        write_console_and_log(
+            {free_line("Run interrupted by ", interrupt_name(signal_number),
+                       " during its last step or record: the run ended as it would have, its "
+                       "outputs whole"),
+             free_line("  The exit status is ", 128 + signal_number)});
+        std::cout.flush();
+        release_run_lock();
+        std::exit(128 + signal_number);
+    }
     std::cout.flush();
     release_run_lock();
     std::exit(0);

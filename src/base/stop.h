@@ -5,8 +5,8 @@
 // where the check says so (returning at once at end of input), and exits with status 1. A run
 // interrupted by a signal ends here too, with the status 128 + the signal's number. A normal end
 // (the end of a flow run, or the wave model's end at its last spectrum record) exits with status 0
-// through `end_program`. Every end removes this run's lock of the run log. Nothing else in the
-// program calls exit.
+// through `end_program` (128 + the signal's number when a signal came during the last step). Every
+// end removes this run's lock of the run log. Nothing else in the program calls exit.
 #pragma once
 
 #include <string>
@@ -25,7 +25,8 @@ enum class StopWait { no_wait, wait_for_enter };
                                int exit_status = 1);
 [[noreturn]] void stop_program(const std::string& line, StopLog log, StopWait wait);
 
-// Normal end of the run: flushes the console and exits with status 0.
+// Normal end of the run: flushes the console and exits with status 0, or, when a signal was noted
+// (it came during the last step or record), says so and exits with 128 + the signal's number.
 [[noreturn]] void end_program();
 
 }  // namespace zan

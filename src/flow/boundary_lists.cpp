@@ -24,6 +24,7 @@
 
 #include "base/free_format.h"
 #include "base/stop.h"
+#include "run/cell_connectivity.h"
 #include "run/model.h"
 
 namespace zan {
@@ -103,14 +104,9 @@ CrossShoreSide cross_shore_side(const CellGrid& g, const BoundaryLists& b,
         if (has_ghost_face(g, c, side)) t.cells.push_back(c);
     }
     if (t.cells.empty() || b.nwse < 1) return t;
-    const bool along_x = side % 2 == 1;
-    auto coord = [&](int c) { return along_x ? g.x(c) : g.y(c); };
-    int c_min = t.cells.front();
-    int c_max = t.cells.front();
-    for (int c : t.cells) {
-        if (coord(c) < coord(c_min)) c_min = c;
-        if (coord(c) > coord(c_max)) c_max = c;
-    }
+    const StringEnds ends = find_string_ends(g, t.cells, side % 2 == 1);
+    const int c_min = t.cells[ends.low];
+    const int c_max = t.cells[ends.high];
     for (int e = 1; e <= b.wse_ptr[static_cast<size_t>(b.nwse)]; ++e) {
         if (b.wse_cell(e) == c_min || b.wse_cell(e) == c_max) t.reaches_wse = true;
     }

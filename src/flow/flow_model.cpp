@@ -121,7 +121,8 @@ void run_flow_model(Model& model) {
     begin_time_loop(model.clock);
     while (time_loop_continues(model.clock)) {
         run_time_step(model);
-        stop_if_interrupted(model.clock);
+        // After the last step the run ends as it would have: its end-of-run outputs are due.
+        if (time_loop_continues(model.clock)) stop_if_interrupted(model.clock);
     }
     if (model.settings.global_tecplot_files) {
         write_tecplot_snapshot(model);

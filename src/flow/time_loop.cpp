@@ -55,12 +55,10 @@ void stop_if_interrupted(const FlowClock& c) {
     // ended one step length before the time of the next.
     const int steps = std::max(c.ntimet, c.nramp);
     const float hours = (c.time - c.dtime) / 3600.0f;
-    stop_program(
-        {free_line("Run interrupted by ", interrupt_name(signal_number), " after time step ",
-                   c.ntime - 1, " of ", steps, ", at model time ", hours, " hours"),
-         free_line("  The outputs hold the steps up to it; the exit status is ",
-                   128 + signal_number)},
-        StopLog::console_and_log, StopWait::no_wait, 128 + signal_number);
+    stop_interrupted_run(signal_number,
+                         free_line("after time step ", c.ntime - 1, " of ", steps,
+                                   ", at model time ", hours, " hours"),
+                         "The outputs hold the steps up to it");
 }
 
 std::string step_line(const FlowClock& c) {

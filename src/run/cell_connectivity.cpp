@@ -150,6 +150,20 @@ int grid_file_cell(const CellGrid& g, int c) {
     stop_program(lines, StopLog::console_and_log, StopWait::no_wait);
 }
 
+}  // namespace
+
+StringEnds find_string_ends(const CellGrid& g, const std::vector<int>& cells, bool along_x) {
+    auto coord = [&](size_t k) { return along_x ? g.x(cells[k]) : g.y(cells[k]); };
+    StringEnds ends;
+    for (size_t k = 1; k < cells.size(); ++k) {
+        if (coord(k) < coord(ends.low)) ends.low = k;
+        if (coord(k) > coord(ends.high)) ends.high = k;
+    }
+    return ends;
+}
+
+namespace {
+
 // One cross-shore string, entries first..last: finds its offshore end on a water-level string,
 // then orders the entries from that end by their coordinate along the string.
 void order_cross_shore_string(Model& model, int s, int first, int last) {
@@ -158,13 +172,13 @@ void order_cross_shore_string(Model& model, int s, int first, int last) {
 
     // Along x when the boundary faces are north or south, along y when east or west.
     const bool along_x = b.xsh_side((first + last) / 2) % 2 == 1;
+    std::vector<int> cells;
+    cells.reserve(static_cast<size_t>(last - first + 1));
+    for (int e = first; e <= last; ++e) cells.push_back(b.xsh_cell(e));
+    const StringEnds ends = find_string_ends(g, cells, along_x);
+    const int e_min = first + static_cast<int>(ends.low);
+    const int e_max = first + static_cast<int>(ends.high);
     auto coord = [&](int e) { return along_x ? g.x(b.xsh_cell(e)) : g.y(b.xsh_cell(e)); };
-    int e_min = first;
-    int e_max = first;
-    for (int e = first + 1; e <= last; ++e) {
-        if (coord(e) < coord(e_min)) e_min = e;
-        if (coord(e) > coord(e_max)) e_max = e;
-    }
 
     // The last match of the scan (strings in order, entries in order, the smallest-coordinate
     // end after the largest within one entry) decides the start.

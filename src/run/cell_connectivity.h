@@ -5,9 +5,23 @@
 // cross-shore strings.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 namespace zan {
 
+struct CellGrid;
 struct Model;
+
+// The two ends along the boundary of a string of boundary cells: the positions in `cells` of the
+// first cell of the smallest and of the first of the largest coordinate, along x for a string of
+// north or south faces, along y for east or west. A cross-shore string's offshore end is the one
+// that is a cell of a water-level string.
+struct StringEnds {
+    size_t low = 0;
+    size_t high = 0;
+};
+StringEnds find_string_ends(const CellGrid& g, const std::vector<int>& cells, bool along_x);
 
 // Reads x, y, cell_dx, cell_dy, ncface, nbcell, face_side (CellGrid) and the cells, sides and
 // string ends of BoundaryLists. Writes area (m2, every cell), mean_area, and for the active cells

@@ -34,7 +34,7 @@ std::string legacy_case_stem(const std::string& case_name) {
 void ask_case_name(Model& model, std::istream& in) {
     write_console({free_line(), free_line("Key in case name (up to 12 characters)")});
     std::string line;
-    if (!std::getline(in, line)) line.clear();
+    if (!read_typed_line(in, line)) line.clear();
     if (!line.empty() && line.back() == '\r') line.pop_back();
     size_t first = 0;
     while (first < line.size() && is_blank(line[first])) ++first;

@@ -199,6 +199,27 @@ void check_neighbour_links(const std::string& file_name, const std::vector<CellR
     }
 }
 
+// The centre of each record in the grid frame (m), as the grid keeps it: the offset from the origin
+// (the origin as the coupling uses it) is taken in double and rounded once; the turn by the grid
+// angle is then made in single precision.
+struct FrameCentre {
+    float x = 0, y = 0;
+};
+
+std::vector<FrameCentre> turn_into_grid_frame(const RunSettings& s,
+                                              const std::vector<CellRecord>& records) {
+    const float a = s.grid_angle * s.deg2rad;
+    const float sn = std::sin(a);
+    const float cs = std::cos(a);
+    std::vector<FrameCentre> centre(records.size());
+    for (size_t k = 0; k < records.size(); ++k) {
+        const float ex = static_cast<float>(records[k].x - static_cast<double>(s.grid_origin_x));
+        const float ey = static_cast<float>(records[k].y - static_cast<double>(s.grid_origin_y));
+        centre[k] = {cs * ex + sn * ey, -sn * ex + cs * ey};
+    }
+    return centre;
+}
+
 // The centres must agree with the neighbour entries: a neighbour named on a side lies on that
 // side. In the grid frame its centre is, for an east neighbour, (DX + its DX) / 2 east of the
 // cell's and within (DY + its DY) / 2 of it north or south (the two cells share a stretch of the
@@ -206,19 +227,10 @@ void check_neighbour_links(const std::string& file_name, const std::vector<CellR
 // and less than that overlap along it take every grid of rectangles (and coordinates rounded to a
 // few decimals) and refuse centres on another side: a file with its X and Y columns swapped puts
 // every east neighbour due north, a wrong grid angle turns them all.
-void check_neighbour_sides(const std::string& file_name, float grid_angle, double origin_x,
-                           double origin_y, const std::vector<CellRecord>& records) {
+void check_neighbour_sides(const std::string& file_name, float grid_angle,
+                           const std::vector<FrameCentre>& centre,
+                           const std::vector<CellRecord>& records) {
     static constexpr const char* side_name[5] = {"", "north", "east", "south", "west"};
-    const double a = static_cast<double>(grid_angle) * 3.14159265358979323846 / 180.0;
-    const double cs = std::cos(a), sn = std::sin(a);
-    struct Centre {
-        double x, y;
-    };
-    std::vector<Centre> centre(records.size());
-    for (size_t k = 0; k < records.size(); ++k) {
-        const double ex = records[k].x - origin_x, ey = records[k].y - origin_y;
-        centre[k] = {cs * ex + sn * ey, -sn * ex + cs * ey};
-    }
     const int nrec = static_cast<int>(records.size());
     for (int k = 1; k <= nrec; ++k) {
         const CellRecord& r = records[static_cast<size_t>(k - 1)];
@@ -231,10 +243,10 @@ void check_neighbour_sides(const std::string& file_name, float grid_angle, doubl
             const int side = q / 2 + 1;
             const bool across_x = side == 2 || side == 4;  // east and west faces run along y
             const double sign = (side == 1 || side == 2) ? 1.0 : -1.0;
-            const double dx =
-                centre[static_cast<size_t>(e - 1)].x - centre[static_cast<size_t>(k - 1)].x;
-            const double dy =
-                centre[static_cast<size_t>(e - 1)].y - centre[static_cast<size_t>(k - 1)].y;
+            const double dx = static_cast<double>(centre[static_cast<size_t>(e - 1)].x) -
+                              centre[static_cast<size_t>(k - 1)].x;
+            const double dy = static_cast<double>(centre[static_cast<size_t>(e - 1)].y) -
+                              centre[static_cast<size_t>(k - 1)].y;
             const double across = sign * (across_x ? dx : dy);
             const double along = across_x ? dy : dx;
             const double gap = 0.5 * (across_x ? static_cast<double>(r.dx) + n.dx
@@ -318,7 +330,8 @@ void read_telescoping_grid(Model& model) {
                          StopLog::console_only, StopWait::no_wait);
         }
     }
-    check_neighbour_sides(file_name, s.grid_angle, s.grid_origin_x, s.grid_origin_y, rec);
+    const std::vector<FrameCentre> centre = turn_into_grid_frame(s, rec);
+    check_neighbour_sides(file_name, s.grid_angle, centre, rec);
     g.NCELLSD = g.NCELLS + nghost;
     write_console(free_line("Active Ocean Cells = ", g.NCELLS));
     write_console(free_line("Ghost cells = ", g.NCELLSD - g.NCELLS));
@@ -331,9 +344,6 @@ void read_telescoping_grid(Model& model) {
     g.fx.fill(0.0f);
     g.ncface.fill(0);
 
-    const float a = s.grid_angle * s.deg2rad;
-    const float sn = std::sin(a);
-    const float cs = std::cos(a);
     std::vector<int> record_of(static_cast<size_t>(g.NCELLS + 1), 0);
     int ghost = 0;
     for (int k = 1; k <= nrec; ++k) {
@@ -344,12 +354,8 @@ void read_telescoping_grid(Model& model) {
         g.cell_dx(c) = r.dx;
         g.cell_dy(c) = r.dy;
         g.zb(c) = -r.depth;
-        // The offset from the origin (the origin as the coupling uses it) is taken in double and
-        // rounded once; the turn into the grid frame is then made in single precision.
-        const float ex = static_cast<float>(r.x - static_cast<double>(s.grid_origin_x));
-        const float ey = static_cast<float>(r.y - static_cast<double>(s.grid_origin_y));
-        g.x(c) = cs * ex + sn * ey;
-        g.y(c) = -sn * ex + cs * ey;
+        g.x(c) = centre[static_cast<size_t>(k - 1)].x;
+        g.y(c) = centre[static_cast<size_t>(k - 1)].y;
 
         for (int q = 0; q < 8; ++q) {
             if (!active_entry(r.nb[q])) continue;

@@ -185,10 +185,7 @@ void stop_if_interrupted(const Model& m) {
                                 m.wave_files.spectrum.file_name)
                     : free_line("after wave record ", c.itms, " (case index ", c.case_index,
                                 ") of the spectrum file ", m.wave_files.spectrum.file_name);
-    stop_program({free_line("Run interrupted by ", interrupt_name(signal_number)) + where,
-                  free_line("  The outputs hold the records up to it; the exit status is ",
-                            128 + signal_number)},
-                 StopLog::console_and_log, StopWait::no_wait, 128 + signal_number);
+    stop_interrupted_run(signal_number, where, "The outputs hold the records up to it");
 }
 
 // A wave-only run says, on the console and in its log, every record it has written.

@@ -466,9 +466,9 @@ SpectrumRead read_further_point(Model& m, int p, Array2<float>& spec) {
 void end_wave_run(Model& m) {
     const int records = m.wave_case.itms - 1;
     show_continue_prompt();
-    write_console_and_log(
-        free_line("The spectrum file ", m.wave_files.spectrum.file_name, ": ", records,
-                  records == 1 ? " wave record computed" : " wave records computed"));
+    write_console_and_log(free_line("The spectrum file ", m.wave_files.spectrum.file_name, ": ",
+                                    records,
+                                    records == 1 ? " wave record done" : " wave records done"));
     report_run_end(m.log);
     end_program();
 }

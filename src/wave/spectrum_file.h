@@ -49,8 +49,9 @@ SpectrumRead read_case_spectrum(Model& m);
 SpectrumRead read_further_point(Model& m, int p, Array2<float>& spec);
 
 // The end of the run at the end of the spectrum file between records (and of a nested run at its
-// second case): the continue prompt, the number of records computed and the end report with the
-// processor and wall-clock times (console and run log), exit status 0.
+// second case): the continue prompt, the number of records done (computed or calm) and the end
+// report with the processor and wall-clock times (console and run log), exit status 0 (128 + the
+// signal's number when a signal came during the last record: end_program).
 [[noreturn]] void end_wave_run(Model& m);
 
 }  // namespace zan

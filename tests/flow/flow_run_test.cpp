@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <string>
 
+#include "base/interrupt.h"
+#include "base/stop.h"
 #include "flow/flow_model.h"
 #include "run/model.h"
 #include "support/case_names.h"
@@ -111,6 +114,56 @@ TEST(FlowRun, BoundaryLevelIsTakenAtTheTimeOfTheStepAndFillsTheBasin) {
         if (m.flow.wetflag(c) == 1) {
             EXPECT_NEAR(m.flow.zs(c), 0.054f, 0.003f) << c;
         }
+    }
+}
+
+// Ctrl-C noted by the end of a step (raised here before the run, so that it is there when the first
+// step ends): a run with steps to go stops after that step, naming it; a run of one step has done
+// every step, writes its end-of-run Tecplot snapshot and history zone, and ends as it would have,
+// saying that the signal came during its last step, with the signal's exit status.
+TEST(FlowRunDeathTest, SignalEndsTheRunAfterAStepUnlessThatStepWasTheLast) {
+    struct SignalCase {
+        const char* what;
+        const char* duration;
+        const char* line;
+        bool end_outputs;
+    };
+    const SignalCase cases[] = {
+        {"three steps", "DURATION_RUN 0.05\n", " Run interrupted by SIGINT after time step 1 of 3",
+         false},
+        {"one step", "DURATION_RUN 0.02\n",
+         " Run interrupted by SIGINT during its last step or record: the run ended as it would "
+         "have, its outputs whole",
+         true},
+    };
+    for (const SignalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TempDir dir;
+        write_basin_files();
+        testing::write_text_file(
+            "basin.zancards",
+            basin_cards(std::string(c.duration) + "DURATION_RAMP 0.0\nGLOBAL_TECPLOT_FILES ON\n"));
+        EXPECT_EXIT(
+            {
+                std::freopen("/dev/null", "r", stdin);
+                std::freopen("console.txt", "w", stdout);
+                catch_interrupts();
+                std::raise(SIGINT);
+                Model m;
+                m.run.run_mode = RunMode::flow_only;
+                m.run.card_mode = true;
+                m.run.card_file = "basin.zancards";
+                run_flow_model(m);
+                end_program();
+            },
+            ::testing::ExitedWithCode(128 + SIGINT), "");
+        const std::string console = testing::read_text_file("console.txt");
+        EXPECT_NE(console.find(c.line), std::string::npos) << console;
+        EXPECT_EQ(console.find(" ntime=    2"), std::string::npos);
+        // The history receives a zone after every even step and one at the end of the run.
+        const bool history =
+            testing::read_text_file("basin.his").find("zone t=") != std::string::npos;
+        EXPECT_EQ(history, c.end_outputs);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "legacy_case.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
@@ -167,11 +170,22 @@ void write_case_file(const std::string& stem, const std::string& ext, const std:
 
 namespace {
 
+// Standard input (the descriptor the program reads the console from) taken from a nameless
+// temporary file holding the typed text for the life of the object, then given back.
 struct StdinFrom {
-    std::istringstream text;
-    std::streambuf* old;
-    explicit StdinFrom(const std::string& s) : text(s), old(std::cin.rdbuf(text.rdbuf())) {}
-    ~StdinFrom() { std::cin.rdbuf(old); }
+    std::FILE* typed = nullptr;
+    int saved = -1;
+    explicit StdinFrom(const std::string& s) : typed(std::tmpfile()), saved(dup(STDIN_FILENO)) {
+        std::fputs(s.c_str(), typed);
+        std::fflush(typed);
+        std::rewind(typed);
+        dup2(fileno(typed), STDIN_FILENO);
+    }
+    ~StdinFrom() {
+        dup2(saved, STDIN_FILENO);
+        close(saved);
+        std::fclose(typed);
+    }
 };
 
 void set_legacy_mode(Model& model, RunMode mode) {

@@ -312,6 +312,7 @@ TEST(TelescopingGridDeath, FilesThatDoNotDescribeAGridStopWithTheirMessage) {
         Model model;
         if (c.text) write_text_file("grid.tel", c.text);
         model.settings.telescoping_file = "grid.tel";
+        model.settings.deg2rad = 0.017453292f;  // as the card defaults set it
         EXPECT_EXIT(
             {
                 testing::console_to_stderr();

@@ -5,11 +5,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "base/console.h"
+#include "base/run_lock.h"
 #include "run/cell_grid.h"
 #include "run/command_line.h"
 #include "run/model.h"
@@ -86,6 +90,45 @@ TEST(RunLogDeathTest, FileOfTheLogsNameThatIsNoLogIsLeftAsItWas) {
     EXPECT_EQ(read_text_file(kRunLogName).rfind(" \n *****", 0), 0u);
 }
 
+// Runs started together on a stale lock file (left by a killed run): exactly one takes it, each
+// of the others is refused as long as that one runs.
+TEST(RunLogLock, RunsStartedTogetherOnAStaleLockLetOneIn) {
+    TempDir dir;
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    write_text_file(kRunLockName, "zan run log lock\n999999999 " + std::string(host) + "\n");
+    constexpr int kRuns = 6;
+    int start[2], answers[2];
+    ASSERT_EQ(pipe(start), 0);
+    ASSERT_EQ(pipe(answers), 0);
+    pid_t runs[kRuns];
+    for (pid_t& run : runs) {
+        run = fork();
+        ASSERT_GE(run, 0);
+        if (run == 0) {
+            char go = 0;
+            close(start[1]);
+            if (read(start[0], &go, 1) != 1) _exit(2);
+            const char taken = take_run_lock().take == RunLockTake::taken ? 't' : 'h';
+            if (write(answers[1], &taken, 1) != 1) _exit(2);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            _exit(0);
+        }
+    }
+    close(start[0]);
+    close(answers[1]);
+    const std::string go(kRuns, 'g');
+    ASSERT_EQ(write(start[1], go.data(), go.size()), static_cast<ssize_t>(go.size()));
+    std::string taken;
+    char c = 0;
+    while (read(answers[0], &c, 1) == 1) taken += c;
+    for (const pid_t run : runs) waitpid(run, nullptr, 0);
+    close(start[1]);
+    close(answers[0]);
+    ASSERT_EQ(taken.size(), static_cast<size_t>(kRuns));
+    EXPECT_EQ(std::count(taken.begin(), taken.end(), 't'), 1) << taken;
+}
+
 TEST(RunLog, ElapsedTimeSplitsIntoHoursMinutesAndWholeSeconds) {
     EXPECT_EQ(elapsed_time_line("  - CPU time: ", 2 * 3600 + 3 * 60 + 4.6),
               "  - CPU time: 2 hrs, 3 min, 4 s");
@@ -151,7 +194,26 @@ TEST(Program, WaveOnlyRunWritesTheStartReportButNoEndReport) {
 // cannot be written there and why, before any input is read (here a card file naming a grid that
 // is not there); the run goes on to that input's own message. A run as root writes anywhere, so
 // the program is then run as the user nobody.
+// The others may search every folder above a path and run the file itself.
+bool others_may_run(const std::filesystem::path& file) {
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
+    for (std::filesystem::path p = file.parent_path(); !p.empty(); p = p.parent_path()) {
+        if (stat(p.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) return false;
+        if (p == p.root_path()) break;
+    }
+    return true;
+}
+
 TEST(Program, ReadOnlyFolderIsToldFirstThatTheRunLogCannotBeWritten) {
+    if (geteuid() == 0) {
+        if (std::system("command -v setpriv >/dev/null 2>&1") != 0) {
+            GTEST_SKIP() << "run as root without setpriv: the run cannot be made as nobody";
+        }
+        if (!others_may_run(std::filesystem::absolute(ZAN_BINARY))) {
+            GTEST_SKIP() << "run as root, and the user nobody may not run " << ZAN_BINARY;
+        }
+    }
     TempDir console_dir(false);
     std::filesystem::permissions(console_dir.path, std::filesystem::perms::all);
     TempDir dir;

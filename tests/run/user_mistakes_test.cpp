@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,13 +205,18 @@ void use_telescoping_grid(bool swapped) {
     replace_in_file("case.zancards", "GRID_FILE grid.h5", "TELESCOPING grid.tel");
 }
 
-// A lock of the run log in the working directory held by this (living) test process, and the log
-// of its run: another run going in the folder.
+// A lock of the run log in the working directory held by this test process (its advisory lock
+// taken as a run takes it), and the log of its run: another run going in the folder. The
+// descriptor stays open, and the lock held, to the end of the test program; the folder goes with
+// the test case.
 void hold_run_log_lock() {
     char host[256] = {};
     gethostname(host, sizeof host - 1);
     write_text_file("ZAN_DIAG.LOCK",
                     "zan run log lock\n" + std::to_string(getpid()) + " " + host + "\n");
+    const int fd = open("ZAN_DIAG.LOCK", O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
     write_text_file(kRunLogName, " \n " + std::string(55, '*') + "\n another run\n");
 }
 
@@ -1012,7 +1018,7 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 {"*** diffraction coef akap > 4, reset to 4 ***",
                  " Wave record 1 computed: case index 1", " Wave record 6 computed: case index 6",
-                 " The spectrum file spec.in: 6 wave records computed", " END OF SIMULATION "},
+                 " The spectrum file spec.in: 6 wave records done", " END OF SIMULATION "},
                 0},
         Mistake{"second run started in the folder of a run going on",
                 kWave,
@@ -1193,8 +1199,86 @@ INSTANTIATE_TEST_SUITE_P(
                                    " Run interrupted by SIGTERM after wave record "}),
     testing::NameFromWords());
 
-// A lock left by a run that was killed names a process that is gone: the next run takes the
-// folder, runs as a run without it does and leaves no lock behind.
+// Ctrl-C while the run waits for a line typed at the console (the console is a pipe that stays
+// open, as a terminal does): the wait ends at once through the interrupt stop, with the line that
+// says so at the end of the console and the run log, the exit status 128 + 2 and no lock left;
+// no second Ctrl-C is needed.
+struct ConsoleWait {
+    const char* what;
+    const char* arguments;
+    std::function<void()> spoil;
+    const char* waiting;  // the console's text when the run waits
+};
+
+class InterruptedWait : public ::testing::TestWithParam<ConsoleWait> {};
+
+TEST_P(InterruptedWait, EndsAtOnceWithTheSignalsStatus) {
+    const ConsoleWait& c = GetParam();
+    testing::TempDir dir;
+    testing::write_coupled_beach(small_beach());
+    c.spoil();
+    int typed[2];
+    ASSERT_EQ(pipe(typed), 0);
+    const std::string command = std::string(ZAN_BINARY) + " " + c.arguments;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const int out = open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(typed[0], 0);
+        close(typed[1]);
+        dup2(out, 1);
+        dup2(out, 2);
+        execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(typed[0]);
+    bool waiting = false;
+    for (int k = 0; k < 6000 && !waiting; ++k) {  // up to a minute
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        waiting = read_text_file("console.txt").find(c.waiting) != std::string::npos;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // into the read
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    int status = 0;
+    bool ended = false;
+    for (int k = 0; k < 1000 && !ended; ++k) {  // up to ten seconds
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    close(typed[1]);
+    ASSERT_TRUE(waiting) << read_text_file("console.txt");
+    ASSERT_TRUE(ended) << "still waiting ten seconds after Ctrl-C";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGINT);
+    const std::string line =
+        " Run interrupted by SIGINT while it waited for a line typed at the "
+        "console\n   The exit status is 130\n";
+    const std::string console = read_text_file("console.txt");
+    const std::string log = read_text_file(kRunLogName);
+    EXPECT_EQ(console.substr(console.size() - std::min(console.size(), line.size())), line)
+        << console;
+    EXPECT_EQ(log.substr(log.size() - std::min(log.size(), line.size())), line) << log;
+    EXPECT_FALSE(std::filesystem::exists("ZAN_DIAG.LOCK"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, InterruptedWait,
+    ::testing::Values(
+        ConsoleWait{"warning of a small time step", kFlow,
+                    [] { append_to_file("case.zancards", "HYDRO_TIMESTEP 30.0\n"); },
+                    "WARNING: Extremely small time step"},
+        ConsoleWait{"stop that waits for Enter", "nothere.zancards", [] {}, "does not exist"},
+        ConsoleWait{"legacy case name", "INPUT/pair.flp",
+                    [] { use_legacy_wind_stations("0.0 0.0 0.0\n", 1); }, "Key in case name"}),
+    testing::NameFromWords());
+
+// A lock file left by a run that was killed is held by no run: the next run takes the folder,
+// runs as a run without it does and leaves no lock behind, whether the process it names is gone
+// or its number now belongs to a living process (here this test's).
 TEST(RunLogLock, LeftByAKilledRunIsTakenOver) {
     testing::TempDir dir;
     testing::write_coupled_beach(small_beach());
@@ -1204,11 +1288,14 @@ TEST(RunLogLock, LeftByAKilledRunIsTakenOver) {
     ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
     char host[256] = {};
     gethostname(host, sizeof host - 1);
-    write_text_file("ZAN_DIAG.LOCK",
-                    "zan run log lock\n" + std::to_string(gone) + " " + host + "\n");
-    EXPECT_EQ(testing::run_zan(kWave), 0) << read_text_file("console.txt");
-    EXPECT_FALSE(std::filesystem::exists("ZAN_DIAG.LOCK"));
-    EXPECT_NE(read_text_file(kRunLogName).find(" END OF SIMULATION "), std::string::npos);
+    for (const pid_t named : {gone, getpid()}) {
+        SCOPED_TRACE(named == gone ? "a process that is gone" : "a living process");
+        write_text_file("ZAN_DIAG.LOCK",
+                        "zan run log lock\n" + std::to_string(named) + " " + host + "\n");
+        EXPECT_EQ(testing::run_zan(kWave), 0) << read_text_file("console.txt");
+        EXPECT_FALSE(std::filesystem::exists("ZAN_DIAG.LOCK"));
+        EXPECT_NE(read_text_file(kRunLogName).find(" END OF SIMULATION "), std::string::npos);
+    }
     // The lock of another host is never taken as stale: its process cannot be looked for here.
     write_text_file("ZAN_DIAG.LOCK",
                     "zan run log lock\n" + std::to_string(gone) + " another-host-" + host + "\n");

@@ -91,7 +91,7 @@ TEST(SpectrumFile, EndInsideARecordIsToldFromTheEndBetweenRecords) {
             EXPECT_EQ(m->wave_case.case_index, 7);
         }
     }
-    // The end between records: the prompt, the records computed, the end report.
+    // The end between records: the prompt, the records done, the end report.
     TempDir dir;
     write_single_point_spectrum("spec.in", 4, 3, 2);
     auto m = spectrum_model(0);
@@ -99,18 +99,17 @@ TEST(SpectrumFile, EndInsideARecordIsToldFromTheEndBetweenRecords) {
     std::string console;
     ZAN_EXPECT_EXIT_CONSOLE(end_wave_run(*m), 0, console);
     EXPECT_EQ(console.rfind(" Press <RETURN> to continue...\n"
-                            " The spectrum file spec.in: 2 wave records computed\n"
+                            " The spectrum file spec.in: 2 wave records done\n"
                             " *******************\n"
                             " END OF SIMULATION \n  - CPU time: ",
                             0),
               0u)
         << console;
     const std::string log = read_text_file(kRunLogName);
-    EXPECT_EQ(
-        log.rfind(" The spectrum file spec.in: 2 wave records computed\n *******************\n"
-                  " END OF SIMULATION \n",
-                  0),
-        0u)
+    EXPECT_EQ(log.rfind(" The spectrum file spec.in: 2 wave records done\n *******************\n"
+                        " END OF SIMULATION \n",
+                        0),
+              0u)
         << log;
 }
 
