@@ -9,6 +9,8 @@
 // The river's discharge enters in full and leaves at the mouth; under the tide the flume, 5 km
 // against a tidal wave about 440 km long, rises and falls as one, its head within a few
 // hundredths of the tide's range of its mouth (the quarter-wave gain 1 / cos(k L) is 1.005).
+// Under the tide the closed head's cell has one wet neighbour only; with a river there, the
+// river's ghost is a second one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
