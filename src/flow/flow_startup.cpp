@@ -96,7 +96,7 @@ void warn_dry_river_strings(const Model& model) {
         const std::string why =
             held > model.settings.hmin
                 ? free_line("         Its cells hold up to ", held,
-                            " m of water but have fewer than two wet neighbours each")
+                            " m of water but no wet neighbour in the grid")
                 : free_line("         The deepest of its cells lies ", deepest,
                             " m below the datum; the grid's depths are positive below the datum");
         write_console_and_log(

@@ -1,10 +1,10 @@
 // Wetting and drying. A cell is wet when its total depth p/grav - zb exceeds the drying depth
-// hmin; a wet cell only stays wet when it has at least two wet neighbours and, unless it holds
-// more than 0.3 m or carries a river's water, belongs along each grid direction to a run of at
-// least three wet cells. Cells that have just become wet take the mean velocity (damped by
-// 1/1.25) and eddy viscosity of their wet neighbours. For the mixing-length model the distance of
-// every active cell to the nearest dry cell is measured, less half the size of that dry cell (the
-// distance to its face).
+// hmin; a wet cell only stays wet when it has at least two wet neighbours and belongs along each
+// grid direction to a run of at least three wet cells, unless it holds more than 0.3 m or
+// carries a river's water: such a cell stays wet while one of its active neighbours is wet. Cells
+// that have just become wet take the mean velocity (damped by 1/1.25) and eddy viscosity of their
+// wet neighbours. For the mixing-length model the distance of every active cell to the nearest dry
+// cell is measured, less half the size of that dry cell (the distance to its face).
 #include "flow/wet_dry.h"
 
 #include <algorithm>
@@ -52,14 +52,14 @@ bool too_narrow_to_stay_wet(const CellGrid& g, const Array1<int>& wet, int c) {
            near[4] + far[2] == 0;
 }
 
-// An isolated wet cell: fewer than two wet neighbours, or no faces at all.
-bool isolated(const CellGrid& g, const Array1<int>& wet, int c) {
-    int sum = 0;
+// A wet cell with no wet active neighbour (ghosts do not count), or no faces at all: a pool
+// cut off from the rest of the water.
+bool has_no_wet_active_neighbour(const CellGrid& g, const Array1<int>& wet, int c) {
     for (int k = 1; k <= g.ncface(c); ++k) {
         const int n = g.nbcell(c, k);
-        if (n >= 1) sum += wet(n);
+        if (n >= 1 && n <= g.NCELLS && wet(n) == 1) return false;
     }
-    return g.ncface(c) == 0 || sum <= 1;
+    return true;
 }
 
 // Depth above which a wet cell is kept out of the strip tests, m: a channel or creek of water
@@ -68,7 +68,10 @@ constexpr float kStripRuleDepth = 0.3f;
 
 // The passes of the strip rule over the active cells, in place (later cells of a pass see the
 // cells dried before them). A cell deeper than kStripRuleDepth, or marked in keep (when given),
-// dries only as an isolated cell.
+// dries only when none of its active neighbours is wet. One wet neighbour is enough to keep
+// such a cell: the closed end of a channel one cell wide, or a cell beside a reach the rule has
+// cut, exchanges its water through that face. (For the cells the strip tests take, a single wet
+// neighbour lies along one grid direction only, and the test of both directions dries the cell.)
 void dry_narrow_strips(Model& model, const std::vector<int>* keep) {
     const CellGrid& g = model.grid;
     Array1<int>& wet = model.flow.wetflag;
@@ -78,7 +81,8 @@ void dry_narrow_strips(Model& model, const std::vector<int>* keep) {
             if (wet(c) != 1) continue;
             const bool kept = (keep != nullptr && (*keep)[static_cast<size_t>(c)] != 0) ||
                               model.flow.h(c) > kStripRuleDepth;
-            const bool dries = kept ? isolated(g, wet, c) : too_narrow_to_stay_wet(g, wet, c);
+            const bool dries =
+                kept ? has_no_wet_active_neighbour(g, wet, c) : too_narrow_to_stay_wet(g, wet, c);
             if (dries) wet(c) = 0;
         }
     }
@@ -91,7 +95,7 @@ std::string river_string_path(const Model& model, int k) {
 }
 
 // Once per river string: a cell of it that holds more than the drying depth and is dried all
-// the same (an isolated cell), whose share of the inflow does not enter while it is dry.
+// the same (no wet active neighbour), whose share of the inflow does not enter while it is dry.
 void warn_dried_river_cells(Model& model) {
     const BoundaryLists& b = model.bnd_lists;
     const CellGrid& g = model.grid;
@@ -109,14 +113,13 @@ void warn_dried_river_cells(Model& model) {
             warned[static_cast<size_t>(k - 1)] = 1;
             const bool cartesian = c <= g.cell_i.size() && c <= g.cell_j.size();
             write_console_and_log(
-                {free_line("WARNING: Cell ", c, cartesian ? " (column " : "",
-                           cartesian ? g.cell_i(c) : 0, cartesian ? ", row " : "",
-                           cartesian ? g.cell_j(c) : 0, cartesian ? ")" : "",
-                           " of flux cell string No. ", k, " (", river_string_path(model, k),
-                           ") holds ", depth, " m but is dried at ", model.clock.time / 3600.0f,
-                           " h: fewer than two of its"),
-                 free_line("         neighbours are wet; its share of the river does not enter "
-                           "while it is dry (warned once for the string)")});
+                {free_line(
+                     "WARNING: Cell ", c, cartesian ? " (column " : "", cartesian ? g.cell_i(c) : 0,
+                     cartesian ? ", row " : "", cartesian ? g.cell_j(c) : 0, cartesian ? ")" : "",
+                     " of flux cell string No. ", k, " (", river_string_path(model, k), ") holds ",
+                     depth, " m but is dried at ", model.clock.time / 3600.0f, " h: none of its"),
+                 free_line("         neighbours in the grid is wet; its share of the river does "
+                           "not enter while it is dry (warned once for the string)")});
             break;
         }
     }
@@ -298,9 +301,9 @@ void update_wet_dry(Model& model) {
     // A river must enter: where the rule has dried a cell that carries a river's water (a cell
     // of the string, or one joined to it through cells the rule dried or kept in a strip
     // narrower than three cells, up to water wide enough to keep), the passes run again from the
-    // wet flags by depth with those cells drying as isolated cells only, so that a narrow channel
-    // keeps its water until the tide or the river itself lets it fall dry. Elsewhere, and where no
-    // such cell was dried, the rule stands.
+    // wet flags by depth with those cells drying only when no active neighbour is wet, so that a
+    // narrow channel keeps its water until the tide or the river itself lets it fall dry.
+    // Elsewhere, and where no such cell was dried, the rule stands.
     const bool rivers = bl.nriver > 0;
     if (rivers) {
         RiverChannelWork& w = model.river_channels;

@@ -36,10 +36,11 @@ struct RiverChannelWork {
 // Depth h := max(hmin, p/grav - zb) and wet flag of every cell; land ghosts dry; isolated wet
 // cells (fewer than two wet neighbours) dried, and wet strips narrower than three cells dried
 // where their cells hold 0.3 m or less (four passes): a cell holding more than 0.3 m, anywhere,
-// dries only by depth or as an isolated cell, so a tidal creek two cells wide stays wet while
-// it holds more than 0.3 m and is dried with its strip once it holds less. The cells of a river
-// string and the narrow channel that carries its water also dry only as isolated cells, at any
-// depth above hmin (a river cell the rule dries while it holds water is warned of, once per
+// dries only by depth or when none of its active neighbours is wet, so a tidal creek one or two
+// cells wide, or a flume one cell wide closed at its ends, stays wet while it holds more than
+// 0.3 m, and a creek is dried with its strip once it holds less. The cells of a river string and
+// the narrow channel that carries its water also dry only when no active neighbour is wet, at
+// any depth above hmin (a river cell the rule dries while it holds water is warned of, once per
 // string); iwet2dry marks;
 // velocity and eddy viscosity of newly wet cells from their neighbours (five passes); wetfac := 1;
 // with the mixing-length model the distance dist_dry (m) of every active cell to the nearest dry

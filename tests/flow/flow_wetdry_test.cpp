@@ -62,9 +62,8 @@ TEST(WetDry, SingleWetCellAmongDryCellsIsDried) {
 
 // A channel running along y between dry columns: `width` wet columns starting at column 3,
 // holding `depth` m. A strip narrower than three cells dries where it is shallow, the thin edge
-// of a front; one deeper than 0.3 m is a channel and keeps its water. A channel one cell wide
-// and closed at its ends dries all the same: its end cells have one wet neighbour each, and the
-// pass unzips it from there.
+// of a front; one deeper than 0.3 m is a channel and keeps its water, also where it is one cell
+// wide and closed at its ends (its end cells have one wet neighbour each).
 struct ChannelCase {
     const char* what;
     int width;
@@ -92,7 +91,8 @@ TEST_P(ChannelAcrossX, ShallowStripNarrowerThanThreeCellsIsDried) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, ChannelAcrossX,
-                         ::testing::Values(ChannelCase{"one cell", 1, 1.0f, false},
+                         ::testing::Values(ChannelCase{"one cell 0.3 m deep", 1, 0.3f, false},
+                                           ChannelCase{"one cell 1 m deep", 1, 1.0f, true},
                                            ChannelCase{"two cells 0.3 m deep", 2, 0.3f, false},
                                            ChannelCase{"two cells 1 m deep", 2, 1.0f, true},
                                            ChannelCase{"three cells", 3, 0.2f, true},

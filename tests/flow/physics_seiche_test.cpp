@@ -39,6 +39,7 @@ struct SeicheMeasure {
     double period = 0;       // s, from the spacing of the mode's extremes
     double height_loss = 0;  // fraction of the mode's height lost a period
     int extremes = 0;
+    int dry_cell_steps = 0;  // cells found dry, summed over the records
 };
 
 // Least-squares slope of y against x.
@@ -77,11 +78,12 @@ SeicheMeasure measure_mode(const std::vector<double>& t, const std::vector<doubl
     return r;
 }
 
-// Runs the basin, ni cells of dx along it and three rows of dx across it (a basin one cell wide
-// falls dry at the start), for `periods` Merian periods of steps dt, from the mode at rest.
-SeicheMeasure run_free_seiche(float dx, float dt, double periods) {
+// Runs the basin, cells of dx along it and `across` rows of dx across it, along x or along y,
+// for `periods` Merian periods of steps dt, from the mode at rest.
+SeicheMeasure run_free_seiche(float dx, float dt, double periods, int across, bool along_y) {
     testing::TempDir dir;
-    const int ni = static_cast<int>(std::lround(kLength / dx)), nj = 3;
+    const int along = static_cast<int>(std::lround(kLength / dx));
+    const int ni = along_y ? across : along, nj = along_y ? along : across;
     EXPECT_GE(
         testing::write_grid_file("grid.h5", testing::make_uniform_grid(
                                                 ni, nj, dx, dx, static_cast<float>(kDepth), 0.0f)),
@@ -91,13 +93,16 @@ SeicheMeasure run_free_seiche(float dx, float dt, double periods) {
         "case.zancards",
         testing::fixture_file_cards() + "HYDRO_TIMESTEP " + std::to_string(dt) + "\nDURATION_RUN " +
             std::to_string(periods * merian_period() / 3600.0) + "\nDURATION_RAMP 0.0\n");
+    auto along_basin = [&](const CellGrid& g, int c) { return along_y ? g.y(c) : g.x(c); };
     std::vector<double> t, a;
+    int dry_cell_steps = 0;
     auto record_mode = [&](Model& m) {
         double num = 0, den = 0;
         for (int c = 1; c <= m.grid.NCELLS; ++c) {
-            const double w = std::cos(M_PI * m.grid.x(c) / kLength);
+            const double w = std::cos(M_PI * along_basin(m.grid, c) / kLength);
             num += m.flow.p(c) / m.settings.grav * w * m.grid.area(c);
             den += w * w * m.grid.area(c);
+            dry_cell_steps += m.flow.wetflag(c) == 0;
         }
         t.push_back(m.clock.time);
         a.push_back(num / den);
@@ -107,7 +112,8 @@ SeicheMeasure run_free_seiche(float dx, float dt, double periods) {
     auto start_mode = [&](Model& m) {
         FlowState& f = m.flow;
         for (int c = 1; c <= m.grid.NCELLSD; ++c) {
-            const float z = static_cast<float>(kAmplitude * std::cos(M_PI * m.grid.x(c) / kLength));
+            const float z =
+                static_cast<float>(kAmplitude * std::cos(M_PI * along_basin(m.grid, c) / kLength));
             f.p(c) = m.settings.grav * z;
             f.zs(c) = z;
             f.h(c) = z - m.grid.zb(c);
@@ -121,20 +127,25 @@ SeicheMeasure run_free_seiche(float dx, float dt, double periods) {
     };
     Model m;
     testing::run_case_cards(m, RunMode::flow_only, record_mode, start_mode);
-    return measure_mode(t, a);
+    SeicheMeasure r = measure_mode(t, a);
+    r.dry_cell_steps = dry_cell_steps;
+    return r;
 }
 
 struct SeicheRow {
     const char* what;
-    float dx;  // m
-    float dt;  // s
+    float dx;              // m
+    float dt;              // s
+    int across = 3;        // cells across the basin
+    bool along_y = false;  // the basin's length along y
 };
 
 class FreeSeiche : public ::testing::TestWithParam<SeicheRow> {};
 
 TEST_P(FreeSeiche, KeepsMeriansPeriodAndDampsNoMoreThanItsStepAndCellsExplain) {
     const SeicheRow fs = GetParam();
-    const SeicheMeasure r = run_free_seiche(fs.dx, fs.dt, 3.0);
+    const SeicheMeasure r = run_free_seiche(fs.dx, fs.dt, 3.0, fs.across, fs.along_y);
+    EXPECT_EQ(r.dry_cell_steps, 0) << fs.what << ": 10 m of water never dries";
     ASSERT_GE(r.extremes, 5) << fs.what;
     const double merian = merian_period();
     const double omega = 2.0 * M_PI / merian, k = M_PI / kLength;
@@ -161,7 +172,15 @@ INSTANTIATE_TEST_SUITE_P(FlowPhysics, FreeSeiche,
                          ::testing::Values(SeicheRow{"125 m cells, 10 s step", 125.0f, 10.0f},
                                            SeicheRow{"125 m cells, 60 s step", 125.0f, 60.0f},
                                            SeicheRow{"250 m cells, 10 s step", 250.0f, 10.0f},
-                                           SeicheRow{"250 m cells, 60 s step", 250.0f, 60.0f}),
+                                           SeicheRow{"250 m cells, 60 s step", 250.0f, 60.0f},
+                                           SeicheRow{"250 m cells, 60 s step, one cell wide",
+                                                     250.0f, 60.0f, 1},
+                                           SeicheRow{"250 m cells, 60 s step, one cell wide "
+                                                     "along y",
+                                                     250.0f, 60.0f, 1, true},
+                                           SeicheRow{"125 m cells, 10 s step, two cells wide "
+                                                     "along y",
+                                                     125.0f, 10.0f, 2, true}),
                          testing::NameFromWords());
 
 }  // namespace

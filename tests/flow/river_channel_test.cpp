@@ -238,9 +238,10 @@ TEST(RiverChannel, StringThreeCellsWideKeepsItsOneCellNeckWetAndLeavesThroughIt)
 
 TEST(RiverChannel, RiverCellTheRuleDriesWhileItHoldsWaterIsWarnedOfOnceNamingItsString) {
     // The river cell holds 2 m of water, but a sill stands between it and the basin and the
-    // ground beside it lies above the water: it has no wet neighbour and dries as an isolated
-    // cell. The start says why its string is dry (not the sign of the depths), and the rule's
-    // drying of it is warned of once, naming the string, though it dries at every step.
+    // ground beside it lies above the water: no cell of the grid beside it is wet (only the
+    // river's ghost is), and it dries. The start says why its string is dry (not the sign of the
+    // depths), and the rule's drying of it is warned of once, naming the string, though it dries at
+    // every step.
     testing::TempDir dir;
     GridFileSpec grid = testing::make_uniform_grid(kNi, kNj, kDx, kDx, 3.0f, 0.025f);
     for (int j = 1; j <= kNj; ++j) {
@@ -269,8 +270,7 @@ TEST(RiverChannel, RiverCellTheRuleDriesWhileItHoldsWaterIsWarnedOfOnceNamingIts
                            "start"),
                   std::string::npos)
             << out;
-        EXPECT_NE(out.find("Its cells hold up to 2.0 m of water but have fewer than two wet "
-                           "neighbours each"),
+        EXPECT_NE(out.find("Its cells hold up to 2.0 m of water but no wet neighbour in the grid"),
                   std::string::npos);
         EXPECT_EQ(out.find("positive below the datum"), std::string::npos);
         const std::string warning =
