@@ -21,6 +21,7 @@
 
 #include "flow/flow_model.h"
 #include "flow/flow_startup.h"
+#include "flow/physics_state.h"
 #include "flow/time_loop.h"
 #include "run/model.h"
 #include "support/card_run.h"
@@ -33,6 +34,7 @@ namespace zan {
 namespace {
 
 using testing::CellStringSpec;
+using testing::fitted_slope;
 using testing::GridFileSpec;
 using testing::ParameterFileSpec;
 
@@ -65,6 +67,14 @@ ParameterFileSpec through_channel_strings(int ni, int nj, double q, float eta, f
     ParameterFileSpec params;
     params.strings = {in, out};
     return params;
+}
+
+// The given cards followed by those that drive the river and the level string of
+// through_channel_strings.
+std::string with_channel_strings(const std::string& cards) {
+    return cards +
+           "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"\n"
+           "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n";
 }
 
 // The cards of every case: files, solver, and the case's own cards.
@@ -105,19 +115,6 @@ void report(const std::string& key, double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.6e", value);
     ::testing::Test::RecordProperty(key, text);
-}
-
-// Least-squares slope of y against x.
-double fitted_slope(const std::vector<double>& x, const std::vector<double>& y) {
-    const double n = static_cast<double>(x.size());
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (size_t k = 0; k < x.size(); ++k) {
-        sx += x[k];
-        sy += y[k];
-        sxx += x[k] * x[k];
-        sxy += x[k] * y[k];
-    }
-    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
 }
 
 TEST(FlowPhysics, BasinWithUnevenBedAndDryIslandStaysAtRest) {
@@ -231,9 +228,7 @@ TEST(FlowPhysics, SlopingChannelCarriesItsInflowAtTheManningVelocity) {
     const ParameterFileSpec params = through_channel_strings(ni, nj, q, eta_out, 24.0f);
     Model m;
     run_case(m, grid, params,
-             "HYDRO_TIMESTEP 20.0\nDURATION_RUN 1.5\nDURATION_RAMP 0.01\n"
-             "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"\n"
-             "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n");
+             with_channel_strings("HYDRO_TIMESTEP 20.0\nDURATION_RUN 1.5\nDURATION_RAMP 0.01\n"));
 
     // Discharge through the west face of every column.
     double worst = 0;
@@ -503,9 +498,7 @@ TEST(FlowPhysics, ManningChannelLevelSlopeHoldsAcrossBandsOfNarrowColumnsAndRows
     params.strings[0].flow = {static_cast<float>(q / nj), static_cast<float>(q / nj)};
     Model m;
     run_case(m, grid, params,
-             "HYDRO_TIMESTEP 20.0\nDURATION_RUN 1.5\nDURATION_RAMP 0.01\n"
-             "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"\n"
-             "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n");
+             with_channel_strings("HYDRO_TIMESTEP 20.0\nDURATION_RUN 1.5\nDURATION_RAMP 0.01\n"));
     // Away from the two ends, where the inflow and the held level set their own slopes.
     double worst = 0;
     for (int j = 1; j <= nj; ++j) {
@@ -548,12 +541,11 @@ TEST_P(WallChannelRun, DepthIsNormalAndWallCellsFlowAsTheLogLawAllows) {
     const float eta_out = static_cast<float>(hn - (3.0 + slope * c.dx * (ni + 0.5)));
     const ParameterFileSpec params = through_channel_strings(ni, nj, q, eta_out, 24.0f);
     Model m;
-    run_case(m, grid, params,
-             std::string("HYDRO_TIMESTEP 20.0\nDURATION_RUN 1.0\nDURATION_RAMP 0.01\n"
-                         "EDDY_VISCOSITY_CONSTANT ") +
-                 c.viscosity +
-                 "\nQDRIVER_CELLSTRING params.h5 \"Boundaries/River\"\n"
-                 "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n");
+    run_case(
+        m, grid, params,
+        with_channel_strings(std::string("HYDRO_TIMESTEP 20.0\nDURATION_RUN 1.0\nDURATION_RAMP "
+                                         "0.01\nEDDY_VISCOSITY_CONSTANT ") +
+                             c.viscosity + "\n"));
     const int mid = ni / 2;
     const double h_mid = column_mean(m, m.flow.h, mid);
     const double u_wall = 0.5 * (m.flow.u(cell_at(m, mid, 1)) + m.flow.u(cell_at(m, mid, nj)));
@@ -622,9 +614,7 @@ TEST_P(FrictionlessRiverRun, FlumeOverABumpCarriesTheRiversDischargeThroughEvery
     const ParameterFileSpec params = through_channel_strings(ni, nj, q, 0.0f, 24.0f);
     Model m;
     run_case(m, grid, params,
-             "HYDRO_TIMESTEP 0.5\nDURATION_RUN 0.05\nDURATION_RAMP 0.001\n"
-             "QDRIVER_CELLSTRING params.h5 \"Boundaries/River\"\n"
-             "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n");
+             with_channel_strings("HYDRO_TIMESTEP 0.5\nDURATION_RUN 0.05\nDURATION_RAMP 0.001\n"));
     double river = 0;
     const BoundaryLists& b = m.bnd_lists;
     for (int e = b.riv_ptr[0] + 1; e <= b.riv_ptr[1]; ++e)
@@ -932,11 +922,9 @@ TEST_P(CoriolisChannel, CrossChannelSlopeBalancesTheCoriolisForce) {
     const ParameterFileSpec params = through_channel_strings(ni, nj, q, 0.0f, 48.0f);
     Model m;
     run_case(m, grid, params,
-             "HYDRO_TIMESTEP 30.0\nDURATION_RUN 3.0\nDURATION_RAMP 0.02\n"
-             "AVERAGE_LATITUDE " +
-                 std::to_string(latitude) +
-                 "\nQDRIVER_CELLSTRING params.h5 \"Boundaries/River\"\n"
-                 "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n");
+             with_channel_strings("HYDRO_TIMESTEP 30.0\nDURATION_RUN 3.0\nDURATION_RAMP 0.02\n"
+                                  "AVERAGE_LATITUDE " +
+                                  std::to_string(latitude) + "\n"));
     const double f = m.settings.fcoriolis;
     EXPECT_NEAR(f, 2.0 * 7.2722e-5 * std::sin(latitude * M_PI / 180.0), 1e-8);
     // Columns in the middle reach, away from the level string (which holds a flat level).

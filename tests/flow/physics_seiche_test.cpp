@@ -19,6 +19,7 @@
 
 #include "flow/eddy_viscosity.h"
 #include "flow/face_fluxes.h"
+#include "flow/physics_state.h"
 #include "run/model.h"
 #include "support/card_run.h"
 #include "support/case_names.h"
@@ -27,6 +28,8 @@
 
 namespace zan {
 namespace {
+
+using testing::fitted_slope;
 
 constexpr double kGrav = 9.81;
 constexpr double kLength = 10000.0, kDepth = 10.0, kAmplitude = 0.05;
@@ -41,19 +44,6 @@ struct SeicheMeasure {
     int extremes = 0;
     int dry_cell_steps = 0;  // cells found dry, summed over the records
 };
-
-// Least-squares slope of y against x.
-double fitted_slope(const std::vector<double>& x, const std::vector<double>& y) {
-    const double n = static_cast<double>(x.size());
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    for (size_t k = 0; k < x.size(); ++k) {
-        sx += x[k];
-        sy += y[k];
-        sxx += x[k] * x[k];
-        sxy += x[k] * y[k];
-    }
-    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
-}
 
 // Period and decay from the mode's amplitude a(t) (its projection on cos(pi x / L)): the
 // extremes, each at the top of the parabola through three samples, come every half period; a

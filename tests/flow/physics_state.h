@@ -1,7 +1,7 @@
 // Small hand-built flow states for the unit tests of the pressure correction, face fluxes, bed
 // shear, eddy viscosity and wind: a uniform grid of still water with the model's constants, land
 // ghosts (dry) on every edge, and helpers that turn one edge into a river, WSE or cross-shore
-// string.
+// string; and the least-squares fit the whole flow runs measure slopes, periods and decays with.
 #pragma once
 
 #include <utility>
@@ -29,5 +29,8 @@ void build_still_telescoping_basin(Model& model, int nxc, int nyc, float d,
 // with level eta (wse_type 1), 'X' cross-shore string joined to WSE string 1 (a WSE string of
 // one cell, the first cell of the edge, must exist: call with 'W' on another edge first).
 void make_edge_string(Model& model, int side, char kind, float eta = 0.0f);
+
+// Least-squares slope of y against x (at least two distinct x).
+double fitted_slope(const std::vector<double>& x, const std::vector<double>& y);
 
 }  // namespace zan::testing

@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <sstream>
 #include <string>
 
-#include "base/free_format.h"
 #include "support/case_names.h"
 #include "wave/wave_model.h"
 #include "wave_fixture.h"
@@ -21,7 +19,7 @@ using testing::capture_console;
 using testing::make_wave_model;
 using testing::TempDir;
 using testing::write_case;
-using testing::write_text_file;
+using testing::write_current_file;
 using Record = testing::CaseRecord;
 
 constexpr double kG = 9.806;
@@ -87,14 +85,9 @@ TEST_P(OneSwellCrossingARampedCurrent, TurnsAndShoalsAsTheAbsoluteFrequencyAndCr
     write_case(
         "1 1 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1", ni, nj, dx, [&](int, int) { return h; },
         {Record{0.5f, c.dir_deg}}, f);
-    std::ostringstream cur;
-    cur << ni << " " << nj << "\n1\n";
-    for (int j = nj; j >= 1; --j) {
-        for (int i = 1; i <= ni; ++i)
-            cur << free_real(c.u * ramp(i)) << " " << free_real(c.v * ramp(i)) << " ";
-        cur << "\n";
-    }
-    write_text_file("current.in", cur.str());
+    write_current_file(
+        "current.in", ni, nj, [&](int i, int) { return c.u * ramp(i); },
+        [&](int i, int) { return c.v * ramp(i); });
     auto m = make_wave_model();
     capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
     const CurrentTheory want = refraction_on_current(f, h, c.dir_deg * kPi / 180, c.u, c.v);

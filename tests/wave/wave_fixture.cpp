@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 
 #include "base/free_format.h"
@@ -73,6 +74,44 @@ void write_case(const std::string& options, int ni, int nj, float dx,
     write_text_file("options.std", options + "\n");
     write_depth_file("dep.in", ni, nj, dx, depth);
     write_text_file("spec.in", spectrum_file(records, false, freq));
+}
+
+std::string spread_sea_record(float hs, double fp, const std::vector<double>& freqs,
+                              const std::vector<double>& shape, const std::vector<double>& width,
+                              int n) {
+    const double pi = 3.14159265358979, dtheta = 5 * pi / 180;
+    const int nf = static_cast<int>(freqs.size());
+    double s_sum = 0, d_sum = 0;
+    for (int k = 0; k < nf; ++k) s_sum += shape[k] * width[k];
+    std::vector<double> d_b(kBins);
+    for (int b = 1; b <= kBins; ++b) {
+        d_b[b - 1] = std::pow(std::cos((5.0 * b - 90) * pi / 180), n);
+        d_sum += d_b[b - 1] * dtheta;
+    }
+    std::ostringstream s;
+    s << nf << " " << kBins << "\n";
+    for (double f : freqs) s << free_real(static_cast<float>(f)) << " ";
+    s << "\n1 0.0 0.0 " << free_real(static_cast<float>(fp)) << " 0.0\n";
+    const double scale = (hs / 4.0) * (hs / 4.0) / (s_sum * d_sum);
+    for (int k = 0; k < nf; ++k) {
+        for (int b = 1; b <= kBins; ++b)
+            s << free_real(static_cast<float>(scale * shape[k] * d_b[b - 1])) << " ";
+        s << "\n";
+    }
+    return s.str();
+}
+
+void write_current_file(const std::string& name, int ni, int nj,
+                        const std::function<float(int, int)>& u,
+                        const std::function<float(int, int)>& v) {
+    std::ostringstream s;
+    s << ni << " " << nj << "\n1\n";
+    for (int j = nj; j >= 1; --j) {
+        for (int i = 1; i <= ni; ++i)
+            s << free_real(u(i, j)) << " " << free_real(v ? v(i, j) : 0.0f) << " ";
+        s << "\n";
+    }
+    write_text_file(name, s.str());
 }
 
 std::function<float(int, int)> plane_beach(float d0, float slope, float dx) {

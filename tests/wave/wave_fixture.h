@@ -52,6 +52,19 @@ void write_case(const std::string& options, int ni, int nj, float dx,
                 const std::function<float(int, int)>& depth, const std::vector<CaseRecord>& records,
                 float freq = 0.1f);
 
+// One single-point record of significant height hs on the frequencies freqs, its header's peak
+// frequency fp: the frequency shape shape[k], normalised by its sum over the frequency widths
+// width[k], spread as cos^n about the march direction over the kBins direction bins.
+std::string spread_sea_record(float hs, double fp, const std::vector<double>& freqs,
+                              const std::vector<double>& shape, const std::vector<double>& width,
+                              int n);
+
+// A current file of one record on ni x nj cells: header "ni nj", the record number 1, then the
+// rows top first, u(i, j) and v(i, j) of every cell (v 0 everywhere when not given).
+void write_current_file(const std::string& name, int ni, int nj,
+                        const std::function<float(int, int)>& u,
+                        const std::function<float(int, int)>& v = {});
+
 // A plane beach along x: depth d0 at the centre of column 1 falling by `slope` per metre.
 std::function<float(int, int)> plane_beach(float d0, float slope, float dx);
 

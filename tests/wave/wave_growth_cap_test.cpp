@@ -6,11 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "base/free_format.h"
 #include "wave/wave_model.h"
 #include "wave_fixture.h"
 
@@ -18,45 +16,28 @@ namespace zan {
 namespace {
 
 using testing::capture_console;
-using testing::kBins;
 using testing::make_wave_model;
+using testing::spread_sea_record;
 using testing::TempDir;
+using testing::write_current_file;
 using testing::write_depth_file;
 using testing::write_text_file;
-
-constexpr double kPi = 3.14159265358979;
 
 // One record of a sea of height hs and peak period tp on the frequencies 0.06 to 0.14 Hz: a
 // Gaussian peak of width 0.12 / tp, spread as cos^n about the march direction.
 std::string gaussian_sea(float hs, float tp, int n) {
     const std::vector<double> freqs = {0.06, 0.07, 0.08, 0.09, 0.10, 0.11, 0.12, 0.14};
     const int nf = static_cast<int>(freqs.size());
-    const double fp = 1.0 / tp, dtheta = 5 * kPi / 180;
-    std::vector<double> s_f(nf), width(nf), d_b(kBins);
-    double s_sum = 0, d_sum = 0;
+    const double fp = 1.0 / tp;
+    std::vector<double> s_f(nf), width(nf);
     for (int k = 0; k < nf; ++k) {
         const double lo = k > 0 ? (freqs[k] - freqs[k - 1]) / 2 : (freqs[1] - freqs[0]) / 2;
         const double hi =
             k + 1 < nf ? (freqs[k + 1] - freqs[k]) / 2 : (freqs[k] - freqs[k - 1]) / 2;
         width[k] = lo + hi;
         s_f[k] = std::exp(-0.5 * std::pow((freqs[k] - fp) / (0.12 * fp), 2));
-        s_sum += s_f[k] * width[k];
     }
-    for (int b = 1; b <= kBins; ++b) {
-        d_b[b - 1] = std::pow(std::cos((5.0 * b - 90) * kPi / 180), n);
-        d_sum += d_b[b - 1] * dtheta;
-    }
-    std::ostringstream s;
-    s << nf << " " << kBins << "\n";
-    for (double f : freqs) s << free_real(static_cast<float>(f)) << " ";
-    s << "\n1 0.0 0.0 " << free_real(static_cast<float>(fp)) << " 0.0\n";
-    const double scale = (hs / 4.0) * (hs / 4.0) / (s_sum * d_sum);
-    for (int k = 0; k < nf; ++k) {
-        for (int b = 1; b <= kBins; ++b)
-            s << free_real(static_cast<float>(scale * s_f[k] * d_b[b - 1])) << " ";
-        s << "\n";
-    }
-    return s.str();
+    return spread_sea_record(hs, fp, freqs, s_f, width, n);
 }
 
 // Runs one record over a grid of ni x nj cells of 10 m with the given depths and the current
@@ -66,13 +47,7 @@ std::unique_ptr<Model> run_case(int ni, int nj, const std::function<float(int, i
                                 const std::string& spectrum) {
     write_text_file("options.std", "1 1 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
     write_depth_file("dep.in", ni, nj, 10, depth);
-    std::ostringstream cur;
-    cur << ni << " " << nj << "\n1\n";
-    for (int j = nj; j >= 1; --j) {
-        for (int i = 1; i <= ni; ++i) cur << free_real(u(i, j)) << " 0.0 ";
-        cur << "\n";
-    }
-    write_text_file("current.in", cur.str());
+    write_current_file("current.in", ni, nj, u);
     write_text_file("spec.in", spectrum);
     auto m = make_wave_model();
     capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });

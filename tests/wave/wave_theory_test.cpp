@@ -22,7 +22,9 @@ namespace {
 
 using testing::capture_console;
 using testing::make_wave_model;
+using testing::spread_sea_record;
 using testing::TempDir;
+using testing::write_current_file;
 using testing::write_depth_file;
 using testing::write_text_file;
 
@@ -183,13 +185,7 @@ std::unique_ptr<Model> run_on_current_profile(float h, float fp, int ni,
     const int nj = 5;
     write_text_file("options.std", "1 1 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
     write_depth_file("dep.in", ni, nj, dx, [&](int, int) { return h; });
-    std::ostringstream cur;
-    cur << ni << " " << nj << "\n1\n";
-    for (int j = nj; j >= 1; --j) {
-        for (int i = 1; i <= ni; ++i) cur << free_real(u_of(i)) << " 0.0 ";
-        cur << "\n";
-    }
-    write_text_file("current.in", cur.str());
+    write_current_file("current.in", ni, nj, [&](int i, int) { return u_of(i); });
     write_text_file("spec.in", spectrum.empty() ? narrow_swell(fp, 0.5f, 0) : spectrum);
     auto m = make_wave_model();
     capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
@@ -337,30 +333,15 @@ INSTANTIATE_TEST_SUITE_P(
 // shape of peak enhancement gamma, spread as cos^n about the march direction.
 std::string sea_record(float hs, float tp, double gamma, int n) {
     const int nf = 21;
-    const double fp = 1.0 / tp, df = 0.01, dtheta = 5 * kPi / 180;
-    double s_sum = 0, d_sum = 0;
-    std::vector<double> s_f(nf), d_b(kBins);
+    const double fp = 1.0 / tp, df = 0.01;
+    std::vector<double> freqs(nf), s_f(nf);
     for (int k = 0; k < nf; ++k) {
         const double f = 0.05 + df * k, width = f <= fp ? 0.07 : 0.09;
         const double peak = std::exp(-(f - fp) * (f - fp) / (2 * width * width * fp * fp));
+        freqs[k] = f;
         s_f[k] = std::pow(f, -5) * std::exp(-1.25 * std::pow(fp / f, 4)) * std::pow(gamma, peak);
-        s_sum += s_f[k] * df;
     }
-    for (int b = 1; b <= kBins; ++b) {
-        d_b[b - 1] = std::pow(std::cos((5.0 * b - 90) * kPi / 180), n);
-        d_sum += d_b[b - 1] * dtheta;
-    }
-    std::ostringstream s;
-    s << nf << " " << kBins << "\n";
-    for (int k = 0; k < nf; ++k) s << free_real(static_cast<float>(0.05 + df * k)) << " ";
-    s << "\n1 0.0 0.0 " << free_real(static_cast<float>(fp)) << " 0.0\n";
-    const double scale = (hs / 4.0) * (hs / 4.0) / (s_sum * d_sum);
-    for (int k = 0; k < nf; ++k) {
-        for (int b = 1; b <= kBins; ++b)
-            s << free_real(static_cast<float>(scale * s_f[k] * d_b[b - 1])) << " ";
-        s << "\n";
-    }
-    return s.str();
+    return spread_sea_record(hs, fp, freqs, s_f, std::vector<double>(nf, df), n);
 }
 
 // A current switched on within one column (column 11 on, none before it) against the same
@@ -583,13 +564,8 @@ TEST_P(UniformCurrentOverDeepWater, KeepsTheIncidentHeightAlongTheMarch) {
     write_depth_file("dep.in", ni, nj, 10, [&](int, int) { return c.h; });
     const float a = static_cast<float>(c.dir_deg * kPi / 180);
     const float u = c.speed * std::cos(a), v = c.speed * std::sin(a);
-    std::ostringstream cur;
-    cur << ni << " " << nj << "\n1\n";
-    for (int j = nj; j >= 1; --j) {
-        for (int i = 1; i <= ni; ++i) cur << free_real(u) << " " << free_real(v) << " ";
-        cur << "\n";
-    }
-    write_text_file("current.in", cur.str());
+    write_current_file(
+        "current.in", ni, nj, [&](int, int) { return u; }, [&](int, int) { return v; });
     write_text_file("options.std", "1 1 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
     auto m = make_wave_model();
     capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });

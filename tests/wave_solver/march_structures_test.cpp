@@ -119,6 +119,22 @@ testing::ColumnFixture setup_column(int nj, float h, float hp) {
     return fx;
 }
 
+// Gives column 2 the stress difference dsxx and the breaking flag, and column 1 the level
+// eta_prev, on all 5 rows; computes the level of column 2 and returns that of the middle row,
+// whose neighbours across the rows have the same level (the side rows take theirs only after the
+// smoothing).
+float level_of_column_2(Model& m, float dsxx, float eta_prev, int breaking) {
+    for (int j = 1; j <= 5; ++j) {
+        m.wave_results.sxx(2, j) = dsxx;
+        m.wave_results.wave_setup(1, j) = eta_prev;
+        m.wave_results.break_index(2, j) = breaking;
+    }
+    MarchWork work;
+    allocate_march_work(work);
+    compute_column_setup_and_runup(m, work, 2);
+    return m.wave_results.wave_setup(2, 3);
+}
+
 // The level of column 2 from column 1: eta = eta_p - dSxx / (g (h + hp) / 2 + g eta_p), the
 // stress difference over the total depth of the face between the columns, unlimited in the surf
 // zone, behind it and in the set-down; a rise is held at 1 cm only seaward of the surf zone
@@ -145,18 +161,8 @@ TEST(MarchStructures, SetUpStepsTheMomentumBalanceAndHoldsOnlySeawardOfTheSurfZo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto fx = setup_column(5, c.h, c.hp);
-        Model& m = fx.m();
-        for (int j = 1; j <= 5; ++j) {
-            m.wave_results.sxx(2, j) = c.dsxx;
-            m.wave_results.wave_setup(1, j) = c.eta_prev;
-            m.wave_results.break_index(2, j) = c.breaking;
-        }
-        MarchWork work;
-        allocate_march_work(work);
-        compute_column_setup_and_runup(m, work, 2);
-        // the middle row: its neighbours across the rows have the same level (the side rows
-        // take theirs only after the smoothing)
-        EXPECT_NEAR(m.wave_results.wave_setup(2, 3), c.expect, 1e-6f + 1e-5f * std::fabs(c.expect));
+        EXPECT_NEAR(level_of_column_2(fx.m(), c.dsxx, c.eta_prev, c.breaking), c.expect,
+                    1e-6f + 1e-5f * std::fabs(c.expect));
     }
 }
 
@@ -187,17 +193,11 @@ TEST(MarchStructures, TheLevelBeforeADryCellIsCappedDeeperThanTwoMetres) {
             m.wave_grid.depth_work(3, j) = 0;
             m.wave_solver_fields.hs_fwd(1, j) = c.hs;
             m.wave_solver_fields.hs_fwd(2, j) = c.hs;
-            m.wave_results.wave_setup(1, j) = c.eta_prev;
-            m.wave_results.sxx(2, j) = c.dsxx;
-            m.wave_results.break_index(2, j) = c.breaking;
         }
-        MarchWork work;
-        allocate_march_work(work);
-        compute_column_setup_and_runup(m, work, 2);
         const float balance = c.eta_prev - c.dsxx / (g * (c.h + c.eta_prev));
         float level = std::max(balance, (2 * c.hs * 0.085f + c.eta_prev) / 2);
         if (c.h > 2 && c.breaking == 0) level = std::min(level, 0.01f);
-        EXPECT_NEAR(m.wave_results.wave_setup(2, 3), level, 1e-6f);
+        EXPECT_NEAR(level_of_column_2(m, c.dsxx, c.eta_prev, c.breaking), level, 1e-6f);
     }
 }
 
