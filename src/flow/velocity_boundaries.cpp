@@ -80,6 +80,11 @@ bool string_of_component(const BoundaryLists& bl, int k, Component comp) {
 // viscosity of water: the layer next to a wall is smooth-wall flow, whatever eddy viscosity
 // EDDY_VISCOSITY_CONSTANT gives the momentum equations (with that value a wall would act as a
 // no-slip wall in a fluid of that viscosity and hold the flow back).
+//
+// The log-law term is formed only above the sublayer: inside it ln(E y+) passes through 0 at
+// y+ = 1/E (0.119), which the speed of a still pool, a few 1e-10 m/s, reaches, and a weight of
+// 0 on that infinite term would be NaN. The sublayer value nu / dist is the law's limit as the
+// speed goes to 0, so the stress tau speed of water at rest is 0.
 void iterate_wall_law(Model& model, float dist, float speed, int cell, int slot) {
     const RunSettings& rs = model.settings;
     const float nu = water_viscosity;
@@ -88,8 +93,8 @@ void iterate_wall_law(Model& model, float dist, float speed, int cell, int slot)
     for (int it = 1; it <= 5; ++it) {
         const float ustar = std::sqrt(std::fabs(tau * speed));
         const float yplus = dist * ustar / nu + rs.eps;
-        const float w = std::max(0.0f, (yplus - 11.63f) / (std::fabs(yplus - 11.63f) + rs.eps));
-        tau_new = (1.0f - w) * nu / dist + w * rs.cappa * ustar / std::log(rs.elog * yplus);
+        const bool log_layer = yplus > 11.63f;
+        tau_new = log_layer ? rs.cappa * ustar / std::log(rs.elog * yplus) : nu / dist;
         if (std::fabs(tau_new - tau) / tau <= 0.001f) break;
         tau = tau_new;
     }

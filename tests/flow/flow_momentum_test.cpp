@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <vector>
 
 #include "flow/flow_fixture.h"
 #include "flow/momentum.h"
@@ -382,6 +384,77 @@ TEST(WallLaw, TakesTheViscosityOfWaterWhateverTheEddyViscosity) {
     const float yplus = dist * ustar / 1.0e-6f;
     EXPECT_NEAR(tau, 0.41f * ustar / std::log(8.432f * yplus), 0.002f * tau);
     EXPECT_LT(tau, 1.0e-3f);  // a fluid of 20 m2/s would give the laminar 20 / 25 = 0.8 m/s
+}
+
+struct StillWaterCase {
+    const char* what;
+    float dist;       // m, cell centre to the wall
+    float start_tau;  // m/s, the face's wall-law value before the call
+};
+
+void PrintTo(const StillWaterCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class WallLawAtRest : public ::testing::TestWithParam<StillWaterCase> {};
+
+TEST_P(WallLawAtRest, NearZeroSpeedsGiveTheViscousValueSoTheStressVanishesWithTheSpeed) {
+    // In the viscous sublayer ln(E y+) passes through 0 at y+ = 1/E; with tau = nu / dist that
+    // is the speed nu / (dist E^2), a few 1e-10 m/s, which a still pool beside land reaches.
+    // Speeds from 0 through that one, ulp by ulp about it, up to half the sublayer's bound
+    // 11.63^2 nu / dist must all give the finite viscous value, whose stress tau speed goes to
+    // 0 with the speed.
+    const StillWaterCase& c = GetParam();
+    Model m;
+    make_basin(m);
+    const float nu = 1.0e-6f, elog = 8.432f;
+    const float viscous = nu / c.dist;
+    std::vector<float> speeds = {0.0f, 1.0e-38f, 1.0e-30f, 1.0e-20f, 1.0e-12f};
+    const float critical = nu / (c.dist * elog * elog);
+    float up = critical, down = critical;
+    for (int k = 0; k < 4096; ++k) {
+        speeds.push_back(up);
+        speeds.push_back(down);
+        up = std::nextafter(up, 1.0f);
+        down = std::nextafter(down, 0.0f);
+    }
+    const float sublayer_speed = 11.63f * 11.63f * nu / c.dist;
+    for (float s = 1.0e-15f; s < 0.5f * sublayer_speed; s *= 1.01f) speeds.push_back(s);
+    int wrong = 0;
+    float first_wrong = -1.0f, its_tau = 0.0f;
+    for (const float speed : speeds) {
+        m.flow.wallfric(1, 1) = c.start_tau;
+        iterate_wall_law(m, c.dist, speed, 1, 1);
+        const float tau = m.flow.wallfric(1, 1);
+        if (tau != viscous) {
+            if (wrong++ == 0) {
+                first_wrong = speed;
+                its_tau = tau;
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0) << c.what << ": of " << speeds.size() << " speeds; first " << first_wrong
+                        << " m/s gave " << its_tau << " m/s, not " << viscous;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StillWater, WallLawAtRest,
+    ::testing::Values(StillWaterCase{"10 m cells from the viscous value", 5.0f, 1.0e-6f / 5.0f},
+                      StillWaterCase{"50 m cells from the viscous value", 25.0f, 1.0e-6f / 25.0f},
+                      StillWaterCase{"50 m cells from the start value", 25.0f, 0.0002f},
+                      StillWaterCase{"500 m cells from the viscous value", 250.0f,
+                                     1.0e-6f / 250.0f},
+                      StillWaterCase{"500 m cells from a log layer value", 250.0f, 0.002f}),
+    testing::NameFromWords());
+
+TEST(WallLaw, StillPoolBesideLandKeepsAFiniteWallFriction) {
+    // The pool on a tidal flat whose wall friction became NaN: 50 m cells, u = 5.626e-10 m/s,
+    // the face at the viscous value; E y+ rounds to exactly 1 there.
+    Model m;
+    make_basin(m);
+    m.flow.wallfric(1, 1) = 0x1.5798eep-25f;
+    iterate_wall_law(m, 25.0f, 0x1.354abcp-31f, 1, 1);
+    EXPECT_EQ(m.flow.wallfric(1, 1), 1.0e-6f / 25.0f);
 }
 
 }  // namespace

@@ -165,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChannelCase{"river through two cells", 2, 2.2f, true, 20.0, 0.98, 0.0},
         ChannelCase{"river through one cell", 1, 2.2f, true, 10.0, 0.98, 0.0},
         ChannelCase{"tidal creek two cells wide", 2, 2.2f, false, 0.0, 0.0, 0.0},
+        ChannelCase{"tidal creek one cell wide", 1, 2.2f, false, 0.0, 0.0, 0.0},
         ChannelCase{"small shallow river through two cells", 2, 1.2f, true, 2.0, 0.98, 0.3},
         ChannelCase{"small shallow river through one cell", 1, 1.2f, true, 1.0, 0.98, 0.3},
         ChannelCase{"river through two cells with a shallow neck", 2, 1.2f, true, 20.0, 0.98, 0.0},
