@@ -491,7 +491,10 @@ void solve_sediment_step(Model& model) {
         update_tracer_fractions(model);
     }
     if (!(s.tracer_on && s.single_size)) set_bed_from_its_change(model);
-    if (!s.single_size) top_up_bed_layers(model);
+    if (!s.single_size) {
+        top_up_bed_layers(model);
+        if (!s.tracer_on) keep_class_rests(model, bed_changes);
+    }
     // A tracer of one class moves no bed, neither in the active nor in the ghost cells.
     if (!(s.tracer_on && s.single_size)) copy_bed_change_to_ghost_cells(model);
     if (s.use_avalanching) apply_avalanching(model);
