@@ -27,6 +27,14 @@ void clip_layer_fractions(SedimentState& sed, int i, int l, int nsed) {
     for (int k = 1; k <= nsed; ++k) sed.pbk(i, k, l) = std::min(std::max(sed.pbk(i, k, l), 0.0f), 1.0f);
 }
 
+// Scales the fractions of layer l of cell i to sum 1 (a layer holding nothing stays as it is).
+void scale_layer_to_whole(SedimentState& sed, int i, int l, int nsed) {
+    float sum = 0.0f;
+    for (int k = 1; k <= nsed; ++k) sum += sed.pbk(i, k, l);
+    if (!(sum > 0.0f)) return;
+    for (int k = 1; k <= nsed; ++k) sed.pbk(i, k, l) /= sum;
+}
+
 // The fraction of class k in the initial mixture below layer 2 of cell i.
 float initial_fraction(const Model& model, int i, int k) {
     const RunSettings& s = model.settings;
@@ -231,6 +239,7 @@ void keep_class_rests(Model& model, bool bed_changes) {
     SedimentState& sed = model.sed;
     const int nsed = model.settings.nsed;
     for (int i = 1; i <= model.grid.NCELLS; ++i) {
+        scale_layer_to_whole(sed, i, 2, nsed);
         const double d0 = sed.dlay1(i, 1), below = sed.dlay1(i, 2);
         const double d = sed.dlay(i, 1), lay2 = sed.dlay(i, 2);
         for (int k = 1; k <= nsed; ++k) {
