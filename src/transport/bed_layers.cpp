@@ -24,7 +24,8 @@ constexpr int kMaxClassesInComposition = 10;
 // fraction is its own balance, and a rescale would move the roundings of one class (a few 1e-8 of
 // a layer some centimetres thick, step after step) to the others.
 void clip_layer_fractions(SedimentState& sed, int i, int l, int nsed) {
-    for (int k = 1; k <= nsed; ++k) sed.pbk(i, k, l) = std::min(std::max(sed.pbk(i, k, l), 0.0f), 1.0f);
+    for (int k = 1; k <= nsed; ++k)
+        sed.pbk(i, k, l) = std::min(std::max(sed.pbk(i, k, l), 0.0f), 1.0f);
 }
 
 // Scales the fractions of layer l of cell i to sum 1 (a layer holding nothing stays as it is).
@@ -253,8 +254,8 @@ void keep_class_rests(Model& model, bool bed_changes) {
                                  static_cast<double>(sed.pbk(i, k, 2)) * lay2 +
                                  g * (sed.bed_change(i) - d - lay2);
             const double change = bed_changes ? static_cast<double>(sed.dzbk(i, k)) : 0.0;
-            sed.bed_rest(i, k) =
-                static_cast<float>(static_cast<double>(sed.bed_rest1(i, k)) + before + change - after);
+            sed.bed_rest(i, k) = static_cast<float>(static_cast<double>(sed.bed_rest1(i, k)) +
+                                                    before + change - after);
         }
     }
 }

@@ -50,9 +50,9 @@ struct SedimentState {
     // dropped, the roundings would add up to a drift from one class to another.
     Array2<float> bed_rest;
     Array2<float> bed_rest1;  // (cell, class) bed_rest at the start of the step (0)
-    Array1<float> dstar;         // (class) dimensionless grain size
-    Array1<float> thetacr;       // (class) critical Shields number
-    Array1<float> taucr;         // (class) critical bed shear stress, Pa
+    Array1<float> dstar;      // (class) dimensionless grain size
+    Array1<float> thetacr;    // (class) critical Shields number
+    Array1<float> taucr;      // (class) critical bed shear stress, Pa
 
     // Work arrays of the step (NCELLSD each), sized by the set-up: the concentration of the class
     // being solved, the bed change of the previous iteration, the bed at the start of an
