@@ -4,7 +4,10 @@
 //   D f1_k = dzbk + G_k m + pbk1(k, 1) d0,   m = D - d0 - dzb,
 //   dlay2 p2_k = dlay1_2 pbk1(k, 2) - G_k m, dlay2 = dlay1_2 - m,
 // with G_k the fraction of the layer that gives (layer 2 when m > 0, the mixing layer itself when
-// its base moves up). The class volume of the two layers changes by dzbk alone.
+// its base moves up). The class volume of the two layers changes by dzbk alone. Each fraction is
+// its class's own balance, clipped to 0..1 and not rescaled; what its single-precision value
+// leaves out of the balance (with layer 2 scaled whole at the end of the step) is carried in
+// bed_rest into the next step's D f1_k.
 //
 // The tracer mode carries in pbk(k, 1) the share of a marked material in a mixing layer of the
 // largest 2 d_k, moved by the exchange of the step.

@@ -43,6 +43,10 @@ struct SedimentState {
     Array3<float> pbk1;          // (cell, class, layer) pbk at the start of the step (pbk)
     Array2<float> dlay;          // (cell, layer) bed layer thickness, m (several classes only)
     Array2<float> dlay1;         // (cell, layer) dlay at the start of the step (dlay)
+    Array1<float> dstar;         // (class) dimensionless grain size
+    Array1<float> thetacr;       // (class) critical Shields number
+    Array1<float> taucr;         // (class) critical bed shear stress, Pa
+
     // (cell, class) Several classes: the bed volume of class k, m, that the single-precision
     // fractions of layers 1 and 2 leave out at the end of the step, taken into the class balance
     // of the next (0; empty with one class). A fraction of a mixing layer some centimetres thick
@@ -50,9 +54,6 @@ struct SedimentState {
     // dropped, the roundings would add up to a drift from one class to another.
     Array2<float> bed_rest;
     Array2<float> bed_rest1;  // (cell, class) bed_rest at the start of the step (0)
-    Array1<float> dstar;      // (class) dimensionless grain size
-    Array1<float> thetacr;    // (class) critical Shields number
-    Array1<float> taucr;      // (class) critical bed shear stress, Pa
 
     // Work arrays of the step (NCELLSD each), sized by the set-up: the concentration of the class
     // being solved, the bed change of the previous iteration, the bed at the start of an
