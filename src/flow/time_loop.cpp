@@ -113,6 +113,11 @@ void copy_sediment(Array1<float>& zb_dst, const Array1<float>& zb_src, Array2<fl
     }
 }
 
+// The bed rests of the classes (empty with one class).
+void copy_class_rests(Array2<float>& dst, const Array2<float>& src) {
+    if (dst.size() == src.size()) std::copy(src.data(), src.data() + src.size(), dst.data());
+}
+
 }  // namespace
 
 void copy_new_to_old_level(Model& model) {
@@ -127,6 +132,7 @@ void copy_new_to_old_level(Model& model) {
         SedimentState& s = model.sed;
         copy_sediment(s.zb1, model.grid.zb, s.Ctk1, s.Ctk, s.pbk1, s.pbk, s.dlay1, s.dlay,
                       s.bed_change1, s.bed_change);
+        copy_class_rests(s.bed_rest1, s.bed_rest);
     }
     if (model.settings.calc_salinity) copy_cells(model.salinity.sal1, model.salinity.sal);
     copy_cells(f.wetflag_old, f.wetflag);
@@ -143,6 +149,7 @@ void restore_old_level(Model& model) {
         SedimentState& s = model.sed;
         copy_sediment(model.grid.zb, s.zb1, s.Ctk, s.Ctk1, s.pbk, s.pbk1, s.dlay, s.dlay1,
                       s.bed_change, s.bed_change1);
+        copy_class_rests(s.bed_rest, s.bed_rest1);
     }
     if (model.settings.calc_salinity) copy_cells(model.salinity.sal, model.salinity.sal1);
     update_wet_dry(model);

@@ -4,7 +4,10 @@
 //   D f1_k = dzbk + G_k m + pbk1(k, 1) d0,   m = D - d0 - dzb,
 //   dlay2 p2_k = dlay1_2 pbk1(k, 2) - G_k m, dlay2 = dlay1_2 - m,
 // with G_k the fraction of the layer that gives (layer 2 when m > 0, the mixing layer itself when
-// its base moves up). The class volume of the two layers changes by dzbk alone.
+// its base moves up). The class volume of the two layers changes by dzbk alone. Each fraction is
+// its class's own balance, clipped to 0..1 and not rescaled; what its single-precision value
+// leaves out of the balance (with layer 2 scaled whole at the end of the step) is carried in
+// bed_rest into the next step's D f1_k.
 //
 // The tracer mode carries in pbk(k, 1) the share of a marked material in a mixing layer of the
 // largest 2 d_k, moved by the exchange of the step.
@@ -20,13 +23,18 @@ namespace {
 // The card reader allows at most 10 size classes.
 constexpr int kMaxClassesInComposition = 10;
 
-// Clips the fractions of layer l of cell i to 0..1 and scales them to sum 1.
-void normalise_layer(SedimentState& sed, int i, int l, int nsed) {
-    float sum = 0.0f;
-    for (int k = 1; k <= nsed; ++k) {
+// Clips the fractions of layer l of cell i to 0..1. They are not scaled to sum 1: each class's
+// fraction is its own balance, and a rescale would move the roundings of one class (a few 1e-8 of
+// a layer some centimetres thick, step after step) to the others.
+void clip_layer_fractions(SedimentState& sed, int i, int l, int nsed) {
+    for (int k = 1; k <= nsed; ++k)
         sed.pbk(i, k, l) = std::min(std::max(sed.pbk(i, k, l), 0.0f), 1.0f);
-        sum += sed.pbk(i, k, l);
-    }
+}
+
+// Scales the fractions of layer l of cell i to sum 1 (a layer holding nothing stays as it is).
+void scale_layer_to_whole(SedimentState& sed, int i, int l, int nsed) {
+    float sum = 0.0f;
+    for (int k = 1; k <= nsed; ++k) sum += sed.pbk(i, k, l);
     if (!(sum > 0.0f)) return;
     for (int k = 1; k <= nsed; ++k) sed.pbk(i, k, l) /= sum;
 }
@@ -74,8 +82,13 @@ bool compose_pooled_layers(Model& model, int i, float d, float m, float* f1s) {
     const float d0 = sed.dlay1(i, 1);
     const float below = std::max(sed.dlay1(i, 2), 0.0f);
     float x = std::max(m, 0.0f);
+    // The class in the mixing layer of the start of the step, with the step's exchange and the
+    // rest the fractions of the step before left out.
+    auto own_of = [&](int k) {
+        return sed.pbk1(i, k, 1) * d0 + sed.dzbk(i, k) + sed.bed_rest1(i, k);
+    };
     for (int k = 1; k <= nsed; ++k) {
-        const float own = sed.pbk1(i, k, 1) * d0 + sed.dzbk(i, k);
+        const float own = own_of(k);
         if (!(own + drawn_from_below(model, i, k, x) < 0.0f)) continue;
         const float deficit = -own;
         const float g2 = sed.pbk1(i, k, 2);
@@ -94,16 +107,14 @@ bool compose_pooled_layers(Model& model, int i, float d, float m, float* f1s) {
     }
     float pool = 0.0f;
     for (int k = 1; k <= nsed; ++k) {
-        pool += std::max(sed.pbk1(i, k, 1) * d0 + sed.dzbk(i, k) + drawn_from_below(model, i, k, x),
-                         0.0f);
+        pool += std::max(own_of(k) + drawn_from_below(model, i, k, x), 0.0f);
     }
     if (!(pool >= d)) return false;
     const float left = std::max(below - x, 0.0f);  // layer 2 not drawn on
     const float back = pool - d;                   // of the pool, below the new mixing layer
     const float lay2 = left + back;
     for (int k = 1; k <= nsed; ++k) {
-        const float t = std::max(
-            sed.pbk1(i, k, 1) * d0 + sed.dzbk(i, k) + drawn_from_below(model, i, k, x), 0.0f);
+        const float t = std::max(own_of(k) + drawn_from_below(model, i, k, x), 0.0f);
         f1s[k - 1] = t / pool;
         sed.pbk(i, k, 2) =
             lay2 > 0.0f ? (sed.pbk1(i, k, 2) * left + t * back / pool) / lay2 : sed.pbk1(i, k, 2);
@@ -158,8 +169,10 @@ float compose_bed(Model& model, bool average) {
                 p2 = old2 + inc;
                 kept = (inc - (p2 - old2)) * lay2;
             }
-            // f1 = (dzbk + given + pbk1_1 d0) / d, as the change of pbk1_1.
-            const float f1 = old1 + (sed.dzbk(i, k) + given + kept - old1 * (d - d0)) / d;
+            // f1 = (dzbk + given + pbk1_1 d0) / d, as the change of pbk1_1, with the rest of
+            // the class that the fractions of the step before left out.
+            const float rest = s.tracer_on ? 0.0f : sed.bed_rest1(i, k);
+            const float f1 = old1 + (sed.dzbk(i, k) + given + kept + rest - old1 * (d - d0)) / d;
             f1s[k - 1] = f1;
             negative = negative || f1 < 0.0f;
             sed.pbk(i, k, 2) = p2;
@@ -174,7 +187,7 @@ float compose_bed(Model& model, bool average) {
             errpb = std::max(errpb, std::fabs(f1 - sed.pbk(i, k, 1)));
             sed.pbk(i, k, 1) = average ? 0.5f * (f1 + sed.pbk(i, k, 1)) : f1;
         }
-        if (!s.tracer_on) normalise_layer(sed, i, 1, nsed);
+        if (!s.tracer_on) clip_layer_fractions(sed, i, 1, nsed);
         sed.d50(i) = median_bed_diameter(sed.pbk, i, s.sed_diam, nsed, sed.d50(i));
         sed.ksgrain(i) = 2.5f * sed.d50(i);
     }
@@ -221,6 +234,32 @@ void top_up_bed_layers(Model& model) {
                 (sed.pbk(i, k, 2) * lay2 + initial_fraction(model, i, k) * added) / (lay2 + added);
         }
         sed.dlay(i, 2) = lay2 + added;
+    }
+}
+
+// Reads pbk1, dlay1, bed_change1, bed_rest1, pbk, dlay, bed_change, the initial mixture and (with
+// bed_changes) dzbk. Writes bed_rest of the active cells.
+void keep_class_rests(Model& model, bool bed_changes) {
+    SedimentState& sed = model.sed;
+    const int nsed = model.settings.nsed;
+    for (int i = 1; i <= model.grid.NCELLS; ++i) {
+        scale_layer_to_whole(sed, i, 2, nsed);
+        const double d0 = sed.dlay1(i, 1), below = sed.dlay1(i, 2);
+        const double d = sed.dlay(i, 1), lay2 = sed.dlay(i, 2);
+        for (int k = 1; k <= nsed; ++k) {
+            // The class in layers 1 and 2 and in the initial mixture down to a fixed level,
+            // before and after the step: it changes by the class's own bed change and the rest.
+            const double g = initial_fraction(model, i, k);
+            const double before = static_cast<double>(sed.pbk1(i, k, 1)) * d0 +
+                                  static_cast<double>(sed.pbk1(i, k, 2)) * below +
+                                  g * (sed.bed_change1(i) - d0 - below);
+            const double after = static_cast<double>(sed.pbk(i, k, 1)) * d +
+                                 static_cast<double>(sed.pbk(i, k, 2)) * lay2 +
+                                 g * (sed.bed_change(i) - d - lay2);
+            const double change = bed_changes ? static_cast<double>(sed.dzbk(i, k)) : 0.0;
+            sed.bed_rest(i, k) = static_cast<float>(static_cast<double>(sed.bed_rest1(i, k)) +
+                                                    before + change - after);
+        }
     }
 }
 

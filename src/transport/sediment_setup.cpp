@@ -83,6 +83,8 @@ void set_bed_layers(Model& model) {
         sed.pbk.resize(n, nsed, ss.nlay, 0.0f);
         sed.dlay.resize(n, ss.nlay, 0.0f);
         sed.dlay1.resize(n, ss.nlay, 0.0f);
+        sed.bed_rest.resize(n, nsed, 0.0f);
+        sed.bed_rest1.resize(n, nsed, 0.0f);
         for (int l = 1; l <= ss.nlay; ++l) {
             for (int k = 1; k <= nsed; ++k) {
                 const float p = s.sed_frac_given ? s.sed_frac(k) : 1.0f / static_cast<float>(nsed);

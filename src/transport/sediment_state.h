@@ -4,9 +4,9 @@
 // Per-cell arrays cover cells 1..NCELLSD (ghost cells included); the class index k runs 1..nsed,
 // the layer index 1..nlay (layer 1 is the mixing layer). Concentrations kg/m3, transport rates
 // m2/s, bed levels and changes m (positive up). The sediment set-up sizes every array once and
-// gives it its start value (listed per field); the flow time loop copies Ctk, pbk, dlay, zb and
-// bed_change into Ctk1, pbk1, dlay1, zb1 and bed_change1 at the end of every step and back after
-// a time-step reduction.
+// gives it its start value (listed per field); the flow time loop copies Ctk, pbk, dlay, zb,
+// bed_change and bed_rest into Ctk1, pbk1, dlay1, zb1, bed_change1 and bed_rest1 at the end of
+// every step and back after a time-step reduction.
 //
 // The bed change since the start of the run is summed in double precision (bed_change) and the
 // bed is set from it, zb = zb0 + bed_change: a step's change of a few 1e-7 m would otherwise be
@@ -46,6 +46,14 @@ struct SedimentState {
     Array1<float> dstar;         // (class) dimensionless grain size
     Array1<float> thetacr;       // (class) critical Shields number
     Array1<float> taucr;         // (class) critical bed shear stress, Pa
+
+    // (cell, class) Several classes: the bed volume of class k, m, that the single-precision
+    // fractions of layers 1 and 2 leave out at the end of the step, taken into the class balance
+    // of the next (0; empty with one class). A fraction of a mixing layer some centimetres thick
+    // rounds to about 1e-9 m of its class, while a coarse class exchanges 1e-8..1e-7 m in a step:
+    // dropped, the roundings would add up to a drift from one class to another.
+    Array2<float> bed_rest;
+    Array2<float> bed_rest1;  // (cell, class) bed_rest at the start of the step (0)
 
     // Work arrays of the step (NCELLSD each), sized by the set-up: the concentration of the class
     // being solved, the bed change of the previous iteration, the bed at the start of an

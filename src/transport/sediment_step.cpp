@@ -15,8 +15,10 @@
 // ramp without bed change all maxitsed run. With several classes each class is then solved once
 // more without under-relaxation, and any class whose uptake came out above its limit again with
 // the limit fixed there; then the bed change of each class and the bed composition are set from
-// the exchange of the last solve, so that water and bed exchange the same mass of every class. The
-// bed is the initial bed plus the change since the start, summed in double: zb = zb0 + bed_change.
+// the exchange of the last solve, so that water and bed exchange the same mass of every class, and
+// what the rounded fractions of the layers leave out of each class is carried into the next step.
+// The bed is the initial bed plus the change since the start, summed in double:
+// zb = zb0 + bed_change.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -491,7 +493,10 @@ void solve_sediment_step(Model& model) {
         update_tracer_fractions(model);
     }
     if (!(s.tracer_on && s.single_size)) set_bed_from_its_change(model);
-    if (!s.single_size) top_up_bed_layers(model);
+    if (!s.single_size) {
+        top_up_bed_layers(model);
+        if (!s.tracer_on) keep_class_rests(model, bed_changes);
+    }
     // A tracer of one class moves no bed, neither in the active nor in the ghost cells.
     if (!(s.tracer_on && s.single_size)) copy_bed_change_to_ghost_cells(model);
     if (s.use_avalanching) apply_avalanching(model);

@@ -87,6 +87,13 @@ void settle_bed_composition(Model& model);
 // with the initial mixture where bed remains above the hard bottom.
 void top_up_bed_layers(Model& model);
 
+// End of a step with several classes (no tracer), after the layers are topped up and before
+// avalanching: what the rounded fractions of layers 1 and 2 left out of each class's balance,
+// the class's bed volume at the start of the step, its rest then and its bed change (with
+// bed_changes) less its bed volume now, into bed_rest. The next step's composition takes it in,
+// so that each class's bed follows its own bed changes to within one step's rounding.
+void keep_class_rests(Model& model, bool bed_changes);
+
 // Tracer mode: the top-layer fraction of every class follows the exchange of the step.
 void update_tracer_fractions(Model& model);
 

@@ -1,7 +1,8 @@
 // Several size classes on hand-filled states: hiding factors against hand values, the
 // mixing-layer bed change of one class against the single-layer form, and the bed composition
 // update keeping each class's volume and the fractions of each layer in 0..1 summing to 1; the
-// end-of-step composition holding what each class exchanged, also through an emptied layer 2.
+// end-of-step composition holding what each class exchanged, also through an emptied layer 2,
+// and over thousands of steps of a thick mixing layer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include "coupling/wave_fields.h"
 #include "flow/boundary_lists.h"
+#include "flow/time_loop.h"
 #include "run/card_file.h"
 #include "run/cell_connectivity.h"
 #include "support/case_names.h"
@@ -225,6 +227,72 @@ TEST(BedLayers, SettledCompositionHoldsWhatEachClassExchanged) {
                                  below * (static_cast<double>(sed.dzb(i)) - sed.dlay(i, 1) -
                                           sed.dlay(i, 2) + sed.dlay1(i, 1) + sed.dlay1(i, 2));
             EXPECT_NEAR(after - before, sed.dzbk(i, k), 1e-3 * std::fabs(exchange));
+        }
+    }
+}
+
+TEST(BedLayers, EachClassFollowsItsOwnBedChangesOverManyStepsOfAThickMixingLayer) {
+    // Waves that grow and fall over two tides stir a mixing layer of 2 to 18 cm; fine sand
+    // comes and goes by some micrometres a step, coarse sand by a hundredth of one. Over
+    // 3000 steps, through the time levels of the flow loop, each class's bed in every cell (the
+    // two upper layers and the initial mixture down to a fixed level) moves by the sum of its
+    // bed changes within 1e-4 of their sum without sign, the coarse class as well as the fine.
+    auto m = classes_model(6, {0.0001f, 0.0003f, 0.001f});
+    SedimentState& sed = m->sed;
+    m->run.waves_on = true;
+    const int n = m->grid.NCELLSD;
+    m->wave_cells.waveob.resize(n, 0.0f);
+    m->wave_cells.wavet.resize(n, 8.0f);
+    const int steps = 3000;
+    const float amplitude[3] = {3.0e-6f, 3.0e-7f, 1.0e-8f};  // m a step
+    const int cls = 3, cells = 6;
+    std::vector<double> start(cls * cells), sum(cls * cells, 0.0), gross(cls * cells, 0.0);
+    auto inventory = [&](int i, int k) {
+        const double d1 = sed.dlay(i, 1), d2 = sed.dlay(i, 2);
+        return static_cast<double>(sed.pbk(i, k, 1)) * d1 +
+               static_cast<double>(sed.pbk(i, k, 2)) * d2 +
+               static_cast<double>(sed.pbk(i, k, m->sed_settings.nlay)) *
+                   (sed.bed_change(i) - d1 - d2);
+    };
+    for (int i = 1; i <= cells; ++i)
+        for (int k = 1; k <= cls; ++k) start[(i - 1) * cls + k - 1] = inventory(i, k);
+    for (int step = 1; step <= steps; ++step) {
+        const double phase = 2.0 * 3.14159265358979 * step / (steps / 2.0);
+        for (int i = 1; i <= cells; ++i) {
+            m->wave_cells.waveob(i) =
+                static_cast<float>(0.05 + 0.55 * (0.5 - 0.5 * std::cos(phase)));
+            sed.dzb(i) = 0.0f;
+            for (int k = 1; k <= cls; ++k) {
+                const float change =
+                    amplitude[k - 1] * static_cast<float>(std::sin(phase * (k + 0.3 * i) + i));
+                sed.dzbk(i, k) = change;
+                sed.dzb(i) += change;
+                sum[(i - 1) * cls + k - 1] += change;
+                gross[(i - 1) * cls + k - 1] += std::fabs(change);
+            }
+        }
+        settle_bed_composition(*m);
+        set_bed_from_its_change(*m);
+        top_up_bed_layers(*m);
+        keep_class_rests(*m, true);
+        copy_new_to_old_level(*m);
+    }
+    for (int i = 1; i <= cells; ++i) {
+        for (int k = 1; k <= cls; ++k) {
+            SCOPED_TRACE(::testing::Message() << "cell " << i << " class " << k);
+            const size_t c = static_cast<size_t>((i - 1) * cls + k - 1);
+            const double drift = inventory(i, k) - start[c] - sum[c];
+            EXPECT_LT(std::fabs(drift), 1e-4 * gross[c])
+                << "drift " << drift << " m of " << gross[c] << " m exchanged";
+        }
+    }
+    // The fractions of each layer still make a whole, to a few roundings of the thinner layer.
+    for (int i = 1; i <= cells; ++i) {
+        SCOPED_TRACE(i);
+        for (int l = 1; l <= 2; ++l) {
+            double total = 0.0;
+            for (int k = 1; k <= cls; ++k) total += sed.pbk(i, k, l);
+            EXPECT_NEAR(total, 1.0, 2e-6) << "layer " << l;
         }
     }
 }
