@@ -810,26 +810,27 @@ void close_strip_ends(Slots& sys, int n, int j, const OutwardCoupling& lo,
 }  // namespace
 
 StripEndCodes strip_end_codes(const Array2<int>& icell, int c, int s, int e, int nj) {
-    // The grid's side: a side row's own code where it closes an end (2 open, 3 and 9 closed);
-    // any other code (a side row that update_cell_codes gave a land code for its other end)
-    // closes it as an open side row.
-    const auto side = [&](int r) {
-        const int code = icell(c, r);
-        return code == 2 || code == 3 || code == 9 ? code : 2;
+    // The grid's side closes an end as the side row's own code does (2 open, 9 closed), unless
+    // that code tells of land beyond the row's other end (update_cell_codes gives a side row
+    // beside land 5 in row 1 and 4 in row nj): then the end is the open side row it is.
+    const auto side = [&](StripEnd end, int code) {
+        return is_land_end(end == StripEnd::first ? StripEnd::last : StripEnd::first, code) ? 2
+                                                                                            : code;
     };
-    StripEndCodes ends;
+    // A dry row beyond an end makes it a land end, whatever the end row's code says of it.
+    const auto land = [&](StripEnd end, int code) {
+        return is_land_end(end, code) ? code : end == StripEnd::first ? 4 : 5;
+    };
+    const int code_s = icell(c, s), code_e = icell(c, e);
+    StripEndCodes ends{code_s, code_e};
     if (s == 1)
-        ends.first = side(s);
+        ends.first = side(StripEnd::first, code_s);
     else if (icell(c, s - 1) == 0)
-        ends.first = is_land_end(StripEnd::first, icell(c, s)) ? icell(c, s) : 4;
-    else
-        ends.first = icell(c, s);
+        ends.first = land(StripEnd::first, code_s);
     if (e == nj)
-        ends.last = side(e);
+        ends.last = side(StripEnd::last, code_e);
     else if (icell(c, e + 1) == 0)
-        ends.last = is_land_end(StripEnd::last, icell(c, e)) ? icell(c, e) : 5;
-    else
-        ends.last = icell(c, e);
+        ends.last = land(StripEnd::last, code_e);
     return ends;
 }
 
