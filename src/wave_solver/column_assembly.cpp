@@ -73,6 +73,15 @@ struct LaneSlots {
     void put_sigma(int n, float s) { sigma[(n - 1) * L] = s; }
 };
 
+// The side of the strip an end row closes: the first row couples outwards through slot 2 (row
+// r - 1), the last through slot 3 (row r + 1).
+enum class StripEnd { first, last };
+
+// Whether a closing code makes an end a land end: 4 or 6 at the first row, 5 or 7 at the last.
+bool is_land_end(StripEnd end, int code) {
+    return end == StripEnd::first ? code == 4 || code == 6 : code == 5 || code == 7;
+}
+
 // Closes the outward slot (2 at the first row, 3 at the last) of equation n at a reflecting end:
 // the outward coefficient times R^2 goes to the bin mirrored about the wall angle alpha in the
 // same row, for the bins that travel towards the wall. A mirrored bin outside the solved window
@@ -141,6 +150,8 @@ struct StripConstants {
     int up_line = 0;  // corner line of the step's upstream face
     int up_side = 1;  // corner_u / corner_v line of the upstream face
     bool current = false;
+    // The codes that close the strip's first and last row (strip_end_codes).
+    StripEndCodes ends;
     // By bin, with room for a group of four bins past the last (compute_row_bin_rates); cth and
     // sth are the bins' own cosines and sines.
     std::array<float, bin_slots> sin_lo{}, cos_lo{}, sin_hi{}, cos_hi{}, cos_wind{}, cth{}, sth{};
@@ -157,6 +168,7 @@ StripConstants strip_constants(const WaveColumnRecords& rec, int c, int s, int e
     StripConstants k;
     k.ndir = bins.idir_last - bins.idir_first + 1;
     k.n_rows = e - s + 1;
+    k.ends = strip_end_codes(rec.fields.icell, c, s, e, grid.nj_work);
     k.omega = wc.wave_twopi * fq;
     k.dth = bins.dtheta;
     k.twopi = wc.wave_twopi;
@@ -339,8 +351,8 @@ RowContext row_context(WaveColumnRecords& rec, const StripConstants& k, float& k
     }
 
     // Reflecting ends: the wall of the cell, found once for all bins of the row.
-    const bool first_reflects = j == 1 && (code == 4 || code == 6);
-    const bool last_reflects = j == k.n_rows && (code == 5 || code == 7);
+    const bool first_reflects = j == 1 && is_land_end(StripEnd::first, k.ends.first);
+    const bool last_reflects = j == k.n_rows && is_land_end(StripEnd::last, k.ends.last);
     if ((first_reflects || last_reflects) && wc.fwd_refl_on == 1) {
         const int e = forward_reflection_entry(rec, c, r);
         row.r_coef = e > 0 ? rec.reflection.refl_coef_fwd(e) : 0.0f;
@@ -731,10 +743,6 @@ void compute_windy_row(RowBinRates& out, const StripConstants& k, float k_wind,
     }
 }
 
-// The side of the strip an end row closes: the first row couples outwards through slot 2 (row
-// r - 1), the last through slot 3 (row r + 1).
-enum class StripEnd { first, last };
-
 // What the outward slot of an end row's equation holds: its diffusion part and its transport
 // part (the action carried in from the outward row).
 struct OutwardCoupling {
@@ -742,20 +750,24 @@ struct OutwardCoupling {
     float transport = 0;
 };
 
-// Closes the strip end of equation n by the end row's code: 2 an open boundary row (the outward
-// neighbour taken equal to the row), 3 and 9 closed (the outward coupling removed), 4/6 at the
-// first row and 5/7 at the last land beyond the end (zero-flux diffusion; the transport towards
-// the land absorbed, or reflected into the mirrored bin where the cell has a wall).
+// Closes the strip end of equation n by the code that closes it (strip_end_codes): 2 an open
+// boundary row (the outward neighbour taken equal to the row), 3 and 9 closed (the outward
+// coupling removed), 4/6 at the first row and 5/7 at the last land beyond the end (zero-flux
+// diffusion; the transport towards the land absorbed, or reflected into the mirrored bin where the
+// cell has a wall). What the end folds into the diagonal is added to it, or to *held when given:
+// a row that is both ends of its strip adds the sum of its two ends, the same whichever end is
+// which, so that mirrored strips get mirrored equations.
 template <typename Slots>
 void close_strip_end(Slots& sys, int n, StripEnd end, int code, const OutwardCoupling& out,
                      const RowContext& row, const StripConstants& k, const WaveSpectralBins& bins,
-                     int b, float th, float deg2rad) {
+                     int b, float th, float deg2rad, float* held = nullptr) {
     const bool first = end == StripEnd::first;
     const int slot = first ? 2 : 3;
     const int inner_slot = first ? 3 : 2;
+    float& to_diagonal = held ? *held : sys.coef(1, n);
     switch (code) {
         case 2:
-            sys.coef(1, n) += sys.coef(slot, n);
+            to_diagonal += sys.coef(slot, n);
             remove_slot(sys, n, slot);
             return;
         case 3:
@@ -765,18 +777,62 @@ void close_strip_end(Slots& sys, int n, StripEnd end, int code, const OutwardCou
         default:
             break;
     }
-    const bool land_end = first ? (code == 4 || code == 6) : (code == 5 || code == 7);
-    if (!land_end) return;
+    if (!is_land_end(end, code)) return;
     // No water lies beyond a land end: no diffusion across it (its part of the outward coupling
     // goes to the diagonal, a zero-flux end). The transport towards the land leaves the strip
     // through the diagonal and comes back, R^2 of it, in the mirrored bin of a reflecting wall.
-    sys.coef(1, n) += out.diffusion;
+    to_diagonal += out.diffusion;
     sys.coef(slot, n) = out.transport;
     reflect_end_slot(sys, n, slot, inner_slot, b, th, first, row.r_coef, row.alpha, bins,
                      k.n_mirror, deg2rad);
 }
 
+// Closes the ends that equation n of strip row j lies on: the first row's, the last row's, or
+// both in a strip of one row.
+template <typename Slots>
+void close_strip_ends(Slots& sys, int n, int j, const OutwardCoupling& lo,
+                      const OutwardCoupling& hi, const RowContext& row, const StripConstants& k,
+                      const WaveSpectralBins& bins, int b, float th, float deg2rad) {
+    if (j == 1 && j == k.n_rows) {
+        float to_first = 0, to_last = 0;
+        close_strip_end(sys, n, StripEnd::first, k.ends.first, lo, row, k, bins, b, th, deg2rad,
+                        &to_first);
+        close_strip_end(sys, n, StripEnd::last, k.ends.last, hi, row, k, bins, b, th, deg2rad,
+                        &to_last);
+        sys.coef(1, n) += to_first + to_last;
+    } else if (j == 1) {
+        close_strip_end(sys, n, StripEnd::first, k.ends.first, lo, row, k, bins, b, th, deg2rad);
+    } else if (j == k.n_rows) {
+        close_strip_end(sys, n, StripEnd::last, k.ends.last, hi, row, k, bins, b, th, deg2rad);
+    }
+}
+
 }  // namespace
+
+StripEndCodes strip_end_codes(const Array2<int>& icell, int c, int s, int e, int nj) {
+    // The grid's side closes an end as the side row's own code does (2 open, 9 closed), unless
+    // that code tells of land beyond the row's other end (update_cell_codes gives a side row
+    // beside land 5 in row 1 and 4 in row nj): then the end is the open side row it is.
+    const auto side = [&](StripEnd end, int code) {
+        return is_land_end(end == StripEnd::first ? StripEnd::last : StripEnd::first, code) ? 2
+                                                                                            : code;
+    };
+    // A dry row beyond an end makes it a land end, whatever the end row's code says of it.
+    const auto land = [&](StripEnd end, int code) {
+        return is_land_end(end, code) ? code : end == StripEnd::first ? 4 : 5;
+    };
+    const int code_s = icell(c, s), code_e = icell(c, e);
+    StripEndCodes ends{code_s, code_e};
+    if (s == 1)
+        ends.first = side(StripEnd::first, code_s);
+    else if (icell(c, s - 1) == 0)
+        ends.first = land(StripEnd::first, code_s);
+    if (e == nj)
+        ends.last = side(StripEnd::last, code_e);
+    else if (icell(c, e + 1) == 0)
+        ends.last = land(StripEnd::last, code_e);
+    return ends;
+}
 
 int find_forward_reflection_entry(const WaveReflectionLists& refl, int c, int r) {
     const int n = std::min(refl.n_refl_fwd, refl.refl_cells_fwd.extent2());
@@ -881,12 +937,7 @@ int assemble_into(WaveColumnRecords& rec, Slots& sys, int c, int s, int e, float
                 const float c2 = bins.costh(b) * bins.costh(b);
                 const OutwardCoupling lo{fs.dif_lo * c2, -std::max(0.0f, rates.v_lo[b])};
                 const OutwardCoupling hi{fs.dif_hi * c2, std::min(0.0f, rates.v_hi[b])};
-                if (j == 1)
-                    close_strip_end(sys, n, StripEnd::first, row.code, lo, row, k, bins, b, th,
-                                    deg2rad);
-                if (j == n_rows)
-                    close_strip_end(sys, n, StripEnd::last, row.code, hi, row, k, bins, b, th,
-                                    deg2rad);
+                close_strip_ends(sys, n, j, lo, hi, row, k, bins, b, th, deg2rad);
             }
             continue;
         }
@@ -948,11 +999,7 @@ int assemble_into(WaveColumnRecords& rec, Slots& sys, int c, int s, int e, float
                 sys.rhs(n) = 0;
                 continue;
             }
-            if (j == 1)
-                close_strip_end(sys, n, StripEnd::first, row.code, lo, row, k, bins, b, th,
-                                deg2rad);
-            if (j == n_rows)
-                close_strip_end(sys, n, StripEnd::last, row.code, hi, row, k, bins, b, th, deg2rad);
+            close_strip_ends(sys, n, j, lo, hi, row, k, bins, b, th, deg2rad);
         }
     }
     return n_unknowns;
@@ -972,8 +1019,9 @@ bool strip_end_may_reflect(const WaveColumnRecords& rec, int c, int s, int e) {
         const int entry = forward_reflection_entry(rec, c, r);
         return entry > 0 && rec.reflection.refl_coef_fwd(entry) != 0;
     };
-    const int code_s = rec.fields.icell(c, s), code_e = rec.fields.icell(c, e);
-    return ((code_s == 4 || code_s == 6) && wall(s)) || ((code_e == 5 || code_e == 7) && wall(e));
+    const StripEndCodes ends = strip_end_codes(rec.fields.icell, c, s, e, rec.grid.nj_work);
+    return (is_land_end(StripEnd::first, ends.first) && wall(s)) ||
+           (is_land_end(StripEnd::last, ends.last) && wall(e));
 }
 
 int assemble_column_system_in_lane(WaveColumnRecords& rec, int lane, int c, int s, int e, float fq,

@@ -61,7 +61,8 @@ void update_cell_codes(WaveColumnRecords& rec, int c, int nj) {
 // Calls visit(s, e) for every strip of column c, in order from row 1. A strip that meets a dry
 // row (code 0) or the grid's side before its closing row ends at its last wet row there: land
 // and the side both close it, so a row alone between them (the row of a one-row grid, a side row
-// beside an island) is a strip of its own and no strip reaches across land.
+// beside an island) is a strip of its own and no strip reaches across land. Each end is then
+// closed by what lies beyond it (strip_end_codes), not by the end row's code alone.
 template <typename Visit>
 void for_each_strip(const Array2<int>& icell, int c, int nj, Visit visit) {
     int r = 1;

@@ -30,6 +30,7 @@ using Record = testing::CaseRecord;
 using testing::kBins;
 using testing::plane_beach;
 using testing::spectrum_file;
+using testing::spread_sea_record;
 using testing::write_case;
 
 // Wave number and group velocity of linear waves of frequency f (Hz) in depth h (m).
@@ -932,8 +933,8 @@ TEST(WaveMarch, AnOpenRowBesideLandAtTheGridsSideIsSolved) {
                 EXPECT_GE(hs(40, j), 0.9f) << "row " << j;
             }
         }
-        if (c.nj == 3) {
-            EXPECT_FLOAT_EQ(hs(31, 1), hs(31, 3));
+        if (c.nj == 3) {  // alike to single-precision rounding of the mirrored bins' sums
+            EXPECT_NEAR(hs(31, 1), hs(31, 3), 1e-5f);
         }
         // Behind the land: every row holds waves, and no more energy than came in.
         for (int i : {31, 40, 60}) {
@@ -947,6 +948,54 @@ TEST(WaveMarch, AnOpenRowBesideLandAtTheGridsSideIsSolved) {
             }
             EXPECT_LE(energy, 1.01 * energy_in) << "column " << i;
             EXPECT_GT(energy, 0.4 * energy_in) << "column " << i;
+        }
+    }
+
+    // A spread sea (one frequency, cos^4 and cos^20 about the march direction) loses to the land
+    // the part of its energy that travels towards it. An open row beside land at the grid's side
+    // has land beyond one end and the grid's side beyond the other, which is closed as at every
+    // side row, whatever the strip's width: at the land it loses what a row beside land inside
+    // the grid loses (the reference: row 10 beside land in row 11 of 21 rows), within 1 %. Land
+    // in row 1 and in row 2 of two rows give mirror fields, as do the side rows of three (to
+    // 1e-4 m: the bins' single-precision sines and sums are not exactly mirrored).
+    const auto run_spread = [&](int nj, int land_row, int spread) {
+        TempDir dir;
+        write_case(
+            kSwellOptions, 60, nj, 10,
+            [&](int i, int j) { return i == 30 && j == land_row ? -1.0f : 25.0f; }, {Record{1.0f}},
+            freq);
+        write_text_file("spec.in", spread_sea_record(1.0f, freq, {freq - 0.01, freq, freq + 0.01},
+                                                     {0, 1, 0}, {0.01, 0.01, 0.01}, spread));
+        auto m = make_wave_model();
+        capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+        return m;
+    };
+    for (int spread : {4, 20}) {
+        SCOPED_TRACE("cos^" + std::to_string(spread));
+        const float ref = run_spread(21, 11, spread)->wave_solver_fields.hs_fwd(30, 10);
+        ASSERT_LT(ref, 0.99f);
+        ASSERT_GT(ref, 0.9f);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            const auto m = run_spread(c.nj, c.land_row, spread);
+            const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
+            for (int j : c.open_rows) {
+                if (j == 1 || j == c.nj) {
+                    EXPECT_NEAR(hs(30, j), ref, 0.01f * ref) << "row " << j;
+                }
+            }
+            if (c.nj == 3) {
+                for (int i = 1; i <= 60; ++i)
+                    EXPECT_NEAR(hs(i, 1), hs(i, 3), 1e-4f) << "column " << i;
+            }
+        }
+        const auto low = run_spread(2, 1, spread), high = run_spread(2, 2, spread);
+        for (int i = 1; i <= 60; ++i) {
+            for (int j : {1, 2}) {
+                EXPECT_NEAR(low->wave_solver_fields.hs_fwd(i, j),
+                            high->wave_solver_fields.hs_fwd(i, 3 - j), 1e-4f)
+                    << "column " << i << ", row " << j;
+            }
         }
     }
 }
