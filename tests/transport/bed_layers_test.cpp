@@ -368,3 +368,94 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace zan
+
+namespace zan {
+namespace {
+
+// An uptake limit taken at an earlier iterate, where the water was clear, while the water the
+// step ends with holds three times its capacity: the final solve must give that cell its exchange
+// (deposition), not the limit, which would erode its bed down to the limit for the step. A
+// second cell in clear water still takes its limit, and every cell's water gains what its bed
+// gives, class by class. Still water, no diffusion: each cell is its own balance.
+struct EarlierLimitCase {
+    const char* what;
+    std::vector<float> diam;
+};
+
+void PrintTo(const EarlierLimitCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class EarlierLimit : public ::testing::TestWithParam<EarlierLimitCase> {};
+
+TEST_P(EarlierLimit, IsReleasedWhereTheFinalWaterDeposits) {
+    auto m = classes_model(2, GetParam().diam);
+    SedimentState& sed = m->sed;
+    FlowState& f = m->flow;
+    const RunSettings& s = m->settings;
+    m->settings.use_bedslope = false;
+    HardBottom& hb = m->hard_bottom;
+    hb.nhard = 2;
+    hb.hardcell.resize(2);
+    hb.zbhard_list.resize(2);
+    for (int i = 1; i <= m->grid.NCELLSD; ++i) {
+        f.h_old(i) = f.h(i);
+        f.vis(i) = 0.0f;
+    }
+    f.visface.fill(0.0f);
+    m->sys.nsweep[4] = 5;
+    m->sys.nsolv = MatrixSolver::gauss_seidel;
+    const float above = 0.001f;  // 1 mm of bed over the hard bottom
+    for (int i = 1; i <= 2; ++i) {
+        hb.hardcell(i) = i;
+        sed.zb1(i) = 0.0f;
+        m->grid.zb(i) = 0.0f;
+        hb.zbhard_list(i) = -above;
+        hb.zbhard(i) = -above;
+        sed.aws(i) = 0.01f;
+        for (int k = 1; k <= s.nsed; ++k) {
+            sed.ctkpot(i, k) = 50.0f;
+            sed.Ctkstar(i, k) = sed.ctkpot(i, k) * sed.pbk(i, k, 1);
+            sed.Ctk(i, k) = 0.0f;  // the earlier iterate: clear water
+        }
+    }
+    for (int k = 1; k <= s.nsed; ++k) set_uptake_caps(*m, k);
+    for (int k = 1; k <= s.nsed; ++k) {
+        ASSERT_EQ(sed.uptake_capped(1, k), 1);
+        ASSERT_EQ(sed.uptake_capped(2, k), 1);
+        // Cell 1's water now holds three times the capacity, cell 2's stays clear.
+        sed.Ctk1(1, k) = 3.0f * sed.Ctkstar(1, k);
+        sed.Ctk(1, k) = sed.Ctk1(1, k);
+        sed.Ctk1(2, k) = 0.0f;
+    }
+    ASSERT_TRUE(settle_class_solves(*m));
+    if (s.single_size) {
+        compute_bed_change(*m, m->sed_settings.maxitsed);
+    } else {
+        settle_class_bed_changes(*m);
+    }
+    const double bed = (1.0 - s.sediment_porosity) * s.sediment_density;
+    EXPECT_GT(sed.dzb(1), 0.0f);  // deposits
+    EXPECT_NEAR(sed.dzb(2), -above, 1e-6);
+    for (int i = 1; i <= 2; ++i) {
+        for (int k = 1; k <= s.nsed; ++k) {
+            SCOPED_TRACE(::testing::Message() << "cell " << i << " class " << k);
+            EXPECT_EQ(sed.uptake_capped(i, k), i == 1 ? 0 : 1);
+            if (i == 1) EXPECT_LT(sed.Ctk(i, k), sed.Ctk1(i, k));
+            // The storage term carries h C / beta_t, and maf dtime of exchange moves the bed.
+            const double water = 2.0 * (static_cast<double>(sed.Ctk(i, k)) - sed.Ctk1(i, k)) /
+                                 m->sed_settings.beta_t * s.morph_accel_factor;
+            const double given = -bed * sed.dzbk(i, k);
+            EXPECT_NEAR(water, given, 1e-5 * std::fabs(given) + 1e-6);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BedLayers, EarlierLimit,
+                         ::testing::Values(EarlierLimitCase{"one class", {0.0002f}},
+                                           EarlierLimitCase{"three classes",
+                                                            {0.0001f, 0.0003f, 0.001f}}),
+                         testing::NameFromWords());
+
+}  // namespace
+}  // namespace zan
