@@ -15,11 +15,11 @@
 // ramp without bed change all maxitsed run. With several classes each class is then solved once
 // more without under-relaxation, and any class whose uptake limits disagree with that solve
 // (an uptake above its limit, or a limit taken where the solve asks for less) again, until every
-// uptake is the lesser of aws (C* - C) and its limit; then the bed change of each class and the bed composition are set from
-// the exchange of the last solve, so that water and bed exchange the same mass of every class, and
-// what the rounded fractions of the layers leave out of each class is carried into the next step.
-// The bed is the initial bed plus the change since the start, summed in double:
-// zb = zb0 + bed_change.
+// uptake is the lesser of aws (C* - C) and its limit; then the bed change of each class and the bed
+// composition are set from the exchange of the last solve, so that water and bed exchange the same
+// mass of every class, and what the rounded fractions of the layers leave out of each class is
+// carried into the next step. The bed is the initial bed plus the change since the start, summed in
+// double: zb = zb0 + bed_change.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
