@@ -459,3 +459,72 @@ INSTANTIATE_TEST_SUITE_P(BedLayers, EarlierLimit,
 
 }  // namespace
 }  // namespace zan
+
+namespace zan {
+namespace {
+
+TEST(BedLayers, SettledChangesAtAReachedHardBottomAreWhatTheWaterTook) {
+    // Clear water over 0.3 to 0.7 mm of mixed sand above a hard bottom: every class's uptake takes
+    // its limit, its share of the sand above the hard bottom. The settled bed change of each
+    // class is exactly what its water took, and the bed stops at the hard bottom; the sum of the
+    // rounded class contents goes below it in some cells, which the composition carries as each
+    // class's rest instead of shrinking the classes.
+    constexpr int kCells = 40;
+    auto m = classes_model(kCells, {0.0001f, 0.0003f, 0.001f});
+    SedimentState& sed = m->sed;
+    const RunSettings& s = m->settings;
+    m->settings.use_bedslope = false;
+    HardBottom& hb = m->hard_bottom;
+    hb.nhard = kCells;
+    hb.hardcell.resize(kCells);
+    hb.zbhard_list.resize(kCells);
+    const float bed = (1.0f - s.sediment_porosity) * s.sediment_density;
+    for (int i = 1; i <= kCells; ++i) {
+        const float a = std::fmod(0.618034f * static_cast<float>(i), 1.0f);
+        const float b = std::fmod(0.414214f * static_cast<float>(i), 1.0f);
+        const float p[3] = {0.1f + 0.5f * a, 0.1f + 0.2f * b, 0.0f};
+        // The fractions of a layer are each class's own balance, not rescaled: their sum is 1
+        // only to a few ulps, here above it in every other cell.
+        const float whole = i % 2 == 0 ? 1.0000002f : 1.0f;
+        const float mix[3] = {p[0], p[1], whole - p[0] - p[1]};
+        const float above = 0.0003f + 1.0e-5f * static_cast<float>(i);
+        hb.hardcell(i) = i;
+        sed.zb1(i) = 0.1f * a;
+        m->grid.zb(i) = sed.zb1(i);
+        hb.zbhard_list(i) = sed.zb1(i) - above;
+        hb.zbhard(i) = hb.zbhard_list(i);
+        sed.aws(i) = 0.01f;
+        for (int k = 1; k <= 3; ++k) {
+            sed.pbk1(i, k, 1) = mix[k - 1];
+            sed.pbk(i, k, 1) = mix[k - 1];
+            sed.ctkpot(i, k) = 50.0f;
+            sed.Ctkstar(i, k) = sed.ctkpot(i, k) * mix[k - 1];
+            sed.Ctk(i, k) = 0.0f;
+        }
+    }
+    for (int k = 1; k <= 3; ++k) set_uptake_caps(*m, k);
+    int below_hard_bottom = 0;  // cells whose class contents sum below the hard bottom
+    for (int i = 1; i <= kCells; ++i) {
+        float sum = 0.0f;
+        for (int k = 1; k <= 3; ++k) {
+            ASSERT_EQ(sed.uptake_capped(i, k), 1);
+            sum += -sed.uptake_cap(i, k) / bed;
+        }
+        below_hard_bottom += sum < hb.zbhard_list(i) - sed.zb1(i);
+    }
+    ASSERT_GT(below_hard_bottom, 0);
+    settle_class_bed_changes(*m);
+    for (int i = 1; i <= kCells; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(m->grid.zb(i), hb.zbhard_list(i));
+        float sum = 0.0f;
+        for (int k = 1; k <= 3; ++k) {
+            EXPECT_EQ(sed.dzbk(i, k), -sed.uptake_cap(i, k) / bed);
+            sum += -sed.uptake_cap(i, k) / bed;
+        }
+        EXPECT_EQ(sed.dzb(i), std::max(sum, hb.zbhard_list(i) - sed.zb1(i)));
+    }
+}
+
+}  // namespace
+}  // namespace zan
