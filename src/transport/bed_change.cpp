@@ -85,9 +85,12 @@ void compute_exchange_bed_change(Model& model) {
 }
 
 // zb := zb1 + dzb on every active cell, then the backstop at the hard bottom: erosion stops at
-// it (no erosion at all where the bed started at or below it), and the class changes shrink in
-// proportion.
-void move_bed_above_hard_bottom(Model& model) {
+// it (no erosion at all where the bed started at or below it). Within the iterations the class
+// changes shrink in proportion (scale_classes). The settled changes of a step are what the
+// water took, each bounded by the class's bed above the hard bottom, so they go below it only by
+// the rounding of the class contents; they stand as they are, and what the bed stopped at the
+// hard bottom lacks of their sum goes with the composition into each class's rest.
+void move_bed_above_hard_bottom(Model& model, bool scale_classes) {
     const HardBottom& hb = model.hard_bottom;
     SedimentState& sed = model.sed;
     CellGrid& g = model.grid;
@@ -97,8 +100,10 @@ void move_bed_above_hard_bottom(Model& model) {
         const float zh = hb.zbhard_list(m);
         if (zh < g.zb(c) || !(sed.dzb(c) < 0.0f)) continue;
         const float limited = std::max(sed.dzb(c), std::min(zh - sed.zb1(c), 0.0f));
-        const float scale = limited / sed.dzb(c);
-        for (int k = 1; k <= model.settings.nsed; ++k) sed.dzbk(c, k) *= scale;
+        if (scale_classes) {
+            const float scale = limited / sed.dzb(c);
+            for (int k = 1; k <= model.settings.nsed; ++k) sed.dzbk(c, k) *= scale;
+        }
         sed.dzb(c) = limited;
         g.zb(c) = sed.zb1(c) + limited;
     }
@@ -320,7 +325,7 @@ void compute_mixing_layer_bed_change(Model& model) {
         }
     }
     keep_no_data_land(model);
-    move_bed_above_hard_bottom(model);
+    move_bed_above_hard_bottom(model, true);
 }
 
 // Reads Ctk, Ctkstar, aws, qbslope of the last iteration and what the class balance reads.
@@ -331,7 +336,7 @@ void compute_mixing_layer_bed_change(Model& model) {
 // from the class balance with it, so that water and bed exchange the same mass of every class.
 void settle_class_bed_changes(Model& model) {
     compute_exchange_bed_change(model);
-    move_bed_above_hard_bottom(model);
+    move_bed_above_hard_bottom(model, false);
     settle_bed_composition(model);
 }
 

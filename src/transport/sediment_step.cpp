@@ -13,12 +13,13 @@
 // sediment of its water), the solve; then the bed change. The iterations end when neither the
 // concentration residual nor the bed change moves (errCtk <= tolctk, errzb <= tolzb); during the
 // ramp without bed change all maxitsed run. With several classes each class is then solved once
-// more without under-relaxation, and any class whose uptake came out above its limit again with
-// the limit fixed there; then the bed change of each class and the bed composition are set from
-// the exchange of the last solve, so that water and bed exchange the same mass of every class, and
-// what the rounded fractions of the layers leave out of each class is carried into the next step.
-// The bed is the initial bed plus the change since the start, summed in double:
-// zb = zb0 + bed_change.
+// more without under-relaxation, and any class whose uptake limits disagree with that solve
+// (an uptake above its limit, or a limit taken where the solve asks for less) again, until every
+// uptake is the lesser of aws (C* - C) and its limit; then the bed change of each class and the bed
+// composition are set from the exchange of the last solve, so that water and bed exchange the same
+// mass of every class, and what the rounded fractions of the layers leave out of each class is
+// carried into the next step. The bed is the initial bed plus the change since the start, summed in
+// double: zb = zb0 + bed_change.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -117,27 +118,37 @@ float solve_class_unrelaxed(Model& model, int ks) {
     return resid;
 }
 
+}  // namespace
+
 // After the iterations of a step that moves the bed: with several classes every class is solved
-// once more for its own equation; then, with any number, where a solve took more from the bed
-// than its limit (the uptake was judged at the concentration of the iterate before, and the solve
-// lowered it), the uptake is fixed at the limit and the class solved again, until no uptake
-// exceeds its limit. Returns true when a class was solved again.
+// once more for its own equation. Then, with any number, the uptake limits are brought into line
+// with the concentration just solved and the class solved again, until they agree: where a solve
+// took more from the bed than its limit (the uptake was judged at the concentration of the
+// iterate before, and the solve lowered it) the uptake is fixed at the limit; where a solve took
+// the limit but the concentration it gave asks for no more than the limit, or for deposition,
+// the cell goes back to its exchange aws (C* - C). The source of a cell is then
+// min(aws (C* - C), limit / (maf dtime)) at the final concentration. Releasing can overshoot
+// where neighbours interact: after maxitsed passes limits are only fixed, never released, so the
+// passes end with no uptake above its limit. Returns true when a class was solved again.
 bool settle_class_solves(Model& model) {
     const bool several = !model.settings.single_size;
+    const int passes = model.sed_settings.maxitsed;
     bool again = false;
     for (int ks = 1; ks <= model.settings.nsed; ++ks) {
         if (several) {
             solve_class_unrelaxed(model, ks);
             again = true;
         }
-        for (int pass = 1; pass <= model.sed_settings.maxitsed; ++pass) {
-            if (find_overdrawn_uptakes(model, ks) == 0) break;
+        for (int pass = 1; pass <= 2 * passes; ++pass) {
+            if (align_uptake_limits(model, ks, pass <= passes) == 0) break;
             solve_class_unrelaxed(model, ks);
             again = true;
         }
     }
     return again;
 }
+
+namespace {
 
 // The iteration line: 5 blanks, the iteration in 10 columns, the measures in E13.4.
 void write_iteration_line(int itersed, std::initializer_list<float> errors) {
@@ -329,15 +340,16 @@ float class_uptake_rate(const Model& model, int i, int k) {
     return sed.aws(i) * (sed.Ctkstar(i, k) - sed.Ctk(i, k));
 }
 
-int find_overdrawn_uptakes(Model& model, int ks) {
+int align_uptake_limits(Model& model, int ks, bool release) {
     SedimentState& sed = model.sed;
     const float per_step = model.settings.morph_accel_factor * model.clock.dtime;
     int count = 0;
     for (int i = 1; i <= model.grid.NCELLS; ++i) {
         const float cap = sed.uptake_cap(i, ks);
-        if (!(cap >= 0.0f) || sed.uptake_capped(i, ks) != 0) continue;
-        if (!(per_step * sed.aws(i) * (sed.Ctkstar(i, ks) - sed.Ctk(i, ks)) > cap)) continue;
-        sed.uptake_capped(i, ks) = 1;
+        if (!(cap >= 0.0f)) continue;
+        const int over = per_step * sed.aws(i) * (sed.Ctkstar(i, ks) - sed.Ctk(i, ks)) > cap;
+        if (over == sed.uptake_capped(i, ks) || (over == 0 && !release)) continue;
+        sed.uptake_capped(i, ks) = over;
         ++count;
     }
     return count;

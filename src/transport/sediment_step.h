@@ -38,9 +38,16 @@ void set_uptake_caps(Model& model, int ks);
 // maf dtime where it binds, else aws (C* - C).
 float class_uptake_rate(const Model& model, int i, int k);
 
-// Marks the cells where the uptake of class ks at the concentration just solved exceeds its
-// limit although that solve did not fix it there; returns how many.
-int find_overdrawn_uptakes(Model& model, int ks);
+// Brings uptake_capped of class ks into line with the concentration just solved: marks the cells
+// whose uptake maf dtime aws (C* - C) exceeds the limit and (with release) clears the marks of
+// cells whose uptake at that concentration is within it. Returns how many marks changed.
+int align_uptake_limits(Model& model, int ks, bool release);
+
+// After the iterations of a step that moves the bed (several classes solved once more without
+// under-relaxation), each class solved again until its uptake limits agree with its
+// concentration: every uptake is min(aws (C* - C), limit / (maf dtime)) at the final
+// concentration, and none exceeds its limit. Returns true when a class was solved again.
+bool settle_class_solves(Model& model);
 
 // Bed volume of class k (m) in the bed of cell i from the surface of the start of the step down
 // to depth (m): the mixing layer, layer 2 and the initial mixture below, as the start of the step

@@ -368,3 +368,163 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace zan
+
+namespace zan {
+namespace {
+
+// An uptake limit taken at an earlier iterate, where the water was clear, while the water the
+// step ends with holds three times its capacity: the final solve must give that cell its exchange
+// (deposition), not the limit, which would erode its bed down to the limit for the step. A
+// second cell in clear water still takes its limit, and every cell's water gains what its bed
+// gives, class by class. Still water, no diffusion: each cell is its own balance.
+struct EarlierLimitCase {
+    const char* what;
+    std::vector<float> diam;
+};
+
+void PrintTo(const EarlierLimitCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class EarlierLimit : public ::testing::TestWithParam<EarlierLimitCase> {};
+
+TEST_P(EarlierLimit, IsReleasedWhereTheFinalWaterDeposits) {
+    auto m = classes_model(2, GetParam().diam);
+    SedimentState& sed = m->sed;
+    FlowState& f = m->flow;
+    const RunSettings& s = m->settings;
+    m->settings.use_bedslope = false;
+    HardBottom& hb = m->hard_bottom;
+    hb.nhard = 2;
+    hb.hardcell.resize(2);
+    hb.zbhard_list.resize(2);
+    for (int i = 1; i <= m->grid.NCELLSD; ++i) {
+        f.h_old(i) = f.h(i);
+        f.vis(i) = 0.0f;
+    }
+    f.visface.fill(0.0f);
+    m->sys.nsweep[4] = 5;
+    m->sys.nsolv = MatrixSolver::gauss_seidel;
+    const float above = 0.001f;  // 1 mm of bed over the hard bottom
+    for (int i = 1; i <= 2; ++i) {
+        hb.hardcell(i) = i;
+        sed.zb1(i) = 0.0f;
+        m->grid.zb(i) = 0.0f;
+        hb.zbhard_list(i) = -above;
+        hb.zbhard(i) = -above;
+        sed.aws(i) = 0.01f;
+        for (int k = 1; k <= s.nsed; ++k) {
+            sed.ctkpot(i, k) = 50.0f;
+            sed.Ctkstar(i, k) = sed.ctkpot(i, k) * sed.pbk(i, k, 1);
+            sed.Ctk(i, k) = 0.0f;  // the earlier iterate: clear water
+        }
+    }
+    for (int k = 1; k <= s.nsed; ++k) set_uptake_caps(*m, k);
+    for (int k = 1; k <= s.nsed; ++k) {
+        ASSERT_EQ(sed.uptake_capped(1, k), 1);
+        ASSERT_EQ(sed.uptake_capped(2, k), 1);
+        // Cell 1's water now holds three times the capacity, cell 2's stays clear.
+        sed.Ctk1(1, k) = 3.0f * sed.Ctkstar(1, k);
+        sed.Ctk(1, k) = sed.Ctk1(1, k);
+        sed.Ctk1(2, k) = 0.0f;
+    }
+    ASSERT_TRUE(settle_class_solves(*m));
+    if (s.single_size) {
+        compute_bed_change(*m, m->sed_settings.maxitsed);
+    } else {
+        settle_class_bed_changes(*m);
+    }
+    const double bed = (1.0 - s.sediment_porosity) * s.sediment_density;
+    EXPECT_GT(sed.dzb(1), 0.0f);  // deposits
+    EXPECT_NEAR(sed.dzb(2), -above, 1e-6);
+    for (int i = 1; i <= 2; ++i) {
+        for (int k = 1; k <= s.nsed; ++k) {
+            SCOPED_TRACE(::testing::Message() << "cell " << i << " class " << k);
+            EXPECT_EQ(sed.uptake_capped(i, k), i == 1 ? 0 : 1);
+            if (i == 1) EXPECT_LT(sed.Ctk(i, k), sed.Ctk1(i, k));
+            // The storage term carries h C / beta_t, and maf dtime of exchange moves the bed.
+            const double water = 2.0 * (static_cast<double>(sed.Ctk(i, k)) - sed.Ctk1(i, k)) /
+                                 m->sed_settings.beta_t * s.morph_accel_factor;
+            const double given = -bed * sed.dzbk(i, k);
+            EXPECT_NEAR(water, given, 1e-5 * std::fabs(given) + 1e-6);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BedLayers, EarlierLimit,
+                         ::testing::Values(EarlierLimitCase{"one class", {0.0002f}},
+                                           EarlierLimitCase{"three classes",
+                                                            {0.0001f, 0.0003f, 0.001f}}),
+                         testing::NameFromWords());
+
+}  // namespace
+}  // namespace zan
+
+namespace zan {
+namespace {
+
+TEST(BedLayers, SettledChangesAtAReachedHardBottomAreWhatTheWaterTook) {
+    // Clear water over 0.3 to 0.7 mm of mixed sand above a hard bottom: every class's uptake takes
+    // its limit, its share of the sand above the hard bottom. The settled bed change of each
+    // class is exactly what its water took, and the bed stops at the hard bottom; the sum of the
+    // rounded class contents goes below it in some cells, which the composition carries as each
+    // class's rest instead of shrinking the classes.
+    constexpr int kCells = 40;
+    auto m = classes_model(kCells, {0.0001f, 0.0003f, 0.001f});
+    SedimentState& sed = m->sed;
+    const RunSettings& s = m->settings;
+    m->settings.use_bedslope = false;
+    HardBottom& hb = m->hard_bottom;
+    hb.nhard = kCells;
+    hb.hardcell.resize(kCells);
+    hb.zbhard_list.resize(kCells);
+    const float bed = (1.0f - s.sediment_porosity) * s.sediment_density;
+    for (int i = 1; i <= kCells; ++i) {
+        const float a = std::fmod(0.618034f * static_cast<float>(i), 1.0f);
+        const float b = std::fmod(0.414214f * static_cast<float>(i), 1.0f);
+        const float p[3] = {0.1f + 0.5f * a, 0.1f + 0.2f * b, 0.0f};
+        // The fractions of a layer are each class's own balance, not rescaled: their sum is 1
+        // only to a few ulps, here above it in every other cell.
+        const float whole = i % 2 == 0 ? 1.0000002f : 1.0f;
+        const float mix[3] = {p[0], p[1], whole - p[0] - p[1]};
+        const float above = 0.0003f + 1.0e-5f * static_cast<float>(i);
+        hb.hardcell(i) = i;
+        sed.zb1(i) = 0.1f * a;
+        m->grid.zb(i) = sed.zb1(i);
+        hb.zbhard_list(i) = sed.zb1(i) - above;
+        hb.zbhard(i) = hb.zbhard_list(i);
+        sed.aws(i) = 0.01f;
+        for (int k = 1; k <= 3; ++k) {
+            sed.pbk1(i, k, 1) = mix[k - 1];
+            sed.pbk(i, k, 1) = mix[k - 1];
+            sed.ctkpot(i, k) = 50.0f;
+            sed.Ctkstar(i, k) = sed.ctkpot(i, k) * mix[k - 1];
+            sed.Ctk(i, k) = 0.0f;
+        }
+    }
+    for (int k = 1; k <= 3; ++k) set_uptake_caps(*m, k);
+    int below_hard_bottom = 0;  // cells whose class contents sum below the hard bottom
+    for (int i = 1; i <= kCells; ++i) {
+        float sum = 0.0f;
+        for (int k = 1; k <= 3; ++k) {
+            ASSERT_EQ(sed.uptake_capped(i, k), 1);
+            sum += -sed.uptake_cap(i, k) / bed;
+        }
+        below_hard_bottom += sum < hb.zbhard_list(i) - sed.zb1(i);
+    }
+    ASSERT_GT(below_hard_bottom, 0);
+    settle_class_bed_changes(*m);
+    for (int i = 1; i <= kCells; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(m->grid.zb(i), hb.zbhard_list(i));
+        float sum = 0.0f;
+        for (int k = 1; k <= 3; ++k) {
+            EXPECT_EQ(sed.dzbk(i, k), -sed.uptake_cap(i, k) / bed);
+            sum += -sed.uptake_cap(i, k) / bed;
+        }
+        EXPECT_EQ(sed.dzb(i), std::max(sum, hb.zbhard_list(i) - sed.zb1(i)));
+    }
+}
+
+}  // namespace
+}  // namespace zan
