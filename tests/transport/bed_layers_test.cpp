@@ -441,7 +441,9 @@ TEST_P(EarlierLimit, IsReleasedWhereTheFinalWaterDeposits) {
         for (int k = 1; k <= s.nsed; ++k) {
             SCOPED_TRACE(::testing::Message() << "cell " << i << " class " << k);
             EXPECT_EQ(sed.uptake_capped(i, k), i == 1 ? 0 : 1);
-            if (i == 1) EXPECT_LT(sed.Ctk(i, k), sed.Ctk1(i, k));
+            if (i == 1) {
+                EXPECT_LT(sed.Ctk(i, k), sed.Ctk1(i, k));
+            }
             // The storage term carries h C / beta_t, and maf dtime of exchange moves the bed.
             const double water = 2.0 * (static_cast<double>(sed.Ctk(i, k)) - sed.Ctk1(i, k)) /
                                  m->sed_settings.beta_t * s.morph_accel_factor;
