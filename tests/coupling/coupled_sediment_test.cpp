@@ -147,20 +147,7 @@ TEST(CoupledSediment, TidalBeachOfThreeClassesKeepsEachClassWhereItFallsDryAndWe
     EXPECT_GT(dried, 0);
     EXPECT_GT(wetted, 0);
     EXPECT_GE(m.run.steer_cycle, 10);
-    for (int k = 1; k <= m.settings.nsed; ++k) {
-        SCOPED_TRACE(k);
-        const size_t kk = static_cast<size_t>(k - 1);
-        const double gross = ledger.gross[kk];
-        const double imbalance = testing::open_class_imbalance(m, ledger, k);
-        EXPECT_GT(gross, 0.0);
-        EXPECT_LT(std::fabs(imbalance), 1e-4 * gross)
-            << "class " << k << " gained " << imbalance << " kg of a gross exchange " << gross
-            << " kg (brought in " << ledger.brought[kk] << " kg)";
-        const double drift = testing::bed_class_drift(m, ledger, k);
-        EXPECT_LT(std::fabs(drift), 1e-4 * ledger.bed_gross[kk]) << "bed drift " << drift;
-        ::testing::Test::RecordProperty("imbalance_of_gross_" + std::to_string(k),
-                                        testing::short_real(imbalance / gross));
-    }
+    testing::expect_every_class_kept(m, ledger, 1e-4);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "support/sediment_ledger.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <string>
 
 #include "flow/convection_schemes.h"
+#include "support/salt_ledger.h"
 
 namespace zan::testing {
 namespace {
@@ -206,6 +210,28 @@ void add_step_exchange(const Model& m, SedimentLedger& ledger) {
 double class_imbalance(const Model& m, const SedimentLedger& ledger, int k) {
     return suspended_class_mass(m, k) + bed_class_change(m, k) -
            ledger.start[static_cast<size_t>(k - 1)];
+}
+
+void expect_every_class_kept(const Model& m, const OpenSedimentLedger& ledger, double tolerance) {
+    for (int k = 1; k <= m.settings.nsed; ++k) {
+        SCOPED_TRACE(k);
+        const size_t kk = static_cast<size_t>(k - 1);
+        const double gross = ledger.gross[kk];
+        const double imbalance = open_class_imbalance(m, ledger, k);
+        EXPECT_GT(gross, 0.0);
+        EXPECT_LT(std::fabs(imbalance), tolerance * gross)
+            << "class " << k << " gained " << imbalance << " kg of a gross exchange " << gross
+            << " kg (brought in " << ledger.brought[kk] << " kg)";
+        const double drift = bed_class_drift(m, ledger, k);
+        EXPECT_LT(std::fabs(drift), tolerance * ledger.bed_gross[kk])
+            << "the bed holds " << drift << " kg of class " << k
+            << " beyond the sum of its bed changes " << ledger.bed_sum[kk] << " kg (gross "
+            << ledger.bed_gross[kk] << " kg)";
+        ::testing::Test::RecordProperty("imbalance_of_gross_" + std::to_string(k),
+                                        short_real(imbalance / gross));
+        ::testing::Test::RecordProperty("bed_drift_of_gross_" + std::to_string(k),
+                                        short_real(drift / ledger.bed_gross[kk]));
+    }
 }
 
 }  // namespace zan::testing

@@ -71,4 +71,10 @@ double open_class_imbalance(const Model& m, const OpenSedimentLedger& ledger, in
 // class's own changes).
 double bed_class_drift(const Model& m, const OpenSedimentLedger& ledger, int k);
 
+// Checks every class of a finished run: water plus bed against what the strings brought in, and
+// the bed inventory against the sum of the class's bed changes, each within `tolerance` of the
+// class's gross exchange (a gtest failure per class that misses); records each imbalance as the
+// test properties "imbalance_of_gross_<k>" and "bed_drift_of_gross_<k>".
+void expect_every_class_kept(const Model& m, const OpenSedimentLedger& ledger, double tolerance);
+
 }  // namespace zan::testing

@@ -124,25 +124,7 @@ TEST_P(TidalBasinOfThreeClasses, KeepsEveryClassInWaterAndBedAndInTheBedLayers) 
     if (c.hard) {
         EXPECT_GT(on_hard_bottom, 0);  // the flow scoured the mouth down to its hard bottom
     }
-    for (int k = 1; k <= m.settings.nsed; ++k) {
-        SCOPED_TRACE(k);
-        const size_t kk = static_cast<size_t>(k - 1);
-        const double gross = ledger.gross[kk];
-        const double imbalance = testing::open_class_imbalance(m, ledger, k);
-        EXPECT_GT(gross, 0.0);
-        EXPECT_LT(std::fabs(imbalance), 1e-4 * gross)
-            << "class " << k << " gained " << imbalance << " kg of a gross exchange " << gross
-            << " kg (brought in " << ledger.brought[kk] << " kg)";
-        const double drift = testing::bed_class_drift(m, ledger, k);
-        EXPECT_LT(std::fabs(drift), 1e-4 * ledger.bed_gross[kk])
-            << "the bed holds " << drift << " kg of class " << k
-            << " beyond the sum of its bed changes " << ledger.bed_sum[kk] << " kg (gross "
-            << ledger.bed_gross[kk] << " kg)";
-        ::testing::Test::RecordProperty("imbalance_of_gross_" + std::to_string(k),
-                                        testing::short_real(imbalance / gross));
-        ::testing::Test::RecordProperty("bed_drift_of_gross_" + std::to_string(k),
-                                        testing::short_real(drift / ledger.bed_gross[kk]));
-    }
+    testing::expect_every_class_kept(m, ledger, 1e-4);
 }
 
 INSTANTIATE_TEST_SUITE_P(
