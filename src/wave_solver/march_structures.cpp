@@ -244,9 +244,9 @@ void carry_setup_over_flooded_cells(Model& m, MarchWork& work, int col) {
         const int above = std::min(j + 1, nj), below = std::max(j - 1, 1);
         const float ep = eta(col - 1, j);
         const float sxx = std::min(res.sxx(col, j), work.flood_sxx(j));
-        const float bracket = sxx - work.flood_sxx(j) +
-                              0.5f * (res.sxy(col, above) - res.sxy(col, below)) * g.dx_work(col) /
-                                  g.dy_work(j);
+        const float bracket =
+            sxx - work.flood_sxx(j) +
+            0.5f * (res.sxy(col, above) - res.sxy(col, below)) * g.dx_work(col) / g.dy_work(j);
         work.flood_sxx(j) = sxx;
         const float face_depth = std::max(
             0.5f * (still_depth(m, work, col, j) + still_depth(m, work, col - 1, j)) + ep, 0.01f);
@@ -302,8 +302,8 @@ void run_up_dry_cell(Model& m, MarchWork& work, int col, int j, int u) {
     const float level = m.wave_results.wave_setup(col, j);
     if (!(bed < level) && std::isnan(work.runup_level(j)))
         work.runup_level(j) = swash_runup_level(m, work, col, j, level, bed);
-    const float reach = std::isnan(work.runup_level(j)) ? level
-                                                        : std::max(level, work.runup_level(j));
+    const float reach =
+        std::isnan(work.runup_level(j)) ? level : std::max(level, work.runup_level(j));
     if (!(bed < reach)) return;
     const float dn = std::max(0.01f, level - bed);
     m.wave_solver_fields.icell(col + 1, j) = j == 1 || j == nj ? 2 : 1;

@@ -166,8 +166,11 @@ TEST_P(RunUpOnAPlaneBeach, FloodsEveryCellBelowTheMeanLevelAndReachesStockdonsR2
     const double r2 = stockdon_r2(r.m->wave_solver_fields.hs_fwd(1, kRow), s.tp,
                                   r.m->wave_grid.depth_work(1, kRow), s.slope);
     ASSERT_GT(t.level, 0.05f);
-    for (int i = still_shoreline(r) + 1; -r.depth(i) - s.tide < t.level; ++i)
+    for (int i = still_shoreline(r) + 1; i <= r.ni; ++i) {
+        const float bed = -r.depth(i) - s.tide;  // above the still water
+        if (bed >= t.level) break;
         EXPECT_GT(r.m->wave_grid.depth_work(i, kRow), 0.001f) << "column " << i;
+    }
     EXPECT_GE(f.top, 0.5 * r2) << "R2 " << r2;
     EXPECT_LE(f.top, 2.0 * r2) << "R2 " << r2;
 }
@@ -210,9 +213,9 @@ TEST(RunUpOnAPlaneBeach, RisesWithTheStormAndTheSurgeAndNotWithTheCellSize) {
     EXPECT_GT(last, flood_top({"", 0.02f, 2, 8, 5}));
     std::vector<float> tops;
     for (float dx : {2.5f, 5.0f, 10.0f}) tops.push_back(flood_top({"", 0.02f, 3, 14, dx}));
-    EXPECT_LE(*std::max_element(tops.begin(), tops.end()) -
-                  *std::min_element(tops.begin(), tops.end()),
-              0.02f * 10 + 1e-4f);
+    EXPECT_LE(
+        *std::max_element(tops.begin(), tops.end()) - *std::min_element(tops.begin(), tops.end()),
+        0.02f * 10 + 1e-4f);
     // the top above the still water is the same with and without the surge
     EXPECT_NEAR(flood_top({"", 0.02f, 2, 10, 5, 1}), flood_top({"", 0.02f, 2, 10, 5}),
                 0.02f * 5 + 1e-4f);
@@ -225,7 +228,9 @@ TEST(RunUpOnAPlaneBeach, RisesWithTheStormAndTheSurgeAndNotWithTheCellSize) {
 // precision, as in the set-up tests) to the still shoreline, and every flooded cell up to it
 // keeps at least that level.
 TEST(SetUpOnAFloodedBeach, CarriesTheMomentumBalanceToTheMovedShoreline) {
-    const Storm storms[] = {{"", 0.02f, 2, 10, 5}, {"", 0.02f, 4, 10, 5}, {"", 0.02f, 5, 10, 10},
+    const Storm storms[] = {{"", 0.02f, 2, 10, 5},
+                            {"", 0.02f, 4, 10, 5},
+                            {"", 0.02f, 5, 10, 10},
                             {"", 0.05f, 4, 12, 5}};
     for (const Storm& s : storms) {
         SCOPED_TRACE(::testing::Message() << "Hs " << s.hs << " slope " << s.slope);
