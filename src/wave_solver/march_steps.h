@@ -18,6 +18,14 @@ struct MarchWork {
     Array1<float> bwd_coef;   // (2000) their coefficients
     Array1<float> bwd_angle;  // (2000) their wall angles, degrees
     Array1<int> code_row;     // (1000) one row of cell codes while the sweep re-codes the grid
+    // Beach run-up (dry run-up cells): the still-water depth (m, <= 0.001, tide included) of the
+    // cells the run-up flooded, for three columns in turn (slot col % 3 + 1 holds column col;
+    // NaN where the cell was not flooded so), which the set-up balance carries over; and per row
+    // the run-up level above the still water (m, NaN until the row's mean shoreline is met) and
+    // the lowest cross-shore stress met since the still shoreline (m3/s2).
+    Array2<float> flood_still;  // (999, 3)
+    Array1<float> runup_level;  // (999)
+    Array1<float> flood_sxx;    // (999)
 };
 
 void allocate_march_work(MarchWork& work);

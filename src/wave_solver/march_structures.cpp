@@ -11,14 +11,23 @@
 // Set-up: the momentum balance across the column, d(eta)/dx = -(dSxx/dx + dSxy/dy) / (g (h + eta)),
 // with the stresses per unit density (m3/s2), in the surf zone, behind it and in the set-down
 // before it; seaward of the surf zone a rise of the level is held at 1 cm; the new level is
-// smoothed across the wet rows. Run-up: a beach run-up level from the upstream depth and the top
-// elevation R, limited by the running height means of the row, which may flood the next cells.
+// smoothed across the wet rows. Run-up onto dry run-up cells (a beach): every cell whose bed lies
+// below the mean level floods, and the set-up balance is carried over it, so the mean shoreline
+// moves landward to where the level meets the bed; from there the swash floods the cells whose bed
+// lies below the 2 % run-up level
+//   R2 = 1.1 (eta_s + S / 2),  S = sqrt(H0 L0 (0.563 beta^2 + 0.004))
+// with eta_s the set-up at the mean shoreline, H0 the row's boundary height taken back to deep
+// water by linear shoaling, L0 = g Tp^2 / (2 pi) and beta the bed slope about the shoreline
+// (Stockdon et al., 2006, their swash S). Run-up onto run-up cells under water (a submerged top):
+// a run-up level from the upstream depth and the top elevation R, limited by the running height
+// means of the row, which may flood the next cells.
 // Mounds: the depth over a mound crest ahead of the march from the crest's submergence and the
 // arriving height.
 #include <algorithm>
 #include <cmath>
 
 #include "wave_solver/column_results.h"
+#include "wave_solver/dispersion.h"
 #include "wave_solver/march_steps.h"
 
 namespace zan {
@@ -199,6 +208,113 @@ void run_up_one_cell(Model& m, int col, int j, int u) {
     }
 }
 
+// ---- Run-up onto dry run-up cells: the moved mean shoreline and the swash ----
+
+// Slot of column col in MarchWork::flood_still.
+int flood_slot(int col) {
+    return col % 3 + 1;
+}
+
+// Whether cell (col, j) was flooded by the beach run-up of the column before.
+bool flooded_by_beach_runup(const MarchWork& work, int col, int j) {
+    return !std::isnan(work.flood_still(j, flood_slot(col)));
+}
+
+// Still-water depth of cell (col, j): its depth, or for a flooded cell the depth it had before.
+float still_depth(const Model& m, const MarchWork& work, int col, int j) {
+    return flooded_by_beach_runup(work, col, j) ? work.flood_still(j, flood_slot(col))
+                                                : m.wave_grid.depth_work(col, j);
+}
+
+// The set-up of the cells of column col that the beach run-up flooded: the same cross-shore
+// momentum balance as in the open water, g D d(eta)/dx = -(dSxx/dx + dSxy/dy), over the total depth
+// D of the face with the cells' still-water depths (negative on the beach) and the level before.
+// The waves of a flooded cell are solved on its total depth, which is deeper than the still-water
+// depth on which the waves of the last wet cell were solved: they may come out higher there, which
+// is no momentum the water gives back. So the cross-shore stress of the balance is the lowest met
+// along the row since the still shoreline (MarchWork::flood_sxx): the level rises by what the waves
+// give up in the shallowing film, up to the moved shoreline, and never falls.
+void carry_setup_over_flooded_cells(Model& m, MarchWork& work, int col) {
+    const WaveGrid& g = m.wave_grid;
+    const WaveResults& res = m.wave_results;
+    Array2<float>& eta = m.wave_results.wave_setup;
+    const int nj = g.nj_work;
+    for (int j = 1; j <= nj; ++j) {
+        if (!flooded_by_beach_runup(work, col, j) || !(g.depth_work(col, j) > 0.001f)) continue;
+        const int above = std::min(j + 1, nj), below = std::max(j - 1, 1);
+        const float ep = eta(col - 1, j);
+        const float sxx = std::min(res.sxx(col, j), work.flood_sxx(j));
+        const float bracket =
+            sxx - work.flood_sxx(j) +
+            0.5f * (res.sxy(col, above) - res.sxy(col, below)) * g.dx_work(col) / g.dy_work(j);
+        work.flood_sxx(j) = sxx;
+        const float face_depth = std::max(
+            0.5f * (still_depth(m, work, col, j) + still_depth(m, work, col - 1, j)) + ep, 0.01f);
+        eta(col, j) = ep - bracket / (g_wave * face_depth);
+    }
+}
+
+// The 2 % run-up level of row j above the still water, from the set-up eta_s at its mean
+// shoreline, column col: R2 = 1.1 (eta_s + S / 2) with the swash S = sqrt(H0 L0 (0.563 beta^2 +
+// 0.004)) of Stockdon et al. (2006). H0 is the row's height at the boundary column taken back to
+// deep water by linear shoaling (H0 = H sqrt(cg / cg0)), L0 = g Tp^2 / (2 pi), and beta the bed
+// slope between the cell before the shoreline and the run-up cell after it (its bed `bed` above the
+// still water), within 0 to 0.25.
+float swash_runup_level(const Model& m, const MarchWork& work, int col, int j, float eta_s,
+                        float bed) {
+    const WaveGrid& g = m.wave_grid;
+    const float tp = m.wave_case.tp;
+    const float h_bnd = g.depth_work(1, j), hs_bnd = m.wave_solver_fields.hs_fwd(1, j);
+    float s = 0;
+    if (tp > 0 && hs_bnd > 0 && h_bnd > 0.01f) {
+        const float omega = 2 * 3.14159265f / tp;
+        const float cg = depth_kinematics(h_bnd, omega).still.cg, cg0 = g_wave / (2 * omega);
+        const float h0 = cg > 0 ? hs_bnd * std::sqrt(cg / cg0) : hs_bnd;
+        const float l0 = g_wave * tp * tp / (2 * 3.14159265f);
+        const float run = 0.5f * g.dx_work(col - 1) + g.dx_work(col) + 0.5f * g.dx_work(col + 1);
+        const float rise = still_depth(m, work, col - 1, j) + bed;
+        const float beta = std::clamp(rise / run, 0.0f, 0.25f);
+        s = std::sqrt(h0 * l0 * (0.563f * beta * beta + 0.004f));
+    }
+    return 1.1f * (std::max(eta_s, 0.0f) + s / 2);
+}
+
+// Run-up of row j from the wet cell (col, j) onto the dry run-up cell (col + 1, j) of entry u.
+// The cell floods when its bed lies below the mean level of the cell before (the mean shoreline
+// moves on) or, once that level no longer reaches it, below the row's run-up level; it takes the
+// mean water depth, at least 1 cm (the swash film), and the march solves its waves.
+void run_up_dry_cell(Model& m, MarchWork& work, int col, int j, int u) {
+    WaveGrid& g = m.wave_grid;
+    Array2<float>& d = g.depth_work;
+    Array2<float>& node = g.depth_node;
+    WaveBoundaryRows& rows = m.wave_rows;
+    const int nj = g.nj_work;
+    // The bed of the run-up cell above the still water (the working depth of land near the water
+    // line and of high land is set to -2 m: the cell's own height is its bed).
+    const float hc = d(col, j);
+    const float bed = m.wave_structures.runup_h(u) - m.wave_case.tide;
+    // The row's coefficient of the submerged-top rule, fixed by its first dry run-up cell.
+    if (rows.runup_coef(j) == 1.0f) {
+        const float slope = (d(col - 1, j) - hc) / g.dx_work(col);
+        rows.runup_coef(j) =
+            slope > 0 && slope < 0.25f ? 34 * std::pow(slope, 2.8f) + 0.299f : 0.99999f;
+    }
+    const float level = m.wave_results.wave_setup(col, j);
+    if (!(bed < level) && std::isnan(work.runup_level(j)))
+        work.runup_level(j) = swash_runup_level(m, work, col, j, level, bed);
+    const float reach =
+        std::isnan(work.runup_level(j)) ? level : std::max(level, work.runup_level(j));
+    if (!(bed < reach)) return;
+    const float dn = std::max(0.01f, level - bed);
+    m.wave_solver_fields.icell(col + 1, j) = j == 1 || j == nj ? 2 : 1;
+    d(col + 1, j) = dn;
+    work.flood_still(j, flood_slot(col + 1)) = -bed;
+    if (!flooded_by_beach_runup(work, col, j)) work.flood_sxx(j) = m.wave_results.sxx(col, j);
+    const float t = dn + hc;
+    node(col + 1, j) = j == 1 ? (t + hc) / 3 : (d(col, j - 1) + t) / 3;
+    node(col + 1, j + 1) = j == nj ? (t + hc) / 3 : (t + d(col, j + 1)) / 3;
+}
+
 // Run-up of column col onto the run-up cells of column col + 1 (2 <= col < ni_work).
 void compute_column_runup(Model& m, MarchWork& work, int col) {
     WaveGrid& g = m.wave_grid;
@@ -214,6 +330,7 @@ void compute_column_runup(Model& m, MarchWork& work, int col) {
     bool met = false;
     int p = ix.begin(col + 1);
     const int p_end = ix.end(col + 1);
+    for (int j = 1; j <= nj; ++j) work.flood_still(j, flood_slot(col + 1)) = NAN;
     for (int j = 1; j <= nj; ++j) {
         if (d(col + 1, j) > 0.05f && eta(col + 1, j) > 0.01f)
             eta(col + 1, j) = 0.5f * eta(col + 1, j) + 0.005f;
@@ -221,7 +338,14 @@ void compute_column_runup(Model& m, MarchWork& work, int col) {
         if (!(d(col, j) > 0.001f && hs(col, j) / 2 >= d(col + 1, j))) continue;
         for (; p < p_end && ix.row(p) == j; ++p) {
             met = true;
-            run_up_one_cell(m, col, j, ix.entry(p));
+            // A dry run-up cell is a beach (or a top above the water); a later entry of the
+            // same cell finds it flooded already.
+            if (flooded_by_beach_runup(work, col + 1, j)) continue;
+            if (d(col + 1, j) <= 0.001f) {
+                run_up_dry_cell(m, work, col, j, ix.entry(p));
+            } else {
+                run_up_one_cell(m, col, j, ix.entry(p));
+            }
         }
     }
     if (!met) return;
@@ -273,6 +397,7 @@ void compute_column_runup(Model& m, MarchWork& work, int col) {
         while (q < q_end && ix.row(q) < j) ++q;
         for (; q < q_end && ix.row(q) == j; ++q) {
             const float e = eta(col, j);
+            if (flooded_by_beach_runup(work, col, j)) continue;  // its bed is below the reach
             if (std::max(2 * e, e + hs(col, j) / 2) < st.runup_h(ix.entry(q)) - tide) {
                 eta(col, j) = 0;
                 d(col, j) = 0;
@@ -297,6 +422,9 @@ void allocate_march_work(MarchWork& work) {
     work.bwd_coef.resize(2 * wave_line_size, 0.0f);
     work.bwd_angle.resize(2 * wave_line_size, 0.0f);
     work.code_row.resize(wave_line_size, 0);
+    work.flood_still.resize(wave_line_size - 1, 3, NAN);
+    work.runup_level.resize(wave_line_size - 1, NAN);
+    work.flood_sxx.resize(wave_line_size - 1, 0.0f);
 }
 
 void apply_column_structures(Model& m, int col) {
@@ -321,6 +449,7 @@ void compute_column_setup_and_runup(Model& m, MarchWork& work, int col) {
     const int ni = g.ni_work;
     if (col >= 2 && col < ni) {
         compute_column_setup(m, work.smooth_w, col);
+        carry_setup_over_flooded_cells(m, work, col);
         compute_column_runup(m, work, col);
     }
     if (col == ni && ni >= 2) {

@@ -1112,8 +1112,9 @@ TEST(WaveCaseLoop, ARecordGivesTheSameFrictionFieldWhateverRecordsCameBefore) {
 // Incident waves that cannot enter the grid are warned of: a record with incident waves whose
 // boundary column, on the input side its corner gives, is land at the record's water level. A
 // closed basin under a wind-only or a calm record, a quay along column 1 that the wind's turn
-// leaves behind, and land that the record's tide floods give no warning; a side met again by a
-// later record is not told twice.
+// leaves behind, and land that the record's tide floods give no warning; each closed side is told
+// once, when a record first meets it (a later record whose wind turns the grid to another closed
+// side is told of that one too), and not again.
 TEST(WaveCaseLoop, IncidentWavesThatCannotEnterAreWarnedOfAndNothingElse) {
     const auto basin = [](int i, int j) {
         return i == 1 || i == 20 || j == 1 || j == 12 ? -1.0f : 7.0f;
@@ -1129,6 +1130,8 @@ TEST(WaveCaseLoop, IncidentWavesThatCannotEnterAreWarnedOfAndNothingElse) {
         std::function<float(int, int)> depth;
         std::vector<Record> records;
         const char* side;  // named in the warning; nullptr: no warning
+        // named in the warning of record 2, a side the wind turns to (each side is told once)
+        const char* side_2 = nullptr;
     };
     const Case cases[] = {
         {"closed basin, wind only", basin, {wind_only}, nullptr},
@@ -1142,6 +1145,11 @@ TEST(WaveCaseLoop, IncidentWavesThatCannotEnterAreWarnedOfAndNothingElse) {
          "(input row 1)"},
         {"quay along column 1 under the record's tide", low_quay, {swell_high_tide}, nullptr},
         {"quay along column 1, swell", quay, {swell}, "(input column 1)"},
+        {"closed basin, swell, then the wind turns the grid to row 1",
+         basin,
+         {swell, swell_wind_100, swell},
+         "(input column 1)",
+         "(input row 1)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1167,7 +1175,17 @@ TEST(WaveCaseLoop, IncidentWavesThatCannotEnterAreWarnedOfAndNothingElse) {
             EXPECT_NE(line.find(warning + " " + c.side + " are land"), std::string::npos) << line;
             EXPECT_NE(text.find("The incident waves (", at), std::string::npos);
             EXPECT_NE(text.find("m) cannot enter the grid there", at), std::string::npos);
-            EXPECT_EQ(text.find(warning, at + line.size()), std::string::npos) << "told twice";
+            const size_t next = text.find(warning, at + line.size());
+            if (!c.side_2) {
+                EXPECT_EQ(next, std::string::npos) << "told twice";
+                continue;
+            }
+            const size_t at_2 = text.find("WARNING: Record 2: ");
+            ASSERT_NE(at_2, std::string::npos) << text;
+            const std::string line_2 = text.substr(at_2, text.find('\n', at_2) - at_2);
+            EXPECT_NE(line_2.find(warning + " " + c.side_2 + " are land"), std::string::npos)
+                << line_2;
+            EXPECT_EQ(text.find(warning, at_2 + line_2.size()), std::string::npos) << "told twice";
         }
     }
 }

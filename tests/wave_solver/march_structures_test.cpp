@@ -201,6 +201,63 @@ TEST(MarchStructures, TheLevelBeforeADryCellIsCappedDeeperThanTwoMetres) {
     }
 }
 
+// An oblique sea, 25 degrees to the march, whose height grows along the shore (row j carries the
+// energy 0.01 + 0.002 j in columns 1 and 2, with 10 % more in column 2): the level of column 2
+// follows the momentum balance with the alongshore gradient of the shear stress,
+//   g (h + eta) d(eta)/dx = -(dSxx/dx + dSxy/dy),
+// the stresses those of the spectrum (linear theory, Longuet-Higgins and Stewart). Both terms
+// set the level down here, dSxy/dy by more than a sixth of the whole.
+TEST(MarchStructures, TheSetUpOfAnObliqueSeaTakesTheAlongshoreGradientOfTheShearStress) {
+    const int nj = 9, bin = 23;  // 5 * 23 - 90 = 25 degrees
+    const float h = 1.5f, dx = 10, k = 0.3f;
+    auto fx = setup_column(nj, h, h);
+    Model& m = fx.m();
+    for (int c = 1; c <= 2; ++c) {
+        for (int j = 1; j <= nj; ++j) {
+            const float e = (0.01f + 0.002f * static_cast<float>(j)) * (c == 2 ? 1.1f : 1.0f);
+            m.wave_column.ecol(j, 1, bin) = e;
+            m.wave_column.wavenum(j, 1, bin) = k;
+            m.wave_results.break_index(c, j) = 1;
+        }
+        compute_column_radiation_stress(m.wave_column, m.wave_grid, m.wave_bins, m.wave_results, c);
+    }
+    const Array2<float>& sxx = m.wave_results.sxx;
+    const Array2<float>& sxy = m.wave_results.sxy;
+    MarchWork work;
+    allocate_march_work(work);
+    compute_column_setup_and_runup(m, work, 2);
+    const float g = 9.806f;
+    // rows 4 to 6, whose neighbours across the rows hold the same linear growth
+    for (int j = 4; j <= nj - 3; ++j) {
+        const double dsxx = double(sxx(2, j)) - sxx(1, j);
+        const double dsxy =
+            (double(sxy(2, j + 1)) - sxy(2, j - 1)) / 2 * dx / m.wave_grid.dy_work(j);
+        ASSERT_GT(dsxy, 0.15 * (dsxx + dsxy)) << j;
+        const double level = -(dsxx + dsxy) / (g * h);
+        EXPECT_NEAR(m.wave_results.wave_setup(2, j), level, 1e-3 * std::fabs(level)) << j;
+    }
+}
+
+// A groyne (row 4, dry) between wet rows with the same stress fall: the smoothing across the rows
+// averages the wet cells only, so the rows beside the groyne keep the level of the balance,
+// eta = eta_p - dSxx / (g (h + hp) / 2 + g eta_p).
+TEST(MarchStructures, TheSmoothingOfTheLevelAcrossTheRowsLeavesOutADryRow) {
+    const int nj = 7;
+    auto fx = setup_column(nj, 1, 1.1f);
+    Model& m = fx.m();
+    m.wave_grid.depth_work(2, 4) = 0;
+    for (int j = 1; j <= nj; ++j) {
+        m.wave_results.sxx(2, j) = -0.05f;
+        m.wave_results.wave_setup(1, j) = 0.02f;
+        m.wave_results.break_index(2, j) = 1;
+    }
+    MarchWork work;
+    allocate_march_work(work);
+    compute_column_setup_and_runup(m, work, 2);
+    const float expect = 0.02f + 0.05f / (9.806f * (1.05f + 0.02f));
+    for (int j : {2, 3, 5, 6}) EXPECT_NEAR(m.wave_results.wave_setup(2, j), expect, 1e-6f) << j;
+}
+
 TEST(MarchStructures, WithoutTheSetUpOptionTheLevelStaysZero) {
     for (int irs : {0, 1}) {
         auto fx = setup_column(5, 1, 1.5f);
