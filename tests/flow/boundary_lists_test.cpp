@@ -380,9 +380,9 @@ TEST(BoundaryListsDeath, UnusableStringsStop) {
          },
          " Cross-shore bnd No. 1  is not connected to any offshore bnd\n --The cross-shore string "
          "\\(Xshore/1\\) runs from grid-file cell 4 to grid-file cell 7 with its boundary faces "
-         "on side 1 \\(the north side\\); neither end lies on the boundary of a water-level "
-         "string \\(HDRIVER, TIDAL or MULTI string\\)\n --List it from the shore to the sea: its "
-         "last cell must be the cell it shares with the water-level string",
+         "on side 4 \\(the west side\\); neither end lies on the boundary of a water-level "
+         "string \\(HDRIVER, TIDAL or MULTI string\\)\n --One of its end cells must be a cell "
+         "of a water-level string: the corner where the two strings meet",
          "Cross-shore bnd No. 1"},
         {"cross-shore string without any water-level string",
          [](Model& m) {
