@@ -477,18 +477,17 @@ void warn_open_string_ends(const CellGrid& g, const TakenFaces& taken) {
                 const char* which = a.cells.size() == 1 ? "the only"
                                     : end == 0          ? "the first"
                                                         : "the last";
+                const std::string the_face = std::string("The ") + names[side] + " face of ";
                 write_console_and_log(
-                    {"WARNING: The " + std::string(names[side]) + " face of " + cell_name(g, c) +
-                         ", " + which + " cell of " + string_name(a) +
-                         ", is a closed boundary face: no string covers it",
-                     "         The " + std::string(names[side]) + " face of " +
-                         cell_name(g, beside) + " beside it, along the same edge, is open on " +
-                         string_name(b) +
-                         ": the closed face stands as a wall between open boundary faces, where "
-                         "the flow turns and sediment piles up",
-                     "         To open it, list " +
-                         free_line("grid-file cell ", file_number_of(g, c)).substr(1) + " in " +
-                         string_name(b) + " as well"});
+                    {free_line("WARNING: " + the_face + cell_name(g, c) + ", " + which +
+                               " cell of " + string_name(a) +
+                               ", is a closed boundary face: no string covers it"),
+                     free_line("         " + the_face + cell_name(g, beside) +
+                               " beside it, along the same edge, is open on " + string_name(b) +
+                               ": the closed face stands as a wall between open boundary faces, "
+                               "where the flow turns and sediment piles up"),
+                     free_line("         To open it, list grid-file cell ", file_number_of(g, c),
+                               " in " + string_name(b) + " as well")});
             }
         }
     }

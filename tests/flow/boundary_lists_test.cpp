@@ -419,25 +419,25 @@ TEST(BoundaryLists, ClosedFaceBesideAnOpenOneAtAStringsEndIsWarnedOf) {
         {"east string one cell short of the corner",
          {1, 2, 3, 4, 5},
          {10, 15, 20},
-         "WARNING: The east face of grid-file cell 5 (column 5, row 1), the last cell of "
+         " WARNING: The east face of grid-file cell 5 (column 5, row 1), the last cell of "
          "MULTI_HDRIVER_CELLSTRING \"Lagoon/South\", is a closed boundary face: no string covers "
          "it\n"
-         "         The east face of grid-file cell 10 (column 5, row 2) beside it, along the same "
+         "          The east face of grid-file cell 10 (column 5, row 2) beside it, along the same "
          "edge, is open on MULTI_HDRIVER_CELLSTRING \"Lagoon/East\": the closed face stands as a "
          "wall between open boundary faces, where the flow turns and sediment piles up\n"
-         "         To open it, list grid-file cell 5 in MULTI_HDRIVER_CELLSTRING \"Lagoon/East\" "
+         "          To open it, list grid-file cell 5 in MULTI_HDRIVER_CELLSTRING \"Lagoon/East\" "
          "as "
          "well\n"},
         {"south string one cell short of the corner",
          {1, 2, 3, 4},
          {5, 10, 15, 20},
-         "WARNING: The south face of grid-file cell 5 (column 5, row 1), the first cell of "
+         " WARNING: The south face of grid-file cell 5 (column 5, row 1), the first cell of "
          "MULTI_HDRIVER_CELLSTRING \"Lagoon/East\", is a closed boundary face: no string covers "
          "it\n"
-         "         The south face of grid-file cell 4 (column 4, row 1) beside it, along the same "
+         "          The south face of grid-file cell 4 (column 4, row 1) beside it, along the same "
          "edge, is open on MULTI_HDRIVER_CELLSTRING \"Lagoon/South\": the closed face stands as "
          "a wall between open boundary faces, where the flow turns and sediment piles up\n"
-         "         To open it, list grid-file cell 5 in MULTI_HDRIVER_CELLSTRING \"Lagoon/South\" "
+         "          To open it, list grid-file cell 5 in MULTI_HDRIVER_CELLSTRING \"Lagoon/South\" "
          "as well\n"},
         {"the strings meet at the corner", {1, 2, 3, 4, 5}, {5, 10, 15, 20}, ""},
         {"the east edge is a wall", {1, 2, 3, 4, 5}, {}, ""},
