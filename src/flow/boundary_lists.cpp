@@ -14,7 +14,10 @@
 //   |  c1  |  c2  |  ..  |  cn  |      claims the side the string runs along, and the corner's
 //   +------+------+------+------+      other ghost face stays a land face.
 //
-// A one-cell string has no inner neighbour: its cell stands in for it.
+// A one-cell string has no inner neighbour: its cell stands in for it. A cross-shore string
+// takes one side for all its cells, the edge most of them lie on. An end cell's boundary face
+// that no string holds, beside a face held by a string along the same edge, is warned of: a
+// string that stops one cell short of a corner leaves a wall stub there.
 //
 // The ghosts behind the entries of a list take their cell's value of a field through one copy.
 #include "flow/boundary_lists.h"
@@ -25,7 +28,6 @@
 #include <vector>
 
 #include "base/console.h"
-
 #include "base/free_format.h"
 #include "base/stop.h"
 #include "base/trim_blanks.h"

@@ -1,6 +1,7 @@
 // A coupled flow and wave run on a plane beach, written into the working directory and run in
 // the test's own process: the flow grid (Cartesian, cells dx x dy, columns from the offshore edge
-// in the west to dry land in the east, walls along the south and north sides), a water-level
+// in the west to dry land in the east, walls along the south and north sides; or the same beach
+// under a grid turned by quarter turns, with its sea on another side), a water-level
 // string across the offshore column (constant or rising; without it the basin is closed), the
 // card file, and the wave model's simulation, options, depth, current, water-level and spectrum
 // files. The wave grid lies on the flow grid (same origin and orientation, or moved along the
