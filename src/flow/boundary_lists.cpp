@@ -14,16 +14,23 @@
 //   |  c1  |  c2  |  ..  |  cn  |      claims the side the string runs along, and the corner's
 //   +------+------+------+------+      other ghost face stays a land face.
 //
-// A one-cell string has no inner neighbour: its cell stands in for it.
+// A one-cell string has no inner neighbour: its cell stands in for it. A cross-shore string
+// takes one side for all its cells, the edge most of them lie on. An end cell's boundary face
+// that no string holds, beside a face held by a string along the same edge, is warned of: a
+// string that stops one cell short of a corner leaves a wall stub there.
 //
 // The ghosts behind the entries of a list take their cell's value of a field through one copy.
 #include "flow/boundary_lists.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/console.h"
 #include "base/free_format.h"
 #include "base/stop.h"
+#include "base/trim_blanks.h"
 #include "run/cell_connectivity.h"
 #include "run/model.h"
 
@@ -31,20 +38,38 @@ namespace zan {
 
 namespace {
 
-// Work state: the (cell, side) pairs that an entry of some string holds already.
-struct TakenFaces {
-    std::vector<char> mark;  // (NCELLS+1) x 5, cell fastest within a side
-    int ncells = 0;
-    char& at(int c, int side) { return mark[static_cast<size_t>(side) * (ncells + 1) + c]; }
+// A boundary string as the card file gives it, for the start-up warnings: its card, its group
+// path and its cells in the order listed.
+struct StringLabel {
+    const char* card = "";
+    std::string path;
+    std::vector<int> cells;
 };
 
-// Entries of one kind under construction.
+// Work state: the (cell, side) pairs that an entry of some string holds already, each with the
+// string that holds it (1-based into the labels; 0 free).
+struct TakenFaces {
+    std::vector<int> mark;  // (NCELLS+1) x 5, cell fastest within a side
+    int ncells = 0;
+    std::vector<StringLabel> labels;
+    int& at(int c, int side) { return mark[static_cast<size_t>(side) * (ncells + 1) + c]; }
+    int owner(int c, int side) const { return mark[static_cast<size_t>(side) * (ncells + 1) + c]; }
+    // Registers a string; returns its owner number.
+    int label(const char* card, const std::string& path, const std::vector<int>& cells) {
+        labels.push_back({card, trim_trailing_blanks(path), cells});
+        return static_cast<int>(labels.size());
+    }
+};
+
+// Entries of one kind under construction; `owner` is the string the entries added belong to.
 struct EntryList {
-    std::vector<int> cell, side;
+    std::vector<int> cell, side, owners;
     std::vector<int> ptr{0};
+    int owner = 0;
     void add(int c, int s) {
         cell.push_back(c);
         side.push_back(s);
+        owners.push_back(owner);
     }
     int count() const { return static_cast<int>(cell.size()); }
     void end_string() { ptr.push_back(count()); }
@@ -113,6 +138,35 @@ CrossShoreSide cross_shore_side(const CellGrid& g, const BoundaryLists& b,
     return t;
 }
 
+// The boundary side of a cross-shore string: the side on which most of its cells have a ghost
+// face. Ties go to the side from the string's last cell (the first of north, east, south with a
+// ghost face, otherwise west), or to the side from its first cell where that side reaches a
+// water-level string and the last cell's does not or holds fewer cells, and otherwise to the
+// first tied side in the order north, east, south, west.
+int cross_shore_string_side(const CellGrid& g, const BoundaryLists& b,
+                            const std::vector<int>& cells) {
+    if (cells.empty()) return 4;
+    int preferred = string_side(g, cells.back());
+    if (cells.size() > 1) {
+        const CrossShoreSide from_last = cross_shore_side(g, b, cells, preferred);
+        const CrossShoreSide from_first =
+            cross_shore_side(g, b, cells, string_side(g, cells.front()));
+        const bool first_wins =
+            from_first.reaches_wse &&
+            (!from_last.reaches_wse || from_first.cells.size() > from_last.cells.size());
+        if (first_wins) preferred = from_first.side;
+    }
+    int count[5] = {0, 0, 0, 0, 0};
+    for (int c : cells) {
+        for (int side = 1; side <= 4; ++side) count[side] += has_ghost_face(g, c, side) ? 1 : 0;
+    }
+    int best = preferred;
+    for (int side = 1; side <= 4; ++side) {
+        if (count[side] > count[best]) best = side;
+    }
+    return best;
+}
+
 // Stops the run when a string holds a cell that is not an active cell of the grid.
 void check_string_cells(const CellGrid& g, const char* kind, int k, const std::vector<int>& cells) {
     for (int c : cells) {
@@ -122,6 +176,12 @@ void check_string_cells(const CellGrid& g, const char* kind, int k, const std::v
                          StopLog::console_and_log, StopWait::no_wait);
         }
     }
+}
+
+// Group path k (1-based) of a kind's strings; empty where the card reader listed none.
+std::string path_at(const std::vector<std::string>& paths, int k) {
+    return k >= 1 && static_cast<size_t>(k) <= paths.size() ? paths[static_cast<size_t>(k - 1)]
+                                                            : std::string();
 }
 
 std::vector<int> cells_of(const Array1<int>& cells, int n) {
@@ -176,7 +236,7 @@ void copy_entries(const EntryList& list, Array1<int>& cell, Array1<int>& face, A
     for (int e = 1; e <= n; ++e) {
         cell(e) = list.cell[static_cast<size_t>(e - 1)];
         side(e) = list.side[static_cast<size_t>(e - 1)];
-        taken.at(cell(e), side(e)) = 1;
+        taken.at(cell(e), side(e)) = list.owners[static_cast<size_t>(e - 1)];
     }
 }
 
@@ -203,15 +263,14 @@ void build_river_lists(Model& model, TakenFaces& taken) {
             stop_program(free_line("ERROR: Flux cell string No. ", k, " has no cells"),
                          StopLog::console_and_log, StopWait::no_wait);
         }
+        list.owner = taken.label("QDRIVER_CELLSTRING", path_at(bs.qdriver_path, k), cells);
         const int side = string_side(g, cells.size() >= 2 ? cells[1] : cells[0]);
         // Inflow direction in the grid frame: the inward normal of the side, as an angle from
         // the frame's x axis plus 360 (270, 540, 450, 360 for north, east, south, west).
         static constexpr float inward[5] = {0.0f, -90.0f, 180.0f, 90.0f, 0.0f};
         series.riv_angle(k) = 360.0f + inward[side];
         if (add_cells_on_side(g, cells, side, list) == 0) {
-            const std::string path = static_cast<size_t>(k) <= bs.qdriver_path.size()
-                                         ? bs.qdriver_path[static_cast<size_t>(k - 1)]
-                                         : std::string();
+            const std::string path = path_at(bs.qdriver_path, k);
             stop_program({free_line("ERROR: Flux cell string No. ", k,
                                     " has no cell with a boundary face on side ", side),
                           string_side_line(path, side, "its second cell")},
@@ -252,6 +311,7 @@ void build_wse_lists(Model& model, TakenFaces& taken) {
             const BoundaryString& s = bs.hdriver_rec[static_cast<size_t>(k - 1)];
             const std::vector<int> cells = cells_of(s.bs_cells, s.bs_ncells);
             check_string_cells(g, "Water-level", k, cells);
+            list.owner = taken.label("HDRIVER_CELLSTRING", path_at(bs.hdriver_path, k), cells);
             series.wse_type(++w) = 1;
             add_end_cell_rule(g, cells, list);
         }
@@ -266,6 +326,7 @@ void build_wse_lists(Model& model, TakenFaces& taken) {
             cells.push_back(c);
         }
         check_string_cells(g, "Tidal", 1, cells);
+        list.owner = taken.label("TIDAL_CELLSTRING", bs.tidal_path, cells);
         series.wse_type(++w) = 2;
         add_end_cell_rule(g, cells, list);
     }
@@ -274,6 +335,7 @@ void build_wse_lists(Model& model, TakenFaces& taken) {
         for (const MultiLevelString& s : bs.multih_rec) {
             const std::vector<int> cells = cells_of(s.bs_cells, s.bs_ncells);
             check_string_cells(g, "Multiple water-level", ++k, cells);
+            list.owner = taken.label("MULTI_HDRIVER_CELLSTRING", path_at(bs.multih_path, k), cells);
             add_cell_strings(g, cells, 4, w, series, list);
         }
     }
@@ -282,6 +344,7 @@ void build_wse_lists(Model& model, TakenFaces& taken) {
         for (const MultiVelocityString& s : bs.multiv_rec) {
             const std::vector<int> cells = cells_of(s.bs_cells, s.bs_ncells);
             check_string_cells(g, "Multiple velocity", ++k, cells);
+            list.owner = taken.label("MULTI_VDRIVER_CELLSTRING", path_at(bs.multiv_path, k), cells);
             add_cell_strings(g, cells, 3, w, series, list);
         }
     }
@@ -307,38 +370,30 @@ void build_cross_shore_lists(Model& model, TakenFaces& taken) {
     b.xsh_wse_entry.resize(b.nxsh, 0);
 
     // Only the cells with a ghost face on the string's side get an entry: the cross-shore level
-    // and velocities are written into the cell across that face. The side comes from the
-    // string's last cell, the cell it shares with the water-level string when it is listed from
-    // the shore to the sea. Listed the other way, the last cell is the shore end: where that
-    // corner's side does not reach a water-level string (or runs along fewer of the string's
-    // cells) and the first cell's side does, the string is taken from its first cell. The
-    // entries are put in order from the offshore end by the cell connectivity either way.
+    // and velocities are written into the cell across that face. The side is the one on which
+    // most of the string's cells have a ghost face, the edge the string runs along; a corner
+    // cell at either end, with a ghost face on the other edge too, does not decide it. Where
+    // sides tie (a string of one cell, or of two round a corner), the side from the string's
+    // last cell holds, the cell it shares with the water-level string when it is listed from
+    // the shore to the sea; from its first cell where only that side reaches a water-level
+    // string. The entries are put in order from the offshore end by the cell connectivity.
     //
-    //        W |                        |
-    //        S |  c1 -> c2 -> ... -> cn | east edge     listed from the sea (c1 on the WSE
-    //        E +------------------------+               string): the last cell cn is the dry
-    //              ghost faces, side 3                  corner, whose first ghost side among
-    //                                                   north, east, south is east; from c1
-    //                                                   the side is south, as meant
+    //     west edge
+    //    | c1 |  shore     a string down the west edge from the shore to the sea in the south:
+    //    | c2 |            each of its n cells has a ghost face on the west side, the corner cn
+    //    | .. |            one on the south side as well, where the water-level string's faces
+    //    | cn |  sea       lie; the string's side is west (n cells), not south (one cell)
+    //    +----+----+----
+    //     south edge, the water-level string
     EntryList list;
     for (int k = 1; k <= b.nxsh; ++k) {
         const BoundaryString& s = bs.xshore_rec[static_cast<size_t>(k - 1)];
         const std::vector<int> cells = cells_of(s.bs_cells, s.bs_ncells);
         check_string_cells(g, "Cross-shore", k, cells);
-        int side = cells.empty() ? 4 : string_side(g, cells.back());
-        if (cells.size() > 1) {
-            const CrossShoreSide from_last = cross_shore_side(g, b, cells, side);
-            const CrossShoreSide from_first =
-                cross_shore_side(g, b, cells, string_side(g, cells.front()));
-            const bool first_wins =
-                from_first.reaches_wse &&
-                (!from_last.reaches_wse || from_first.cells.size() > from_last.cells.size());
-            if (first_wins) side = from_first.side;
-        }
+        list.owner = taken.label("CROSS-SHORE_CELLSTRING", path_at(bs.xshore_path, k), cells);
+        const int side = cross_shore_string_side(g, b, cells);
         if (add_cells_on_side(g, cells, side, list) == 0) {
-            const std::string path = static_cast<size_t>(k) <= bs.xshore_path.size()
-                                         ? bs.xshore_path[static_cast<size_t>(k - 1)]
-                                         : std::string();
+            const std::string path = path_at(bs.xshore_path, k);
             stop_program({free_line("ERROR: Cross-shore cell string No. ", k, " (", path,
                                     ") has no cell with a boundary face on side ", side),
                           string_side_line(path, side, "its last cell")},
@@ -354,6 +409,92 @@ void build_cross_shore_lists(Model& model, TakenFaces& taken) {
     b.xsh_v.resize(n, 0.0f);
 }
 
+// Grid-file number of active cell c, for messages (0 when none maps to it).
+int file_number_of(const CellGrid& g, int c) {
+    for (int k = 1; k <= g.file_cell_map.size(); ++k) {
+        if (g.file_cell_map(k) == c) return k;
+    }
+    return 0;
+}
+
+// A cell for the messages: its grid-file number, with its column and row on a Cartesian grid.
+std::string cell_name(const CellGrid& g, int c) {
+    const std::string number = free_line("grid-file cell ", file_number_of(g, c)).substr(1);
+    if (g.ncoords_i < 1 || c > g.cell_i.size() || c > g.cell_j.size()) return number;
+    return number + free_line(" (column ", g.cell_i(c), ", row ", g.cell_j(c), ")").substr(1);
+}
+
+std::string string_name(const StringLabel& s) {
+    return std::string(s.card) + " \"" + s.path + "\"";
+}
+
+// The held boundary face next to the face (c, side) along the same boundary line: a face on the
+// same side of an active neighbour of c across one of the two other sides. Returns the holding
+// string (0: none) and that neighbour.
+int next_open_face(const CellGrid& g, const TakenFaces& taken, int c, int side, int& beside) {
+    for (int k = 1; k <= g.ncface(c); ++k) {
+        const int n = g.nbcell(c, k);
+        const int across = g.face_side(c, k);
+        if (n < 1 || n > g.NCELLS || across < 1 || across > 4 || across % 2 == side % 2) continue;
+        if (!has_ghost_face(g, n, side)) continue;
+        const int owner = taken.owner(n, side);
+        if (owner > 0) {
+            beside = n;
+            return owner;
+        }
+    }
+    return 0;
+}
+
+// A string that stops one cell short of a corner, or of another string along the same edge,
+// leaves a closed face between two open ones: the flow turns round that wall stub and sediment
+// piles up in the cell. Warns for every boundary face of a string's end cell that no string
+// holds, where the next face along the same edge is held by a string: naming the cell, the
+// side, both strings and the cell to add. The run goes on.
+//
+//           | B |         the last cell c of string A, along the south row, has its east face
+//           | B |         closed (x), while the cell above it, the first of string B up the
+//   | A | A | c x         east edge, has its east face open: listing c in B as well opens it
+//   +---+---+---+
+void warn_open_string_ends(const CellGrid& g, const TakenFaces& taken) {
+    static constexpr const char* names[5] = {"", "north", "east", "south", "west"};
+    std::vector<std::pair<int, int>> told;  // (cell, side) warned of
+    for (const StringLabel& a : taken.labels) {
+        if (a.cells.empty()) continue;
+        for (int end = 0; end < 2; ++end) {
+            const int c = end == 0 ? a.cells.front() : a.cells.back();
+            if (end == 1 && a.cells.size() == 1) break;
+            if (c < 1 || c > g.NCELLS) continue;
+            for (int k = 1; k <= g.ncface(c); ++k) {
+                const int side = g.face_side(c, k);
+                if (g.nbcell(c, k) <= g.NCELLS || side < 1 || side > 4) continue;
+                if (taken.owner(c, side) != 0) continue;
+                int beside = 0;
+                const int owner = next_open_face(g, taken, c, side, beside);
+                if (owner == 0) continue;
+                const std::pair<int, int> face{c, side};
+                if (std::find(told.begin(), told.end(), face) != told.end()) continue;
+                told.push_back(face);
+                const StringLabel& b = taken.labels[static_cast<size_t>(owner - 1)];
+                const char* which = a.cells.size() == 1 ? "the only"
+                                    : end == 0          ? "the first"
+                                                        : "the last";
+                const std::string the_face = std::string("The ") + names[side] + " face of ";
+                write_console_and_log(
+                    {free_line("WARNING: " + the_face + cell_name(g, c) + ", " + which +
+                               " cell of " + string_name(a) +
+                               ", is a closed boundary face: no string covers it"),
+                     free_line("         " + the_face + cell_name(g, beside) +
+                               " beside it, along the same edge, is open on " + string_name(b) +
+                               ": the closed face stands as a wall between open boundary faces, "
+                               "where the flow turns and sediment piles up"),
+                     free_line("         To open it, list grid-file cell ", file_number_of(g, c),
+                               " in " + string_name(b) + " as well")});
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void build_boundary_lists(Model& model) {
@@ -367,6 +508,7 @@ void build_boundary_lists(Model& model) {
     build_river_lists(model, taken);
     build_wse_lists(model, taken);
     build_cross_shore_lists(model, taken);
+    warn_open_string_ends(g, taken);
 
     // Land: every ghost face that no string holds, cells in order, slots in order.
     EntryList land;

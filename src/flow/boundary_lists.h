@@ -52,7 +52,10 @@ void copy_cell_value_into_ghosts(Array1<float>& a, const CellGrid& g, int count,
 // cell of a multiple water-level or velocity string as a string of its own), cross-shore entries,
 // and every ghost face left over as a land entry. Creates the per-string arrays of BoundarySeries
 // (riv_q, riv_angle in degrees, riv_expo 0.667, wse_eta, wse_type, wsecell_u/v). Reads
-// BoundaryStrings, NCELLS, ncface, nbcell, face_side, waves_on. Stops the run on cross-shore
+// BoundaryStrings, NCELLS, ncface, nbcell, face_side, waves_on. A cross-shore string's side is
+// the side on which most of its cells have a ghost face. Warns (console and run log) of every
+// boundary face of a string's first or last cell that no string holds while the face on the same
+// side of the next cell along the edge is held by a string. Stops the run on cross-shore
 // strings without the wave model, on a cell that is not active and on a river or cross-shore
 // string without a boundary face. Called once by the card-mode start-up after
 // read_boundary_conditions and before build_cell_connectivity.

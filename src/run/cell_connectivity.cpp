@@ -137,8 +137,8 @@ int grid_file_cell(const CellGrid& g, int c) {
             " side); neither end lies on the boundary of a water-level string (HDRIVER, TIDAL or "
             "MULTI string)"));
         lines.push_back(free_line(
-            "--List it from the shore to the sea: its last cell must be the cell it shares with "
-            "the water-level string at the offshore boundary"));
+            "--One of its end cells must be a cell of a water-level string: the corner where "
+            "the two strings meet at the offshore boundary"));
     } else {
         lines.push_back(free_line(
             "--The cross-shore string (" + path + ") ends at grid-file cells ",

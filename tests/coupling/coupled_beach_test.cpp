@@ -279,5 +279,84 @@ TEST(CoupledBeach, MapCoordinatesAndTurnsHandTheWaveModelTheSameFields) {
     }
 }
 
+// Levels and beach-frame currents of every beach cell, (ib, jb) with ib fastest.
+struct BeachFields {
+    std::vector<float> zs, cross, along;
+};
+
+BeachFields run_beach_fields(const CoupledBeach& b) {
+    testing::TempDir dir;
+    Model m;
+    testing::run_coupled_beach(m, b);
+    BeachFields f;
+    for (int jb = 1; jb <= b.nj; ++jb) {
+        for (int ib = 1; ib <= b.ni; ++ib) {
+            const int c = testing::beach_frame_cell(m, b, ib, jb);
+            float cross = 0, along = 0;
+            testing::beach_frame_velocity(b, m.flow.u(c), m.flow.v(c), cross, along);
+            f.zs.push_back(m.flow.zs(c));
+            f.cross.push_back(cross);
+            f.along.push_back(along);
+        }
+    }
+    return f;
+}
+
+TEST(CoupledBeach, TheSeaOnAnySideOfTheFlowGridGivesTheSameBeach) {
+    // The equations hold in any frame: the oblique swell on a strip of coast, its cross-shore
+    // boundaries listed from the shore to the sea, is the same beach whichever side of the flow
+    // grid its sea lies on, at the origin or at map coordinates with the grid turned. Its levels
+    // and its currents in the beach's frame match those with the sea in the west at the origin.
+    CoupledBeach base;
+    base.dir_deg = 20;
+    base.cross_shore_sides = true;
+    base.hours = 0.3f;
+    base.steer_hours = 0.1f;
+    base.wave_shift = -1.25;
+    const BeachFields expected = run_beach_fields(base);
+    float along_max = 0;
+    for (float v : expected.along) along_max = std::max(along_max, std::fabs(v));
+    report("sides_base_longshore_max", along_max);
+    ASSERT_GT(along_max, 0.2f) << "a longshore current to hold the sides to";
+
+    struct Case {
+        const char* name;
+        int sea_side;
+        double turn_deg, origin_x, origin_y;
+    };
+    // On the map the grids are turned by angles whose cosine and sine are 0.8 and 0.6 (in some
+    // order and sign), so that every corner of the beach, and so the flow grid's origin, lies on
+    // whole metres: the origins are single-precision values, which at 4000 km hold a quarter
+    // of a metre.
+    const double a = std::atan2(3.0, 4.0) * 180.0 / kPi;  // 36.87 degrees
+    const Case cases[] = {
+        {"sea north", 1, 0.0, 0.0, 0.0},
+        {"sea east", 2, 0.0, 0.0, 0.0},
+        {"sea south", 3, 0.0, 0.0, 0.0},
+        {"sea south on the map, turned 36.87", 3, a, 500000.0, 4000000.0},
+        {"sea north on the map, turned 233.13", 1, 270.0 - a, 500000.0, 4000000.0},
+        {"sea east on the map, turned 126.87", 2, 90.0 + a, 500000.0, 4000000.0},
+    };
+    for (const Case& c : cases) {
+        CoupledBeach b = base;
+        b.sea_side = c.sea_side;
+        b.turn_deg = c.turn_deg;
+        b.origin_x = c.origin_x;
+        b.origin_y = c.origin_y;
+        const BeachFields got = run_beach_fields(b);
+        ASSERT_EQ(got.zs.size(), expected.zs.size());
+        float dz = 0, du = 0;
+        for (size_t k = 0; k < got.zs.size(); ++k) {
+            dz = std::max(dz, std::fabs(got.zs[k] - expected.zs[k]));
+            du = std::max(du, std::fabs(got.cross[k] - expected.cross[k]));
+            du = std::max(du, std::fabs(got.along[k] - expected.along[k]));
+        }
+        report(std::string("sides_level_diff ") + c.name, dz);
+        report(std::string("sides_velocity_diff ") + c.name, du);
+        EXPECT_LT(dz, 1e-3f) << c.name;
+        EXPECT_LT(du, 0.01f) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace zan

@@ -350,6 +350,121 @@ TEST(BoundaryLists, CrossShoreStringAlongTheSouthRowIsTakenInEitherOrder) {
     }
 }
 
+// A string along the west or east edge down to a sea in the south or north ends in a corner cell
+// with a ghost face on the sea's row as well: the string keeps the edge most of its cells lie on,
+// listed from the shore or from the sea, with the sea's row on any side.
+TEST(BoundaryLists, CrossShoreStringTakesTheEdgeMostOfItsCellsLieOn) {
+    struct Case {
+        const char* name;
+        std::vector<int> sea, string;
+        Entries expected;  // from the offshore end
+    };
+    // 4 x 3 grid: rows 9..12 north, 5..8, 1..4 south.
+    const Case cases[] = {
+        {"sea south, west edge from the shore", {1, 2, 3, 4}, {9, 5, 1}, {{1, 4}, {5, 4}, {9, 4}}},
+        {"sea south, west edge from the sea", {1, 2, 3, 4}, {1, 5, 9}, {{1, 4}, {5, 4}, {9, 4}}},
+        {"sea south, east edge from the shore",
+         {1, 2, 3, 4},
+         {12, 8, 4},
+         {{4, 2}, {8, 2}, {12, 2}}},
+        {"sea north, west edge from the shore",
+         {9, 10, 11, 12},
+         {1, 5, 9},
+         {{9, 4}, {5, 4}, {1, 4}}},
+        {"sea north, east edge from the shore",
+         {9, 10, 11, 12},
+         {4, 8, 12},
+         {{12, 2}, {8, 2}, {4, 2}}},
+        {"sea east, north row from the shore",
+         {4, 8, 12},
+         {9, 10, 11, 12},
+         {{12, 1}, {11, 1}, {10, 1}, {9, 1}}},
+        {"sea east, south row from the shore",
+         {4, 8, 12},
+         {1, 2, 3, 4},
+         {{4, 3}, {3, 3}, {2, 3}, {1, 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Model m;
+        m.run.waves_on = true;
+        build_cartesian_grid(m, make_uniform_grid(4, 3, 10, 10, 1, 0.02f));
+        add_hdriver(m, c.sea);
+        add_cross_shore(m, c.string);
+        testing::connect_without_strings(m);
+        const BoundaryLists& b = m.bnd_lists;
+        ASSERT_EQ(b.nxsh, 1);
+        EXPECT_EQ(entries(b.xsh_cell, b.xsh_side, 1, b.xsh_ptr[1]), c.expected);
+        EXPECT_EQ(b.xsh_wse(1), 1);
+        // The corner's other ghost face is the water-level string's, not a land face.
+        const int corner = c.expected.front().first;
+        for (int e = 1; e <= b.nland; ++e)
+            EXPECT_NE(b.land_cell(e), corner) << "side " << b.land_side(e);
+    }
+}
+
+// A string whose end cell leaves a boundary face closed while the next face along the same edge
+// is open on a string is told of at the start (console and run log): the closed face is a wall
+// stub between open boundaries. Strings that meet at the corner, and a string whose end faces
+// continue a closed edge, are not.
+TEST(BoundaryLists, ClosedFaceBesideAnOpenOneAtAStringsEndIsWarnedOf) {
+    struct Case {
+        const char* name;
+        std::vector<int> south, east;  // multiple water-level strings; east may be empty
+        const char* warning;           // empty: no warning
+    };
+    // 5 x 4 grid: row 1 holds cells 1..5, the east column 5, 10, 15, 20.
+    const Case cases[] = {
+        {"east string one cell short of the corner",
+         {1, 2, 3, 4, 5},
+         {10, 15, 20},
+         " WARNING: The east face of grid-file cell 5 (column 5, row 1), the last cell of "
+         "MULTI_HDRIVER_CELLSTRING \"Lagoon/South\", is a closed boundary face: no string covers "
+         "it\n"
+         "          The east face of grid-file cell 10 (column 5, row 2) beside it, along the same "
+         "edge, is open on MULTI_HDRIVER_CELLSTRING \"Lagoon/East\": the closed face stands as a "
+         "wall between open boundary faces, where the flow turns and sediment piles up\n"
+         "          To open it, list grid-file cell 5 in MULTI_HDRIVER_CELLSTRING \"Lagoon/East\" "
+         "as "
+         "well\n"},
+        {"south string one cell short of the corner",
+         {1, 2, 3, 4},
+         {5, 10, 15, 20},
+         " WARNING: The south face of grid-file cell 5 (column 5, row 1), the first cell of "
+         "MULTI_HDRIVER_CELLSTRING \"Lagoon/East\", is a closed boundary face: no string covers "
+         "it\n"
+         "          The south face of grid-file cell 4 (column 4, row 1) beside it, along the same "
+         "edge, is open on MULTI_HDRIVER_CELLSTRING \"Lagoon/South\": the closed face stands as "
+         "a wall between open boundary faces, where the flow turns and sediment piles up\n"
+         "          To open it, list grid-file cell 5 in MULTI_HDRIVER_CELLSTRING \"Lagoon/South\" "
+         "as well\n"},
+        {"the strings meet at the corner", {1, 2, 3, 4, 5}, {5, 10, 15, 20}, ""},
+        {"the east edge is a wall", {1, 2, 3, 4, 5}, {}, ""},
+        {"the string ends before a wall along its own edge", {1, 2, 3}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Model m;
+        build_cartesian_grid(m, make_uniform_grid(5, 4, 10, 10, 1, 0.02f));
+        BoundaryStrings& bs = m.bnd_strings;
+        bs.multih_rec.push_back(multi_string_of<MultiLevelString>(c.south));
+        bs.multih_path.push_back("Lagoon/South");
+        if (!c.east.empty()) {
+            bs.multih_rec.push_back(multi_string_of<MultiLevelString>(c.east));
+            bs.multih_path.push_back("Lagoon/East");
+        }
+        bs.nmultih = static_cast<int>(bs.multih_rec.size());
+        bs.has_multih = true;
+        ::testing::internal::CaptureStdout();
+        testing::connect_without_strings(m);
+        const std::string console = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(console, c.warning);
+        EXPECT_EQ(read_text_file(kRunLogName), c.warning);
+    }
+}
+
 // Strings that cannot be made into boundary faces stop the run with their message.
 TEST(BoundaryListsDeath, UnusableStringsStop) {
     struct Case {
@@ -380,9 +495,9 @@ TEST(BoundaryListsDeath, UnusableStringsStop) {
          },
          " Cross-shore bnd No. 1  is not connected to any offshore bnd\n --The cross-shore string "
          "\\(Xshore/1\\) runs from grid-file cell 4 to grid-file cell 7 with its boundary faces "
-         "on side 1 \\(the north side\\); neither end lies on the boundary of a water-level "
-         "string \\(HDRIVER, TIDAL or MULTI string\\)\n --List it from the shore to the sea: its "
-         "last cell must be the cell it shares with the water-level string",
+         "on side 4 \\(the west side\\); neither end lies on the boundary of a water-level "
+         "string \\(HDRIVER, TIDAL or MULTI string\\)\n --One of its end cells must be a cell "
+         "of a water-level string: the corner where the two strings meet",
          "Cross-shore bnd No. 1"},
         {"cross-shore string without any water-level string",
          [](Model& m) {

@@ -700,8 +700,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "grid-file cell 1 with its boundary faces on side 3 (the south side); neither "
                  "end lies on the boundary of a water-level string (HDRIVER, TIDAL or MULTI "
                  "string)",
-                 " --List it from the shore to the sea: its last cell must be the cell it shares "
-                 "with the water-level string at the offshore boundary"},
+                 " --One of its end cells must be a cell of a water-level string: the corner "
+                 "where the two strings meet at the offshore boundary"},
                 1},
         Mistake{"cell numbers stored in 8 bits",
                 kFlow,

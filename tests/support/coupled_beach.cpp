@@ -50,6 +50,38 @@ std::string zero_node_file(const std::string& header, int ni, int nj, int per_no
     return s.str();
 }
 
+// The flow grid laid over the beach for a sea side: its turn from the beach's frame (degrees,
+// anticlockwise), its columns and rows with their sizes, and where beach cell (ib, jb) lies in it.
+struct FlowLayout {
+    int quarter = 0;  // quarter turns: 0 sea west, 1 north, 2 east, 3 south
+    int ni = 0, nj = 0;
+    float dx = 0, dy = 0;
+    explicit FlowLayout(const CoupledBeach& b) {
+        static constexpr int quarter_of_side[5] = {0, 1, 2, 3, 0};
+        quarter = b.sea_side >= 1 && b.sea_side <= 4 ? quarter_of_side[b.sea_side] : 0;
+        const bool across = quarter % 2 == 1;  // columns run across the beach
+        ni = across ? b.nj : b.ni;
+        nj = across ? b.ni : b.nj;
+        dx = across ? b.dy : b.dx;
+        dy = across ? b.dx : b.dy;
+    }
+    // Grid-file number of beach cell (ib, jb).
+    int file_cell(const CoupledBeach& b, int ib, int jb) const {
+        int i = ib, j = jb;
+        if (quarter == 1) i = jb, j = b.ni + 1 - ib;
+        if (quarter == 2) i = b.ni + 1 - ib, j = b.nj + 1 - jb;
+        if (quarter == 3) i = b.nj + 1 - jb, j = ib;
+        return (j - 1) * ni + i;
+    }
+    // The grid's origin in the beach's frame: the beach corner that is its south-west one.
+    void origin(const CoupledBeach& b, double& x, double& y) const {
+        const double length = b.ni * static_cast<double>(b.dx);
+        const double width = b.nj * static_cast<double>(b.dy);
+        x = quarter == 1 || quarter == 2 ? length : 0.0;
+        y = quarter == 2 || quarter == 3 ? width : 0.0;
+    }
+};
+
 }  // namespace
 
 int CoupledBeach::wave_ni() const {
@@ -61,11 +93,12 @@ int CoupledBeach::wave_nj() const {
 }
 
 void write_coupled_beach(const CoupledBeach& b) {
-    GridFileSpec grid = make_uniform_grid(b.ni, b.nj, b.dx, b.dy, 1.0f, 0.02f);
-    for (int j = 1; j <= b.nj; ++j) {
-        for (int i = 1; i <= b.ni; ++i) {
-            const size_t k = static_cast<size_t>((j - 1) * b.ni + i - 1);
-            const float d = b.depth_at(b.dx * (static_cast<float>(i) - 0.5f));
+    const FlowLayout flow(b);
+    GridFileSpec grid = make_uniform_grid(flow.ni, flow.nj, flow.dx, flow.dy, 1.0f, 0.02f);
+    for (int jb = 1; jb <= b.nj; ++jb) {
+        for (int ib = 1; ib <= b.ni; ++ib) {
+            const size_t k = static_cast<size_t>(flow.file_cell(b, ib, jb) - 1);
+            const float d = b.depth_at(b.dx * (static_cast<float>(ib) - 0.5f));
             grid.depths[k] = d;
             grid.manning[k] = b.manning(d);
         }
@@ -73,7 +106,7 @@ void write_coupled_beach(const CoupledBeach& b) {
     ASSERT_GE(write_grid_file("grid.h5", grid), 0);
     CellStringSpec sea;
     sea.path = "Boundaries/Level";
-    for (int j = 1; j <= b.nj; ++j) sea.cells.push_back((j - 1) * b.ni + 1);
+    for (int jb = 1; jb <= b.nj; ++jb) sea.cells.push_back(flow.file_cell(b, 1, jb));
     // A rising level is given up to 10 hours, where it is still a sea's level; a constant one
     // for 1000 hours.
     const float end_hours = b.level_rise == 0.0f ? 1000.0f : 10.0f;
@@ -99,15 +132,13 @@ void write_coupled_beach(const CoupledBeach& b) {
     std::string side_cards =
         b.level_string ? "HDRIVER_CELLSTRING params.h5 \"Boundaries/Level\"\n" : "";
     if (b.cross_shore_sides) {
-        // A cross-shore string takes its boundary side from its last cell: listed from the
-        // east, that is the offshore corner, whose first boundary face among north, east and
-        // south is the row's own side.
+        // The beach's first and last rows, each listed from the shore to the sea.
         CellStringSpec south, north;
         south.path = "Boundaries/South";
         north.path = "Boundaries/North";
-        for (int i = b.ni; i >= 1; --i) {
-            south.cells.push_back(i);
-            north.cells.push_back((b.nj - 1) * b.ni + i);
+        for (int ib = b.ni; ib >= 1; --ib) {
+            south.cells.push_back(flow.file_cell(b, ib, 1));
+            north.cells.push_back(flow.file_cell(b, ib, b.nj));
         }
         params.strings.push_back(south);
         params.strings.push_back(north);
@@ -116,11 +147,23 @@ void write_coupled_beach(const CoupledBeach& b) {
             "CROSS-SHORE_CELLSTRING params.h5 \"Boundaries/North\"\n";
     }
     ASSERT_GE(write_parameter_file("params.h5", params), 0);
+    // The flow grid's frame on the map: turned by the beach's turn and its own quarter turns,
+    // its origin at the beach corner that is its south-west one.
     std::string placement_cards;
-    if (b.turn_deg != 0.0) placement_cards += free_line("GRID_ANGLE ", 360.0 - b.turn_deg) + "\n";
-    if (b.origin_x != 0.0 || b.origin_y != 0.0) {
-        placement_cards += free_line("GRID_ORIGIN_X ", b.origin_x) + "\n" +
-                           free_line("GRID_ORIGIN_Y ", b.origin_y) + "\n";
+    const double flow_turn = b.turn_deg + 90.0 * flow.quarter;
+    if (flow_turn != 0.0) {
+        placement_cards += free_line("GRID_ANGLE ", 360.0 - std::fmod(flow_turn, 360.0)) + "\n";
+    }
+    double corner_x = 0.0, corner_y = 0.0;
+    flow.origin(b, corner_x, corner_y);
+    const double beach_turn = b.turn_deg * 3.14159265358979 / 180.0;
+    const double flow_x =
+        b.origin_x + corner_x * std::cos(beach_turn) - corner_y * std::sin(beach_turn);
+    const double flow_y =
+        b.origin_y + corner_x * std::sin(beach_turn) + corner_y * std::cos(beach_turn);
+    if (flow_x != 0.0 || flow_y != 0.0) {
+        placement_cards +=
+            free_line("GRID_ORIGIN_X ", flow_x) + "\n" + free_line("GRID_ORIGIN_Y ", flow_y) + "\n";
     }
     write_text_file("case.zancards", fixture_file_cards() + side_cards + placement_cards +
                                          free_line("HYDRO_TIMESTEP ", b.dt) + "\n" +
@@ -169,6 +212,28 @@ std::string run_coupled_beach(Model& m, const CoupledBeach& b,
 
 int beach_cell(const Model& m, int i, int j) {
     return m.grid.file_cell_map((j - 1) * m.grid.ncoords_i + i);
+}
+
+int beach_frame_cell(const Model& m, const CoupledBeach& b, int ib, int jb) {
+    return m.grid.file_cell_map(FlowLayout(b).file_cell(b, ib, jb));
+}
+
+void beach_frame_velocity(const CoupledBeach& b, float u, float v, float& cross, float& along) {
+    // The beach's axes in the flow grid's frame, turned back by the quarter turns.
+    switch (FlowLayout(b).quarter) {
+        case 1:
+            cross = -v, along = u;
+            break;
+        case 2:
+            cross = -u, along = -v;
+            break;
+        case 3:
+            cross = v, along = -u;
+            break;
+        default:
+            cross = u, along = v;
+            break;
+    }
 }
 
 }  // namespace zan::testing

@@ -1,6 +1,7 @@
 // A coupled flow and wave run on a plane beach, written into the working directory and run in
 // the test's own process: the flow grid (Cartesian, cells dx x dy, columns from the offshore edge
-// in the west to dry land in the east, walls along the south and north sides), a water-level
+// in the west to dry land in the east, walls along the south and north sides; or the same beach
+// under a grid turned by quarter turns, with its sea on another side), a water-level
 // string across the offshore column (constant or rising; without it the basin is closed), the
 // card file, and the wave model's simulation, options, depth, current, water-level and spectrum
 // files. The wave grid lies on the flow grid (same origin and orientation, or moved along the
@@ -58,6 +59,12 @@ struct CoupledBeach {
     double origin_y = 0.0;
     double turn_deg = 0.0;
     double wave_shift = 0.0;
+    // The side of the flow grid on which the sea lies (1 north, 2 east, 3 south, 4 west). The
+    // beach itself, its wave grid and its strings stay where they are on the map: the flow grid
+    // is laid over it turned by 0, 90, 180 or 270 degrees (sea west, north, east or south),
+    // its origin at the beach's corner that becomes the grid's south-west one. Columns and rows
+    // then run along the beach or across it; beach_frame_cell finds a cell of the beach.
+    int sea_side = 4;
 
     // Still-water depth (m, positive below the datum) at cross-shore distance x (m).
     float depth_at(float x) const { return depth0 - slope * x; }
@@ -77,5 +84,13 @@ std::string run_coupled_beach(Model& m, const CoupledBeach& b,
 
 // Active cell of flow column i, row j (every cell of the grid is active).
 int beach_cell(const Model& m, int i, int j);
+
+// Active cell of the beach's cross-shore column ib (1 offshore .. ni at the shore) and alongshore
+// row jb (1 .. nj), wherever the flow grid's sea side puts it.
+int beach_frame_cell(const Model& m, const CoupledBeach& b, int ib, int jb);
+
+// A flow velocity (u, v along the flow grid's x and y) in the beach's frame: cross-shore
+// (onshore positive) and alongshore.
+void beach_frame_velocity(const CoupledBeach& b, float u, float v, float& cross, float& along);
 
 }  // namespace zan::testing
