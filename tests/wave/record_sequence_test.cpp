@@ -109,9 +109,8 @@ std::map<std::string, std::string> run_records(const SequenceCase& c, int first,
     testing::write_depth_file("dep.in", c.ni, c.nj, c.dx, c.depth);
     const std::vector<CaseRecord> records(c.records.begin() + (first - 1),
                                           c.records.begin() + last);
-    write_text_file("spec.in", c.freqs.empty()
-                                   ? testing::spectrum_file(records, false, 0.1f, first)
-                                   : spectrum_on(c.freqs, records, first));
+    write_text_file("spec.in", c.freqs.empty() ? testing::spectrum_file(records, false, 0.1f, first)
+                                               : spectrum_on(c.freqs, records, first));
     std::map<std::string, std::string> inputs = testing::working_directory_files();
     EXPECT_EQ(testing::run_zan("case.sim"), 0) << read_text_file("console.txt");
     std::map<std::string, std::string> outputs = testing::working_directory_files();

@@ -12,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -61,8 +62,8 @@ std::string storm_record(float hs, float tp) {
 // the storm (Goda breaking, break indices, the given irs); the march and the forcing.
 std::unique_ptr<Model> run_storm(float slope, float dx, float d0, float hs, float tp, int irs) {
     const int ni = static_cast<int>((d0 + 1) / (slope * dx)) + 1;
-    write_text_file("options.std", "1 0 1 " + std::to_string(irs) +
-                                       " 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
+    write_text_file("options.std",
+                    "1 0 1 " + std::to_string(irs) + " 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
     write_depth_file("dep.in", ni, 5, dx,
                      [&](int i, int) { return d0 - slope * dx * static_cast<float>(i - 1); });
     write_text_file("spec.in", storm_record(hs, tp));
@@ -100,6 +101,10 @@ struct BeachStorms {
     const char* what;
     float slope, dx, tp;
 };
+
+void PrintTo(const BeachStorms& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class StormsOnAPlaneBeach : public ::testing::TestWithParam<BeachStorms> {};
 
@@ -153,14 +158,13 @@ TEST_P(StormsOnAPlaneBeach, SurfHeightsDoNotFallAsTheStormGrowsWithAnyIrs) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Beaches, StormsOnAPlaneBeach,
-    ::testing::Values(BeachStorms{"1 in 50, 8 s", 0.02f, 10, 8},
-                      BeachStorms{"1 in 50, 10 s", 0.02f, 10, 10},
-                      BeachStorms{"1 in 50, 14 s", 0.02f, 10, 14},
-                      BeachStorms{"1 in 20, 8 s", 0.05f, 5, 8},
-                      BeachStorms{"1 in 20, 14 s", 0.05f, 5, 14}),
-    testing::NameFromWords());
+INSTANTIATE_TEST_SUITE_P(Beaches, StormsOnAPlaneBeach,
+                         ::testing::Values(BeachStorms{"1 in 50, 8 s", 0.02f, 10, 8},
+                                           BeachStorms{"1 in 50, 10 s", 0.02f, 10, 10},
+                                           BeachStorms{"1 in 50, 14 s", 0.02f, 10, 14},
+                                           BeachStorms{"1 in 20, 8 s", 0.05f, 5, 8},
+                                           BeachStorms{"1 in 20, 14 s", 0.05f, 5, 14}),
+                         testing::NameFromWords());
 
 }  // namespace
 }  // namespace zan

@@ -126,8 +126,8 @@ TEST(WindOverASquareLake, HighestWaveTurnsSmoothlyWithTheWind) {
     std::vector<float> highest;
     for (int a = 0; a <= 90; a += 5) {
         std::string console;
-        const auto m = run_turned_case(n, 100, lake,
-                                       wind_record(38, 15, static_cast<float>(a), 0, calm), &console);
+        const auto m = run_turned_case(
+            n, 100, lake, wind_record(38, 15, static_cast<float>(a), 0, calm), &console);
         EXPECT_EQ(console.find("FAST MODE"), std::string::npos) << a << " degrees";
         float h = 0;
         for (int j = 1; j <= m->wave_grid.nj_work; ++j)
