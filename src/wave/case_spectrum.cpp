@@ -187,7 +187,6 @@ void prepare_case_spectrum(Model& m) {
     WaveCase& c = m.wave_case;
     WaveInputSpectrum& in = m.wave_input;
     WaveSpectralBins& bins = m.wave_bins;
-    const WaveGrid& g = m.wave_grid;
     const int nd = in.nd;
     bins.mid_bin = (nd + 1) / 2;
 
@@ -206,10 +205,9 @@ void prepare_case_spectrum(Model& m) {
 
     build_wind_sea_frequencies(m);
 
-    // Strong wind along a diagonal of the grid over a record without swell: fast mode.
-    if (g.max_depth != g.min_depth && c.hs_input < 0.005f &&
-        std::cos(4.0f * c.wind_dir * c.wave_deg2rad) + 0.5f < 0 && c.wind_speed > 10.0f)
-        c.iprp_work = -1;
+    // Fast mode (fewer, wider direction bins) only when the options ask for it (iprp -1): a wind
+    // near a diagonal of the grid is computed on the record's own bins like any other, so the
+    // field turns smoothly with the wind.
     if (c.iprp_work == -1 && nd == 35) select_fast_mode_bins(m);
 
     for (int b = 1; b <= bins.idir_last; ++b) {

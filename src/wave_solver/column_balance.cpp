@@ -232,8 +232,10 @@ void keep_directional_shape(WaveColumnState& col, int s, int e, int first, int l
     }
 }
 
-// After the solve, the rows of a flat strip that carried little height upstream take the kept
-// shape with their solved total.
+// After the solve, the rows of a flat strip take the kept shape with their solved total. Only
+// this record's own fields enter: the heights of the record before (still in WaveResults while
+// the march runs) say nothing of this record's sea, so a wind-only record gives the same field
+// whatever was computed before it.
 void restore_directional_shape(WaveColumnRecords& rec, int c, int s, int e) {
     const WaveGrid& grid = rec.grid;
     WaveColumnState& col = rec.column;
@@ -242,7 +244,6 @@ void restore_directional_shape(WaveColumnRecords& rec, int c, int s, int e) {
     for (int r = s; r <= e; ++r) h_mean = h_mean + grid.depth_work(c, r);
     h_mean = h_mean / static_cast<float>(e - s + 1);
     for (int r = s; r <= e; ++r) {
-        if (c > 1 && rec.results.wave_height(c - 1, r) > 0.5f) continue;
         if (grid.depth_work(c, r) != h_mean || !(col.row_action_sum(r) > 1e-20f)) continue;
         float sum = 0;
         for (int b = first; b <= last; ++b) sum = sum + col.action(r, b);

@@ -146,7 +146,6 @@ void limit_column_heights(Model& m, ColumnResultWork& work, int col) {
     WaveSolverFields& fields = m.wave_solver_fields;
     Array2<int>& brk = m.wave_results.break_index;
     const int ni = g.ni_work, nj = g.nj_work;
-    const bool second_limit = m.wave_options.irs <= 1;
     const float tp_factor = 1.3f * std::tanh(wc.tp / 8.0f);
     const bool with_wind = wc.wind_speed >= 0.1f;
     work.jref = std::max(1, nj / 2);
@@ -190,16 +189,15 @@ void limit_column_heights(Model& m, ColumnResultWork& work, int col) {
             if (work.limit_peak(j) > 0) peak = std::min(peak, work.limit_peak(j));
             work.limit_peak(j) = peak;
         }
+        // One limit for every irs: the depth and steepness of this cell's own waves, which does
+        // not fall as the incident sea grows. The height it sets is that of the scaled spectrum,
+        // so the radiation stresses, the set-up and the fields handed to the flow carry the same
+        // waves as the height.
         const float k = std::fabs(column.wavenum(j, peak, ib));
-        float lim = hb;
         if (k != 0.0f) {
             const float g_fac = hs <= h ? 0.31f : 0.31f * hs / h;
-            const float tkh = std::tanh(k * h);
-            const float hb_a = g_fac * wc.wave_pi / k * tkh;
-            const float hb_b =
-                h < wc.hs_input ? 0.31f * (h / wc.hs_input) * wc.wave_pi / k * tkh : hb_a;
+            const float hb_a = g_fac * wc.wave_pi / k * std::tanh(k * h);
             hb = std::min(hb, hb_a);
-            if (second_limit) lim = std::min(hb, hb_b);
         }
         // The limits' own breaking flag (it alone returns the next column to 0.64 h).
         int broke = 0;
@@ -217,11 +215,7 @@ void limit_column_heights(Model& m, ColumnResultWork& work, int col) {
             }
             hs = hb;
         }
-        if (hs > lim) {
-            broke = 1;
-            depth_held = true;
-            hs = lim;
-        } else if (broke != 1 && h < 2.0f * hs) {
+        if (broke != 1 && h < 2.0f * hs) {
             // Where the water is shallow for the wave (depth below twice the height), a dry cell
             // next to the row, in this column or the next (within distance sqrt 2), makes it a
             // breaking cell; in front of a quay in deep water it does not.

@@ -79,22 +79,28 @@ TEST(CaseSpectrum, FastModeWithWindRegroupsIntoSevenBinsKeepingTheEnergy) {
     EXPECT_NEAR(e7, e35, 1e-3f);
 }
 
-TEST(CaseSpectrum, FastModeNeedsIprpMinusOneOrAStrongDiagonalWind) {
+TEST(CaseSpectrum, FastModeNeedsIprpMinusOne) {
     auto m = make_wave_case({});  // 35 bins, no wind, iprp 1
     testing::set_bins(*m, 30, 30, 1.0f);
     const std::string out = capture_console([&] { prepare_case_spectrum(*m); });
     EXPECT_EQ(out.find("FAST MODE"), std::string::npos);
     EXPECT_EQ(m->wave_bins.idir_last, 35);
 
-    WaveCaseSpec spec;  // wind of 12 m/s along the diagonal over a sloping grid, no swell
+    // A strong wind along the diagonal over a sloping grid, no swell: the record's own 35 bins
+    // unless the options set iprp -1.
+    WaveCaseSpec spec;
     spec.wind_speed = 12;
     spec.wind_dir = 45;
-    auto d = make_wave_case(spec);
-    d->wave_grid.depth_in(5, 5) = 3;
-    testing::measure_setup_depths(*d);
-    capture_console([&] { prepare_case_spectrum(*d); });
-    EXPECT_EQ(d->wave_case.iprp_work, -1);
-    EXPECT_EQ(d->wave_bins.idir_last, 7);
+    for (int iprp : {2, -1}) {
+        spec.iprp = iprp;
+        auto d = make_wave_case(spec);
+        d->wave_grid.depth_in(5, 5) = 3;
+        testing::measure_setup_depths(*d);
+        const std::string text = capture_console([&] { prepare_case_spectrum(*d); });
+        EXPECT_EQ(d->wave_case.iprp_work, iprp);
+        EXPECT_EQ(d->wave_bins.idir_last, iprp == -1 ? 7 : 35);
+        EXPECT_EQ(text.find("FAST MODE") != std::string::npos, iprp == -1) << "iprp " << iprp;
+    }
 }
 
 TEST(CaseSpectrum, ARecordOfZerosIsSeededAtTheWindSeaPeakThenReplacedByAWindSea) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -40,7 +41,40 @@ struct SequenceCase {
     std::function<float(int, int)> depth;
     std::vector<CaseRecord> records;
     CurrentField current;  // empty: no current file
+    // Frequencies of the spectrum file: empty for the three of testing::spectrum_file about
+    // 0.1 Hz, otherwise this list (each record's energy at the frequency nearest 0.1 Hz).
+    std::vector<float> freqs;
 };
+
+// The records on the frequencies freqs: the single-bin, single-frequency record of
+// testing::spectrum_file at the frequency nearest 0.1 Hz (the header's peak there), numbered from
+// first_index.
+std::string spectrum_on(const std::vector<float>& freqs, const std::vector<CaseRecord>& records,
+                        int first_index) {
+    std::ostringstream s;
+    const int nf = static_cast<int>(freqs.size());
+    int at = 0;
+    for (int k = 0; k < nf; ++k)
+        if (std::fabs(freqs[k] - 0.1f) < std::fabs(freqs[at] - 0.1f)) at = k;
+    const double width = at + 1 < nf ? freqs[at + 1] - freqs[at] : freqs[at] - freqs[at - 1];
+    s << nf << " " << testing::kBins << "\n";
+    for (int k = 0; k < nf; ++k) s << free_real(freqs[k]) << (k + 1 < nf ? " " : "\n");
+    const double dtheta = 5.0 * 3.14159265358979 / 180.0;
+    for (size_t n = 0; n < records.size(); ++n) {
+        const CaseRecord& r = records[n];
+        s << static_cast<int>(n) + first_index << " " << free_real(r.wind) << " "
+          << free_real(r.wind_dir) << " " << free_real(freqs[at]) << " " << free_real(r.tide)
+          << "\n";
+        const int bin = (r.dir_deg + 90) / 5;
+        const double density = (r.hs / 4.0) * (r.hs / 4.0) / (dtheta * width);
+        for (int k = 0; k < nf; ++k) {
+            for (int b = 1; b <= testing::kBins; ++b)
+                s << (k == at && b == bin ? free_real(static_cast<float>(density)) : "0.0") << " ";
+            s << "\n";
+        }
+    }
+    return s.str();
+}
 
 // The current file of records first..last: the grid's size, then per record its index and the
 // rows of u v pairs, top row first.
@@ -75,7 +109,8 @@ std::map<std::string, std::string> run_records(const SequenceCase& c, int first,
     testing::write_depth_file("dep.in", c.ni, c.nj, c.dx, c.depth);
     const std::vector<CaseRecord> records(c.records.begin() + (first - 1),
                                           c.records.begin() + last);
-    write_text_file("spec.in", testing::spectrum_file(records, false, 0.1f, first));
+    write_text_file("spec.in", c.freqs.empty() ? testing::spectrum_file(records, false, 0.1f, first)
+                                               : spectrum_on(c.freqs, records, first));
     std::map<std::string, std::string> inputs = testing::working_directory_files();
     EXPECT_EQ(testing::run_zan("case.sim"), 0) << read_text_file("console.txt");
     std::map<std::string, std::string> outputs = testing::working_directory_files();
@@ -171,6 +206,13 @@ TEST_P(RecordsInSequence, EachRecordWritesWhatItsRunAloneWrites) {
 
 // Options: positional line (iprp icur ibk irs kout ibnd iwet ibf iark iarkr akap bf ark arkr
 // iwvbk nonln igrav isolv ixmdf iproc), the station cells, the nesting points.
+// A wind-sea list: 0.04 to 0.5 Hz in steps of 0.02 Hz.
+const std::vector<float> kWindSeaFreqs = [] {
+    std::vector<float> f;
+    for (int k = 0; k < 24; ++k) f.push_back(0.04f + 0.02f * static_cast<float>(k));
+    return f;
+}();
+
 const SequenceCase kSequences[] = {
     // One tide: every record meets the same depths, each at its own frequency and direction.
     {"flat bed, three periods and directions at one tide",
@@ -181,6 +223,7 @@ const SequenceCase kSequences[] = {
      [](int, int) { return 5.0f; },
      {CaseRecord{1.0f, 0, 0, 0, 0.2f, 2}, CaseRecord{0.8f, 15, 0, 0, 0.2f, 3},
       CaseRecord{0.6f, -20, 0, 0, 0.2f, 1}},
+     {},
      {}},
     // The shoreline moves with the tide: a later record stops its march short of the wet area
     // of the one before.
@@ -192,6 +235,7 @@ const SequenceCase kSequences[] = {
      [](int i, int) { return 5.0f - 0.25f * static_cast<float>(i - 1); },
      {CaseRecord{1.0f, 10, 0, 0, 0.5f, 2}, CaseRecord{0.8f, -10, 10.0f, 20.0f, 0.0f, 3},
       CaseRecord{0.6f, 0, 0, 0, 0.3f, 1}},
+     {},
      {}},
     // A detached breakwater (strips, diffraction, forward reflection), a quay across the march
     // (backward reflection), a current that changes from record to record, break flags.
@@ -210,7 +254,40 @@ const SequenceCase kSequences[] = {
      [](int k, int i, int j) {
          return Current{-0.2f * static_cast<float>(k * i) / 26,
                         0.1f * static_cast<float>(k) * (j > 5 ? 1.0f : -1.0f)};
-     }},
+     },
+     {}},
+    // A wind-only record (no incident waves, 15 m/s) over a lake after a swell and after itself:
+    // the wind sea of a calm record keeps its directional shape over a flat strip whatever the
+    // record before left in the height field.
+    {"lake 4.8 km across and 4 m deep in a ring of land, the same calm 15 m/s wind twice",
+     "2 0 1 1 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n0\n",
+     50,
+     50,
+     100.0f,
+     [](int i, int j) { return i == 1 || j == 1 || i == 50 || j == 50 ? -1.0f : 4.0f; },
+     {CaseRecord{0.0f, 0, 15.0f, 0, 0, 2}, CaseRecord{0.0f, 0, 15.0f, 0, 0, 2}},
+     {},
+     kWindSeaFreqs},
+    {"open lake 40 m deep, the wind at 30 degrees after a swell and after itself",
+     "2 0 1 1 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n0\n",
+     24,
+     24,
+     100.0f,
+     [](int, int) { return 40.0f; },
+     {CaseRecord{2.0f, 10, 0, 0, 0, 2}, CaseRecord{0.0f, 0, 15.0f, 30.0f, 0, 2},
+      CaseRecord{0.0f, 0, 15.0f, 30.0f, 0, 2}},
+     {},
+     kWindSeaFreqs},
+    {"open water 4 m deep, the wind along y after a swell and after itself",
+     "2 0 1 1 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n0\n",
+     40,
+     40,
+     100.0f,
+     [](int, int) { return 4.0f; },
+     {CaseRecord{1.0f, -10, 0, 0, 0, 2}, CaseRecord{0.0f, 0, 15.0f, 90.0f, 0, 2},
+      CaseRecord{0.0f, 0, 15.0f, 90.0f, 0, 2}},
+     {},
+     kWindSeaFreqs},
 };
 
 INSTANTIATE_TEST_SUITE_P(WaveRuns, RecordsInSequence, ::testing::ValuesIn(kSequences),

@@ -5,6 +5,7 @@
 // with the heights before and after the turn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -110,6 +111,41 @@ INSTANTIATE_TEST_SUITE_P(WindTurn, CalmRecordUnderWind,
                                            CalmCase{"40 frequencies", 40, 0},
                                            CalmCase{"20 frequencies, peak 0.1 Hz", 20, 0.1f}),
                          testing::NameFromWords());
+
+// A calm record and a 15 m/s wind over a square lake 2.4 km across (100 m cells, 4 m deep, in a
+// ring of land), the wind turned from +x to +y in steps of 5 degrees. The lake is symmetric about
+// its diagonal, so the sea of a wind at a degrees is the mirror image of that at 90 - a, and as
+// the wind turns the highest wave changes smoothly: no jump above 5 % between neighbouring
+// directions, and mirror directions within 1 % (near a diagonal the grid is computed on the
+// record's own direction bins like everywhere else).
+TEST(WindOverASquareLake, HighestWaveTurnsSmoothlyWithTheWind) {
+    TempDir dir;
+    const int n = 26;
+    auto lake = [&](int i, int j) { return i == 1 || j == 1 || i == n || j == n ? -1.0f : 4.0f; };
+    auto calm = [](int, int) { return 0.0f; };
+    std::vector<float> highest;
+    for (int a = 0; a <= 90; a += 5) {
+        std::string console;
+        const auto m = run_turned_case(
+            n, 100, lake, wind_record(38, 15, static_cast<float>(a), 0, calm), &console);
+        EXPECT_EQ(console.find("FAST MODE"), std::string::npos) << a << " degrees";
+        float h = 0;
+        for (int j = 1; j <= m->wave_grid.nj_work; ++j)
+            for (int i = 1; i <= m->wave_grid.ni_work; ++i)
+                h = std::max(h, m->wave_solver_fields.hs_fwd(i, j));
+        ASSERT_GT(h, 0.1f) << a << " degrees";
+        highest.push_back(h);
+    }
+    for (std::size_t k = 1; k < highest.size(); ++k) {
+        EXPECT_NEAR(highest[k], highest[k - 1], 0.05f * highest[k - 1])
+            << "from " << 5 * (k - 1) << " to " << 5 * k << " degrees";
+    }
+    for (std::size_t k = 0; k < highest.size(); ++k) {
+        const float mirror = highest[highest.size() - 1 - k];
+        EXPECT_NEAR(highest[k], mirror, 0.01f * mirror)
+            << 5 * k << " and " << 90 - 5 * k << " degrees";
+    }
+}
 
 // The number after `label` on the first line of text that holds it (-1 when there is none).
 double number_after(const std::string& text, const std::string& label) {
