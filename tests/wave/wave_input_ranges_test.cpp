@@ -370,7 +370,9 @@ std::vector<std::pair<std::string, std::string>> output_files() {
     std::vector<std::pair<std::string, std::string>> out;
     for (const auto& e : std::filesystem::directory_iterator(".")) {
         const std::string name = e.path().filename().string();
-        if (name == "console.txt" || name == "dep.in" || name == "spec.in" || name == "options.std")
+        // The run log is left out: it holds the clock and processor times of the run.
+        if (name == "console.txt" || name == "dep.in" || name == "spec.in" ||
+            name == "options.std" || name == "ZAN_DIAG.TXT")
             continue;
         out.emplace_back(name, read_text_file(name));
     }
