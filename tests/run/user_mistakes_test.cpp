@@ -1091,6 +1091,67 @@ INSTANTIATE_TEST_SUITE_P(
                 {" ERROR: The input ETA ZAN_DIAG.TXT is the same file as the run log ZAN_DIAG.TXT",
                  "        (simulation file beach.sim): the run log is written afresh by every run; "
                  "give the input another name"},
+                1},
+        // An editor's UTF-8 byte-order mark before the first line is no part of the text: each
+        // file runs as the same file without it.
+        Mistake{"byte-order mark at the start of the card file",
+                kCoupled,
+                [] { write_text_file("case.zancards", "\xEF\xBB\xBF" + read_text_file("case.zancards")); },
+                {},
+                0,
+                [] {}},
+        Mistake{"byte-order mark at the start of the options and depth files",
+                kWave,
+                [] {
+                    for (const char* name : {"options.std", "dep.in"})
+                        write_text_file(name, "\xEF\xBB\xBF" + read_text_file(name));
+                },
+                {},
+                0,
+                [] {}},
+        Mistake{"depth row one value short",
+                kWave,
+                [] {
+                    // Line 3 holds row 5 of the 6 rows (top row first after the header line).
+                    std::string text = read_text_file("dep.in");
+                    size_t at = text.find('\n', text.find('\n') + 1);
+                    const size_t end = text.find('\n', at + 1);
+                    const size_t last = text.find_last_not_of(' ', end - 1);
+                    const size_t item = text.rfind(' ', last);
+                    text.erase(item, end - item);
+                    write_text_file("dep.in", text);
+                },
+                {" ERROR: Cannot read depth row 1: the file ends before it",
+                 "        The values ran out of step at depth row 5 (line 3): it holds fewer than "
+                 "12 values, and its read went on into line 4"},
+                1},
+        Mistake{"observation increment given in hours",
+                kFlow,
+                [] { append_to_file("case.zancards", "TIME_SERIES_INCREMENT 0.25\n"); },
+                {" WARNING: TIME_SERIES_INCREMENT 0.25 sec is shorter than the time step of 5.0 "
+                 "sec: the observation series are written at every step",
+                 "          TIME_SERIES_INCREMENT is given in seconds: 0.25 hours would be 900.0 "
+                 "seconds"},
+                0},
+        Mistake{"listed output times that are no step times",
+                kFlow,
+                [] {
+                    append_to_file("case.zancards",
+                                   "TIME_SERIES_1 4 0.0 0.01667 0.03333 0.05\n"
+                                   "WSE_OUT_TIMES_LIST 1\n");
+                },
+                {" WARNING: TIME_SERIES_1 lists 2 times that are not step times of the 5.0 sec "
+                 "step: each is written at the step nearest to it",
+                 "          0.01667 h is written at the step of 60.0 s (0.012 s earlier)",
+                 "          0.03333 h is written at the step of 120.0 s (0.012 s later)"},
+                0},
+        Mistake{"more grain sizes than their count",
+                kFlow,
+                [] { append_to_file("case.zancards", "MULTIPLE_GRAIN_SIZES 2 0.15 0.40 0.80\n"); },
+                {" ERROR: case.zancards, line 11: MULTIPLE_GRAIN_SIZES gives a count of 2 size "
+                 "classes but lists 3 values",
+                 "        The count is the number of values that follow it, here 3",
+                 "       Please check card: MULTIPLE_GRAIN_SIZES"},
                 1}),
     testing::NameFromWords());
 
