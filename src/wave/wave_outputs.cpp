@@ -416,6 +416,12 @@ void open_wave_field_and_station_files(Model& m) {
     if (m.wave_options.kout >= 1) {
         create_output(f.station_spectra, m.wave_names.obse_file, "w");
         create_output(f.station_params, m.wave_names.selhts_file, "a");
+        // The file keeps what earlier runs wrote: this run's part begins with a line that says so.
+        if (f.station_params.whole_end > 0) {
+            put_line(f.station_params,
+                     free_line("New run: the station lines below are those of simulation file ",
+                               m.wave_names.sim_file));
+        }
     }
     create_output(f.wave_field, m.wave_names.wave_file, "w");
 }

@@ -297,12 +297,11 @@ struct ProgramRun {
     std::string console;
     std::string log;
     // The files the run wrote or rewrote, by name (HDF5 files aside: they carry the times they
-    // were written). The coupling rewrites the wave model's current and level files from the
-    // flow state, so these hold the flow's results as well as the waves'.
+    // were written). The coupling writes its own current and level files for the wave model
+    // from the flow state, so these hold the flow's results as well as the waves'.
     std::map<std::string, std::string> written;
     // The inputs (every file in the directory before the run, in its folders too, HDF5 files
-    // included) that the run changed or removed, the run log and the coupling's current and
-    // level files aside.
+    // included) that the run changed or removed, the run log aside.
     std::vector<std::string> inputs_changed;
     // The run left a lock of the run log behind (one that was not an input).
     bool lock_left = false;
@@ -335,12 +334,9 @@ void run_program(const char* arguments, const std::function<void()>& spoil, Prog
         const auto before = inputs.find(name);
         if (before == inputs.end() || before->second != text) run.written[name] = text;
     }
-    const bool coupled = std::string(arguments).find(".zancards") != std::string::npos &&
-                         std::string(arguments).find(".sim") != std::string::npos;
     const std::map<std::string, std::string> after = testing::working_directory_files();
     for (const auto& [name, text] : every_input) {
         if (name == kRunLogName && !log_is_input) continue;
-        if (coupled && (name == "current.in" || name == "eta.in")) continue;
         // A nested run that computes its record of nest.dat counts it in nest1.dat.
         if (name == "nest1.dat" && run.status == 0 && every_input.count("nest.dat")) continue;
         const auto now = after.find(name);
@@ -1217,7 +1213,6 @@ TEST_P(InterruptedRun, EndsAtAStepOrRecordWithTheSignalsStatus) {
     const bool coupled = std::string(c.arguments).find(".sim ") != std::string::npos;
     const std::map<std::string, std::string> after = testing::working_directory_files();
     for (const auto& [name, text] : inputs) {
-        if (coupled && (name == "current.in" || name == "eta.in")) continue;
         const auto now = after.find(name);
         EXPECT_TRUE(now != after.end() && now->second == text) << "the run changed " << name;
     }
@@ -1336,6 +1331,44 @@ INSTANTIATE_TEST_SUITE_P(
         ConsoleWait{"legacy case name", "INPUT/pair.flp",
                     [] { use_legacy_wind_stations("0.0 0.0 0.0\n", 1); }, "Key in case name"}),
     testing::NameFromWords());
+
+// A coupled case run again in its folder reads the inputs the user wrote, not the fields the
+// coupling handed the waves in the run before: every output is the same as the first run's, the
+// inputs are left as they were, and the appended station file marks where the second run's part
+// begins.
+TEST(CoupledRerun, InItsFolderGivesTheSameOutputsAsTheFirstRun) {
+    testing::TempDir dir;
+    testing::write_coupled_beach(small_beach());
+    const std::map<std::string, std::string> inputs = testing::working_directory_files();
+    ASSERT_EQ(testing::run_zan(kCoupled), 0) << read_text_file("console.txt");
+    const std::map<std::string, std::string> first = testing::working_directory_files();
+    ASSERT_EQ(testing::run_zan(kCoupled), 0) << read_text_file("console.txt");
+    const std::map<std::string, std::string> second = testing::working_directory_files();
+    for (const auto& [name, text] : inputs) {
+        if (name == kRunLogName) continue;
+        const auto now = second.find(name);
+        ASSERT_NE(now, second.end()) << "the input " << name << " was removed";
+        EXPECT_TRUE(now->second == text) << "the input " << name << " was changed";
+    }
+    int compared = 0;
+    for (const auto& [name, text] : first) {
+        if (inputs.count(name) || name == "console.txt" || name == kRunLogName) continue;
+        if (name.size() > 3 && name.compare(name.size() - 3, 3, ".h5") == 0) continue;
+        const auto again = second.find(name);
+        ASSERT_NE(again, second.end()) << name << " was not written again";
+        if (name == "selhts.out") {
+            EXPECT_EQ(again->second, text +
+                                         " New run: the station lines below are those of "
+                                         "simulation file beach.sim\n" +
+                                         text);
+        } else {
+            EXPECT_TRUE(again->second == text) << name << " differs in the second run";
+        }
+        ++compared;
+    }
+    EXPECT_GT(compared, 3);
+    EXPECT_TRUE(second.count("flow_current.in") && second.count("flow_eta.in"));
+}
 
 // A lock file left by a run that was killed is held by no run: the next run takes the folder,
 // runs as a run without it does and leaves no lock behind, whether the process it names is gone
