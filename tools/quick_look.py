@@ -124,16 +124,50 @@ def draw_map(xe, ye, values, title, unit, png, cmap="viridis", vectors=None, lim
     print("wrote", png)
 
 
-def draw_series(path, png):
-    """An observation file: a header ` time(hrs)` and the cell ids, then hours and one column per
-    cell."""
+# The quantity and unit of each observation file, by the end of its name.
+SERIES_UNITS = {
+    "_u.txt": "current u (m/s)",
+    "_v.txt": "current v (m/s)",
+    "_eta.txt": "water level (m)",
+    "_Csus.txt": "concentration (kg/m3)",
+    "_qx.txt": "transport qx (m2/s)",
+    "_qy.txt": "transport qy (m2/s)",
+    "_sal.txt": "salinity",
+}
+
+
+def read_series(path):
+    """An observation file: header lines ` time(hrs)` and the cell ids (more than 255 cells go on
+    over further header lines), then per sampling time the hours and one value per cell, over as
+    many lines as the cells need. A value too wide for its field (asterisks) is read as missing.
+    Returns the cell ids and an array of rows (hours, values)."""
+    cells, values = [], []
     with open(path) as f:
-        header = f.readline().split()
-    data = np.atleast_2d(np.loadtxt(path, skiprows=1))
+        for line in f:
+            items = line.split()
+            if items and items[0] == "time(hrs)":
+                cells += items[1:]
+            else:
+                values += [float("nan") if "*" in v else float(v) for v in items]
+    if not cells:
+        fail("%s: no header line ' time(hrs)' with the cell ids" % path)
+    width = 1 + len(cells)
+    if len(values) % width:
+        fail("%s: %d values do not make rows of the hours and %d cells" % (path, len(values),
+                                                                          len(cells)))
+    return cells, np.array(values).reshape(-1, width)
+
+
+def draw_series(path, png):
+    """The series of one observation file, one line per cell, with the file's unit."""
+    cells, data = read_series(path)
     fig, ax = plt.subplots(figsize=(9, 4))
-    for k, cell in enumerate(header[1:], start=1):
+    for k, cell in enumerate(cells, start=1):
         ax.plot(data[:, 0], np.ma.masked_equal(data[:, k], NULL), label="cell " + cell)
     ax.set_xlabel("time (hours)")
+    unit = [u for end, u in SERIES_UNITS.items() if path.endswith(end)]
+    if unit:
+        ax.set_ylabel(unit[0])
     ax.set_title(os.path.basename(path))
     ax.legend(fontsize="small")
     ax.grid(True, alpha=0.3)

@@ -44,6 +44,8 @@ bool fetch_record(FreeReader& r) {
         return false;
     }
     if (!r.record.empty() && r.record.back() == '\r') r.record.pop_back();
+    // A UTF-8 byte-order mark that an editor wrote before the first line is not part of the text.
+    if (r.line == 0 && r.record.compare(0, 3, "\xEF\xBB\xBF") == 0) r.record.erase(0, 3);
     r.pos = 0;
     r.line += 1;
     r.have_record = true;

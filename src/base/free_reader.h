@@ -41,6 +41,7 @@ struct FreeReader {
     std::string error_kind;            // what it should have been ("an integer", ...)
     bool error_out_of_range = false;   // the item was a real number too large for its type
     int error_line = 0;                // line of the last error (bad value or end of file)
+    std::string layout_note;           // where a row of a row-by-row field first ran short
 };
 
 // Opens a file by name for reading; false when it cannot be opened or is a directory.

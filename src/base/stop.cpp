@@ -2,6 +2,7 @@
 #include "base/stop.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 
 #include "base/console.h"
@@ -42,6 +43,11 @@ void end_program() {
     std::cout.flush();
     release_run_lock();
     std::exit(0);
+}
+
+std::string system_reason_line(int error) {
+    if (error == 0) return free_line("       The system gave no reason for the failure");
+    return free_line("       The system's reason: ", std::strerror(error));
 }
 
 }  // namespace zan

@@ -29,4 +29,8 @@ enum class StopWait { no_wait, wait_for_enter };
 // (it came during the last step or record), says so and exits with 128 + the signal's number.
 [[noreturn]] void end_program();
 
+// The line that follows a file that could not be opened or written: the system's reason for the
+// failure `error` (an errno value: a full disk, a folder without write permission, ...).
+std::string system_reason_line(int error);
+
 }  // namespace zan

@@ -5,7 +5,8 @@
 // into the wave grid's by a = flow_angle - azimuth, and the level moves with the change of the mean
 // boundary level between now and the next steering time. Nodes outside every active cell get no
 // current and the mean boundary level of the next steering time. Both go to the wave model
-// through its own input files, in the layout its readers take:
+// through files in the layout its input readers take, written beside the simulation file under
+// the coupling's own names (the user's current and water-level files are never written):
 //   current file:     ni nj / 0 / one record per node row, top row first: u v pairs
 //   water-level file: "cur" / 0 / one record per node row, top row first: levels
 // When the flow model moves its bed, the rise of the bed since the start at each node (the same
@@ -129,9 +130,15 @@ void transfer_flow_to_waves(Model& m) {
 
     if (m.settings.calc_sediment) hand_bed_rise_to_waves(m);
 
-    write_node_file(m.wave_names.curr_file, free_line(cm.wave_ni, cm.wave_nj), cm, cm.node_u,
+    // The coupling's own files: the user's current and water-level files are inputs of the first
+    // wave run of every run of the case, and stay as they were written. From here on the wave
+    // runs read what the coupling wrote.
+    WaveFileNames& n = m.wave_names;
+    write_node_file(n.flow_curr_file, free_line(cm.wave_ni, cm.wave_nj), cm, cm.node_u,
                     &cm.node_v);
-    write_node_file(m.wave_names.eta_file, free_line("cur"), cm, cm.node_eta, nullptr);
+    write_node_file(n.flow_eta_file, free_line("cur"), cm, cm.node_eta, nullptr);
+    n.curr_file = n.flow_curr_file;
+    n.eta_file = n.flow_eta_file;
 }
 
 }  // namespace zan

@@ -3,6 +3,7 @@
 // each observation cell: velocity u and v (m/s), water level (m); with sediment the suspended
 // concentration wetflag * Ct * rst (kg/m3) and the total-load transport qx, qy (m2/s); with
 // salinity the salinity. An observation cell that is not an active cell reads -999.
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -29,14 +30,17 @@ bool obs_file_used(const Model& model, int n) {
     return model.settings.calc_salinity;
 }
 
+// Both are called at once after the failed open, write or close, whose errno gives the reason
+// (or are handed the errno taken there).
 [[noreturn]] void stop_on_obs_file(const std::string& file) {
-    stop_program(" ERROR: COULD NOT OPEN OBSERVATION FILE - " + file, StopLog::console_and_log,
-                 StopWait::no_wait);
+    const int error = errno;
+    stop_program({" ERROR: COULD NOT OPEN OBSERVATION FILE - " + file, system_reason_line(error)},
+                 StopLog::console_and_log, StopWait::no_wait);
 }
 
-[[noreturn]] void stop_on_obs_write(const std::string& file) {
-    stop_program(" ERROR: COULD NOT WRITE OBSERVATION FILE - " + file, StopLog::console_and_log,
-                 StopWait::no_wait);
+[[noreturn]] void stop_on_obs_write(const std::string& file, int error = errno) {
+    stop_program({" ERROR: COULD NOT WRITE OBSERVATION FILE - " + file, system_reason_line(error)},
+                 StopLog::console_and_log, StopWait::no_wait);
 }
 
 void write_obs_header(const Model& model, const std::string& file) {
@@ -57,10 +61,11 @@ void write_obs_header(const Model& model, const std::string& file) {
 // its earlier rows, complete; then the run stops naming the file.
 [[noreturn]] void stop_on_obs_row(std::ofstream& out, const std::string& file,
                                   std::uintmax_t row_start) {
+    const int error = errno;
     out.close();
     std::error_code ec;
     if (row_start != kNoRowStart) std::filesystem::resize_file(file, row_start, ec);
-    stop_on_obs_write(file);
+    stop_on_obs_write(file, error);
 }
 
 // Value of quantity n at the flow cell c (c >= 1).

@@ -13,6 +13,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "base/console.h"
 #include "base/fixed_format.h"
@@ -83,6 +84,53 @@ void remove_hot_start_output(const Model& model) {
         free_line("WARNING: The HOT_START_OUTPUT_FILE " + name + " is kept: " + reason));
 }
 
+// The listed times of each time list that a group follows and that are no step time: each is
+// written at the step nearest to it, which one warning per list names with the shift (the
+// steps as HYDRO_TIMESTEP lays them from the start; a reduced step moves later ones again).
+void warn_moved_output_times(const Model& model) {
+    const float stime = model.clock.stime;
+    const double dt = model.clock.dtime;
+    if (!(dt > 0.0)) return;
+    constexpr int kNamedTimes = 10;
+    for (int n = 1; n <= 4; ++n) {
+        bool followed = false;
+        for (int k = 1; k <= kOutputGroups; ++k) {
+            const OutputGroup& g = model.output_groups[static_cast<size_t>(k)];
+            followed = followed || (g.group_active && g.group_list == n);
+        }
+        if (!followed) continue;
+        const OutputTimeList& list = model.time_series_lists[static_cast<size_t>(n)];
+        const int count = std::min(list.series_count, list.series_times.size());
+        std::vector<std::string> named;
+        int moved = 0;
+        for (int m = 1; m <= count; ++m) {
+            const double listed_s = list.series_times(m) * 3600.0;
+            if (listed_s < stime - 3600.0 * output_time_tolerance(stime)) continue;
+            const double steps = std::floor((listed_s - stime) / dt + 0.5);
+            const double step_s = stime + steps * dt;
+            const double tol = output_time_tolerance(static_cast<float>(step_s));
+            if (std::fabs(listed_s - step_s) / 3600.0 <= tol) continue;
+            ++moved;
+            if (moved > kNamedTimes) continue;
+            const float shift = static_cast<float>(std::fabs(listed_s - step_s));
+            named.push_back(free_line("         ", list.series_times(m),
+                                      " h is written at the step of ", static_cast<float>(step_s),
+                                      " s (", shift, " s ", listed_s > step_s ? "earlier" : "later",
+                                      ")"));
+        }
+        if (moved == 0) continue;
+        std::vector<std::string> lines = {free_line(
+            "WARNING: TIME_SERIES_", n, " lists ", moved,
+            moved == 1 ? " time that is not a step time" : " times that are not step times",
+            " of the ", static_cast<float>(dt),
+            " sec step: each is written at the step nearest to it")};
+        lines.insert(lines.end(), named.begin(), named.end());
+        if (moved > kNamedTimes)
+            lines.push_back(free_line("         and ", moved - kNamedTimes, " more"));
+        write_console_and_log(lines);
+    }
+}
+
 }  // namespace
 
 void init_output_schedule(Model& model) {
@@ -111,6 +159,7 @@ void init_output_schedule(Model& model) {
     for (int k = 1; k <= kOutputGroups; ++k)
         init_output_group(groups[static_cast<size_t>(k)], model.time_series_lists,
                           model.clock.stime);
+    warn_moved_output_times(model);
 
     if (s.cold_start) {
         std::error_code ec;  // a file that does not exist is not an error
@@ -124,13 +173,17 @@ bool is_output_time(Model& model, int k) {
     if (!g.group_active) return false;
     const double t_h = output_time_hours(model.clock.time);
     const double tol = output_time_tolerance(model.clock.time);
-    while (g.group_next <= g.group_count && t_h > g.group_times(g.group_next) + tol) ++g.group_next;
-    if (g.group_next > g.group_count) return false;
-    if (std::fabs(t_h - g.group_times(g.group_next)) < tol) {
+    // A listed time is due at the step nearest to it: at this step when it lies less than half
+    // a step after it (a time halfway between two steps goes to the later one). Every listed
+    // time due at this step is written by its one output.
+    const double half_h = 0.5 * static_cast<double>(model.clock.dtime) / 3600.0;
+    const double due_before = t_h + std::max(half_h - tol, tol);
+    bool due = false;
+    while (g.group_next <= g.group_count && g.group_times(g.group_next) < due_before) {
         ++g.group_next;
-        return true;
+        due = true;
     }
-    return false;
+    return due;
 }
 
 void print_output_banner(bool& printed, double t_h) {

@@ -2,9 +2,10 @@
 // the cards (hours), and the test at every flow step whether a group's next listed time has come.
 //
 // Output times are matched in double precision: the model time (seconds, single precision) is
-// widened and divided by 3600, and a listed time matches when it lies within the larger of
-// 1e-6 h and two units of the clock's single-precision rounding at that time. A listed time that
-// the model time passes by more than that without a match is dropped.
+// widened and divided by 3600. A listed time is written at the step nearest to it (a time
+// halfway between two steps at the later one); a time within the larger of 1e-6 h and two units
+// of the clock's single-precision rounding of a step is that step's. The set-up warns of the
+// listed times that are no step time, naming the step each is written at.
 #pragma once
 
 #include "output/output_settings.h"
@@ -25,8 +26,8 @@ double output_time_tolerance(float time_s);
 // time not before the start). Called by init_output_schedule.
 void init_output_group(OutputGroup& group, const TimeSeriesLists& lists, float stime);
 
-// True when the next listed time of group k (1..8) has come at the model time clock.time;
-// advances group_next past the matched time and past every time already passed. A group whose
+// True when a listed time of group k (1..8) is due at the model time clock.time (the step nearest
+// to it, clock.dtime the step); advances group_next past every time due at this step. A group whose
 // list is used up answers false. Called by write_global_output once per group per call.
 bool is_output_time(Model& model, int k);
 

@@ -6,6 +6,7 @@
 // origin: X = x0 + x cos a - y sin a, Y = y0 + x sin a + y cos a.
 #include "output/super_files.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -43,14 +44,18 @@ constexpr SuperDataset kSalinityDataset = {"sal", 17277, SuperKind::scalar};
 constexpr const char* kEnd = "ENDDS";
 constexpr const char* kMissing = "   -999.";  // -999. in a field of 8 (a value that is no number)
 
+// Both are called at once after the failed open, write or close, whose errno gives the reason
+// (or are handed the errno taken there).
 [[noreturn]] void stop_on_super_file(const std::string& file) {
-    stop_program(" ERROR: COULD NOT OPEN SUPER DATASET FILE - " + file, StopLog::console_and_log,
-                 StopWait::no_wait);
+    const int error = errno;
+    stop_program({" ERROR: COULD NOT OPEN SUPER DATASET FILE - " + file, system_reason_line(error)},
+                 StopLog::console_and_log, StopWait::no_wait);
 }
 
-[[noreturn]] void stop_on_super_write(const std::string& file) {
-    stop_program(" ERROR: COULD NOT WRITE SUPER DATASET FILE - " + file, StopLog::console_and_log,
-                 StopWait::no_wait);
+[[noreturn]] void stop_on_super_write(const std::string& file, int error = errno) {
+    stop_program(
+        {" ERROR: COULD NOT WRITE SUPER DATASET FILE - " + file, system_reason_line(error)},
+        StopLog::console_and_log, StopWait::no_wait);
 }
 
 // Closes a written SUPER file; a write that failed on the way (a full disk) or at the close
@@ -64,6 +69,7 @@ void close_super_file(std::ofstream& out, const std::string& file) {
 // end of the step before and closed with "ENDDS", so that every earlier step stays readable.
 [[noreturn]] void stop_on_super_step(std::ofstream& out, const std::string& dat,
                                      std::uintmax_t step_start) {
+    const int error = errno;
     out.close();
     std::error_code ec;
     std::filesystem::resize_file(dat, step_start, ec);
@@ -71,7 +77,7 @@ void close_super_file(std::ofstream& out, const std::string& file) {
         std::ofstream end(dat, std::ios::app);
         end << kEnd << '\n';
     }
-    stop_on_super_write(dat);
+    stop_on_super_write(dat, error);
 }
 
 void create_super_dataset(const Model& model, const SuperDataset& d) {

@@ -6,6 +6,7 @@
 // dissipation.
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -24,9 +25,10 @@ namespace {
 
 constexpr int kValuesPerLine = 10;  // a block record is continued on further lines
 
-[[noreturn]] void stop_on_tecplot_write(const std::string& file) {
-    stop_program(" ERROR: COULD NOT WRITE TECPLOT FILE - " + file, StopLog::console_and_log,
-                 StopWait::no_wait);
+// Called at once after the failed open, write or close, whose errno gives the reason.
+[[noreturn]] void stop_on_tecplot_write(const std::string& file, int error = errno) {
+    stop_program({" ERROR: COULD NOT WRITE TECPLOT FILE - " + file, system_reason_line(error)},
+                 StopLog::console_and_log, StopWait::no_wait);
 }
 
 // The bit pattern of value i of a block; a field the run does not hold (no wave fields yet) is
@@ -157,9 +159,12 @@ void append_tecplot_history(Model& model, HistoryZone zone) {
     TecplotHistory& h = model.tecplot;
     if (!h.opened) {
         h.his.open(model.settings.his_file, std::ios::trunc);
-        if (!h.his)
-            stop_program(" ERROR: COULD NOT OPEN TECPLOT FILE - " + model.settings.his_file,
+        if (!h.his) {
+            const int error = errno;
+            stop_program({" ERROR: COULD NOT OPEN TECPLOT FILE - " + model.settings.his_file,
+                          system_reason_line(error)},
                          StopLog::console_and_log, StopWait::no_wait);
+        }
         h.opened = true;
     }
     // A zone that cannot be written whole (a full disk) is cut off again, so that the history
@@ -177,12 +182,13 @@ void append_tecplot_history(Model& model, HistoryZone zone) {
     const bool written = write_blocks(h.his, model);
     h.his.flush();
     if (!written || !h.his) {
+        const int error = errno;
         h.his.close();
         std::error_code ec;
         if (zone_start >= 0)
             std::filesystem::resize_file(model.settings.his_file,
                                          static_cast<std::uintmax_t>(zone_start), ec);
-        stop_on_tecplot_write(model.settings.his_file);
+        stop_on_tecplot_write(model.settings.his_file, error);
     }
 }
 

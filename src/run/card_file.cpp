@@ -217,6 +217,16 @@ void warn_implausible_durations(const Model& model) {
         lines.push_back(free_line(
             "         STARTING_JDATE_HOUR is given in hours: the hour of the start on its day"));
     }
+    // An increment shorter than the step samples every step: likely hours written for seconds.
+    const float obs_increment = model.obs_series.obs_increment;
+    if (obs_increment > 0.0f && obs_increment < dtime) {
+        lines.push_back(free_line("WARNING: TIME_SERIES_INCREMENT ", obs_increment,
+                                  " sec is shorter than the time step of ", dtime,
+                                  " sec: the observation series are written at every step"));
+        lines.push_back(
+            free_line("         TIME_SERIES_INCREMENT is given in seconds: ", obs_increment,
+                      " hours would be ", obs_increment * 3600.0f, " seconds"));
+    }
     if (!lines.empty()) write_console_and_log(lines);
 }
 

@@ -24,25 +24,6 @@ void echo(const std::string& line) {
     write_console(line);
 }
 
-// Numbers left on the current record after the last value read (up to a word, a slash or the
-// record's end): values of the list beyond its count.
-int numbers_left_on_record(const FreeReader& r) {
-    if (r.list_ended || r.pos >= r.record.size()) return 0;
-    FreeReader rest;
-    open_free_text(rest, r.file_name, r.record.substr(r.pos));
-    start_free_list(rest);
-    int n = 0;
-    for (;;) {
-        double v = 0;
-        const FreeRead st = read_free_real(rest, v);
-        if (st == FreeRead::ok) {
-            ++n;
-        } else if (st != FreeRead::kept || rest.list_ended) {
-            return n;
-        }
-    }
-}
-
 [[noreturn]] void stop_on_time_count(const CardRead& cr, int card_line, int count,
                                      const std::string& listed, const std::string& why) {
     stop_program({free_line("ERROR: " + cr.file.file_name + ", line ", card_line,

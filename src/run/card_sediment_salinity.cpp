@@ -50,6 +50,7 @@ void read_single_grain_card(Model& model, CardRead& cr, bool transport_grain) {
 // A list card: count n, then n values; `scale` turns the card's unit into the field's.
 void read_class_list_card(Model& model, CardRead& cr, std::string& created_by,
                           const std::string& list, Array1<float>& values, float scale) {
+    const int card_line = cr.file.line;
     const int n = read_class_count(cr);
     create_class_list(cr, created_by, list);
     model.settings.nsed = n;
@@ -58,6 +59,18 @@ void read_class_list_card(Model& model, CardRead& cr, std::string& created_by,
         float v = 0;
         card_real(cr, v);
         values(k) = v / scale;
+    }
+    // Values beyond the count would be dropped unseen: a class left out of the run, or a count
+    // one short. As with the output time lists, the card stops the run.
+    const int more = numbers_left_on_record(cr.file);
+    if (more > 0) {
+        stop_program(
+            {free_line("ERROR: " + cr.file.file_name + ", line ", card_line,
+                       ": " + cr.card + " gives a count of ", n, " size classes but lists ",
+                       n + more, " values"),
+             free_line("       The count is the number of values that follow it, here ", n + more),
+             free_line("      Please check card: " + cr.card)},
+            StopLog::console_and_log, StopWait::no_wait);
     }
 }
 

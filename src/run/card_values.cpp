@@ -18,6 +18,23 @@ void check_read(CardRead& cr, FreeRead status) {
 
 }  // namespace
 
+int numbers_left_on_record(const FreeReader& r) {
+    if (r.list_ended || r.pos >= r.record.size()) return 0;
+    FreeReader rest;
+    open_free_text(rest, r.file_name, r.record.substr(r.pos));
+    start_free_list(rest);
+    int n = 0;
+    for (;;) {
+        double v = 0;
+        const FreeRead st = read_free_real(rest, v);
+        if (st == FreeRead::ok) {
+            ++n;
+        } else if (st != FreeRead::kept || rest.list_ended) {
+            return n;
+        }
+    }
+}
+
 void card_real(CardRead& cr, float& field) {
     check_read(cr, read_free_real(cr.file, field));
 }

@@ -36,6 +36,10 @@ void card_int(CardRead& cr, int& field);
 void card_text(CardRead& cr, std::string& field);
 void skip_card_text(CardRead& cr);  // a file-name token that the card reads and does not keep
 
+// Numbers left on the card's current record after the last value read (up to a word, a slash or
+// the record's end): values of a list beyond its count.
+int numbers_left_on_record(const FreeReader& r);
+
 // Word of a switch or choice card; false (word untouched) for a null item or a slash.
 bool card_word(CardRead& cr, std::string& word);
 // ON/OFF switch: "ON" sets the switch, a word beginning "OFF" clears it, any other word leaves it.

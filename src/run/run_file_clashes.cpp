@@ -75,8 +75,8 @@ void list_card_files(const Model& m, const std::string* named, std::vector<Liste
     for (const RunFile& f : out) add(outputs, f.what, f.name, "flow", named);
 }
 
-// The wave files of the simulation file. A coupled run rewrites the current and water-level
-// files before its later wave runs: they are outputs as well as inputs there.
+// The wave files of the simulation file. A coupled run writes its own current and water-level
+// files for the wave runs after the first: outputs, beside the simulation file.
 void list_wave_files(const WaveFileNames& n, bool coupled, const std::string* named,
                      std::vector<ListedFile>& inputs, std::vector<ListedFile>& outputs) {
     const std::pair<const char*, const std::string*> in[] = {
@@ -94,8 +94,8 @@ void list_wave_files(const WaveFileNames& n, bool coupled, const std::string* na
     for (const auto& [what, name] : out) add(outputs, what, *name, "wave", named);
     add(outputs, "set-up file", "setup.wav", "wave", named);
     if (coupled) {
-        add(outputs, "CURR", n.curr_file, "wave", named);
-        add(outputs, "ETA", n.eta_file, "wave", named);
+        add(outputs, "coupled current file", n.flow_curr_file, "wave", named);
+        add(outputs, "coupled water-level file", n.flow_eta_file, "wave", named);
     }
 }
 

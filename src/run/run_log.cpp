@@ -69,7 +69,8 @@ std::vector<std::string> banner_lines() {
         rule,
         pad56("        ZAN coastal and estuarine modelling"),
         pad56("          Nearshore flow, waves and sediment"),
-        "           ZAN-Flow, Version ",
+        // The flow component is released with the program: its version is the program's own.
+        std::string("           ZAN-Flow, Version ") + kProgramVersion,
         std::string("         ZAN, Version ") + kProgramVersion + " RELEASE",
         "               Last updated - 05/03/2009                ",
         rule,

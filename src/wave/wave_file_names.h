@@ -28,6 +28,11 @@ struct WaveFileNames {
     std::string bref_file = "backward.dat";       // BREF: backward reflection coefficients
     std::string wind_file = "wind.dat";           // WIND: held, never opened
     std::string h5_out_file = "zan_wave_out.h5";  // XMDF: held, never opened
+    // The current and water-level files that a coupled run writes from the flow before every
+    // wave run but the first, in the simulation file's directory: the wave runs after the first
+    // read them in place of CURR and ETA, which stay as the user wrote them.
+    std::string flow_curr_file = "flow_current.in";
+    std::string flow_eta_file = "flow_eta.in";
 
     // A name the simulation file gives, for messages: which name it sets, the record's keyword,
     // the name as written (blanks around it dropped) and the line. In file order; a later record

@@ -24,6 +24,7 @@ struct WaveOutputFile {
     std::unique_ptr<std::FILE, FileCloser> f;  // null when the file is not in use
     long whole_end = 0;                        // bytes, end of the last whole record
     bool failed = false;                       // a write of the present record failed
+    int error = 0;                             // the errno of that failed write
     bool wide_index_told = false;              // the warning of a case index wider than its field
     bool open() const { return f != nullptr; }
 };

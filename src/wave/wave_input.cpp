@@ -65,21 +65,64 @@ FreeRead read_wave_reals(FreeReader& r, float* values, int n) {
     return FreeRead::ok;
 }
 
+namespace {
+
+// Whether the current record holds items after the position the last read stopped at: items a
+// row read leaves on its last line, which the next row's read drops.
+bool record_has_items_left(const FreeReader& r) {
+    for (size_t k = r.pos; k < r.record.size(); ++k) {
+        const char c = r.record[k];
+        if (c != ' ' && c != '\t' && c != ',') return true;
+    }
+    return false;
+}
+
+// A row that took its last values from a later line and left values on it is a row written
+// short: every row after it is read out of step, and the file runs out before its last row.
+// The first such row is kept, so that the end-of-file message can name it.
+void note_row_out_of_step(FreeReader& r, int first_line, int j, int ni, const std::string& what) {
+    if (!r.layout_note.empty() || r.line == first_line || !record_has_items_left(r)) return;
+    r.layout_note = free_line("       The values ran out of step at " + what + " row ", j,
+                              " (line ", first_line, "): it holds fewer than ", ni,
+                              " values, and its read went on into line ", r.line);
+}
+
+// Stops on a failed row read; at the end of the file, with the row that ran short first.
+void stop_wave_row_read(const FreeReader& r, FreeRead s, const std::string& what, int j) {
+    std::vector<std::string> lines =
+        free_read_error_lines(r, s, what + " row " + std::to_string(j));
+    if (s == FreeRead::end_of_file && !r.layout_note.empty()) lines.push_back(r.layout_note);
+    stop_wave(lines);
+}
+
+}  // namespace
+
 void read_wave_row(FreeReader& r, Array2<float>& field, int j, int ni, const std::string& what) {
-    const FreeRead s = read_wave_reals(r, &field(1, j), ni);
-    if (s != FreeRead::ok) stop_wave_read(r, s, what + " row " + std::to_string(j));
+    float* values = &field(1, j);
+    start_free_list(r);
+    int first_line = 0;
+    for (int k = 0; k < ni; ++k) {
+        const FreeRead s = read_free_real(r, values[k]);
+        if (s == FreeRead::end_of_file || s == FreeRead::bad_value)
+            stop_wave_row_read(r, s, what, j);
+        if (k == 0) first_line = r.line;
+    }
+    note_row_out_of_step(r, first_line, j, ni, what);
 }
 
 void read_wave_row_in_range(FreeReader& r, Array2<float>& field, int j, int ni,
                             const std::string& what, const std::string& file,
                             const WaveValueRange& range) {
     start_free_list(r);
+    int first_line = 0;
     for (int i = 1; i <= ni; ++i) {
         const FreeRead s = read_free_real(r, field(i, j));
         if (s == FreeRead::end_of_file || s == FreeRead::bad_value)
-            stop_wave_read(r, s, what + " row " + std::to_string(j));
+            stop_wave_row_read(r, s, what, j);
+        if (i == 1) first_line = r.line;
         check_wave_cell_value(file, r.line, i, j, range, field(i, j));
     }
+    note_row_out_of_step(r, first_line, j, ni, what);
 }
 
 int parse_leading_ints_reals(const std::string& name, const std::string& text, const char* kinds,

@@ -6,6 +6,7 @@
 #include "wave/wave_outputs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "base/console.h"
 #include "base/fixed_format.h"
 #include "base/free_format.h"
+#include "base/stop.h"
 #include "wave/depth_file.h"
 #include "wave/field_files.h"
 #include "wave/wave_input.h"
@@ -25,19 +27,27 @@ namespace {
 void create_output(WaveOutputFile& f, const std::string& name, const char* mode) {
     f.name = name;
     f.f.reset(std::fopen(name.c_str(), mode));
-    if (!f.f) stop_wave(free_line("ERROR: Cannot create the wave output file ", name));
+    if (!f.f) {
+        const int error = errno;
+        stop_wave({free_line("ERROR: Cannot create the wave output file ", name),
+                   system_reason_line(error)});
+    }
     // An appended file keeps what earlier runs wrote: its whole records end where it ends now.
     std::fseek(f.f.get(), 0, SEEK_END);
     const long end = std::ftell(f.f.get());
     f.whole_end = end > 0 ? end : 0;
     f.failed = false;
+    f.error = 0;
 }
 
 // A write that does not go through whole (a full disk) marks the file; the end of the record
 // reports it (commit_wave_output_records).
 void put(WaveOutputFile& f, const std::string& text) {
     if (!f.open() || f.failed) return;
-    if (std::fwrite(text.data(), 1, text.size(), f.f.get()) != text.size()) f.failed = true;
+    if (std::fwrite(text.data(), 1, text.size(), f.f.get()) != text.size()) {
+        f.failed = true;
+        f.error = errno;
+    }
 }
 
 void put_line(WaveOutputFile& f, const std::string& line) {
@@ -406,6 +416,12 @@ void open_wave_field_and_station_files(Model& m) {
     if (m.wave_options.kout >= 1) {
         create_output(f.station_spectra, m.wave_names.obse_file, "w");
         create_output(f.station_params, m.wave_names.selhts_file, "a");
+        // The file keeps what earlier runs wrote: this run's part begins with a line that says so.
+        if (f.station_params.whole_end > 0) {
+            put_line(f.station_params,
+                     free_line("New run: the station lines below are those of simulation file ",
+                               m.wave_names.sim_file));
+        }
     }
     create_output(f.wave_field, m.wave_names.wave_file, "w");
 }
@@ -613,7 +629,10 @@ void commit_wave_output_records(Model& m) {
     const WaveOutputFile* failed = nullptr;
     for (WaveOutputFile* out : files) {
         if (!out->open()) continue;
-        if (std::fflush(out->f.get()) != 0 || std::ferror(out->f.get())) out->failed = true;
+        if (std::fflush(out->f.get()) != 0 || std::ferror(out->f.get())) {
+            if (!out->failed) out->error = errno;
+            out->failed = true;
+        }
         if (out->failed && !failed) failed = out;
     }
     if (!failed) {
@@ -622,8 +641,9 @@ void commit_wave_output_records(Model& m) {
         return;
     }
     const std::string name = failed->name;
+    const int error = failed->error;
     cut_outputs_to_last_whole_case(m);
-    stop_wave(" ERROR: COULD NOT WRITE WAVE OUTPUT FILE - " + name);
+    stop_wave({" ERROR: COULD NOT WRITE WAVE OUTPUT FILE - " + name, system_reason_line(error)});
 }
 
 }  // namespace zan

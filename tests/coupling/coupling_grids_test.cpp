@@ -530,8 +530,8 @@ TEST(CouplingTransfer, FlowFieldsReachTheWaveFilesTurnedAndShifted) {
     // and node (3, 2) left outside the flow domain.
     build_coupled_model(m, 4, 3, 10, -5, -5, 30, 3, 2, 10, 0, 0, 0);
     m.wave_grid.dx_cells(3) = 60;  // node 3 at x = 10 + 35 = 45: outside
-    m.wave_names.curr_file = dir.file("current.in");
-    m.wave_names.eta_file = dir.file("eta.in");
+    m.wave_names.flow_curr_file = dir.file("current.in");
+    m.wave_names.flow_eta_file = dir.file("eta.in");
     couple(m);
     m.flow.u.fill(0.3f);
     m.flow.v.fill(0.1f);
@@ -585,8 +585,8 @@ TEST(CouplingDeathTest, UnwritableWaveInputFileStopsNamingIt) {
     testing::TempDir dir;
     Model m;
     build_coupled_model(m, 2, 2, 10, 0, 0, 0, 3, 3, 10, 0, 0, 0);
-    m.wave_names.curr_file = dir.file("no_such_dir/current.in");
-    m.wave_names.eta_file = dir.file("eta.in");
+    m.wave_names.flow_curr_file = dir.file("no_such_dir/current.in");
+    m.wave_names.flow_eta_file = dir.file("eta.in");
     couple(m);
     EXPECT_EXIT(transfer_flow_to_waves(m), ::testing::ExitedWithCode(1), "");
     EXPECT_NE(
@@ -618,8 +618,8 @@ TEST(CouplingTransfer, WaveModelReadsBackTheFlowFieldsItIsHanded) {
     testing::TempDir dir;
     Model m;
     build_coupled_model(m, 6, 5, 10, 2, 3, 20, 5, 4, 10, 0, 0, 0);
-    m.wave_names.curr_file = dir.file("current.in");
-    m.wave_names.eta_file = dir.file("eta.in");
+    m.wave_names.flow_curr_file = dir.file("current.in");
+    m.wave_names.flow_eta_file = dir.file("eta.in");
     couple(m);
     for (int n = 1; n <= m.grid.NCELLSD; ++n) {
         m.flow.u(n) = 0.01f * n;

@@ -21,6 +21,7 @@ using testing::set_group_list;
 // returns the hours at which group k was due (the start included).
 std::vector<double> due_hours(Model& m, int k, float dt, int nsteps) {
     std::vector<double> hours;
+    m.clock.dtime = dt;
     m.clock.time = m.clock.stime;
     for (int n = 0; n <= nsteps; ++n) {
         if (is_output_time(m, k)) hours.push_back(output_time_hours(m.clock.time));
@@ -54,12 +55,54 @@ TEST(OutputSchedule, RepeatedListedTimeIsWrittenOnceAndListEndsCleanly) {
     EXPECT_EQ(m->output_groups[1].group_next, 5);
 }
 
-TEST(OutputSchedule, TimesBetweenStepsAreDropped) {
+// A listed time between two steps is written at the step nearest to it (halfway: the later
+// one), never dropped; two times nearest to the same step share its output.
+TEST(OutputSchedule, TimesBetweenStepsAreWrittenAtTheNearestStep) {
+    struct Case {
+        std::vector<double> listed;
+        float dt;
+        std::vector<double> written;
+    };
+    const Case cases[] = {
+        {{0.25, 0.7, 1.0}, 1800.0f, {0.5, 1.0}},
+        {{0.0, 0.16667, 0.33333, 0.5, 0.66667, 0.83333, 1.0},
+         60.0f,
+         {0.0, 1.0 / 6.0, 2.0 / 6.0, 0.5, 4.0 / 6.0, 5.0 / 6.0, 1.0}},
+        {{0.1, 0.2999, 0.3001}, 720.0f, {0.2, 0.4}},
+    };
+    for (const Case& c : cases) {
+        testing::TempDir dir;
+        auto m = make_output_model();
+        m->clock.dtime = c.dt;
+        set_group_list(*m, 2, 3, c.listed);
+        ::testing::internal::CaptureStdout();
+        init_output_schedule(*m);
+        ::testing::internal::GetCapturedStdout();
+        const std::vector<double> hours =
+            due_hours(*m, 2, c.dt, static_cast<int>(1.2 * 3600.0 / c.dt));
+        ASSERT_EQ(hours.size(), c.written.size()) << c.dt;
+        for (size_t n = 0; n < hours.size(); ++n) EXPECT_NEAR(hours[n], c.written[n], 1e-6);
+    }
+}
+
+// The set-up says once, on the console and in the run log, which listed times are no step time
+// and at which step each is written.
+TEST(OutputSchedule, MovedTimesAreNamedOnceAtTheSetUp) {
     testing::TempDir dir;
     auto m = make_output_model();
-    set_group_list(*m, 2, 3, {0.25, 0.7, 1.0});
+    m->clock.dtime = 60.0f;
+    set_group_list(*m, 1, 1, {0.0, 0.16667, 0.5});
+    set_group_list(*m, 2, 1, {0.0, 0.16667, 0.5});
+    ::testing::internal::CaptureStdout();
     init_output_schedule(*m);
-    EXPECT_EQ(due_hours(*m, 2, 1800.0f, 4), (std::vector<double>{1.0}));
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    const std::string warning =
+        " WARNING: TIME_SERIES_1 lists 1 time that is not a step time of the 60.0 sec step: "
+        "each is written at the step nearest to it\n"
+        "          0.16667 h is written at the step of 600.0 s (0.012 s earlier)\n";
+    EXPECT_NE(console.find(warning), std::string::npos) << console;
+    EXPECT_EQ(console.find("TIME_SERIES_1", console.find(warning) + 20), std::string::npos);
+    EXPECT_NE(testing::read_text_file("ZAN_DIAG.TXT").find(warning), std::string::npos);
 }
 
 TEST(OutputSchedule, TimesWithoutExactSinglePrecisionValueAreMatched) {

@@ -97,31 +97,33 @@ TEST(SolutionFile, GlobalOutputWritesDueGroupsAtTheirListedTimes) {
     auto m = model_with_inactive_cell();
     set_group_list(*m, 1, 1, {0.0, 1.0, 75.3});  // water level
     set_group_list(*m, 2, 2, {1.0, 2.0});        // current: list used up mid-run
-    set_group_list(*m, 3, 3, {0.5});             // between steps: dropped
+    set_group_list(*m, 3, 3, {0.5});             // halfway between steps: at the later one
+    m->clock.dtime = 3600.0f;
+    ::testing::internal::CaptureStdout();
     init_output_schedule(*m);
+    ::testing::internal::GetCapturedStdout();
     ::testing::internal::CaptureStdout();
     m->clock.time = 0.0f;
     write_global_output(*m);
-    for (int n = 1; n <= 100; ++n) {  // steps of 2711 s ... then the exact 75.3 h step
+    for (int n = 1; n <= 100; ++n) {  // steps of an hour: 75.3 h is written at the 75 h step
         m->clock.time = n * 3600.0f;
-        if (n == 76) m->clock.time = 271080.0f;
         write_global_output(*m);
     }
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(testing::read_times(kFile, "Simulation/Water_Elevation"),
-              (std::vector<double>{0.0, 1.0, 271080.0 / 3600.0}));
+              (std::vector<double>{0.0, 1.0, 75.0}));
     EXPECT_EQ(testing::read_times(kFile, "Simulation/Current_Magnitude"),
               (std::vector<double>{1.0, 2.0}));
     EXPECT_EQ(testing::read_times(kFile, "Simulation/Current_Velocity"),
               (std::vector<double>{1.0, 2.0}));
-    EXPECT_FALSE(testing::has_link(kFile, "Simulation/Eddy_Viscosity"));
+    EXPECT_EQ(testing::read_times(kFile, "Simulation/Eddy_Viscosity"), std::vector<double>{1.0});
     // Two groups due at 1 h: one banner for the call.
     size_t banners = 0;
     for (size_t p = out.find("WRITING GLOBAL OUTPUT"); p != std::string::npos;
          p = out.find("WRITING GLOBAL OUTPUT", p + 1))
         ++banners;
-    EXPECT_EQ(banners, 4u);  // 0, 1, 2 and 75.3 h
-    EXPECT_NE(out.find(" WRITING GLOBAL OUTPUT -    75.3000 hrs."), std::string::npos);
+    EXPECT_EQ(banners, 4u);  // 0, 1, 2 and 75 h
+    EXPECT_NE(out.find(" WRITING GLOBAL OUTPUT -    75.0000 hrs."), std::string::npos);
 }
 
 TEST(SolutionFile, TransportAndMorphologyGroupsWriteTheirDatasets) {

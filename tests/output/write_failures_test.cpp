@@ -1,7 +1,7 @@
 // Outputs on a full disk: every writer notices a write that fails, stops the run naming its file
-// (console first), and leaves what it had completed before readable. The disk is made full for
-// one file by the process's file-size limit (a write beyond it fails as ENOSPC does), or by
-// writing to the full device /dev/full.
+// and the system's reason (console first), and leaves what it had completed before readable. The
+// disk is made full for one file by the process's file-size limit (a write beyond it fails as
+// ENOSPC does), or by writing to the full device /dev/full.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -79,7 +79,9 @@ TEST(WriteFailuresDeathTest, FullDiskStopsNamingTheFileAndKeepsCompletedOutput) 
              console_to_stderr();
              init_super_datasets(m);
          },
-         "ERROR: COULD NOT WRITE SUPER DATASET FILE - case_eddy.sup", ""},
+         "ERROR: COULD NOT WRITE SUPER DATASET FILE - case_eddy.sup\n"
+         "        The system's reason: No space left on device",
+         ""},
         {"observation row",
          [&](Model& m) {
              obs_cells(m);
@@ -89,7 +91,9 @@ TEST(WriteFailuresDeathTest, FullDiskStopsNamingTheFileAndKeepsCompletedOutput) 
              fill_disk_after("case_u.txt", 5);
              write_obs_timeseries(m);
          },
-         "ERROR: COULD NOT WRITE OBSERVATION FILE - case_u.txt", "case_u.txt"},
+         "ERROR: COULD NOT WRITE OBSERVATION FILE - case_u.txt\n"
+         "        The system's reason: File too large",
+         "case_u.txt"},
         {"observation header on a full device",
          [&](Model& m) {
              obs_cells(m);
@@ -99,20 +103,26 @@ TEST(WriteFailuresDeathTest, FullDiskStopsNamingTheFileAndKeepsCompletedOutput) 
              console_to_stderr();
              open_obs_timeseries_files(m);
          },
-         "ERROR: COULD NOT WRITE OBSERVATION FILE - case_v.txt", ""},
+         "ERROR: COULD NOT WRITE OBSERVATION FILE - case_v.txt\n"
+         "        The system's reason: No space left on device",
+         ""},
         {"Tecplot history zone", [](Model& m) { append_tecplot_history(m); },
          [](Model& m) {
              fill_disk_after("case.his", 50);
              append_tecplot_history(m);
          },
-         "ERROR: COULD NOT WRITE TECPLOT FILE - case.his", "case.his"},
+         "ERROR: COULD NOT WRITE TECPLOT FILE - case.his\n"
+         "        The system's reason: File too large",
+         "case.his"},
         {"Tecplot snapshot on a full device",
          [](Model& m) { m.settings.tec_dat_file = "/dev/full"; },
          [](Model& m) {
              console_to_stderr();
              write_tecplot_snapshot(m);
          },
-         "ERROR: COULD NOT WRITE TECPLOT FILE - /dev/full", ""},
+         "ERROR: COULD NOT WRITE TECPLOT FILE - /dev/full\n"
+         "        The system's reason: No space left on device",
+         ""},
     };
     for (const FullDiskCase& c : cases) {
         SCOPED_TRACE(c.what);

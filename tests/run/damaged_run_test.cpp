@@ -173,16 +173,24 @@ const DamagedRun kOutputsOverInputs[] = {
      kFlow,
      {" ERROR: The flow output SUPER file case_vel.xy is the same file as the input GRID_FILE "
       "grid.h5\n"}},
+    // The coupling writes its own current and level files beside the simulation file.
     {"coupled water level file over the flow grid",
-     [] { replace_in_file(kWave, "ETA   eta.in", "ETA   grid.h5"); },
+     [] {
+         fs::rename("grid.h5", "flow_eta.in");
+         replace_in_file(kFlow, "grid.h5", "flow_eta.in");
+     },
      kCoupled,
-     {" ERROR: The wave output ETA grid.h5 is the same file as the input GRID_FILE grid.h5\n",
+     {" ERROR: The wave output coupled water-level file flow_eta.in is the same file as the input "
+      "GRID_FILE flow_eta.in\n",
       "        (simulation file beach.sim): writing it would erase the input\n"}},
     {"coupled current file over the parameter file",
-     [] { replace_in_file(kWave, "CURR  current.in", "CURR  ./params.h5"); },
+     [] {
+         fs::rename("params.h5", "flow_current.in");
+         replace_in_file(kFlow, "params.h5", "flow_current.in");
+     },
      kCoupled,
-     {" ERROR: The wave output CURR ./params.h5 is the same file as the input PARAMS_FILE "
-      "params.h5\n"}},
+     {" ERROR: The wave output coupled current file flow_current.in is the same file as the "
+      "input PARAMS_FILE flow_current.in\n"}},
     {"two wave outputs in one file",
      [] { replace_in_file(kWave, "RADS  radstress", "RADS  wavfld"); },
      kWave,

@@ -36,7 +36,8 @@ TEST(RunLog, BannerHasFixedRulesReleaseAndDateLines) {
     EXPECT_EQ(lines[2].size(), 56u);
     EXPECT_EQ(lines[3].size(), 56u);
     EXPECT_EQ(lines[4].substr(0, 11), std::string(11, ' '));
-    EXPECT_EQ(lines[4].substr(lines[4].size() - 10), ", Version ");
+    // The flow component's line names the release that "zan --version" prints.
+    EXPECT_EQ(lines[4], "           ZAN-Flow, Version 4.00.00");
     EXPECT_EQ(lines[5], "         ZAN, Version 4.00.00 RELEASE");
     EXPECT_EQ(lines[6], "               Last updated - 05/03/2009                ");
     EXPECT_EQ(lines[6].size(), 56u);

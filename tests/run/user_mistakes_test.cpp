@@ -297,12 +297,11 @@ struct ProgramRun {
     std::string console;
     std::string log;
     // The files the run wrote or rewrote, by name (HDF5 files aside: they carry the times they
-    // were written). The coupling rewrites the wave model's current and level files from the
-    // flow state, so these hold the flow's results as well as the waves'.
+    // were written). The coupling writes its own current and level files for the wave model
+    // from the flow state, so these hold the flow's results as well as the waves'.
     std::map<std::string, std::string> written;
     // The inputs (every file in the directory before the run, in its folders too, HDF5 files
-    // included) that the run changed or removed, the run log and the coupling's current and
-    // level files aside.
+    // included) that the run changed or removed, the run log aside.
     std::vector<std::string> inputs_changed;
     // The run left a lock of the run log behind (one that was not an input).
     bool lock_left = false;
@@ -335,12 +334,9 @@ void run_program(const char* arguments, const std::function<void()>& spoil, Prog
         const auto before = inputs.find(name);
         if (before == inputs.end() || before->second != text) run.written[name] = text;
     }
-    const bool coupled = std::string(arguments).find(".zancards") != std::string::npos &&
-                         std::string(arguments).find(".sim") != std::string::npos;
     const std::map<std::string, std::string> after = testing::working_directory_files();
     for (const auto& [name, text] : every_input) {
         if (name == kRunLogName && !log_is_input) continue;
-        if (coupled && (name == "current.in" || name == "eta.in")) continue;
         // A nested run that computes its record of nest.dat counts it in nest1.dat.
         if (name == "nest1.dat" && run.status == 0 && every_input.count("nest.dat")) continue;
         const auto now = after.find(name);
@@ -1091,6 +1087,67 @@ INSTANTIATE_TEST_SUITE_P(
                 {" ERROR: The input ETA ZAN_DIAG.TXT is the same file as the run log ZAN_DIAG.TXT",
                  "        (simulation file beach.sim): the run log is written afresh by every run; "
                  "give the input another name"},
+                1},
+        // An editor's UTF-8 byte-order mark before the first line is no part of the text: each
+        // file runs as the same file without it.
+        Mistake{"byte-order mark at the start of the card file",
+                kCoupled,
+                [] { write_text_file("case.zancards", "\xEF\xBB\xBF" + read_text_file("case.zancards")); },
+                {},
+                0,
+                [] {}},
+        Mistake{"byte-order mark at the start of the options and depth files",
+                kWave,
+                [] {
+                    for (const char* name : {"options.std", "dep.in"})
+                        write_text_file(name, "\xEF\xBB\xBF" + read_text_file(name));
+                },
+                {},
+                0,
+                [] {}},
+        Mistake{"depth row one value short",
+                kWave,
+                [] {
+                    // Line 3 holds row 5 of the 6 rows (top row first after the header line).
+                    std::string text = read_text_file("dep.in");
+                    size_t at = text.find('\n', text.find('\n') + 1);
+                    const size_t end = text.find('\n', at + 1);
+                    const size_t last = text.find_last_not_of(' ', end - 1);
+                    const size_t item = text.rfind(' ', last);
+                    text.erase(item, end - item);
+                    write_text_file("dep.in", text);
+                },
+                {" ERROR: Cannot read depth row 1: the file ends before it",
+                 "        The values ran out of step at depth row 5 (line 3): it holds fewer than "
+                 "12 values, and its read went on into line 4"},
+                1},
+        Mistake{"observation increment given in hours",
+                kFlow,
+                [] { append_to_file("case.zancards", "TIME_SERIES_INCREMENT 0.25\n"); },
+                {" WARNING: TIME_SERIES_INCREMENT 0.25 sec is shorter than the time step of 5.0 "
+                 "sec: the observation series are written at every step",
+                 "          TIME_SERIES_INCREMENT is given in seconds: 0.25 hours would be 900.0 "
+                 "seconds"},
+                0},
+        Mistake{"listed output times that are no step times",
+                kFlow,
+                [] {
+                    append_to_file("case.zancards",
+                                   "TIME_SERIES_1 4 0.0 0.01667 0.03333 0.05\n"
+                                   "WSE_OUT_TIMES_LIST 1\n");
+                },
+                {" WARNING: TIME_SERIES_1 lists 2 times that are not step times of the 5.0 sec "
+                 "step: each is written at the step nearest to it",
+                 "          0.01667 h is written at the step of 60.0 s (0.012 s earlier)",
+                 "          0.03333 h is written at the step of 120.0 s (0.012 s later)"},
+                0},
+        Mistake{"more grain sizes than their count",
+                kFlow,
+                [] { append_to_file("case.zancards", "MULTIPLE_GRAIN_SIZES 2 0.15 0.40 0.80\n"); },
+                {" ERROR: case.zancards, line 11: MULTIPLE_GRAIN_SIZES gives a count of 2 size "
+                 "classes but lists 3 values",
+                 "        The count is the number of values that follow it, here 3",
+                 "       Please check card: MULTIPLE_GRAIN_SIZES"},
                 1}),
     testing::NameFromWords());
 
@@ -1156,7 +1213,6 @@ TEST_P(InterruptedRun, EndsAtAStepOrRecordWithTheSignalsStatus) {
     const bool coupled = std::string(c.arguments).find(".sim ") != std::string::npos;
     const std::map<std::string, std::string> after = testing::working_directory_files();
     for (const auto& [name, text] : inputs) {
-        if (coupled && (name == "current.in" || name == "eta.in")) continue;
         const auto now = after.find(name);
         EXPECT_TRUE(now != after.end() && now->second == text) << "the run changed " << name;
     }
@@ -1275,6 +1331,44 @@ INSTANTIATE_TEST_SUITE_P(
         ConsoleWait{"legacy case name", "INPUT/pair.flp",
                     [] { use_legacy_wind_stations("0.0 0.0 0.0\n", 1); }, "Key in case name"}),
     testing::NameFromWords());
+
+// A coupled case run again in its folder reads the inputs the user wrote, not the fields the
+// coupling handed the waves in the run before: every output is the same as the first run's, the
+// inputs are left as they were, and the appended station file marks where the second run's part
+// begins.
+TEST(CoupledRerun, InItsFolderGivesTheSameOutputsAsTheFirstRun) {
+    testing::TempDir dir;
+    testing::write_coupled_beach(small_beach());
+    const std::map<std::string, std::string> inputs = testing::working_directory_files();
+    ASSERT_EQ(testing::run_zan(kCoupled), 0) << read_text_file("console.txt");
+    const std::map<std::string, std::string> first = testing::working_directory_files();
+    ASSERT_EQ(testing::run_zan(kCoupled), 0) << read_text_file("console.txt");
+    const std::map<std::string, std::string> second = testing::working_directory_files();
+    for (const auto& [name, text] : inputs) {
+        if (name == kRunLogName) continue;
+        const auto now = second.find(name);
+        ASSERT_NE(now, second.end()) << "the input " << name << " was removed";
+        EXPECT_TRUE(now->second == text) << "the input " << name << " was changed";
+    }
+    int compared = 0;
+    for (const auto& [name, text] : first) {
+        if (inputs.count(name) || name == "console.txt" || name == kRunLogName) continue;
+        if (name.size() > 3 && name.compare(name.size() - 3, 3, ".h5") == 0) continue;
+        const auto again = second.find(name);
+        ASSERT_NE(again, second.end()) << name << " was not written again";
+        if (name == "selhts.out") {
+            EXPECT_EQ(again->second, text +
+                                         " New run: the station lines below are those of "
+                                         "simulation file beach.sim\n" +
+                                         text);
+        } else {
+            EXPECT_TRUE(again->second == text) << name << " differs in the second run";
+        }
+        ++compared;
+    }
+    EXPECT_GT(compared, 3);
+    EXPECT_TRUE(second.count("flow_current.in") && second.count("flow_eta.in"));
+}
 
 // A lock file left by a run that was killed is held by no run: the next run takes the folder,
 // runs as a run without it does and leaves no lock behind, whether the process it names is gone

@@ -81,20 +81,25 @@ TEST(SimulationFileDeathTest, OutputNamedAfterAnInputIsRefusedBeforeAnythingIsWr
         const char* record;
         RunMode mode;
         const char* message;
+        const char* depth_copy = nullptr;  // the depth file copied to this name first
     };
     const Case cases[] = {
         {"WAVE  dep.in", RunMode::wave_only,
          " ERROR: The wave output WAVE dep.in is the same file as the input DEP dep.in\n"},
         {"OBSE  ./spec.in", RunMode::wave_only,
          " ERROR: The wave output OBSE ./spec.in is the same file as the input SPEC spec.in\n"},
-        {"ETA   dep.in", RunMode::coupled,
-         " ERROR: The wave output ETA dep.in is the same file as the input DEP dep.in\n"},
+        // The coupling writes its own current and level files beside the simulation file.
+        {"DEP   flow_eta.in", RunMode::coupled,
+         " ERROR: The wave output coupled water-level file flow_eta.in is the same file as the "
+         "input DEP flow_eta.in\n",
+         "flow_eta.in"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
         TempDir dir;
         testing::write_minimal_wave_inputs("1 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1");
         write_text_file("case.sim", std::string("ZAN\n") + c.record + "\n");
+        if (c.depth_copy) std::filesystem::copy_file("dep.in", c.depth_copy);
         const std::string depth = testing::read_text_file("dep.in");
         const std::string spectrum = testing::read_text_file("spec.in");
         auto m = make_wave_model();
