@@ -4,7 +4,9 @@
 // (beach or structure top; a negative value takes the cell's depth); 3 a floating breakwater
 // (draft 0.05 m up to the depth); 4 and 5 a bottom mound (crest; below -999 the bed level);
 // 6 and above a porous or permeable breakwater (depth without it, at least 0.05 m), whose cell
-// depth becomes max(value + level, depth). Cells in input orientation.
+// depth becomes max(value + level, depth). Cells in input orientation. A breakwater record may
+// give a fifth item, the width of the body along the waves (m); without it the width is
+// default_breakwater_width (3 x draft, or the depth without the breakwater), said on the console.
 #include "wave/structure_file.h"
 
 #include <algorithm>
@@ -86,6 +88,25 @@ void check_structure_value(const std::string& path, int line, int i, int j, int 
                                    : at + " is not a finite number");
 }
 
+bool is_breakwater(int type) {
+    const StructureKind k = structure_kind(type);
+    return k == StructureKind::floating_breakwater || k == StructureKind::porous_breakwater;
+}
+
+// The width a breakwater record gives: above 0 (a body of no width would stop nothing) and at most
+// 10000 m, or a stop naming the file, the line, the cell and the value.
+void check_breakwater_width(const std::string& path, int line, int i, int j, int type,
+                            float width) {
+    constexpr float hi = 10000.0f;
+    if (std::isfinite(width) && width > 0.0f && width <= hi) return;
+    const std::string at =
+        free_line("ERROR: Structure file ", path, ", line ", line,
+                  ": breakwater width (m) = ", width, " at cell (", i, ",", j, ") of type ", type);
+    stop_wave(!std::isfinite(width) ? at + " is not a finite number"
+              : width > hi          ? at + " lies above " + free_real(hi)
+                                    : at + " is not above 0");
+}
+
 // Lines after the last of the n records the count announces are not read: a count too small (0
 // among them) drops the records after it. Warns once, at the first line that is not blank.
 void warn_of_lines_after_the_records(FreeReader& r, const std::string& path, int n,
@@ -104,8 +125,8 @@ void warn_of_lines_after_the_records(FreeReader& r, const std::string& path, int
     }
 }
 
-void apply_structure_record(Model& m, const std::string& path, int i, int j, int type,
-                            float value) {
+void apply_structure_record(Model& m, const std::string& path, int i, int j, int type, float value,
+                            bool width_given, float width) {
     WaveStructures& st = m.wave_structures;
     float& depth = m.wave_grid.depth_in(i, j);
     const float level = m.wave_results.wave_setup(i, j);
@@ -146,6 +167,8 @@ void apply_structure_record(Model& m, const std::string& path, int i, int j, int
             st.bw_value(k) = value;
             st.bw_type(k) = type;
             st.bw_depth0(k) = 0.0f;
+            st.bw_width_given(k) = width_given ? 1 : 0;
+            st.bw_width(k) = width_given ? width : default_breakwater_width(type, value);
             if (!floating) {
                 st.bw_depth0(k) = depth;
                 // depth_in already holds the water level: the level counts once.
@@ -169,12 +192,20 @@ void apply_structure_record(Model& m, const std::string& path, int i, int j, int
 
 void report_structures(Model& m) {
     const WaveStructures& st = m.wave_structures;
-    int n3 = 0, n6 = 0, n7 = 0;
+    int n3 = 0, n6 = 0, n7 = 0, w3 = 0, w6 = 0, w7 = 0;
     for (int k = 1; k <= st.n_bw; ++k) {
-        n3 += st.bw_type(k) == 3;
-        n6 += st.bw_type(k) == 6;
-        n7 += st.bw_type(k) == 7;
+        const int t = st.bw_type(k), defaulted = st.bw_width_given(k) == 0;
+        n3 += t == 3;
+        n6 += t == 6;
+        n7 += t == 7;
+        w3 += t == 3 && defaulted;
+        w6 += t == 6 && defaulted;
+        w7 += t == 7 && defaulted;
     }
+    // The cells whose record gives no width, and the width they take.
+    auto defaulted_widths = [](const char* label, int n, const char* rule) {
+        if (n >= 1) write_console({wave_label(label, n), rule});
+    };
     if (st.n_feature >= 1) {
         write_console({" ", "*** Land/reef/trench feature ***", "   (need feature depth info,",
                        "    can be negative for land)",
@@ -189,14 +220,19 @@ void report_structures(Model& m) {
     if (n3 >= 1) {
         write_console({" ", "*** Floating Breakwater ***", "    (need average draft",
                        "     < depth & > 0.05 m)", wave_label("Total Struc 3 Cell(s)=", n3)});
+        defaulted_widths("Struc 3 Cell(s) without width=", w3, "    (width taken as 3 x draft)");
     }
     if (n6 >= 1) {
         write_console({" ", "*** Flexible Porous Breakwater ***", "    (need without-breakwater",
                        "     depth & > 0.05 m)", wave_label("Total Struc 6 Cell(s)=", n6)});
+        defaulted_widths("Struc 6 Cell(s) without width=", w6,
+                         "    (crest width taken as the depth without it)");
     }
     if (n7 >= 1) {
         write_console({" ", "*** Normal Permeable Breakwater ***", "    (need without-breakwater",
                        "     depth & > 0.05 m)", wave_label("Total Struc 7 Cell(s)=", n7)});
+        defaulted_widths("Struc 7 Cell(s) without width=", w7,
+                         "    (crest width taken as the depth without it)");
     }
     if (st.n_mound >= 1) {
         write_console({" ", "*** Bottom-mound Breakwater ***", "    (input crest elevation,",
@@ -322,12 +358,16 @@ void read_structure_file(Model& m, const std::string& path) {
         }
         if (rec.size() > 180) rec.resize(180);
         int ints[3] = {0, 0, 0};
-        float value = -1000.0f;
+        float reals[2] = {-1000.0f, 0.0f};  // value, width
         FreeRead stopped = FreeRead::ok;
-        const int got = parse_leading_ints_reals(path, rec, "iiir", ints, &value, &stopped);
+        const int got = parse_leading_ints_reals(path, rec, "iiirr", ints, reals, &stopped);
+        float value = reals[0];
+        // A fifth item only a breakwater reads (its width); after the value of any other type it
+        // is passed over, as before the width was read.
+        const bool width_unread = got == 4 && stopped == FreeRead::bad_value;
         // Type and value may be left out; a record without its cell, or with an item that is
         // there but cannot be read, is a damaged line.
-        if (got < 2 || stopped == FreeRead::bad_value) {
+        if (got < 2 || (stopped == FreeRead::bad_value && !width_unread)) {
             static constexpr const char* item[4] = {"i", "j", "the type", "the value"};
             warn_of_structure_record(
                 path, r.line,
@@ -356,7 +396,15 @@ void read_structure_file(Model& m, const std::string& path) {
                                 " x ", g.nj, " cells"));
         }
         check_structure_value(path, r.line, i, j, ints[2], value);
-        apply_structure_record(m, path, i, j, ints[2], value);
+        const bool width_given = got >= 5 && is_breakwater(ints[2]);
+        if (width_given) check_breakwater_width(path, r.line, i, j, ints[2], reals[1]);
+        if (width_unread && is_breakwater(ints[2])) {
+            warn_of_structure_record(path, r.line,
+                                     "record " + free_int(k) + " \"" + trim_trailing_blanks(rec) +
+                                         "\": the width cannot be read; the breakwater takes "
+                                         "the width of a record without it");
+        }
+        apply_structure_record(m, path, i, j, ints[2], value, width_given, reals[1]);
     }
     if (all_read) warn_of_lines_after_the_records(r, path, n, count_line);
     close_free_reader(r);

@@ -24,6 +24,14 @@ inline StructureKind structure_kind(int type) {
     return StructureKind::porous_breakwater;
 }
 
+// Width (m, along the march) of a breakwater whose record gives none: a floating box three times
+// as wide as its draft (a box floats upright only when wider than sqrt(6) = 2.45 times its draft),
+// a porous or permeable breakwater a crest as wide as the water without it is deep. The width is
+// the body's own: the transmission does not depend on the cell that holds it.
+inline float default_breakwater_width(int type, float value) {
+    return type == 3 ? 3.0f * value : value;
+}
+
 // The entries of one cell list grouped by working column of the case (index_lists_by_column):
 // the entries in column c sit at positions begin(c) <= p < end(c), with entry(p) the list entry
 // and row(p) its working row. Cells outside the working grid are left out.
@@ -52,6 +60,8 @@ struct WaveStructures {
     Array1<float> bw_value = Array1<float>(wave_max_structures);       // m, draft or depth without
     Array1<int> bw_type = Array1<int>(wave_max_structures);            // structure type
     Array1<float> bw_depth0 = Array1<float>(wave_max_structures);      // m, depth before (types 6+)
+    Array1<float> bw_width = Array1<float>(wave_max_structures);       // m, body or crest width
+    Array1<int> bw_width_given = Array1<int>(wave_max_structures);     // 1 read, 0 the default
     int n_mound = 0;                                                   // type 4 and 5 cells
     Array1<int> mound_i = Array1<int>(wave_max_structures);            // input column
     Array1<int> mound_j = Array1<int>(wave_max_structures);            // input row

@@ -107,6 +107,13 @@ void compute_column_radiation_stress(const WaveColumnState& column, const WaveGr
     }
 }
 
+void row_radiation_stress(const WaveColumnState& column, const WaveSpectralBins& bins, int j,
+                          float h, float& sxx, float& sxy) {
+    const StressSums s = stress_sums(column, bins, j, h);
+    sxx = g * s.sxx;
+    sxy = g * s.sxy;
+}
+
 void add_reflected_radiation_stress(const WaveColumnState& column, const WaveGrid& grid,
                                     const WaveSpectralBins& bins, WaveResults& results, int k,
                                     int m) {

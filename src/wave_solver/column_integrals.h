@@ -19,6 +19,11 @@ namespace zan {
 void compute_column_radiation_stress(const WaveColumnState& column, const WaveGrid& grid,
                                      const WaveSpectralBins& bins, WaveResults& results, int col);
 
+// Sxx and Sxy (m3/s2) of row j of the column's spectrum at depth h, the sums of
+// compute_column_radiation_stress for one row.
+void row_radiation_stress(const WaveColumnState& column, const WaveSpectralBins& bins, int j,
+                          float h, float& sxx, float& sxy);
+
 // Adds the stresses of the reflected spectrum of sweep column k (mirrored grid, depth_work(k, .))
 // to column m of the forward grid: to sxx and syy, and with the opposite sign to sxy, since the
 // reflected waves travel against the march.

@@ -238,7 +238,7 @@ void keep_upstream_column(Model& m) {
 // Step 9: the post-processing of column col.
 void post_process_column(Model& m, MarchWork& march, ColumnResultWork& work, int col) {
     const WaveOptions& o = m.wave_options;
-    apply_column_structures(m, col);
+    apply_column_structures(m, march, col);
     store_station_spectra(m, work, col);
     write_column_line(" Column %.0f\n", col);
     limit_column_heights(m, work, col);
@@ -399,8 +399,11 @@ MarchReport sweep_wave_grid(Model& m, int n_deep_cols) {
         c += n;
     }
     column.march_up_col = 0;  // the sweep solves column by column
-    if (m.wave_case.bwd_refl_on == 1 && m.wave_reflection.n_refl_bwd != 0)
+    if (m.wave_case.bwd_refl_on == 1 && m.wave_reflection.n_refl_bwd != 0) {
         run_backward_reflection_sweep(m, march, n_deep_cols);
+        // The level follows the stresses of the forward and the reflected waves together.
+        if (m.wave_options.irs >= 2) recompute_setup_with_reflection(m, march, c);
+    }
     return report;
 }
 

@@ -26,18 +26,31 @@ struct MarchWork {
     Array2<float> flood_still;  // (999, 3)
     Array1<float> runup_level;  // (999)
     Array1<float> flood_sxx;    // (999)
+    // Momentum flux the breakwaters take out of the waves (irs >= 2): per breakwater entry the
+    // radiation stresses (m3/s2) of the energy its transmission removed, and per row of the
+    // column being set up their sums.
+    Array1<float> bw_taken_sxx;   // (3000) per breakwater entry
+    Array1<float> bw_taken_sxy;   // (3000) per breakwater entry
+    Array1<float> row_taken_sxx;  // (1000) per row, 0 outside the column's breakwater rows
+    Array1<float> row_taken_sxy;  // (1000) per row, 0 outside the column's breakwater rows
 };
 
 void allocate_march_work(MarchWork& work);
 
 // Transmission of the marched spectrum through the breakwaters of types 3, 6 and 7 in working
-// column col (before the station spectra).
-void apply_column_structures(Model& m, int col);
+// column col (before the station spectra); with irs >= 2 keeps in work the stresses each entry
+// takes out of the waves.
+void apply_column_structures(Model& m, MarchWork& work, int col);
 
 // Set-up of the mean level from the radiation-stress gradients and run-up on the beach for
 // working column col (irs >= 2, after the column's radiation stress), with the end rule at the
 // last column.
 void compute_column_setup_and_runup(Model& m, MarchWork& work, int col);
+
+// The set-up again after the backward reflection sweep (irs >= 2) over columns 2..last_col, the
+// last column the march post-processed: the balance of the stresses with the reflected waves'
+// added. Not where run-up cells lie in the working grid: there the levels of the march stand.
+void recompute_setup_with_reflection(Model& m, MarchWork& work, int last_col);
 
 // Bottom mounds in column col + 1, acting on its depths before it is solved.
 void apply_bottom_mounds(Model& m, int col);

@@ -1,20 +1,27 @@
 // Structures, wave set-up, run-up and bottom mounds in the march.
 //
 // Transmission: the marched spectrum of a breakwater cell is divided by a factor F >= 1, so the
-// height falls by 1/sqrt(F):
-//   floating breakwater (draft D, width W, depth h, peak wave number k)
-//       F = 1 + (k W sinh(min(kh, 10)) / cosh(min(k |h - D|, 10)))^2
-//   porous and permeable breakwaters (depth d0 without the structure, upstream height Hp)
-//       Kt = min(1, 0.64 (Hp / W)^0.31 + 0.4 d0 / Hp),  F = 1 / Kt^2
+// height falls by 1/sqrt(F). B is the width of the body along the waves, a property of the
+// structure (its record's width, or default_breakwater_width), not of the cell that holds it:
+//   floating breakwater (Macagno's fixed box of width B and draft D in depth h, peak wave
+//   number k)
+//       F = 1 + (k B sinh(min(kh, 10)) / (2 cosh(min(k |h - D|, 10))))^2
+//   porous and permeable breakwaters (crest width B, depth d0 over the crest, upstream height Hp)
+//       Kt = min(1, 0.64 (Hp / B)^0.31 + 0.4 d0 / Hp),  F = 1 / Kt^2
 //     or, for waves already higher than the upstream ones (rH = H / Hp), F = 1.25 rH^2 (type 6,
 //     rH > 0.9) and F = 1.5 rH^2 (type 7, rH > 1.01).
 // Set-up: the momentum balance across the column, d(eta)/dx = -(dSxx/dx + dSxy/dy) / (g (h + eta)),
 // with the stresses per unit density (m3/s2), in the surf zone, behind it and in the set-down
 // before it; seaward of the surf zone a rise of the level is held at 1 cm; the new level is
-// smoothed across the wet rows. Run-up onto dry run-up cells (a beach): every cell whose bed lies
-// below the mean level floods, and the set-up balance is carried over it, so the mean shoreline
-// moves landward to where the level meets the bed; from there the swash floods the cells whose bed
-// lies below the 2 % run-up level
+// smoothed across the wet rows. The momentum a breakwater takes out of the waves goes to the
+// structure (moorings, bed), not to the water: the balance counts the waves' stresses as though
+// they had kept it. At a shore (the beach reaching the still water within the dry cell ahead) the
+// level is at least a shore estimate from the heights; at a wall (a dry cell standing in water the
+// beach would still hold) it is the balance alone. After a backward reflection sweep the balance
+// is made again with the reflected waves' stresses. Run-up onto dry run-up cells (a beach): every
+// cell whose bed lies below the mean level floods, and the set-up balance is carried over it, so
+// the mean shoreline moves landward to where the level meets the bed; from there the swash floods
+// the cells whose bed lies below the 2 % run-up level
 //   R2 = 1.1 (eta_s + S / 2),  S = sqrt(H0 L0 (0.563 beta^2 + 0.004))
 // with eta_s the set-up at the mean shoreline, H0 the row's boundary height taken back to deep
 // water by linear shoaling, L0 = g Tp^2 / (2 pi) and beta the bed slope about the shoreline
@@ -26,6 +33,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "wave_solver/column_integrals.h"
 #include "wave_solver/column_results.h"
 #include "wave_solver/dispersion.h"
 #include "wave_solver/march_steps.h"
@@ -41,15 +49,17 @@ void divide_row(WaveColumnState& col, const WaveSpectralBins& bins, int r, float
         for (int fq = 1; fq <= bins.nf; ++fq) col.ecol(r, fq, b) /= f;
 }
 
-float floating_breakwater_factor(const Model& m, int r, float w, float h, float draft) {
+// Macagno's transmission factor of a floating box of width `width` and draft `draft` in depth h.
+float floating_breakwater_factor(const Model& m, int r, float width, float h, float draft) {
     const int ib = bin_of_direction(m.wave_case, m.wave_bins, m.wave_rows.dir_row(r));
     const int fp = std::clamp(m.wave_case.peak_bin, 1, m.wave_column.wavenum.extent2());
     const float k = std::fabs(m.wave_column.wavenum(r, fp, ib));
-    const float t = k * w * std::sinh(std::min(k * h, 10.0f)) /
+    const float t = k * (0.5f * width) * std::sinh(std::min(k * h, 10.0f)) /
                     std::cosh(std::min(k * std::fabs(h - draft), 10.0f));
     return 1 + t * t;
 }
 
+// Transmission factor of a porous or permeable breakwater of crest width w.
 float porous_breakwater_factor(const Model& m, int col, int r, float w, int type, float depth0) {
     if (col < 2) return 1;
     const float hp = m.wave_solver_fields.hs_fwd(col - 1, r);
@@ -73,14 +83,61 @@ bool seaward_of_surf_zone(const Model& m, int col, int j) {
            m.wave_results.wave_setup(col - 1, j) <= 0.01f;
 }
 
-// Set-up of column col (2 <= col < ni_work) from the stress gradients; w the row buffer.
+// True where the dry cell ahead of the wet cell (col, j) is a shore: the bed through the cell and
+// the one before it, carried on, reaches the still water within the dry cell (h / slope at most
+// half this cell and the whole dry cell). A dry cell that stands in water the beach would still
+// hold is a wall: a quay, a seawall, the front of a breakwater or of an island.
+bool dry_cell_ahead_is_shore(const WaveGrid& g, int col, int j) {
+    const float h = g.depth_work(col, j), rise = g.depth_work(col - 1, j) - h;
+    if (!(rise > 0)) return false;
+    const float run = 0.5f * (g.dx_work(col - 1) + g.dx_work(col));
+    const float reach = 0.5f * g.dx_work(col) + g.dx_work(col + 1);
+    return h * run <= rise * reach;
+}
+
+// The stresses the breakwaters of column col took out of the waves, summed per row into the
+// work's row buffers (rows 1 and nj as rows 2 and nj-1, whose stresses they copy); false when
+// the column holds none. clear_breakwater_momentum empties the buffers again.
+bool gather_breakwater_momentum(const Model& m, MarchWork& work, int col) {
+    const ColumnIndex& ix = m.wave_structures.bw_index;
+    if (!(ix.begin(col) < ix.end(col))) return false;
+    const int nj = m.wave_grid.nj_work;
+    for (int p = ix.begin(col); p < ix.end(col); ++p) {
+        const int q = ix.entry(p), r = ix.row(p);
+        work.row_taken_sxx(r) += work.bw_taken_sxx(q);
+        work.row_taken_sxy(r) += work.bw_taken_sxy(q);
+    }
+    if (nj >= 3) {
+        work.row_taken_sxx(1) = work.row_taken_sxx(2);
+        work.row_taken_sxy(1) = work.row_taken_sxy(2);
+        work.row_taken_sxx(nj) = work.row_taken_sxx(nj - 1);
+        work.row_taken_sxy(nj) = work.row_taken_sxy(nj - 1);
+    }
+    return true;
+}
+
+void clear_breakwater_momentum(const Model& m, MarchWork& work, int col) {
+    const ColumnIndex& ix = m.wave_structures.bw_index;
+    const int nj = m.wave_grid.nj_work;
+    for (int p = ix.begin(col); p < ix.end(col); ++p) {
+        work.row_taken_sxx(ix.row(p)) = 0;
+        work.row_taken_sxy(ix.row(p)) = 0;
+    }
+    for (int r : {1, nj}) {
+        work.row_taken_sxx(r) = 0;
+        work.row_taken_sxy(r) = 0;
+    }
+}
+
+// Set-up of column col (2 <= col < ni_work) from the stress gradients; work holds the row buffer
+// and the momentum the column's breakwaters took.
 // The level follows the cross-shore momentum balance of the mean flow,
 //   g (h + eta) d(eta)/dx = -(dSxx/dx + dSxy/dy),
 // stepped from the column before across the face between the two columns, at the total depth of
 // that face. It rises where breaking takes momentum out of the waves (the surf zone), keeps what
 // the waves carried behind it (the trough of a bar) and falls where shoaling waves gain it (the
 // set-down before breaking).
-void compute_column_setup(Model& m, Array1<float>& w, int col) {
+void compute_column_setup(Model& m, MarchWork& work, int col) {
     const WaveGrid& g = m.wave_grid;
     const Array2<float>& d = g.depth_work;
     const WaveResults& res = m.wave_results;
@@ -93,6 +150,10 @@ void compute_column_setup(Model& m, Array1<float>& w, int col) {
     const int lo = nj <= 2 ? 1 : 2, hi = nj <= 2 ? nj : nj - 1;
     auto below = [nj](int j) { return nj <= 2 ? std::max(1, j - 1) : j - 1; };
     auto above = [nj](int j) { return nj <= 2 ? std::min(nj, j + 1) : j + 1; };
+    // A breakwater's share of the stress drop is the structure's, not the water's.
+    const bool breakwaters = gather_breakwater_momentum(m, work, col);
+    const Array1<float>& taken_xx = work.row_taken_sxx;
+    const Array1<float>& taken_xy = work.row_taken_sxy;
 
     for (int j = lo; j <= hi; ++j) {
         if (!wet(j)) continue;
@@ -100,22 +161,27 @@ void compute_column_setup(Model& m, Array1<float>& w, int col) {
         float e = ep;
         // Behind a dry cell no momentum flux enters through the face: the level is carried.
         if (hp > 0.001f) {
-            const float bracket = res.sxx(col, j) - res.sxx(col - 1, j) +
-                                  0.5f * (res.sxy(col, above(j)) - res.sxy(col, below(j))) *
-                                      g.dx_work(col) / g.dy_work(j);
+            float bracket = res.sxx(col, j) - res.sxx(col - 1, j) +
+                            0.5f * (res.sxy(col, above(j)) - res.sxy(col, below(j))) *
+                                g.dx_work(col) / g.dy_work(j);
+            if (breakwaters) {
+                bracket += taken_xx(j) + 0.5f * (taken_xy(above(j)) - taken_xy(below(j))) *
+                                             g.dx_work(col) / g.dy_work(j);
+            }
             const float face_depth = std::max(0.5f * (h + hp) + ep, 0.01f);
             e = ep - bracket / (g_wave * face_depth);
         }
         if (seaward_of_surf_zone(m, col, j)) e = std::min(e, 0.01f);
         eta(col, j) = e;
     }
+    if (breakwaters) clear_breakwater_momentum(m, work, col);
     for (int j = lo; j <= hi; ++j) {
         if (!wet(j)) continue;
         if (d(col, below(j)) <= 0.001f) eta(col, j) = eta(col, above(j));
         if (d(col, above(j)) <= 0.001f) eta(col, j) = eta(col, below(j));
-        // Before a dry cell (a shore, a quay) the level is at least the shore estimate from the
-        // heights, 0.17 times their mean, averaged with the level before.
-        if (d(col + 1, j) <= 0.001f)
+        // Before a shore the level is at least the shore estimate from the heights, 0.17 times
+        // their mean, averaged with the level before; before a wall it is the balance's.
+        if (d(col + 1, j) <= 0.001f && dry_cell_ahead_is_shore(g, col, j))
             eta(col, j) = std::max(eta(col, j),
                                    ((hs(col - 1, j) + hs(col, j)) * 0.085f + eta(col - 1, j)) / 2);
         // The copies and the shore estimate are held as the balance's level is seaward of the
@@ -125,6 +191,7 @@ void compute_column_setup(Model& m, Array1<float>& w, int col) {
     }
     // Smoothing across the rows over the wet cells of each three; the first and last rows, which
     // take the level of their inner neighbours afterwards, do not count.
+    Array1<float>& w = work.smooth_w;
     for (int j = 1; j <= nj; ++j) w(j) = 0;
     for (int j = lo; j <= hi; ++j) {
         if (!wet(j)) continue;
@@ -412,6 +479,18 @@ void compute_column_runup(Model& m, MarchWork& work, int col) {
     }
 }
 
+// The end rule of the last column (col = ni_work): deep rows take the level of the column
+// before; column 1, which has no set-up of its own, takes that of column 2.
+void set_end_columns(Model& m) {
+    const WaveGrid& g = m.wave_grid;
+    const int ni = g.ni_work;
+    Array2<float>& eta = m.wave_results.wave_setup;
+    for (int j = 1; j <= g.nj_work; ++j) {
+        if (g.depth_work(ni, j) > 1.0f) eta(ni, j) = eta(ni - 1, j);
+        if (g.depth_work(1, j) > 0.0001f) eta(1, j) = eta(2, j);
+    }
+}
+
 }  // namespace
 
 void allocate_march_work(MarchWork& work) {
@@ -425,20 +504,32 @@ void allocate_march_work(MarchWork& work) {
     work.flood_still.resize(wave_line_size - 1, 3, NAN);
     work.runup_level.resize(wave_line_size - 1, NAN);
     work.flood_sxx.resize(wave_line_size - 1, 0.0f);
+    work.bw_taken_sxx.resize(wave_max_structures, 0.0f);
+    work.bw_taken_sxy.resize(wave_max_structures, 0.0f);
+    work.row_taken_sxx.resize(wave_line_size, 0.0f);
+    work.row_taken_sxy.resize(wave_line_size, 0.0f);
 }
 
-void apply_column_structures(Model& m, int col) {
+void apply_column_structures(Model& m, MarchWork& work, int col) {
     const WaveStructures& st = m.wave_structures;
     const WaveGrid& g = m.wave_grid;
     const ColumnIndex& ix = st.bw_index;
-    const bool along_x = m.wave_case.imod == 0 || m.wave_case.imod == 2;
+    const bool keep_taken = m.wave_options.irs >= 2;
     for (int p = ix.begin(col); p < ix.end(col); ++p) {
         const int q = ix.entry(p), r = ix.row(p);
-        const float w = along_x ? g.dx_work(col) : g.dy_work(r);
-        const float f =
-            st.bw_type(q) < 6
-                ? floating_breakwater_factor(m, r, w, g.depth_work(col, r), st.bw_value(q))
-                : porous_breakwater_factor(m, col, r, w, st.bw_type(q), st.bw_depth0(q));
+        const float h = g.depth_work(col, r), w = st.bw_width(q);
+        const float f = st.bw_type(q) < 6 ? floating_breakwater_factor(m, r, w, h, st.bw_value(q))
+                                          : porous_breakwater_factor(m, col, r, w, st.bw_type(q),
+                                                                     st.bw_depth0(q));
+        if (keep_taken) {
+            // The stresses of the energy the structure removes, 1 - 1/F of the row's.
+            float sxx = 0, sxy = 0;
+            if (f != 1 && h >= 0.001f)
+                row_radiation_stress(m.wave_column, m.wave_bins, r, h, sxx, sxy);
+            const float lost = 1 - 1 / f;
+            work.bw_taken_sxx(q) = sxx * lost;
+            work.bw_taken_sxy(q) = sxy * lost;
+        }
         if (f != 1) divide_row(m.wave_column, m.wave_bins, r, f);
     }
 }
@@ -448,17 +539,24 @@ void compute_column_setup_and_runup(Model& m, MarchWork& work, int col) {
     const WaveGrid& g = m.wave_grid;
     const int ni = g.ni_work;
     if (col >= 2 && col < ni) {
-        compute_column_setup(m, work.smooth_w, col);
+        compute_column_setup(m, work, col);
         carry_setup_over_flooded_cells(m, work, col);
         compute_column_runup(m, work, col);
     }
-    if (col == ni && ni >= 2) {
-        Array2<float>& eta = m.wave_results.wave_setup;
-        for (int j = 1; j <= g.nj_work; ++j) {
-            if (g.depth_work(ni, j) > 1.0f) eta(ni, j) = eta(ni - 1, j);
-            if (g.depth_work(1, j) > 0.0001f) eta(1, j) = eta(2, j);
-        }
-    }
+    if (col == ni && ni >= 2) set_end_columns(m);
+}
+
+void recompute_setup_with_reflection(Model& m, MarchWork& work, int last_col) {
+    if (m.wave_options.irs < 2) return;
+    const WaveGrid& g = m.wave_grid;
+    const int ni = g.ni_work;
+    const ColumnIndex& runup = m.wave_structures.runup_index;
+    if (runup.end(ni) > runup.begin(1)) return;
+    // Column 1 held no level while the march stepped from it.
+    Array2<float>& eta = m.wave_results.wave_setup;
+    for (int j = 1; j <= g.nj_work; ++j) eta(1, j) = 0;
+    for (int col = 2; col <= std::min(last_col, ni - 1); ++col) compute_column_setup(m, work, col);
+    if (last_col == ni && ni >= 2) set_end_columns(m);
 }
 
 void apply_bottom_mounds(Model& m, int col) {

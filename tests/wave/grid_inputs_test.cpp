@@ -276,6 +276,49 @@ TEST(StructureFile, EachTypeChangesTheDepthAndTheListsAsItSays) {
     EXPECT_NE(out.find(" Total Struc 4/5 Cell(s)= 1\n"), std::string::npos);
 }
 
+// A breakwater record's fifth item is the body's width along the waves (m); without it a floating
+// box is 3 x its draft wide and a porous or permeable breakwater's crest as wide as the water
+// without it is deep, which the console says with the count of such cells. After the value of any
+// other type a fifth item is passed over, as in a file written before the width was read.
+TEST(StructureFile, ABreakwaterWidthIsReadOrTakenFromTheBody) {
+    TempDir dir;
+    auto m = make_wave_model();
+    write_depth_file("dep.in", 8, 2, 1.0f, [](int, int) { return 2.0f; });
+    read_depth(*m);
+    write_text_file("st.dat",
+                    "7\n"
+                    "2 1 3 1.0 8.0\n"   // floating box 8 m wide
+                    "3 1 3 0.5\n"       // without width: 1.5 m
+                    "4 1 6 2.5 12.0\n"  // porous crest 12 m wide
+                    "5 1 7 2.5\n"       // without width: 2.5 m
+                    "6 1 1 -3.0 7.0\n"  // a feature passes over its fifth item
+                    "7 1 3 1.0 wide\n"  // unreadable width: 3 m, with a warning
+                    "8 1 8 0.6\n");     // type 8: reported nowhere, 0.6 m
+    const std::string out = capture_console([&] { read_structure_file(*m, "st.dat"); });
+    const WaveStructures& s = m->wave_structures;
+    ASSERT_EQ(s.n_bw, 6);
+    const float width[] = {8.0f, 1.5f, 12.0f, 2.5f, 3.0f, 0.6f};
+    const int given[] = {1, 0, 1, 0, 0, 0};
+    for (int k = 1; k <= 6; ++k) {
+        EXPECT_FLOAT_EQ(s.bw_width(k), width[k - 1]) << k;
+        EXPECT_EQ(s.bw_width_given(k), given[k - 1]) << k;
+    }
+    EXPECT_EQ(s.n_feature, 1);
+    EXPECT_FLOAT_EQ(m->wave_grid.depth_in(6, 1), -3.0f);
+    EXPECT_NE(out.find(" Total Struc 3 Cell(s)= 3\n Struc 3 Cell(s) without width= 2\n"
+                       "    (width taken as 3 x draft)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Struc 6 Cell(s) without width"), std::string::npos);
+    EXPECT_NE(out.find(" Total Struc 7 Cell(s)= 1\n Struc 7 Cell(s) without width= 1\n"
+                       "    (crest width taken as the depth without it)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("line 7: record 6 \"7 1 3 1.0 wide\": the width cannot be read"),
+              std::string::npos);
+    EXPECT_EQ(out.find("line 6"), std::string::npos);
+}
+
 TEST(StructureFile, WorkingDirectoryStructDatTakesThePlaceOfTheNamedFile) {
     TempDir dir;
     auto m = make_wave_model();

@@ -265,6 +265,14 @@ INSTANTIATE_TEST_SUITE_P(
                      [] { write_text_file("struct.dat", "1\n3 2 7 1e30\n"); },
                      " ERROR: Structure file struct.dat, line 2: depth without the breakwater (m) "
                      "= 1.0E+30 at cell (3,2) of type 7 lies above 12000.0\n"},
+        DamagedInput{"a breakwater width of 0", kPlainOptions, "struct.dat",
+                     [] { write_text_file("struct.dat", "1\n3 2 3 1.0 0\n"); },
+                     " ERROR: Structure file struct.dat, line 2: breakwater width (m) = 0.0 at "
+                     "cell (3,2) of type 3 is not above 0\n"},
+        DamagedInput{"a breakwater width of 1e30", kPlainOptions, "struct.dat",
+                     [] { write_text_file("struct.dat", "2\n2 2 1 -3.0\n3 2 6 3.0 1e30\n"); },
+                     " ERROR: Structure file struct.dat, line 3: breakwater width (m) = 1.0E+30 "
+                     "at cell (3,2) of type 6 lies above 10000.0\n"},
         DamagedInput{
             "a structure cell left of the grid", kPlainOptions, "struct.dat",
             [] { write_text_file("struct.dat", "2\n2 2 1 -3.0\n-1 3 1 -3.0\n"); },
@@ -323,6 +331,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadPastInput{"a structure value that is not a number", "struct.dat", "1\n2 2 1 abc\n",
                       " WARNING: Structure file struct.dat, line 2: record 1 \"2 2 1 abc\": the "
                       "value cannot be read; the items before it are taken\n"},
+        ReadPastInput{"a breakwater width that is not a number", "struct.dat",
+                      "1\n3 2 3 1.0 wide\n",
+                      " WARNING: Structure file struct.dat, line 2: record 1 \"3 2 3 1.0 wide\": "
+                      "the width cannot be read; the breakwater takes the width of a record "
+                      "without it\n"},
         ReadPastInput{"an empty structure file in the working directory", "struct.dat", "",
                       " WARNING: Structure file struct.dat holds no count of structure records; "
                       "no structure is read\n"},

@@ -57,12 +57,18 @@ std::string beach_record(float hs, float tp) {
     return s.str();
 }
 
-// Runs one record over the depth profile depth(i) (columns of dx, 5 rows; options: Goda
-// breaking, break indices, set-up), the march and forcing only; returns the model.
+// Options: Goda breaking, break indices, set-up; and the same with full backward reflection
+// (iarkr 1, arkr 1.0).
+constexpr const char* kSetUpOptions = "1 0 1 2 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n";
+constexpr const char* kReflectingOptions = "1 0 1 2 0 0 0 0 0 1 1.0 0.0 0.5 1.0 0 0 0 0 0 1\n";
+
+// Runs one record over the depth profile depth(i) (columns of dx, 5 rows; kSetUpOptions unless
+// given), the march and forcing only; returns the model.
 std::unique_ptr<Model> run_profile(int ni, float dx, const std::function<float(int)>& depth,
                                    float hs, float tp, int nj = 5,
-                                   const std::function<float(int, int)>& depth2 = nullptr) {
-    write_text_file("options.std", "1 0 1 2 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
+                                   const std::function<float(int, int)>& depth2 = nullptr,
+                                   const char* options = kSetUpOptions) {
+    write_text_file("options.std", options);
     write_depth_file(
         "dep.in", ni, nj, dx, depth2 ? depth2 : [&](int i, int) { return depth(i); });
     write_text_file("spec.in", beach_record(hs, tp));
@@ -246,6 +252,110 @@ INSTANTIATE_TEST_SUITE_P(Seas, SetUpOnABarredBeach,
                                            BarredBeach{"2 m 12 s", 2, 12},
                                            BarredBeach{"3 m 10 s", 3, 10}),
                          testing::NameFromWords());
+
+// A vertical wall on a plane beach where it is hw deep: the last wet cell stands in water the beach
+// would still hold, so the momentum the waves bring there goes into the wall, and the level up to
+// the wall is the momentum balance of the model's own stresses (with the reflected waves' when
+// the wall reflects them all), not a shore estimate from the heights. On 1:50 and 1:30 beaches,
+// 1 m and 2 m at the wall, 1 to 2 m waves of 8 and 10 s, 5 and 10 m cells.
+struct WallCase {
+    const char* what;
+    float slope, hw, hs, tp, dx;
+    bool reflecting;
+};
+
+void PrintTo(const WallCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class SetUpAtAWall : public ::testing::TestWithParam<WallCase> {};
+
+TEST_P(SetUpAtAWall, FollowsTheMomentumBalanceUpToTheWall) {
+    const WallCase& c = GetParam();
+    TempDir dir;
+    const float d0 = c.hw + 5;
+    const int wall = static_cast<int>(std::lround((d0 - c.hw) / (c.slope * c.dx))) + 1;
+    const int ni = wall + 3, j = 3;
+    auto m = run_profile(
+        ni, c.dx,
+        [&](int i) { return i <= wall ? d0 - c.slope * c.dx * static_cast<float>(i - 1) : -2.0f; },
+        c.hs, c.tp, 5, nullptr, c.reflecting ? kReflectingOptions : kSetUpOptions);
+    const Array2<float>& eta = m->wave_results.wave_setup;
+    ASSERT_EQ(last_wet_column(*m, j), wall);
+    ASSERT_NEAR(m->wave_grid.depth_work(wall, j), c.hw, 0.01);
+    if (c.reflecting) {
+        EXPECT_GT(m->wave_solver_fields.hs_refl(wall, j), 0.1f);
+    }
+    const std::vector<double> ref = balance_level(*m, j, wall);
+    ASSERT_GT(ref[wall], 0.005);  // the surf zone before the wall raises the level
+    for (int i = wall - 4; i <= wall; ++i)
+        EXPECT_NEAR(eta(i, j), ref[i], 0.05 * ref[wall] + 0.001) << "column " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walls, SetUpAtAWall,
+    ::testing::Values(WallCase{"1 m 8 s at 1 m on 1 in 50", 0.02f, 1, 1, 8, 5, false},
+                      WallCase{"1 m 8 s at 1 m on 1 in 50 reflecting", 0.02f, 1, 1, 8, 5, true},
+                      WallCase{"2 m 10 s at 2 m on 1 in 50", 0.02f, 2, 2, 10, 10, false},
+                      WallCase{"2 m 10 s at 2 m on 1 in 50 reflecting", 0.02f, 2, 2, 10, 10, true},
+                      WallCase{"1.5 m 8 s at 1 m on 1 in 30", 0.0333f, 1, 1.5f, 8, 5, false},
+                      WallCase{"1.5 m 8 s at 1 m on 1 in 30 reflecting", 0.0333f, 1, 1.5f, 8, 5,
+                               true}),
+    testing::NameFromWords());
+
+// A breakwater across every row in column 15 (a floating box, a flexible porous breakwater) on a
+// flat bed or a 1:200 slope, under 1 m, 8 s waves that break nowhere. The structure takes the
+// momentum the waves lose in it (moorings, the bed under the mound), so the water's balance
+// steps into the breakwater's column with the stress the waves bring to it, that of the column
+// before, and on from there with the model's own stresses: no rise in the lee unless the
+// stresses behind it say so.
+struct LeeCase {
+    const char* what;
+    float d0, slope;
+    const char* record;  // the breakwater's structure record, its cell's row left out
+    float crest;         // depth of the file at the breakwater's cells (m)
+};
+
+void PrintTo(const LeeCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class SetUpBehindABreakwater : public ::testing::TestWithParam<LeeCase> {};
+
+TEST_P(SetUpBehindABreakwater, IsTheBalanceOfTheWatersStresses) {
+    const LeeCase& c = GetParam();
+    TempDir dir;
+    const int ni = 30, nj = 5, col = 15, j = 3;
+    std::string st = std::to_string(nj) + "\n";
+    for (int r = 1; r <= nj; ++r)
+        st += std::to_string(col) + " " + std::to_string(r) + " " + c.record + "\n";
+    write_text_file("struct.dat", st);
+    auto m = run_profile(ni, 10, nullptr, 1, 8, nj, [&](int i, int) {
+        return i == col ? c.crest : c.d0 - c.slope * 10 * static_cast<float>(i - 1);
+    });
+    const Array2<float>& eta = m->wave_results.wave_setup;
+    const Array2<float>& sxx = m->wave_results.sxx;
+    const Array2<float>& d = m->wave_grid.depth_work;
+    for (int i = 1; i <= ni; ++i) ASSERT_EQ(m->wave_results.break_index(i, j), 0) << i;
+    // What the waves lose in the breakwater would raise the level by more than 3 mm.
+    EXPECT_GT((double(sxx(col - 1, j)) - sxx(col, j)) / (kG * d(col, j)), 0.003);
+    std::vector<double> ref(ni + 1, 0.0);
+    for (int i = 2; i < ni; ++i) {
+        const double ds = i == col ? 0.0 : double(sxx(i, j)) - sxx(i - 1, j);
+        ref[i] = ref[i - 1] - ds / (kG * (0.5 * (double(d(i, j)) + d(i - 1, j)) + ref[i - 1]));
+        EXPECT_NEAR(eta(i, j), ref[i], 0.001) << "column " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Breakwaters, SetUpBehindABreakwater,
+    ::testing::Values(LeeCase{"floating box 20 m wide in 2 m", 2, 0, "3 1.0 20.0", 2},
+                      LeeCase{"floating box 15 m wide in 3 m on a slope", 3.5f, 0.005f,
+                              "3 1.5 15.0", 3.5f - 0.005f * 140},
+                      LeeCase{"flexible porous breakwater in 3 m", 3, 0, "6 3.0", 1},
+                      LeeCase{"normal permeable breakwater on a slope", 3.5f, 0.005f, "7 2.8 4.0",
+                              0.5f}),
+    testing::NameFromWords());
 
 // An island in 10 m of water (rows 16 to 25 of 40, columns 10 to 12) under 2 m, 10 s waves that
 // break nowhere: beside and behind it the stress falls where the waves turn away or are stopped,

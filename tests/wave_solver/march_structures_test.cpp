@@ -18,7 +18,9 @@ void fill_row_energy(Model& m, int r, int b, float e) {
     m.wave_column.erow(r) = e * static_cast<float>(m.wave_bins.nf);
 }
 
-void add_breakwater(Model& m, int i, int j, int type, float value, float depth0 = 0) {
+// A breakwater entry of the given width (m); without one the width a record without it takes.
+void add_breakwater(Model& m, int i, int j, int type, float value, float depth0 = 0,
+                    float width = -1) {
     WaveStructures& st = m.wave_structures;
     const int n = ++st.n_bw;
     st.bw_i(n) = i;
@@ -26,10 +28,24 @@ void add_breakwater(Model& m, int i, int j, int type, float value, float depth0 
     st.bw_type(n) = type;
     st.bw_value(n) = value;
     st.bw_depth0(n) = depth0;
+    st.bw_width(n) = width > 0 ? width : default_breakwater_width(type, value);
+}
+
+void apply_structures(Model& m, int col) {
+    MarchWork work;
+    allocate_march_work(work);
+    apply_column_structures(m, work, col);
+}
+
+// Macagno's transmission coefficient of a fixed box of width b and draft d in depth h:
+// Kt = (1 + (k b sinh kh / (2 cosh k(h - d)))^2)^(-1/2).
+double macagno(double k, double b, double h, double d) {
+    const double t = k * b * std::sinh(k * h) / (2 * std::cosh(k * (h - d)));
+    return 1 / std::sqrt(1 + t * t);
 }
 
 TEST(MarchStructures, AFullWidthFloatingBreakwaterScalesTheHeightByOneOverSqrtF) {
-    const float k = 0.15f, h = 6, draft = 2;
+    const float k = 0.15f, h = 6, draft = 2, width = 9;
     for (int imod : {0, 1}) {
         SCOPED_TRACE(imod);
         auto fx = testing::make_column_fixture(3, 6, h, 20, 2, 35);
@@ -40,14 +56,13 @@ TEST(MarchStructures, AFullWidthFloatingBreakwaterScalesTheHeightByOneOverSqrtF)
             fill_row_energy(m, r, kNormalBin, 0.02f);
             m.wave_column.wavenum(r, m.wave_case.peak_bin, kNormalBin) = r == 4 ? 0.0f : k;
             // input cell of working cell (2, r): imod 1 turns the 3 x 6 working grid from 6 x 3
-            if (imod == 0) add_breakwater(m, 2, r, 3, draft);
-            if (imod == 1) add_breakwater(m, 6 - r + 1, 2, 3, draft);
+            if (imod == 0) add_breakwater(m, 2, r, 3, draft, 0, width);
+            if (imod == 1) add_breakwater(m, 6 - r + 1, 2, 3, draft, 0, width);
         }
         index_lists_by_column(m);
-        apply_column_structures(m, 2);
-        const double w = imod == 0 ? 20.0 : 12.0;
-        const double t = k * w * std::sinh(k * h) / std::cosh(k * (h - draft));
-        const double ratio = 1 / std::sqrt(1 + t * t);
+        apply_structures(m, 2);
+        // The body's width, whichever way the grid is turned and whatever its cells' sizes.
+        const double ratio = macagno(k, width, h, draft);
         for (int r = 1; r <= 6; ++r) {
             const double hs = 4 * std::sqrt(m.wave_column.erow(r));
             const double expect = r == 4 ? 1.0 : ratio;  // no wave number: no transmission loss
@@ -63,12 +78,48 @@ TEST(MarchStructures, TheFloatingBreakwaterBinStaysInsideTheSolvedWindow) {
     fill_row_energy(m, 2, 12, 0.02f);
     m.wave_column.wavenum(2, m.wave_case.peak_bin, 10) = 0.15f;  // only the first solved bin
     m.wave_rows.dir_row(2) = -1.4f;                              // points below bin 10
-    add_breakwater(m, 2, 2, 3, 2);
+    add_breakwater(m, 2, 2, 3, 2, 0, 20);
     index_lists_by_column(m);
-    apply_column_structures(m, 2);
+    apply_structures(m, 2);
     EXPECT_LT(m.wave_column.erow(2), 0.03f);
 }
 
+// Macagno's transmission of a floating box depends on its own width and draft, not on the cell
+// that holds it: on cells of 5 to 50 m, in 4 m of water under waves of 6 s (k h = 0.71) and 3 s
+// (k h = 1.83), a box of a given width and one of the width a record without it takes (3 x the
+// draft) transmit the same on every cell, and more the smaller the draft.
+TEST(MarchStructures, FloatingBreakwaterTransmissionIsMacagnosForItsOwnWidthOnEveryCellSize) {
+    const float h = 4;
+    const float drafts[] = {3.5f, 2.0f, 1.0f, 0.3f, 0.05f};
+    for (float k : {0.1776f, 0.4568f}) {
+        for (float given : {6.0f, -1.0f}) {
+            double last = 0;
+            for (float draft : drafts) {
+                const double b = given > 0 ? given : 3.0 * draft;
+                const double expect = macagno(k, b, h, draft);
+                for (float dx : {5.0f, 10.0f, 20.0f, 50.0f}) {
+                    SCOPED_TRACE(::testing::Message() << "k " << k << " width " << b << " draft "
+                                                      << draft << " cells " << dx);
+                    auto fx = testing::make_column_fixture(3, 4, h, dx, 2, 35);
+                    Model& m = fx.m();
+                    for (int j = 1; j <= 4; ++j) m.wave_grid.dy_work(j) = dx;
+                    fill_row_energy(m, 2, kNormalBin, 0.02f);
+                    m.wave_column.wavenum(2, m.wave_case.peak_bin, kNormalBin) = k;
+                    add_breakwater(m, 2, 2, 3, draft, 0, given);
+                    index_lists_by_column(m);
+                    apply_structures(m, 2);
+                    const double kt = std::sqrt(m.wave_column.erow(2) / (2 * 0.02));
+                    EXPECT_NEAR(kt, expect, 1e-4);
+                }
+                EXPECT_GT(expect, last) << draft;  // the smaller the draft, the more passes
+                last = expect;
+            }
+        }
+    }
+}
+
+// The crest width of a porous or permeable breakwater is the structure's (20 m here), on cells
+// of 5 and 50 m alike.
 TEST(MarchStructures, PorousBreakwatersFollowTheirTransmissionAndHeightRatioRules) {
     const float w = 20;
     auto kt_factor = [w](float hp, float d0) {
@@ -91,17 +142,41 @@ TEST(MarchStructures, PorousBreakwatersFollowTheirTransmissionAndHeightRatioRule
         {"no upstream height", 7, 2, 0.0f, 1.2f, 0.5f, 1.0f},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto fx = testing::make_column_fixture(3, 4, 6, w, 2, 35);
-        Model& m = fx.m();
-        const float e = c.hs * c.hs / 16 / 2;
-        fill_row_energy(m, 2, kNormalBin, e);
-        if (c.col >= 2) m.wave_solver_fields.hs_fwd(c.col - 1, 2) = c.hp;
-        add_breakwater(m, c.col, 2, c.type, 3, c.d0);
-        index_lists_by_column(m);
-        apply_column_structures(m, c.col);
-        EXPECT_NEAR(2 * e / m.wave_column.erow(2), c.factor, 1e-4 * c.factor);
-        EXPECT_NEAR(m.wave_column.ecol(2, 2, kNormalBin), e / c.factor, 1e-6);
+        for (float dx : {5.0f, 50.0f}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", cells of " << dx << " m");
+            auto fx = testing::make_column_fixture(3, 4, 6, dx, 2, 35);
+            Model& m = fx.m();
+            for (int j = 1; j <= 4; ++j) m.wave_grid.dy_work(j) = dx;
+            const float e = c.hs * c.hs / 16 / 2;
+            fill_row_energy(m, 2, kNormalBin, e);
+            if (c.col >= 2) m.wave_solver_fields.hs_fwd(c.col - 1, 2) = c.hp;
+            add_breakwater(m, c.col, 2, c.type, 3, c.d0, w);
+            index_lists_by_column(m);
+            apply_structures(m, c.col);
+            EXPECT_NEAR(2 * e / m.wave_column.erow(2), c.factor, 1e-4 * c.factor);
+            EXPECT_NEAR(m.wave_column.ecol(2, 2, kNormalBin), e / c.factor, 1e-6);
+        }
+    }
+}
+
+// A record without the width: a crest as wide as the water without the breakwater is deep
+// (value 3 m here), on every cell size.
+TEST(MarchStructures, APorousBreakwaterWithoutItsWidthTakesTheDepthWithoutIt) {
+    const float hp = 1.0f, d0 = 0.2f, value = 3.0f;
+    const float kt = std::min(1.0f, 0.64f * std::pow(hp / value, 0.31f) + 0.4f * d0 / hp);
+    for (int type : {6, 7}) {
+        for (float dx : {5.0f, 10.0f, 20.0f, 50.0f}) {
+            SCOPED_TRACE(::testing::Message() << "type " << type << ", cells of " << dx << " m");
+            auto fx = testing::make_column_fixture(3, 4, 6, dx, 2, 35);
+            Model& m = fx.m();
+            const float e = 0.5f * 0.5f / 16 / 2;
+            fill_row_energy(m, 2, kNormalBin, e);
+            m.wave_solver_fields.hs_fwd(1, 2) = hp;
+            add_breakwater(m, 2, 2, type, value, d0);
+            index_lists_by_column(m);
+            apply_structures(m, 2);
+            EXPECT_NEAR(m.wave_column.erow(2) / (2 * e), kt * kt, 1e-5);
+        }
     }
 }
 
@@ -166,38 +241,103 @@ TEST(MarchStructures, SetUpStepsTheMomentumBalanceAndHoldsOnlySeawardOfTheSurfZo
     }
 }
 
-// The level of a column whose next cell is dry (a shore, a quay, a breakwater): at least the
-// shore estimate ((Hp + H) 0.085 + eta_p) / 2; seaward of the surf zone (deeper than 2 m, not
-// breaking) held at 1 cm as the balance's level is.
+// The level of a column whose next cell is dry. Before a shore (the bed through columns 1 and 2,
+// carried on, reaching the still water within the dry cell: h <= 1.5 (hp - h) on equal cells) at
+// least the shore estimate ((Hp + H) 0.085 + eta_p) / 2; before a wall (a quay, a seawall, the
+// front of a breakwater, standing in water the beach would still hold) the momentum balance
+// alone, eta = eta_p - dSxx / (g ((h + hp) / 2 + eta_p)). Seaward of the surf zone (deeper than
+// 2 m, not breaking) either is held at 1 cm.
 TEST(MarchStructures, TheLevelBeforeADryCellIsCappedDeeperThanTwoMetres) {
     struct Case {
         const char* name;
-        float h, hs, eta_prev, dsxx;
+        float h, hp, hs, eta_prev, dsxx;
         int breaking;
+        bool shore;
     };
     const Case cases[] = {
-        {"shore cell of 1.5 m", 1.5f, 0.5f, 0.0f, 0, 0},
-        {"shore cell of 2 m", 2.0f, 1.0f, 0.002f, 0, 0},
-        {"quay in 3 m", 3.0f, 0.5f, 0.0f, 0, 0},
-        {"breakwater in 8 m", 8.0f, 1.0f, 0.0f, 0, 0},
-        {"breakwater in 8 m, a level before", 8.0f, 0.7f, 0.004f, 0, 0},
-        {"waves breaking on a quay in 3 m", 3.0f, 1.5f, 0.0f, 0, 1},
-        {"a balance above the shore estimate", 1.0f, 0.5f, 0.1f, -1.0f, 1},
+        {"shore cell of 1.5 m", 1.5f, 2.6f, 0.5f, 0.0f, 0, 0, true},
+        {"shore cell of 2 m", 2.0f, 3.4f, 1.0f, 0.002f, 0, 0, true},
+        {"shore cell of 0.3 m on a 1 in 50 beach", 0.3f, 0.52f, 0.25f, 0.02f, -0.1f, 1, true},
+        {"quay in 3 m", 3.0f, 3.0f, 0.5f, 0.0f, 0, 0, false},
+        {"breakwater in 8 m", 8.0f, 8.0f, 1.0f, 0.0f, 0, 0, false},
+        {"breakwater in 8 m, a level before", 8.0f, 8.0f, 0.7f, 0.004f, 0, 0, false},
+        {"waves breaking on a quay in 3 m", 3.0f, 3.0f, 1.5f, 0.0f, 0, 1, false},
+        {"a balance above the shore estimate", 1.0f, 1.8f, 0.5f, 0.1f, -1.0f, 1, true},
+        {"a seawall in 1 m on a 1 in 100 beach", 1.0f, 1.1f, 0.64f, 0.036f, -0.3f, 1, false},
+        {"a wall where the bed falls towards it", 1.5f, 1.2f, 0.9f, 0.02f, -0.2f, 1, false},
     };
     const float g = 9.806f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto fx = setup_column(5, c.h, c.h);
+        auto fx = setup_column(5, c.h, c.hp);
         Model& m = fx.m();
         for (int j = 1; j <= 5; ++j) {
             m.wave_grid.depth_work(3, j) = 0;
             m.wave_solver_fields.hs_fwd(1, j) = c.hs;
             m.wave_solver_fields.hs_fwd(2, j) = c.hs;
         }
-        const float balance = c.eta_prev - c.dsxx / (g * (c.h + c.eta_prev));
-        float level = std::max(balance, (2 * c.hs * 0.085f + c.eta_prev) / 2);
+        const float balance = c.eta_prev - c.dsxx / (g * (0.5f * (c.h + c.hp) + c.eta_prev));
+        const float shore = (2 * c.hs * 0.085f + c.eta_prev) / 2;
+        float level = c.shore ? std::max(balance, shore) : balance;
         if (c.h > 2 && c.breaking == 0) level = std::min(level, 0.01f);
-        EXPECT_NEAR(level_of_column_2(m, c.dsxx, c.eta_prev, c.breaking), level, 1e-6f);
+        EXPECT_NEAR(level_of_column_2(m, c.dsxx, c.eta_prev, c.breaking), level,
+                    1e-6f + 1e-5f * std::fabs(level));
+    }
+}
+
+// A breakwater across every row of column 2 takes momentum out of the waves; the structure (its
+// moorings, the bed under a mound) receives it, not the water. The water's balance counts the
+// stresses of the waves that reach column 2 before the structure: with column 1 carrying the
+// same stress the level stays that of column 1, where the stress the waves keep has dropped by
+// enough to raise it by more than 3 mm; with column 1 carrying 5 % less (shoaling waves) the
+// level sets down by that difference over g times the depth, as the balance says.
+TEST(MarchStructures, TheMomentumABreakwaterTakesRaisesNoLevelInItsLee) {
+    struct Case {
+        const char* name;
+        int type;
+        float h, value, depth0, width;
+    };
+    const Case cases[] = {
+        {"floating box in 2 m", 3, 2.0f, 1.0f, 0.0f, 20.0f},
+        {"floating box of the default width in 3 m", 3, 3.0f, 2.5f, 0.0f, -1.0f},
+        {"flexible porous breakwater in 3 m", 6, 3.0f, 3.0f, 0.0f, 5.0f},
+        {"normal permeable breakwater in 2 m", 7, 2.0f, 2.0f, 0.3f, -1.0f},
+    };
+    const float g = 9.806f, k = 0.3f;
+    for (const Case& c : cases) {
+        for (float upstream : {1.0f, 0.95f}) {
+            for (float dx : {5.0f, 40.0f}) {
+                SCOPED_TRACE(::testing::Message() << c.name << ", column 1 at " << upstream
+                                                  << " of the stress, cells of " << dx << " m");
+                auto fx = testing::make_column_fixture(3, 5, c.h, dx, 2, 35);
+                Model& m = fx.m();
+                m.wave_options.irs = 2;
+                m.wave_grid.max_depth = 10;
+                for (int j = 1; j <= 5; ++j) {
+                    fill_row_energy(m, j, kNormalBin, 0.01f);
+                    for (int f = 1; f <= m.wave_bins.nf; ++f)
+                        m.wave_column.wavenum(j, f, kNormalBin) = k;
+                    m.wave_solver_fields.hs_fwd(1, j) = 0.8f;
+                    m.wave_solver_fields.hs_fwd(2, j) = 0.8f;
+                    add_breakwater(m, 2, j, c.type, c.value, c.depth0, c.width);
+                }
+                compute_column_radiation_stress(m.wave_column, m.wave_grid, m.wave_bins,
+                                                m.wave_results, 1);
+                const float reaching = m.wave_results.sxx(1, 3);
+                for (int j = 1; j <= 5; ++j) m.wave_results.sxx(1, j) *= upstream;
+                index_lists_by_column(m);
+                MarchWork work;
+                allocate_march_work(work);
+                apply_column_structures(m, work, 2);
+                compute_column_radiation_stress(m.wave_column, m.wave_grid, m.wave_bins,
+                                                m.wave_results, 2);
+                compute_column_setup_and_runup(m, work, 2);
+                const float kept = m.wave_results.sxx(2, 3);
+                EXPECT_GT((reaching - kept) / (g * c.h), 0.003f);  // what the waves lost
+                const float expect = -(reaching - upstream * reaching) / (g * c.h);
+                EXPECT_NEAR(m.wave_results.wave_setup(2, 3), expect, 2e-6f + 1e-3f * -expect);
+            }
+        }
     }
 }
 
