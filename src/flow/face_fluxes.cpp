@@ -7,6 +7,14 @@
 // pressure-correction equation. Cell-centre velocities come back from the fluxes as the mean
 // of the two faces' discharge per width over the face depth.
 //
+// At a cell on a water-level boundary the ghost continues the cell's discharge per width,
+// h u, through the boundary face. The velocity normal to that face divides each face's
+// discharge by the larger of the face depth and the boundary face's depth: over a bed that
+// deepens towards the sea the inner face is shallower, and its velocity, carried to the deeper
+// boundary, would send out (h_b / h_f + 1) / 2 times the discharge the cell receives, a gain at
+// every step that grows a current of its own along a staircase boundary, whose cells touch the
+// sea on two sides and each other only through the row inside.
+//
 //              N (slot 1)
 //        W (4)    i    E (2)        simple cell: slots 1..4 are the sides; its south face is
 //              S (3)                slot 1 of S, its west face slot 2 of W
@@ -104,6 +112,60 @@ void correct_joint_cells(Model& model) {
             if (side == 3 || side == 4) correct_face_flux(model, i, k);
         }
     }
+}
+
+// Mean of flux / (max(hface, hb) ds) over the faces of one side of cell i.
+float mean_face_velocity_at_least(const Model& model, int i, int side, float hb) {
+    const CellGrid& g = model.grid;
+    const FlowState& f = model.flow;
+    float sum = 0.0f;
+    int count = 0;
+    for (int k = 1; k <= g.ncface(i); ++k) {
+        if (g.face_side(i, k) != side) continue;
+        sum += f.flux(i, k) / (std::max(f.hface(i, k), hb) * g.ds(i, k));
+        ++count;
+    }
+    return count > 0 ? sum / static_cast<float>(count) : 0.0f;
+}
+
+// The velocity of water-level boundary cell c normal to its boundary face fb, with the face
+// depth of every face on that axis taken at least as deep as the boundary face's, hb:
+//
+//      inner face  hf < hb         boundary face hb          u = (F_in / max(hf, hb)
+//   ------|------------- c -------------|- - - ghost             + F_b / hb) / (2 dy)
+//
+// Where no face on the axis is shallower than hb the mean of the cell-velocity pass stands
+// unchanged. Reads flux, hface, ds, face_side; writes u or v of c.
+void limit_boundary_normal_velocity(Model& model, int c, int fb) {
+    const CellGrid& g = model.grid;
+    FlowState& f = model.flow;
+    const int side = g.face_side(c, fb);
+    if (side < 1 || side > 4) return;
+    const bool along_x = side % 2 == 0;  // an east or west face: the u component
+    const int plus = along_x ? 2 : 1;
+    const int minus = along_x ? 4 : 3;
+    const float hb = f.hface(c, fb);
+    const int nf = g.ncface(c);
+    bool shallower = false;
+    bool side_order = nf == 4;
+    for (int k = 1; k <= nf; ++k) {
+        const int s = g.face_side(c, k);
+        if ((s == plus || s == minus) && f.hface(c, k) < hb) shallower = true;
+        if (s != k) side_order = false;
+    }
+    if (!shallower) return;
+    float vel = 0.0f;
+    if (side_order) {
+        const float size = along_x ? g.cell_dy(c) : g.cell_dx(c);
+        vel = 0.5f *
+              (f.flux(c, plus) / std::max(f.hface(c, plus), hb) +
+               f.flux(c, minus) / std::max(f.hface(c, minus), hb)) /
+              size;
+    } else {
+        vel = 0.5f * (mean_face_velocity_at_least(model, c, plus, hb) +
+                      mean_face_velocity_at_least(model, c, minus, hb));
+    }
+    (along_x ? f.u : f.v)(c) = vel;
 }
 
 // Mean of flux / (hface ds) over the faces of one side of a joint cell.
@@ -225,6 +287,11 @@ void compute_cell_velocities(Model& model) {
         }
     }
 
+    for (int e = 1; e <= list_entries(b.wse_ptr); ++e) {
+        const int c = b.wse_cell(e);
+        if (f.h(c) > hmin && f.wetflag(c) == 1)
+            limit_boundary_normal_velocity(model, c, b.wse_face(e));
+    }
     for (int e = 1; e <= list_entries(b.wse_ptr); ++e) {
         const int c = b.wse_cell(e);
         const int gh = g.nbcell(c, b.wse_face(e));

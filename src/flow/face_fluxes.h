@@ -26,9 +26,11 @@ void set_boundary_face_fluxes(Model& model);
 // time-step reduction.
 void compute_face_fluxes(Model& model);
 
-// Cell-centre velocities from the face fluxes (0 in dry cells and below hmin), the velocities
-// of the ghosts behind WSE and cross-shore faces (continued from their cell with the same
-// discharge per width), then compute_bed_shear. Reads flux, hface, h, wetflag; writes u, v.
+// Cell-centre velocities from the face fluxes (0 in dry cells and below hmin; at a WSE cell the
+// component normal to its boundary divides each face's discharge by at least the boundary
+// face's depth), the velocities of the ghosts behind WSE and cross-shore faces (continued from
+// their cell with the same discharge per width), then compute_bed_shear. Reads flux, hface, h,
+// wetflag; writes u, v.
 // Called once per time step after the outer iterations.
 void compute_cell_velocities(Model& model);
 

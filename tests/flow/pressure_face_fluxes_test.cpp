@@ -7,6 +7,7 @@
 
 #include "flow/face_fluxes.h"
 #include "flow/physics_state.h"
+#include "support/case_names.h"
 
 namespace zan {
 namespace {
@@ -240,6 +241,88 @@ TEST(FaceFluxes, BoundaryGhostVelocitiesKeepTheDischargePerWidth) {
     m.flow.v(xsh_ghost) = -0.3f;  // outflow: continued from the cell
     compute_cell_velocities(m);
     EXPECT_FLOAT_EQ(m.flow.v(xsh_ghost), m.flow.v(2));
+}
+
+struct BoundaryDischarge {
+    const char* what;
+    int side;       // side of the water-level string's faces
+    float h_cell;   // depth of the boundary cell and of its boundary face, m
+    float h_inner;  // depth of its inner face on the same axis, m
+    float q;        // discharge through both faces, m3/s, positive to the north or east
+};
+
+class BoundaryCellDischarge : public ::testing::TestWithParam<BoundaryDischarge> {};
+
+TEST_P(BoundaryCellDischarge, GhostContinuesTheDischargeThatReachesTheCell) {
+    // A discharge q flows through the inner face and out through the boundary face of a cell
+    // on a water-level string. Where the inner face is shallower than the cell, the velocity
+    // normal to the boundary is q / (h_cell ds), so that the ghost, which continues h u, passes
+    // on q itself; otherwise it is the mean of the two face velocities. The velocity along the
+    // boundary keeps the mean of its own faces.
+    const BoundaryDischarge bd = GetParam();
+    Model m;
+    build_still_basin(m, 3, 3, 10.0f, 20.0f, 2.0f);
+    make_edge_string(m, bd.side, 'W', 0.0f);
+    const int cells[4] = {8, 6, 2, 4};  // middle cell of the north, east, south, west edge
+    const int c = cells[bd.side - 1];
+    const int inner = bd.side <= 2 ? bd.side + 2 : bd.side - 2;
+    const int ghost = m.grid.nbcell(c, bd.side);
+    const bool along_x = bd.side % 2 == 0;
+    m.flow.h(c) = bd.h_cell;
+    m.flow.h(ghost) = bd.h_cell;
+    m.flow.hface(c, bd.side) = bd.h_cell;
+    m.flow.hface(c, inner) = bd.h_inner;
+    m.flow.flux(c, bd.side) = bd.q;
+    m.flow.flux(c, inner) = bd.q;
+    const int across[2] = {along_x ? 1 : 2, along_x ? 3 : 4};  // faces along the boundary
+    m.flow.flux(c, across[0]) = 6.0f;
+    m.flow.flux(c, across[1]) = 2.0f;
+    compute_cell_velocities(m);
+
+    const float ds = along_x ? 20.0f : 10.0f;
+    const float normal = along_x ? m.flow.u(c) : m.flow.v(c);
+    const float tangential = along_x ? m.flow.v(c) : m.flow.u(c);
+    const float ghost_normal = along_x ? m.flow.u(ghost) : m.flow.v(ghost);
+    if (bd.h_inner < bd.h_cell) {
+        EXPECT_FLOAT_EQ(normal * bd.h_cell * ds, bd.q) << bd.what;
+        EXPECT_FLOAT_EQ(ghost_normal * m.flow.h(ghost) * ds, bd.q) << bd.what;
+    } else {
+        EXPECT_FLOAT_EQ(normal, 0.5f * (bd.q / bd.h_inner + bd.q / bd.h_cell) / ds) << bd.what;
+    }
+    const float other_ds = along_x ? 10.0f : 20.0f;
+    EXPECT_FLOAT_EQ(tangential, 0.5f * (6.0f / 2.0f + 2.0f / 2.0f) / other_ds) << bd.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Beds, BoundaryCellDischarge,
+    ::testing::Values(
+        BoundaryDischarge{"east boundary over a bed deepening to it", 2, 2.0f, 1.5f, 12.0f},
+        BoundaryDischarge{"north boundary over a bed deepening to it", 1, 2.0f, 1.2f, 5.0f},
+        BoundaryDischarge{"west boundary over a bed deepening to it, inflow", 4, 3.0f, 2.5f, 9.0f},
+        BoundaryDischarge{"south boundary over a bed deepening to it, outflow", 3, 2.0f, 1.5f,
+                          -4.0f},
+        BoundaryDischarge{"east boundary over a bed shoaling to it", 2, 2.0f, 2.5f, 12.0f},
+        BoundaryDischarge{"north boundary over a flat bed", 1, 2.0f, 2.0f, 5.0f}),
+    testing::NameFromWords());
+
+TEST(FaceFluxes, StaircaseCellContinuesTheDischargeThroughBothOfItsBoundaryFaces) {
+    // The north-east corner cell of two water-level strings (north and east edges) stands for a
+    // step of a staircase boundary: over a bed deepening to the sea both its boundary faces
+    // pass on the discharge that reaches the cell through the face opposite.
+    Model m;
+    build_still_basin(m, 3, 3, 10.0f, 20.0f, 2.0f);
+    make_edge_string(m, 1, 'W', 0.0f);
+    make_edge_string(m, 2, 'W', 0.0f);
+    const int c = 9;
+    m.flow.h(c) = 2.0f;
+    for (int k = 1; k <= 4; ++k) m.flow.hface(c, k) = k <= 2 ? 2.0f : 1.6f;
+    m.flow.flux(c, 1) = 3.0f;
+    m.flow.flux(c, 3) = 3.0f;
+    m.flow.flux(c, 2) = 7.0f;
+    m.flow.flux(c, 4) = 7.0f;
+    compute_cell_velocities(m);
+    EXPECT_FLOAT_EQ(m.flow.u(c) * 2.0f * 20.0f, 7.0f);
+    EXPECT_FLOAT_EQ(m.flow.v(c) * 2.0f * 10.0f, 3.0f);
 }
 
 }  // namespace
