@@ -201,6 +201,7 @@ std::pair<double, double> bedslope_balance(const Model& m) {
 void stir(Model& m) {
     for (int i = 1; i <= m.grid.NCELLSD; ++i) {
         m.flow.uv(i) = 0.5f;
+        m.sed.uvsed(i) = 0.5f;
         m.sed.rsk(i, 1) = 0.3f;
         m.sed.Ctk(i, 1) = 1.0f;
     }
@@ -298,6 +299,7 @@ void set_bedslope_state(Model& m) {
     for (int i = 1; i <= m.grid.NCELLSD; ++i) {
         m.flow.h(i) = h;
         m.flow.uv(i) = uv;
+        m.sed.uvsed(i) = uv;
         m.sed.rsk(i, 1) = rsk;
         m.sed.Ctk(i, 1) = c;
         m.sed.Ctkstar(i, 1) = c;
