@@ -3,7 +3,7 @@
 // The concentration equation of class k in cell i (equation 4) gains, besides its convection and
 // diffusion, the storage and the exchange towards the capacity concentration:
 //   A (h C - h_old C_old) / (dt beta_t) + sum_f F_f C_f - diffusion = aws A (C* - C),
-//   aws = wetflag uv h / Lt (m/s).
+//   aws = wetflag uvsed h / Lt (m/s), uvsed the cell's discharge per width over its depth.
 // The face coefficients of the convection schemes stand for sum_f F_f C_f less the net outflow
 // times C, so the diagonal takes h A / (dt beta_t) and the net outflow sum_f F_f: sediment is
 // then kept whether or not the depths of the step meet the flow's continuity exactly, and
@@ -13,7 +13,7 @@
 // where qbslope is the divergence of the bed-slope flux, the part of the bed load that runs down
 // the slope: over each face of length ds and centre distance dist,
 //   qbslope(i) = sum_f (ds / dist) / A(i) slope_coefficient qb_f (zb(n) - zb(i))   (kg/(m2 s)),
-// with qb_f = h uv (1 - rsk) C at the face. What one cell gives the other receives: A(i) times
+// with qb_f = h uvsed (1 - rsk) C at the face. What one cell gives the other receives: A(i) times
 // the face term is the same seen from either side, and a face closed on one side is closed on
 // both. Land at a no-data depth carries no sediment: its faces are closed and its bed keeps its
 // level.
@@ -182,7 +182,7 @@ void add_sediment_time_exchange_terms(Model& model, int ks) {
     }
 }
 
-// Reads wetflag, h, uv, rsk, Ctk, zb, fx, dgeo, area, the land and string lists, the hard
+// Reads wetflag, h, uvsed, rsk, Ctk, zb, fx, dgeo, area, the land and string lists, the hard
 // bottom, slope_coefficient. Writes qbslope; uses acoef as the face work array.
 void compute_bedslope_fluxes(Model& model) {
     const CellGrid& g = model.grid;
@@ -194,11 +194,11 @@ void compute_bedslope_fluxes(Model& model) {
     const float coef = model.settings.slope_coefficient;
     for (int k = 1; k <= model.settings.nsed; ++k) {
         for (int i = 1; i <= g.NCELLS; ++i) {
-            const float own = fl.h(i) * fl.uv(i) * (1.0f - sed.rsk(i, k)) * sed.Ctk(i, k);
+            const float own = fl.h(i) * sed.uvsed(i) * (1.0f - sed.rsk(i, k)) * sed.Ctk(i, k);
             for (int f = 1; f <= g.ncface(i); ++f) {
                 const int n = g.nbcell(i, f);
                 const float a = g.fx(i, f);
-                const float other = fl.h(n) * fl.uv(n) * (1.0f - sed.rsk(n, k)) * sed.Ctk(n, k);
+                const float other = fl.h(n) * sed.uvsed(n) * (1.0f - sed.rsk(n, k)) * sed.Ctk(n, k);
                 face(i, f) = static_cast<float>(fl.wetflag(i) * fl.wetflag(n)) * coef *
                              g.dgeo(i, f) / g.area(i) * (a * other + (1.0f - a) * own);
             }

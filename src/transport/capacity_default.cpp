@@ -216,7 +216,7 @@ double compute_default_bed_load(const RippleShearStresses& st, double tcr, doubl
            ((rhos - rho) * kG);
 }
 
-// Reads h, uv, u, v of cell i, waveob, wavet, waveangle (degrees) and wavediss (m2/s, the energy
+// Reads h, uvsed, u, v of cell i, waveob, wavet, waveangle (degrees) and wavediss (m2/s, the energy
 // dissipation over rho g, 0 or negative), the class constants. Breaking enters the mixing as
 // Db = rho g |wavediss| (W/m2).
 CellLoads compute_wave_current_load(const Model& model, int i, int k) {
@@ -226,12 +226,13 @@ CellLoads compute_wave_current_load(const Model& model, int i, int k) {
     const double phi = std::fabs(static_cast<double>(w.waveangle(i)) * s.deg2rad -
                                  std::atan2(static_cast<double>(f.v(i)), f.u(i)));
     const double db = static_cast<double>(s.densit) * s.grav * std::fabs(w.wavediss(i));
-    return cell_loads(f.h(i), f.uv(i), w.waveob(i), w.wavet(i), phi, db, class_inputs(model, i, k));
+    return cell_loads(f.h(i), model.sed.uvsed(i), w.waveob(i), w.wavet(i), phi, db,
+                      class_inputs(model, i, k));
 }
 
-// Reads the flow (h, uv, u, v, wetflag), with waves_on the wave fields, the class constants,
-// hidfac, the scale factors. Writes ctkpot (kg/m3) and rsk of the active cells. Called by
-// compute_transport_capacity.
+// Reads the flow (h, u, v, wetflag), the current speed uvsed, with waves_on the wave fields, the
+// class constants, hidfac, the scale factors. Writes ctkpot (kg/m3) and rsk of the active cells.
+// Called by compute_transport_capacity.
 void compute_capacity_default(Model& model) {
     const RunSettings& s = model.settings;
     const FlowState& f = model.flow;
@@ -241,7 +242,7 @@ void compute_capacity_default(Model& model) {
     for (int k = 1; k <= s.nsed; ++k) {
         for (int i = 1; i <= model.grid.NCELLS; ++i) {
             const double h = f.h(i);
-            const double u = f.uv(i);
+            const double u = sed.uvsed(i);
             const CellLoads q =
                 waves ? compute_wave_current_load(model, i, k)
                       : cell_loads(h, u, 0.0, 0.0, 0.0, 0.0, class_inputs(model, i, k));

@@ -63,9 +63,9 @@ VanRijnLoads compute_van_rijn_wave_loads(float d, float kr, float dstar, float f
     return loads_from_mobility(d, dstar, f, h, U, U + 0.4f * Uw, ucr, gs);
 }
 
-// Reads the flow (h, uv, wetflag), with waves_on waveob and wavet, ksgrain, the class constants,
-// hidfac, sgm1, grav and the scale factors. Writes ctkpot (kg/m3) and rsk of the active cells.
-// Called by compute_transport_capacity.
+// Reads the flow (h, wetflag), the current speed uvsed, with waves_on waveob and wavet, ksgrain,
+// the class constants, hidfac, sgm1, grav and the scale factors. Writes ctkpot (kg/m3) and rsk of
+// the active cells. Called by compute_transport_capacity.
 void compute_capacity_van_rijn(Model& model) {
     const RunSettings& s = model.settings;
     const FlowState& f = model.flow;
@@ -79,7 +79,7 @@ void compute_capacity_van_rijn(Model& model) {
         const float dstar = sed.dstar(k);
         for (int i = 1; i <= model.grid.NCELLS; ++i) {
             const float h = f.h(i);
-            const float u = f.uv(i);
+            const float u = sed.uvsed(i);
             const float hf = sed.hidfac(i, k);
             const VanRijnLoads q =
                 waves ? compute_van_rijn_wave_loads(d, sed.ksgrain(i), dstar, hf, h, u, w.waveob(i),

@@ -26,9 +26,9 @@ float current_friction_factor(float h, float ks) {
 
 }  // namespace
 
-// Reads the flow (h, uv, u, v, wetflag), with waves_on waveob, wavet and waveangle (degrees),
-// ksgrain, the class constants, hidfac, a_coefficient_watanabe, the scale factors. Writes ctkpot
-// (kg/m3) and rsk of the active cells. Called by compute_transport_capacity.
+// Reads the flow (h, u, v, wetflag), the current speed uvsed, with waves_on waveob, wavet and
+// waveangle (degrees), ksgrain, the class constants, hidfac, a_coefficient_watanabe, the scale
+// factors. Writes ctkpot (kg/m3) and rsk of the active cells. Called by compute_transport_capacity.
 void compute_capacity_watanabe(Model& model) {
     const RunSettings& s = model.settings;
     const FlowState& f = model.flow;
@@ -44,7 +44,7 @@ void compute_capacity_watanabe(Model& model) {
         const float dstar = sed.dstar(k);
         for (int i = 1; i <= model.grid.NCELLS; ++i) {
             const float h = f.h(i);
-            const float u = f.uv(i);
+            const float u = sed.uvsed(i);
             const float hf = sed.hidfac(i, k);
             const float tcr = hf * sed.taucr(k);
             const float tc = 0.125f * rho * current_friction_factor(h, ks) * u * u;

@@ -48,8 +48,8 @@ void size_sediment_arrays(Model& model) {
         a->resize(n, nsed, 0.0f);
     sed.rsk.resize(n, nsed, 1.0f);
     sed.hidfac.resize(n, nsed, 1.0f);
-    for (Array1<float>* a :
-         {&sed.aws, &sed.Ct, &sed.qx, &sed.qy, &sed.morph, &sed.dzb, &sed.d50, &sed.ksgrain})
+    for (Array1<float>* a : {&sed.aws, &sed.uvsed, &sed.Ct, &sed.qx, &sed.qy, &sed.morph, &sed.dzb,
+                             &sed.d50, &sed.ksgrain})
         a->resize(n, 0.0f);
     sed.rst.resize(n, 1.0f);
     sed.bed_change.resize(n, 0.0);

@@ -18,15 +18,22 @@
 namespace zan {
 
 struct SedimentState {
-    Array2<float> Ctk;           // (cell, class) suspended concentration; equation 4 (start 0)
-    Array2<float> Ctk1;          // (cell, class) Ctk at the start of the step (0)
-    Array2<float> Ctkstar;       // (cell, class) capacity (equilibrium) concentration (0)
-    Array2<float> ctkpot;        // (cell, class) capacity of a bed of that class alone (0)
-    Array2<float> rsk;           // (cell, class) suspended share of the load of each class (1.0)
-    Array2<float> hidfac;        // (cell, class) hiding and exposure factor (1.0)
-    Array2<float> qbslope;       // (cell, class) bed-slope bed-load term (0)
-    Array2<float> dzbk;          // (cell, class) bed change of each class in the step, m (0)
-    Array1<float> aws;           // bed-exchange coefficient, m/s (0)
+    Array2<float> Ctk;      // (cell, class) suspended concentration; equation 4 (start 0)
+    Array2<float> Ctk1;     // (cell, class) Ctk at the start of the step (0)
+    Array2<float> Ctkstar;  // (cell, class) capacity (equilibrium) concentration (0)
+    Array2<float> ctkpot;   // (cell, class) capacity of a bed of that class alone (0)
+    Array2<float> rsk;      // (cell, class) suspended share of the load of each class (1.0)
+    Array2<float> hidfac;   // (cell, class) hiding and exposure factor (1.0)
+    Array2<float> qbslope;  // (cell, class) bed-slope bed-load term (0)
+    Array2<float> dzbk;     // (cell, class) bed change of each class in the step, m (0)
+    Array1<float> aws;      // bed-exchange coefficient, m/s (0)
+    // Current speed of the sediment equations, m/s: the cell's discharge per unit width over its
+    // own depth (set at every step; a ghost cell takes the flow's uv) (0). The flow's uv is the
+    // mean of the face discharges over the face depths, which interpolate the depths of the two
+    // cells of each face: over a bed that alternates from cell to cell it does not vary at all,
+    // so that a capacity or an exchange taken from it would not feel that the current runs
+    // faster over the high cells, the feedback that flattens such a bed.
+    Array1<float> uvsed;
     Array1<float> Ct;            // total concentration (0)
     Array1<float> rst;           // suspended share of the total load (1.0)
     Array1<float> qx, qy;        // total-load transport rate along x and y (0)

@@ -285,12 +285,55 @@ void compute_hiding_factors(Model& model) {
     }
 }
 
-// Reads wetflag, uv, h, Lt. Writes aws of the active cells.
+namespace {
+
+// Discharge per unit width (m2/s) through the faces of joint cell i on one side, the mean over
+// those faces (positive towards the east or the north).
+float mean_side_discharge(const Model& model, int i, int side) {
+    const CellGrid& g = model.grid;
+    float sum = 0.0f;
+    int count = 0;
+    for (int k = 1; k <= g.ncface(i); ++k) {
+        if (g.face_side(i, k) != side) continue;
+        sum += model.flow.flux(i, k) / g.ds(i, k);
+        ++count;
+    }
+    return count > 0 ? sum / static_cast<float>(count) : 0.0f;
+}
+
+}  // namespace
+
+// Reads uv, h, wetflag, flux, the cell sizes and face lengths, hmin. Writes uvsed of every cell.
+// The depth that carries a cell's discharge is the cell's own, where its bed and its load are:
+// over a high cell between two low ones the same discharge runs faster, and takes up more.
+void compute_sediment_current_speed(Model& model) {
+    const CellGrid& g = model.grid;
+    const FlowState& f = model.flow;
+    SedimentState& sed = model.sed;
+    const float hmin = model.settings.hmin;
+    for (int i = 1; i <= g.NCELLSD; ++i) sed.uvsed(i) = f.uv(i);
+    auto set = [&](int i, float qx, float qy) {
+        if (f.h(i) > hmin && f.wetflag(i) == 1)
+            sed.uvsed(i) = std::sqrt(qx * qx + qy * qy) / f.h(i);
+    };
+    for (int n = 1; n <= g.nsimple; ++n) {
+        const int i = g.simple_cells(n);
+        set(i, 0.5f * (f.flux(i, 2) + f.flux(i, 4)) / g.cell_dy(i),
+            0.5f * (f.flux(i, 1) + f.flux(i, 3)) / g.cell_dx(i));
+    }
+    for (int n = 1; n <= g.njoint; ++n) {
+        const int i = g.joint_cells(n);
+        set(i, 0.5f * (mean_side_discharge(model, i, 2) + mean_side_discharge(model, i, 4)),
+            0.5f * (mean_side_discharge(model, i, 1) + mean_side_discharge(model, i, 3)));
+    }
+}
+
+// Reads wetflag, uvsed, h, Lt. Writes aws of the active cells.
 void compute_exchange_coefficients(Model& model) {
     const FlowState& f = model.flow;
     SedimentState& sed = model.sed;
     for (int i = 1; i <= model.grid.NCELLS; ++i) {
-        sed.aws(i) = static_cast<float>(f.wetflag(i)) * f.uv(i) * f.h(i) / sed.Lt(i);
+        sed.aws(i) = static_cast<float>(f.wetflag(i)) * sed.uvsed(i) * f.h(i) / sed.Lt(i);
     }
 }
 
@@ -455,6 +498,7 @@ void solve_sediment_step(Model& model) {
     const RunSettings& s = model.settings;
     const SedimentSettings& ss = model.sed_settings;
     SedimentState& sed = model.sed;
+    compute_sediment_current_speed(model);
     if (s.constant_waves) set_constant_wave_orbital_velocity(model);
     compute_hiding_factors(model);
     compute_transport_capacity(model);

@@ -22,7 +22,13 @@ void set_constant_wave_orbital_velocity(Model& model);
 // all 0); one class without it keeps 1.0.
 void compute_hiding_factors(Model& model);
 
-// The bed-exchange coefficient aws = wetflag uv h / Lt (m/s) of every active cell.
+// The current speed of the sediment equations, uvsed (m/s), of every cell: in a wet active cell
+// the magnitude of its discharge per unit width (the mean of its faces' discharges on each axis,
+// m2/s) over its own depth; elsewhere the flow's uv. Read by the capacity formulas, the exchange
+// coefficient and the bed-slope load.
+void compute_sediment_current_speed(Model& model);
+
+// The bed-exchange coefficient aws = wetflag uvsed h / Lt (m/s) of every active cell.
 void compute_exchange_coefficients(Model& model);
 
 // What the bed of every active cell can give the water of class ks in the step (uptake_cap,

@@ -54,6 +54,7 @@ inline std::unique_ptr<Model> capacity_model(const std::vector<CellState>& cells
         const CellState& c = cells[static_cast<size_t>(i - 1)];
         f.h(i) = c.h;
         f.uv(i) = c.U;
+        m->sed.uvsed(i) = c.U;
         f.u(i) = c.U * std::cos(c.current_dir * s.deg2rad);
         f.v(i) = c.U * std::sin(c.current_dir * s.deg2rad);
         f.wetflag(i) = c.wet;

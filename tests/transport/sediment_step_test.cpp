@@ -1,7 +1,7 @@
 // Pieces of the sediment step on hand-filled states: the orbital velocity of constant waves, the
-// hiding factors of a D50 field, the total load of a uniform state, the ghost copy of the bed
-// change, the hard-bottom limit of the capacity, the bed-slope flux, avalanching (beside land at
-// a no-data depth too) and the words of the ramp's uptake report.
+// hiding factors of a D50 field, the current speed by continuity, the total load of a uniform
+// state, the ghost copy of the bed change, the hard-bottom limit of the capacity, the bed-slope
+// flux, avalanching (beside land at a no-data depth too) and the words of the ramp's uptake report.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -201,9 +201,46 @@ std::pair<double, double> bedslope_balance(const Model& m) {
 void stir(Model& m) {
     for (int i = 1; i <= m.grid.NCELLSD; ++i) {
         m.flow.uv(i) = 0.5f;
+        m.sed.uvsed(i) = 0.5f;
         m.sed.rsk(i, 1) = 0.3f;
         m.sed.Ctk(i, 1) = 1.0f;
     }
+}
+
+TEST(SedimentStepPieces, CurrentSpeedIsTheCellsDischargeOverItsOwnDepth) {
+    // Continuity, q = U h: a uniform discharge per width of (0.6, -0.3) m2/s through every face
+    // over a bed that rises and falls from cell to cell (depths 1.5 and 2.5 m) runs at |q| / h in
+    // each cell, faster over the high cells, on a uniform grid and on a telescoping grid with
+    // joint cells. A dry cell and the ghosts keep the flow's speed.
+    const float qx = 0.6f, qy = -0.3f, q = std::hypot(qx, qy);
+    auto uniform = uniform_model(4, 3, 10.0f, 10.0f);
+    auto telescoping = std::make_unique<Model>();
+    set_card_defaults(*telescoping);
+    set_sediment_defaults(*telescoping);
+    testing::build_telescoping_grid(*telescoping, 3, 3, 5.0f, {{2, 2}, {3, 1}});
+    finish_model(*telescoping);
+    for (Model* m : {uniform.get(), telescoping.get()}) {
+        SCOPED_TRACE(m->grid.njoint);
+        CellGrid& g = m->grid;
+        FlowState& f = m->flow;
+        for (int i = 1; i <= g.NCELLSD; ++i) f.uv(i) = 0.25f;
+        for (int i = 1; i <= g.NCELLS; ++i) {
+            f.h(i) = i % 2 == 0 ? 1.5f : 2.5f;
+            for (int k = 1; k <= g.ncface(i); ++k) {
+                const int side = g.face_side(i, k);
+                f.flux(i, k) = (side == 2 || side == 4 ? qx : qy) * g.ds(i, k);
+            }
+        }
+        const int dry = 3;
+        f.wetflag(dry) = 0;
+        f.uv(dry) = 0.0f;
+        compute_sediment_current_speed(*m);
+        for (int i = 1; i <= g.NCELLSD; ++i) {
+            const float expected = i <= g.NCELLS && i != dry ? q / f.h(i) : f.uv(i);
+            EXPECT_NEAR(m->sed.uvsed(i), expected, 1e-6f * expected) << i;
+        }
+    }
+    EXPECT_GT(telescoping->grid.njoint, 0);
 }
 
 TEST(SedimentStepPieces, BedSlopeFluxRunsDownhillAndKeepsTheVolume) {
@@ -298,6 +335,7 @@ void set_bedslope_state(Model& m) {
     for (int i = 1; i <= m.grid.NCELLSD; ++i) {
         m.flow.h(i) = h;
         m.flow.uv(i) = uv;
+        m.sed.uvsed(i) = uv;
         m.sed.rsk(i, 1) = rsk;
         m.sed.Ctk(i, 1) = c;
         m.sed.Ctkstar(i, 1) = c;
