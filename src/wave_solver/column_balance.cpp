@@ -58,6 +58,23 @@ void update_cell_codes(WaveColumnRecords& rec, int c, int nj) {
     }
 }
 
+// Whether the side rows of column c lie behind land in that row: the columns of the march up to
+// c are scanned once (a march, or the reflection sweep, that starts again from a lower column
+// scans again from column 1), so the cost does not grow with the square of the columns.
+void note_side_row_land(WaveColumnRecords& rec, int c, int nj) {
+    WaveColumnState& col = rec.column;
+    const Array2<int>& icell = rec.fields.icell;
+    if (c <= col.side_scan_col) {
+        col.side_scan_col = 0;
+        col.side_land_low = col.side_land_high = false;
+    }
+    for (int i = col.side_scan_col + 1; i <= c; ++i) {
+        col.side_land_low = col.side_land_low || icell(i, 1) == 0;
+        col.side_land_high = col.side_land_high || icell(i, nj) == 0;
+    }
+    col.side_scan_col = c;
+}
+
 // Calls visit(s, e) for every strip of column c, in order from row 1. A strip that meets a dry
 // row (code 0) or the grid's side before its closing row ends at its last wet row there: land
 // and the side both close it, so a row alone between them (the row of a one-row grid, a side row
@@ -127,8 +144,9 @@ float row_march_flux(const Array2<float>& action, const Array1<float>& costh, in
     return flux;
 }
 
-// Widens the directional spreading of the strip's plain rows next to a sheltered neighbour (a
-// row of code above 5, which receives no upstream energy): the side towards the neighbour with
+// Widens the directional spreading of the strip's plain rows (code 1, and the open side rows of
+// code 2) next to a sheltered neighbour (a row of code above 5, which receives no upstream
+// energy): the side towards the neighbour with
 // weights A (p - b) / ((2m+1) m (m+1)) of the peak, the other side with weights that grow from
 // the peak over a reach of the window shortened by B, scaled by 100 over the distance of the
 // peak from the middle bin. The spreading turns the row's waves and creates none: a row whose
@@ -146,8 +164,12 @@ void spread_into_shadow(WaveColumnRecords& rec, int c, int s, int e) {
     const float m_d = rec.wave_case.dir_mode == 2 ? 0.5f * static_cast<float>(last)
                                                   : 0.5f * static_cast<float>(rec.input.nd);
     for (int r = s; r <= e; ++r) {
-        if (r == 1 || r == nj || icell(c, r) != 1) continue;
-        const bool low_shadow = icell(c, r - 1) > 5, high_shadow = icell(c, r + 1) > 5;
+        // A side row (plain there is the open code 2) has beyond the grid's side the mirror image
+        // of itself, which is no more sheltered than the row: only its inner neighbour can be.
+        const bool low_side = r == 1, high_side = r == nj;
+        if (icell(c, r) != (low_side || high_side ? 2 : 1)) continue;
+        const bool low_shadow = !low_side && icell(c, r - 1) > 5;
+        const bool high_shadow = !high_side && icell(c, r + 1) > 5;
         if (!low_shadow && !high_shadow) continue;
         const float flux_in = row_march_flux(action, bins.costh, r, first, last);
         bool raised = false;
@@ -442,6 +464,7 @@ void solve_wave_column(WaveColumnRecords& rec, int c, int n_deep_cols) {
     col.blocked_col = c;
     if (bins.nf < 1 || nj < 1) return;
     update_cell_codes(rec, c, nj);
+    note_side_row_land(rec, c, nj);
     if (rec.wave_case.fwd_refl_on == 1) index_forward_reflection_column(rec.reflection, c, nj, col);
     if (frequencies_in_lanes(rec)) {
         solve_column_in_lanes(rec, c, n_deep_cols);

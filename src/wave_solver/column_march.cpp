@@ -313,7 +313,9 @@ int last_tested_row(int nj) {
     return nj <= 2 ? nj : nj - 1;
 }
 
-// Whether every interior cell of column t is at least 10 m deep (blocked cells count as deep).
+// Whether every interior cell of column t is at least 10 m deep (blocked cells count as deep) and
+// neither side row holds land there: a merged step must not step over land in a side row (a
+// breakwater rooted at the grid's side), whose lee the solve of its column starts.
 bool column_is_deep(const Model& m, int t) {
     const WaveGrid& g = m.wave_grid;
     const Array2<int>& icell = m.wave_solver_fields.icell;
@@ -321,7 +323,7 @@ bool column_is_deep(const Model& m, int t) {
         const float d = icell(t, j) == -1 ? Limits::march_min_depth : g.depth_work(t, j);
         if (!(d >= Limits::march_min_depth)) return false;
     }
-    return true;
+    return icell(t, 1) != 0 && icell(t, g.nj_work) != 0;
 }
 
 // Whether the current of column c reaches unchanged through column t + 1: a merged step
@@ -356,6 +358,10 @@ int count_next_step(Model& m, int c) {
                 break;
             }
         }
+        // Land in a side row, as land inside the grid, starts a lee that is marched column by
+        // column.
+        for (int j : {1, nj})
+            if (icell(c, j) != -1 && g.depth_work(c, j) < 0.01f) col.surf_flag = 1;
     }
     if (col.surf_flag != 1) {
         for (int t = c + 2; t <= ni && t < col.march_stop_col; ++t) {
