@@ -843,8 +843,8 @@ void close_strip_ends(Slots& sys, int n, int j, const OutwardCoupling& lo,
 
 }  // namespace
 
-StripEndCodes strip_end_codes(const Array2<int>& icell, int c, int s, int e, int nj,
-                              bool land_low, bool land_high) {
+StripEndCodes strip_end_codes(const Array2<int>& icell, int c, int s, int e, int nj, bool land_low,
+                              bool land_high) {
     // The grid's side closes an end as the side row's own code does (2 open, 9 folded: the side
     // row behind land in that row), unless that code tells of land beyond the row's other end
     // (update_cell_codes gives a side row beside land 5 in row 1 and 4 in row nj): then the end is

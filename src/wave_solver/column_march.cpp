@@ -140,6 +140,8 @@ float explained_height(Model& m, int c, int j, float hp, float hs, float* gain) 
     return std::max(href, 4.0f * std::sqrt(e_lateral));
 }
 
+}  // namespace
+
 // Step 5: caps of unphysical growth of a single-column step.
 void cap_solved_heights(Model& m, int c) {
     const WaveGrid& g = m.wave_grid;
@@ -192,6 +194,8 @@ void cap_solved_heights(Model& m, int c) {
         }
     }
 }
+
+namespace {
 
 // Step 6: a row freed beside a blocked cell takes the spectrum of its wet neighbour.
 void fill_blocked_rows(Model& m, int c) {

@@ -35,8 +35,8 @@ struct WaveColumnState {
     // in the columns up to side_scan_col, the last column scanned (note_side_row_land).
     int side_scan_col = 0;
     bool side_land_low = false, side_land_high = false;
-    int surf_flag = 0;   // 1 once a column with a dry or breaking cell was met
-    int refl_mode = 0;   // 1 from the start of the backward reflection sweep
+    int surf_flag = 0;  // 1 once a column with a dry or breaking cell was met
+    int refl_mode = 0;  // 1 from the start of the backward reflection sweep
     // m2 s, (row, b) wave action N = E / sigma of the frequency being solved: scratch of the
     // column solve, with no meaning after it.
     Array2<float> action;
