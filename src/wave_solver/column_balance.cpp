@@ -58,9 +58,11 @@ void update_cell_codes(WaveColumnRecords& rec, int c, int nj) {
     }
 }
 
-// Whether the side rows of column c lie behind land in that row: the columns of the march up to
-// c are scanned once (a march, or the reflection sweep, that starts again from a lower column
-// scans again from column 1), so the cost does not grow with the square of the columns.
+// Whether the side rows of column c lie behind land in that row: land in a side row that ends
+// within its column (a column with water in another row: a breakwater or a headland rooted at the
+// grid's side, not a shore across the grid). The columns of the march up to c are scanned once
+// (a march, or the reflection sweep, that starts again from a lower column scans again from
+// column 1), so the cost does not grow with the square of the columns.
 void note_side_row_land(WaveColumnRecords& rec, int c, int nj) {
     WaveColumnState& col = rec.column;
     const Array2<int>& icell = rec.fields.icell;
@@ -69,6 +71,10 @@ void note_side_row_land(WaveColumnRecords& rec, int c, int nj) {
         col.side_land_low = col.side_land_high = false;
     }
     for (int i = col.side_scan_col + 1; i <= c; ++i) {
+        if (icell(i, 1) != 0 && icell(i, nj) != 0) continue;
+        bool water = false;
+        for (int j = 1; j <= nj && !water; ++j) water = icell(i, j) != 0;
+        if (!water) continue;
         col.side_land_low = col.side_land_low || icell(i, 1) == 0;
         col.side_land_high = col.side_land_high || icell(i, nj) == 0;
     }
