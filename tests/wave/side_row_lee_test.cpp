@@ -93,5 +93,28 @@ TEST(WaveSideRows, TheLeeOfLandInASideRowIsHalfTheLeeOfLandBesideItsMirrorImage)
     }
 }
 
+// A shore across the grid is no land rooted at its side: a swell 20 degrees off the normal over a
+// flat 8 m bed, fully reflected (iarkr 1, arkr 1) by land across every row from column 25 on,
+// has the same forward and reflected waves in every row along the shore (plane waves, which the
+// open sides keep: the row beyond each side is taken equal to the row); the reflection sweep,
+// which starts at the shore, keeps the side rows open too, and every row of columns 5 to 20
+// holds the middle row's combined height within 1 %.
+TEST(WaveSideRows, AShoreAcrossTheGridLeavesItsSideRowsOpen) {
+    TempDir dir;
+    const int ni = 30, nj = 11;
+    write_text_file("options.std", "1 0 0 0 0 0 0 0 0 1 1.0 0.0 0.5 1.0 0 0 0 0 0 1\n");
+    write_depth_file("dep.in", ni, nj, 10, [](int i, int) { return i >= 25 ? -1.0f : 8.0f; });
+    write_text_file("spec.in", spectrum_file({CaseRecord{1.0f, 20}}));
+    auto m = make_wave_model();
+    capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+    const Array2<float>& h = m->wave_results.wave_height;
+    for (int i = 5; i <= 20; ++i) {
+        const float mid = h(i, nj / 2 + 1);
+        ASSERT_GT(mid, 0.5f) << "column " << i;
+        for (int j = 1; j <= nj; ++j)
+            EXPECT_NEAR(h(i, j), mid, 0.01f * mid) << "column " << i << ", row " << j;
+    }
+}
+
 }  // namespace
 }  // namespace zan
