@@ -429,6 +429,8 @@ MarchReport sweep_wave_grid(Model& m, int n_deep_cols) {
     WaveColumnState& column = m.wave_column;
     column.refl_mode = 0;
     column.surf_flag = 0;
+    column.side_scan_col = 0;  // no side row behind land yet (note_side_row_land)
+    column.side_land_low = column.side_land_high = false;
     WaveColumnRecords rec = column_records(m);
     const int ni = m.wave_grid.ni_work;
     int c = 1, n = 1;
@@ -451,7 +453,9 @@ MarchReport sweep_wave_grid(Model& m, int n_deep_cols) {
         n = count_next_step(m, c);
         c += n;
     }
-    column.march_up_col = 0;  // the sweep solves column by column
+    column.march_up_col = 0;   // the sweep solves column by column
+    column.side_scan_col = 0;  // the sweep's side rows are scanned on its own mirrored grid
+    column.side_land_low = column.side_land_high = false;
     if (m.wave_case.bwd_refl_on == 1 && m.wave_reflection.n_refl_bwd != 0)
         run_backward_reflection_sweep(m, march, n_deep_cols);
     return report;
