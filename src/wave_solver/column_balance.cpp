@@ -150,9 +150,8 @@ float row_march_flux(const Array2<float>& action, const Array1<float>& costh, in
     return flux;
 }
 
-// Widens the directional spreading of the strip's plain rows (code 1, and the open side rows of
-// code 2) next to a sheltered neighbour (a row of code above 5, which receives no upstream
-// energy): the side towards the neighbour with
+// Widens the directional spreading of the strip's plain rows next to a sheltered neighbour (a
+// row of code above 5, which receives no upstream energy): the side towards the neighbour with
 // weights A (p - b) / ((2m+1) m (m+1)) of the peak, the other side with weights that grow from
 // the peak over a reach of the window shortened by B, scaled by 100 over the distance of the
 // peak from the middle bin. The spreading turns the row's waves and creates none: a row whose
@@ -170,12 +169,8 @@ void spread_into_shadow(WaveColumnRecords& rec, int c, int s, int e) {
     const float m_d = rec.wave_case.dir_mode == 2 ? 0.5f * static_cast<float>(last)
                                                   : 0.5f * static_cast<float>(rec.input.nd);
     for (int r = s; r <= e; ++r) {
-        // A side row (plain there is the open code 2) has beyond the grid's side the mirror image
-        // of itself, which is no more sheltered than the row: only its inner neighbour can be.
-        const bool low_side = r == 1, high_side = r == nj;
-        if (icell(c, r) != (low_side || high_side ? 2 : 1)) continue;
-        const bool low_shadow = !low_side && icell(c, r - 1) > 5;
-        const bool high_shadow = !high_side && icell(c, r + 1) > 5;
+        if (r == 1 || r == nj || icell(c, r) != 1) continue;
+        const bool low_shadow = icell(c, r - 1) > 5, high_shadow = icell(c, r + 1) > 5;
         if (!low_shadow && !high_shadow) continue;
         const float flux_in = row_march_flux(action, bins.costh, r, first, last);
         bool raised = false;
