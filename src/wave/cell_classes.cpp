@@ -231,15 +231,22 @@ void take_out_blocked_cells(Model& m, const WorkingSizes& w) {
     }
 }
 
-// Leading columns whose interior cells are all plain wet cells or at least 5 m deep.
+// Leading columns whose cells are all plain wet cells or at least 5 m deep: in the interior rows
+// a plain wet cell is code 1, in the side rows code 2. So land in a side row (and the side row's
+// cell behind it, code 9) ends the run as land inside the grid does, and the diffraction of the
+// columns after it spreads the waves into its lee; a grid of one or two rows, all side rows, is
+// judged by them.
 int count_deep_columns(const Model& m, const WorkingSizes& w) {
     if (w.ni < 2) return 1;
-    if (w.nj < 3) return w.ni;
     const Array2<float>& d = m.wave_grid.depth_work;
     const Array2<int>& ic = m.wave_solver_fields.icell;
-    for (int i = 2; i <= w.ni; ++i)
-        for (int j = 2; j <= w.nj - 1; ++j)
-            if (ic(i, j) != 1 && ic(i, j) != -1 && d(i, j) < 5.0f) return i - 1;
+    for (int i = 2; i <= w.ni; ++i) {
+        for (int j = 1; j <= w.nj; ++j) {
+            const bool side = j == 1 || j == w.nj;
+            const int plain = side ? 2 : 1;
+            if (ic(i, j) != plain && ic(i, j) != -1 && d(i, j) < 5.0f) return i - 1;
+        }
+    }
     return w.ni;
 }
 

@@ -110,6 +110,34 @@ void reflect_end_slot(Slots& sys, int n, int slot, int inner_slot, int b, float 
     sys.index(slot, n) = m;
 }
 
+// Folds the outward slot of equation n at the grid's side as at a line of symmetry: what the row
+// beyond the side would send into bin b is what the row itself holds in the bin mirrored about the
+// side (theta into -theta), so the whole outward coefficient, diffusion and transport, goes to
+// that bin of the same row (its own diagonal for the bin along the side, to_diagonal). A mirrored
+// bin outside the solved window couples to nothing.
+template <typename Slots>
+void fold_end_slot(Slots& sys, int n, int slot, int inner_slot, int b, const WaveSpectralBins& bins,
+                   int n_mirror, float& to_diagonal) {
+    const float value = sys.coef(slot, n);
+    const int b_mirror = n_mirror + 1 - b;
+    sys.coef(slot, n) = 0;
+    sys.index(slot, n) = 0;
+    if (b_mirror < bins.idir_first || b_mirror > bins.idir_last) return;
+    const int m = n - b + b_mirror;
+    if (m == n) {
+        to_diagonal += value;
+        return;
+    }
+    for (int other : {inner_slot, 4, 5}) {
+        if (sys.index(other, n) == m) {
+            sys.coef(other, n) += value;
+            return;
+        }
+    }
+    sys.coef(slot, n) = value;
+    sys.index(slot, n) = m;
+}
+
 // Kinematics at a bin edge and the depth derivative of its intrinsic frequency,
 // dsigma/dh = g k^2 / (2 sigma cosh^2(k h)).
 struct EdgeTerms {
@@ -168,7 +196,8 @@ StripConstants strip_constants(const WaveColumnRecords& rec, int c, int s, int e
     StripConstants k;
     k.ndir = bins.idir_last - bins.idir_first + 1;
     k.n_rows = e - s + 1;
-    k.ends = strip_end_codes(rec.fields.icell, c, s, e, grid.nj_work);
+    k.ends = strip_end_codes(rec.fields.icell, c, s, e, grid.nj_work, col.side_land_low,
+                             col.side_land_high);
     k.omega = wc.wave_twopi * fq;
     k.dth = bins.dtheta;
     k.twopi = wc.wave_twopi;
@@ -751,8 +780,11 @@ struct OutwardCoupling {
 };
 
 // Closes the strip end of equation n by the code that closes it (strip_end_codes): 2 an open
-// boundary row (the outward neighbour taken equal to the row), 3 and 9 closed (the outward
-// coupling removed), 4/6 at the first row and 5/7 at the last land beyond the end (zero-flux
+// boundary row (the outward neighbour taken equal to the row), 3 closed (the outward coupling
+// removed), 9 the grid's side beyond a side row behind land in that row (folded into the mirrored
+// bin: the side a line of symmetry, as the lee of a breakwater rooted at the grid's side is the
+// half of a breakwater's lee beside its mirror image), 4/6 at the first row and 5/7 at the last
+// land beyond the end (zero-flux
 // diffusion; the transport towards the land absorbed, or reflected into the mirrored bin where the
 // cell has a wall). What the end folds into the diagonal is added to it, or to *held when given:
 // a row that is both ends of its strip adds the sum of its two ends, the same whichever end is
@@ -771,8 +803,10 @@ void close_strip_end(Slots& sys, int n, StripEnd end, int code, const OutwardCou
             remove_slot(sys, n, slot);
             return;
         case 3:
-        case 9:
             remove_slot(sys, n, slot);
+            return;
+        case 9:
+            fold_end_slot(sys, n, slot, inner_slot, b, bins, k.n_mirror, to_diagonal);
             return;
         default:
             break;
@@ -809,20 +843,25 @@ void close_strip_ends(Slots& sys, int n, int j, const OutwardCoupling& lo,
 
 }  // namespace
 
-StripEndCodes strip_end_codes(const Array2<int>& icell, int c, int s, int e, int nj) {
-    // The grid's side closes an end as the side row's own code does (2 open, 9 closed), unless
-    // that code tells of land beyond the row's other end (update_cell_codes gives a side row
-    // beside land 5 in row 1 and 4 in row nj): then the end is the open side row it is.
+StripEndCodes strip_end_codes(const Array2<int>& icell, int c, int s, int e, int nj, bool land_low,
+                              bool land_high) {
+    // The grid's side closes an end as the side row's own code does (2 open, 9 folded: the side
+    // row behind land in that row), unless that code tells of land beyond the row's other end
+    // (update_cell_codes gives a side row beside land 5 in row 1 and 4 in row nj): then the end is
+    // the open side row it is. A side row of code 9 that ends a strip away from the side (the one
+    // row of a strip that starts at row nj) is closed there (3).
     const auto side = [&](StripEnd end, int code) {
-        return is_land_end(end == StripEnd::first ? StripEnd::last : StripEnd::first, code) ? 2
-                                                                                            : code;
+        const bool behind_land = code == 9 || (end == StripEnd::first ? land_low : land_high);
+        if (is_land_end(end == StripEnd::first ? StripEnd::last : StripEnd::first, code))
+            return behind_land ? 9 : 2;
+        return behind_land ? 9 : code;
     };
     // A dry row beyond an end makes it a land end, whatever the end row's code says of it.
     const auto land = [&](StripEnd end, int code) {
         return is_land_end(end, code) ? code : end == StripEnd::first ? 4 : 5;
     };
     const int code_s = icell(c, s), code_e = icell(c, e);
-    StripEndCodes ends{code_s, code_e};
+    StripEndCodes ends{code_s == 9 ? 3 : code_s, code_e == 9 ? 3 : code_e};
     if (s == 1)
         ends.first = side(StripEnd::first, code_s);
     else if (icell(c, s - 1) == 0)
@@ -1014,12 +1053,14 @@ int assemble_column_system(WaveColumnRecords& rec, int c, int s, int e, float fq
 }
 
 bool strip_end_may_reflect(const WaveColumnRecords& rec, int c, int s, int e) {
+    const StripEndCodes ends = strip_end_codes(rec.fields.icell, c, s, e, rec.grid.nj_work,
+                                               rec.column.side_land_low, rec.column.side_land_high);
+    if (ends.first == 9 || ends.last == 9) return true;  // folded at the grid's side
     if (rec.wave_case.fwd_refl_on != 1) return false;
     auto wall = [&](int r) {
         const int entry = forward_reflection_entry(rec, c, r);
         return entry > 0 && rec.reflection.refl_coef_fwd(entry) != 0;
     };
-    const StripEndCodes ends = strip_end_codes(rec.fields.icell, c, s, e, rec.grid.nj_work);
     return (is_land_end(StripEnd::first, ends.first) && wall(s)) ||
            (is_land_end(StripEnd::last, ends.last) && wall(e));
 }

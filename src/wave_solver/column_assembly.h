@@ -32,14 +32,18 @@ int assemble_column_system_in_lane(WaveColumnRecords& rec, int lane, int c, int 
 
 // The codes that close the first and the last row of strip s..e of column c (nj rows), chosen by
 // what lies beyond each end, for a strip of one row as for any other: beyond row 1 or row nj the
-// grid's side, closed as the side row's code closes it (2 open, 9 closed; a side row whose code
-// tells of land beyond its other end, 5 in row 1 or 4 in row nj, is closed here as the open side
-// row 2); beyond a dry row land, closed as a land end (4 at the first row, 5 at the last, or the
-// end row's own 6 or 7); beyond a blocked or wet row the end row's own code.
+// grid's side, closed as the side row's code closes it (2 open; a side row whose code tells of
+// land beyond its other end, 5 in row 1 or 4 in row nj, is closed here as the open side row 2)
+// unless the side row lies behind land in that row (its code 9 behind the land cell, or land in
+// an earlier column of the row: land_low for row 1, land_high for row nj): then 9, folded as a
+// line of symmetry; beyond a dry row land, closed as a land end (4 at the first row, 5 at the
+// last, or the end row's own 6 or 7); beyond a blocked or wet row the end row's own code (a code
+// 9 there closed as 3).
 struct StripEndCodes {
     int first = 0, last = 0;
 };
-StripEndCodes strip_end_codes(const Array2<int>& icell, int c, int s, int e, int nj);
+StripEndCodes strip_end_codes(const Array2<int>& icell, int c, int s, int e, int nj,
+                              bool land_low = false, bool land_high = false);
 
 // Whether an end of strip s..e of column c is a wall that reflects (a land end whose cell has a
 // forward reflection entry with a coefficient other than 0): only such a strip can couple an end

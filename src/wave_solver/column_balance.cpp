@@ -58,6 +58,29 @@ void update_cell_codes(WaveColumnRecords& rec, int c, int nj) {
     }
 }
 
+// Whether the side rows of column c lie behind land in that row: land in a side row that ends
+// within its column (a column with water in another row: a breakwater or a headland rooted at the
+// grid's side, not a shore across the grid). The columns of the march up to c are scanned once
+// (a march, or the reflection sweep, that starts again from a lower column scans again from
+// column 1), so the cost does not grow with the square of the columns.
+void note_side_row_land(WaveColumnRecords& rec, int c, int nj) {
+    WaveColumnState& col = rec.column;
+    const Array2<int>& icell = rec.fields.icell;
+    if (c <= col.side_scan_col) {
+        col.side_scan_col = 0;
+        col.side_land_low = col.side_land_high = false;
+    }
+    for (int i = col.side_scan_col + 1; i <= c; ++i) {
+        if (icell(i, 1) != 0 && icell(i, nj) != 0) continue;
+        bool water = false;
+        for (int j = 1; j <= nj && !water; ++j) water = icell(i, j) != 0;
+        if (!water) continue;
+        col.side_land_low = col.side_land_low || icell(i, 1) == 0;
+        col.side_land_high = col.side_land_high || icell(i, nj) == 0;
+    }
+    col.side_scan_col = c;
+}
+
 // Calls visit(s, e) for every strip of column c, in order from row 1. A strip that meets a dry
 // row (code 0) or the grid's side before its closing row ends at its last wet row there: land
 // and the side both close it, so a row alone between them (the row of a one-row grid, a side row
@@ -443,6 +466,7 @@ void solve_wave_column(WaveColumnRecords& rec, int c, int n_deep_cols) {
     col.blocked_col = c;
     if (bins.nf < 1 || nj < 1) return;
     update_cell_codes(rec, c, nj);
+    note_side_row_land(rec, c, nj);
     if (rec.wave_case.fwd_refl_on == 1) index_forward_reflection_column(rec.reflection, c, nj, col);
     if (frequencies_in_lanes(rec)) {
         solve_column_in_lanes(rec, c, n_deep_cols);

@@ -24,6 +24,9 @@ namespace {
 
 using Limits = WaveSolverLimits;
 
+// Growth of a windless single-column step by this ratio or more over its explained height is cut.
+constexpr float windless_cap_ratio = 1.15f;
+
 // Row `to` takes the spectrum and the row total of row `from`.
 void copy_row(WaveColumnState& col, const WaveSpectralBins& bins, int from, int to) {
     for (int b = bins.idir_first; b <= bins.idir_last; ++b)
@@ -69,19 +72,31 @@ void reset_case_fields(Model& m) {
 }
 
 // The height up to which the solved row j of column c grows by the physics of its solve, for a
-// single-column step without wind: the largest of the upstream height hp and the heights that
-// the upstream spectra of rows j - 1, j and j + 1 reach in cell (c, j) when carried across it by
-// the cell's along-march action flux (compute_along_march_gain: the Doppler shift and action flux
-// of a current, shoaling). The neighbours stand for the energy turned into the row from beside it
-// (spreading, refraction and diffraction into a shadow or round a corner), which cannot raise a
-// row above what its neighbourhood brought.
-float explained_height(Model& m, int c, int j, float hp, float* gain) {
+// single-column step without wind, from the upstream spectra carried across cell (c, j) by the
+// cell's along-march action flux (compute_along_march_gain: the Doppler shift and action flux of
+// a current, shoaling):
+// - the upstream height hp, and the carried heights of rows j - 1, j and j + 1 taken whole (the
+//   diffusion of diffraction and the turning of refraction between neighbouring rows);
+// - when these leave the row growing by 15 % or more, the lateral transport of the step: a bin
+//   travelling at theta crosses dx tan(theta) / dy rows while the step crosses its width dx, and
+//   the implicit step of the column system gives row j, in a bin with t = dx |tan(theta)| / dy,
+//   1 / (1 + t) of its own upstream energy and t / (1 + t) of what the row before it on the bin's
+//   upwind side holds, which took the same share of the row before it, and so on to the end of
+//   the wet strip (a weighted mean of the upstream energies of the rows on that side). So energy
+//   enters a row from farther than its neighbours within one column: in the shadow of a
+//   breakwater on cells as wide as a wavelength under a broad sea the rows several rows from the
+//   lit water gain by a fifth or more in one column, whatever the incident height.
+// No neighbourhood bounds the growth; what this height leaves out (growth a solve gives beyond
+// both, such as the energy turned into the directions beside those a current blocks) is cut.
+float explained_height(Model& m, int c, int j, float hp, float hs, float* gain) {
     const WaveSpectralBins& bins = m.wave_bins;
     const WaveColumnState& col = m.wave_column;
+    const WaveGrid& g = m.wave_grid;
     const Array2<float>& hs_fwd = m.wave_solver_fields.hs_fwd;
+    const int nj = g.nj_work;
     compute_along_march_gain(column_records(m), c, j, gain);
     float href = hp;
-    for (int q = std::max(j - 1, 1); q <= std::min(j + 1, m.wave_grid.nj_work); ++q) {
+    for (int q = std::max(j - 1, 1); q <= std::min(j + 1, nj); ++q) {
         float e_up = 0, e_carried = 0;
         for (int f = 1; f <= bins.nf; ++f) {
             const float* g_f = gain + (f - 1) * wave_max_dirs;
@@ -94,8 +109,38 @@ float explained_height(Model& m, int c, int j, float hp, float* gain) {
         if (!(e_up > 0)) continue;
         href = std::max(href, hs_fwd(c - 1, q) * std::sqrt(e_carried / e_up));
     }
-    return href;
+    if (!(hs / href >= windless_cap_ratio)) return href;
+    // The wet rows of column c that the step's lateral transport connects with row j.
+    int s = j, e = j;
+    while (s > 1 && g.depth_work(c, s - 1) >= 0.01f) --s;
+    while (e < nj && g.depth_work(c, e + 1) >= 0.01f) ++e;
+    // The weights of rows beyond the upwind end of the strip go to its end row (an open side row
+    // takes the outward neighbour equal to itself); a tail below 1e-4 is left out.
+    const float dx = col.march_width;
+    float e_lateral = 0;
+    for (int b = bins.idir_first; b <= bins.idir_last; ++b) {
+        const float sn = bins.sinth(b), cs = bins.costh(b);
+        const int step = sn > 0 ? -1 : 1;  // towards the rows the bin comes from
+        for (int f = 1; f <= bins.nf; ++f) {
+            float tail = 1, sum = 0;
+            for (int q = j;; q += step) {
+                const float e_q = col.ecol_prev(q, f, b);
+                const float t = std::fabs(sn) * dx / (g.dy_work(q) * cs);
+                const float pass = t / (1 + t);
+                if (sn == 0 || q + step < s || q + step > e || tail * pass < 1e-4f) {
+                    sum += tail * e_q;
+                    break;
+                }
+                sum += tail / (1 + t) * e_q;
+                tail *= pass;
+            }
+            e_lateral += sum * gain[(f - 1) * wave_max_dirs + b - 1];
+        }
+    }
+    return std::max(href, 4.0f * std::sqrt(e_lateral));
 }
+
+}  // namespace
 
 // Step 5: caps of unphysical growth of a single-column step.
 void cap_solved_heights(Model& m, int c) {
@@ -117,9 +162,9 @@ void cap_solved_heights(Model& m, int c) {
             if (!(hs / hp >= 1.15f)) continue;
             // Growth of 15 % or more beyond what the solved physics explains is cut back to
             // 1.155 times the explained height.
-            const float href = explained_height(m, c, j, hp, gain.data());
+            const float href = explained_height(m, c, j, hp, hs, gain.data());
             const float r = hs / href;
-            if (r >= 1.15f) {
+            if (r >= windless_cap_ratio) {
                 col.erow(j) = href * href / 12.0f;
                 scale_row(col, bins, j, 1.32f / (r * r));
             }
@@ -149,6 +194,8 @@ void cap_solved_heights(Model& m, int c) {
         }
     }
 }
+
+namespace {
 
 // Step 6: a row freed beside a blocked cell takes the spectrum of its wet neighbour.
 void fill_blocked_rows(Model& m, int c) {
@@ -270,7 +317,9 @@ int last_tested_row(int nj) {
     return nj <= 2 ? nj : nj - 1;
 }
 
-// Whether every interior cell of column t is at least 10 m deep (blocked cells count as deep).
+// Whether every interior cell of column t is at least 10 m deep (blocked cells count as deep) and
+// neither side row holds land there: a merged step must not step over land in a side row (a
+// breakwater rooted at the grid's side), whose lee the solve of its column starts.
 bool column_is_deep(const Model& m, int t) {
     const WaveGrid& g = m.wave_grid;
     const Array2<int>& icell = m.wave_solver_fields.icell;
@@ -278,7 +327,7 @@ bool column_is_deep(const Model& m, int t) {
         const float d = icell(t, j) == -1 ? Limits::march_min_depth : g.depth_work(t, j);
         if (!(d >= Limits::march_min_depth)) return false;
     }
-    return true;
+    return icell(t, 1) != 0 && icell(t, g.nj_work) != 0;
 }
 
 // Whether the current of column c reaches unchanged through column t + 1: a merged step
@@ -313,6 +362,10 @@ int count_next_step(Model& m, int c) {
                 break;
             }
         }
+        // Land in a side row, as land inside the grid, starts a lee that is marched column by
+        // column.
+        for (int j : {1, nj})
+            if (icell(c, j) != -1 && g.depth_work(c, j) < 0.01f) col.surf_flag = 1;
     }
     if (col.surf_flag != 1) {
         for (int t = c + 2; t <= ni && t < col.march_stop_col; ++t) {
@@ -376,6 +429,8 @@ MarchReport sweep_wave_grid(Model& m, int n_deep_cols) {
     WaveColumnState& column = m.wave_column;
     column.refl_mode = 0;
     column.surf_flag = 0;
+    column.side_scan_col = 0;  // no side row behind land yet (note_side_row_land)
+    column.side_land_low = column.side_land_high = false;
     WaveColumnRecords rec = column_records(m);
     const int ni = m.wave_grid.ni_work;
     int c = 1, n = 1;
@@ -398,7 +453,9 @@ MarchReport sweep_wave_grid(Model& m, int n_deep_cols) {
         n = count_next_step(m, c);
         c += n;
     }
-    column.march_up_col = 0;  // the sweep solves column by column
+    column.march_up_col = 0;   // the sweep solves column by column
+    column.side_scan_col = 0;  // the sweep's side rows are scanned on its own mirrored grid
+    column.side_land_low = column.side_land_high = false;
     if (m.wave_case.bwd_refl_on == 1 && m.wave_reflection.n_refl_bwd != 0) {
         run_backward_reflection_sweep(m, march, n_deep_cols);
         // The level follows the stresses of the forward and the reflected waves together.

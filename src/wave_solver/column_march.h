@@ -26,4 +26,13 @@ struct MarchReport {
 // loop once per computed case.
 MarchReport sweep_wave_grid(Model& m, int n_deep_cols);
 
+// The caps of unphysical growth after the single-column step that solved column c from column
+// c - 1: reads the solved ecol and erow, the upstream spectrum ecol_prev, hs_fwd of column c - 1,
+// march_width, the grid and the case; scales the rows it cuts in ecol and erow. Without wind a
+// row that grows by 15 % or more beyond the height its step explains (the upstream spectra
+// carried across its cell by the along-march action flux, from the row and its neighbours and by
+// the step's lateral transport from the rows on each direction's upwind side) is cut back to
+// 1.155 times that height. Called by sweep_wave_grid.
+void cap_solved_heights(Model& m, int c);
+
 }  // namespace zan

@@ -31,8 +31,12 @@ struct WaveColumnState {
     int march_stop_col = 9999;  // column from which steps are no longer merged
     Array1<float> col_min_depth = Array1<float>(wave_line_size);  // m, smallest depth per column
     float wavelen0 = 0;  // m, deep-water wavelength of the case
-    int surf_flag = 0;   // 1 once a column with a dry or breaking cell was met
-    int refl_mode = 0;   // 1 from the start of the backward reflection sweep
+    // The side rows (row 1, row nj) behind land in that row: whether a dry cell of the row lies
+    // in the columns up to side_scan_col, the last column scanned (note_side_row_land).
+    int side_scan_col = 0;
+    bool side_land_low = false, side_land_high = false;
+    int surf_flag = 0;  // 1 once a column with a dry or breaking cell was met
+    int refl_mode = 0;  // 1 from the start of the backward reflection sweep
     // m2 s, (row, b) wave action N = E / sigma of the frequency being solved: scratch of the
     // column solve, with no meaning after it.
     Array2<float> action;

@@ -103,20 +103,24 @@ TEST(CellClasses, DeepWaterColumnsEndAtTheFirstShallowNonPlainCell) {
     struct Case {
         const char* what;
         int ni, nj;
-        int dry_i;  // interior cell (dry_i, nj / 2) dried, 0 none
+        int dry_i;  // cell (dry_i, nj / 2) dried (a side row on two rows), 0 none
         int n_deep;
     };
     const Case cases[] = {
         {"dry interior cell in column 12", 20, 8, 12, 11},
         {"no dry cell", 20, 8, 0, 20},
-        {"two rows have no interior", 20, 2, 12, 20},
+        {"two rows: land in a side row ends the run", 20, 2, 12, 11},
+        {"two rows without land", 20, 2, 0, 20},
         {"one column", 1, 8, 0, 1},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
         auto m = working_case(t.ni, t.nj);
         if (t.dry_i > 0) m->wave_grid.depth_in(t.dry_i, t.nj / 2) = -3;
-        if (t.ni >= 5 && t.nj >= 3) m->wave_grid.depth_in(5, 2) = 1.0f;  // shallow but plain
+        if (t.ni >= 7 && t.nj >= 3) {  // shallow but plain, inside and in a side row
+            m->wave_grid.depth_in(5, 2) = 1.0f;
+            m->wave_grid.depth_in(7, 1) = 1.0f;
+        }
         build(*m);
         classify(*m);
         EXPECT_EQ(m->wave_case.n_deep_cols, t.n_deep);

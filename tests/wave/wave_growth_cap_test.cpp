@@ -82,22 +82,80 @@ TEST(WaveGrowthCap, LeavesTheBackBayOfASymmetricInletSymmetric) {
 
 // A jet of 3 m/s against 6 s waves on 12 m (rows 4 to 12 of 15, from column 11 on), beyond the
 // current that blocks their peak. In the jet's second column (12) the current and depth are those
-// of the column before, so the action flux carries the heights unchanged and the neighbouring
-// rows carry no more than the row itself; yet the solve gives the directions beside the blocked
-// ones several times their energy there, and the row grows by a fifth. The cap holds that row at
-// 1.155 times the height its neighbourhood brought.
+// of the column before, so the action flux carries the heights unchanged, and the directions
+// that pass (those beside the blocked ones) bring from the rows nearer the jet's edges a little
+// more than the row had (the lateral transport of the step); yet the solve gives those
+// directions several times their energy there, and the rows grow by a fifth. Without wind and
+// breaking the solve is linear in the incident height, so a 0.3 m sea, all of whose heights stay
+// below the cap's 0.5 m, shows the uncut growth: under a 1 m sea the cap cuts the rows by 1.5 %
+// or more of that, and keeps at least a tenth of growth over the heights beside them.
 TEST(WaveGrowthCap, StillCutsGrowthThatNeitherTheActionFluxNorTheNeighboursExplain) {
     TempDir dir;
     const int ni = 40, nj = 15;
-    auto m = run_case(
-        ni, nj, [](int, int) { return 12.0f; },
-        [](int i, int j) { return i >= 11 && i <= 30 && j >= 4 && j <= 12 ? -3.0f : 0.0f; },
-        gaussian_sea(1.0f, 6.0f, 8));
+    const auto run = [&](float hs) {
+        return run_case(
+            ni, nj, [](int, int) { return 12.0f; },
+            [](int i, int j) { return i >= 11 && i <= 30 && j >= 4 && j <= 12 ? -3.0f : 0.0f; },
+            gaussian_sea(hs, 6.0f, 8));
+    };
+    const auto low = run(0.3f), m = run(1.0f);
     const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
     for (int j = 7; j <= 9; ++j) {
+        const float uncut = low->wave_solver_fields.hs_fwd(12, j) / 0.3f;
         const float brought = std::max({hs(11, j - 1), hs(11, j), hs(11, j + 1)});
-        EXPECT_LE(hs(12, j), 1.16f * brought) << "row " << j;
+        ASSERT_GT(uncut, 1.18f * brought) << "row " << j;
+        EXPECT_LE(hs(12, j), 0.985f * uncut) << "row " << j;
         EXPECT_GT(hs(12, j), 1.10f * brought) << "row " << j;
+    }
+}
+
+// The lee of a detached breakwater 2 km long (one column of land, 1 km from the boundary) on a
+// flat bed 30 m deep under a broad sea of 12 s, spread as cos^1, cos^2 or cos^10 about the
+// normal, on cells of 50, 100 and 200 m: nothing breaks, nothing but the geometry shapes the lee,
+// and linear theory gives a lee coefficient H / H_incident that does not depend on the incident
+// height. Under 6 m it is that under 0.4 m (whose heights the cap never reaches) within 1 % in
+// every cell behind the breakwater: a shadow row several rows from the lit water, which gains a
+// fifth or more in one column on cells as wide as a wavelength, is not cut by the cap.
+TEST(WaveGrowthCap, LeavesTheLeeOfABreakwaterUnderABroadSeaLinearInTheIncidentHeight) {
+    struct Case {
+        float dx;
+        int spread;
+    };
+    const Case cases[] = {{50, 1},   {50, 2},  {50, 10}, {100, 1}, {100, 2},
+                          {100, 10}, {200, 1}, {200, 2}, {200, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.dx)) + " m cells, cos^" +
+                     std::to_string(c.spread));
+        const int ni = static_cast<int>(6000 / c.dx), nj = static_cast<int>(4000 / c.dx) + 1;
+        const int ib = static_cast<int>(1000 / c.dx) + 1;
+        const int j0 = nj / 2 - static_cast<int>(1000 / c.dx),
+                  j1 = nj / 2 + static_cast<int>(1000 / c.dx);
+        const auto run = [&](float hs) {
+            TempDir dir;
+            write_text_file("options.std", "1 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
+            write_depth_file("dep.in", ni, nj, c.dx, [&](int i, int j) {
+                return i == ib && j >= j0 && j <= j1 ? -1.0f : 30.0f;
+            });
+            write_text_file("spec.in", gaussian_sea(hs, 12.0f, c.spread));
+            auto m = make_wave_model();
+            capture_console([&] { run_wave_model(*m, RunMode::coupled, 1); });
+            return m;
+        };
+        const auto low = run(0.4f), high = run(6.0f);
+        const Array2<float>& a = low->wave_solver_fields.hs_fwd;
+        const Array2<float>& b = high->wave_solver_fields.hs_fwd;
+        double worst = 0, k_min = 1;
+        for (int i = ib + 1; i <= ni; ++i) {
+            for (int j = j0; j <= j1; ++j) {
+                ASSERT_EQ(high->wave_results.break_index(i, j), 0);
+                const double ka = a(i, j) / 0.4, kb = b(i, j) / 6.0;
+                ASSERT_GT(ka, 0.01) << "column " << i << ", row " << j;
+                k_min = std::min(k_min, ka);
+                worst = std::max(worst, std::fabs(kb / ka - 1));
+            }
+        }
+        EXPECT_LT(k_min, 0.6);  // a lee
+        EXPECT_LE(worst, 0.01);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "wave_solver/column_fixture.h"
 #include "wave_solver/dispersion.h"
@@ -306,6 +307,45 @@ TEST(ColumnKinematics, RowTablesFollowTheBottomSlopeAndStayInsideTheGrid) {
                       (gr.depth_node(2, 2) + gr.depth_node(2, 3))) /
                      20;
     EXPECT_FLOAT_EQ(col.strip_slope(2), gx);  // dir_row 0: the slope along x
+}
+
+}  // namespace
+}  // namespace zan
+
+namespace zan {
+namespace {
+
+// A cell of a current of 2.5 m/s against 6 s waves on 12 m, in the current as its upstream cell
+// is: each direction enters and leaves the cell with the same action flux, so a direction that
+// travels on against the current takes into the cell what it had upstream (gain 1), and a
+// direction whose group velocity cannot stem the current (blocking at g T / (8 pi) = 2.34 m/s
+// along the waves in deep water: every direction within 20 degrees of the waves against the
+// current) carries nothing (gain 0).
+TEST(AlongMarchGain, ADirectionTheCurrentBlocksCarriesNothingAcrossTheCell) {
+    auto fx = testing::make_column_fixture(4, 3, 12, 10, 1);
+    Model& m = fx.m();
+    m.wave_bins.freq(1) = 1.0f / 6;
+    m.wave_options.icur = 1;
+    for (int i = 1; i <= 5; ++i)
+        for (int j = 1; j <= 4; ++j) m.wave_grid.u_work(i, j) = -2.5f;
+    std::vector<float> gain(wave_max_freqs * wave_max_dirs, -1.0f);
+    compute_along_march_gain(fx.rec(), 3, 2, gain.data());
+    const float omega = 6.2831855f / 6;
+    int blocked = 0, passing = 0;
+    for (int b = m.wave_bins.idir_first; b <= m.wave_bins.idir_last; ++b) {
+        const float th = m.wave_bins.theta(b);
+        SCOPED_TRACE(th * 180 / 3.14159265f);
+        if (solve_dispersion_with_current(th, 12, -2.5f, 0, omega).blocked) {
+            ++blocked;
+            EXPECT_EQ(gain[b - 1], 0.0f);
+        } else if (std::cos(th) * solve_dispersion_with_current(th, 12, -2.5f, 0, omega).cg - 2.5f >
+                   0.01f) {
+            ++passing;  // travels on against the current
+            EXPECT_NEAR(gain[b - 1], 1.0f, 1e-5f);
+        }
+    }
+    EXPECT_EQ(blocked, 9);  // 0 and +-5 .. +-20 degrees
+    EXPECT_GE(passing, 2);
 }
 
 }  // namespace
