@@ -6,6 +6,7 @@
 // sediment keep the step's own flag.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -91,10 +92,33 @@ TEST(WetAtOutput, CellDrainedInItsStepIsDryInEveryOutput) {
     EXPECT_EQ(model.stats.stat_wet_hours(3), 0.0f);
 }
 
+// The blocks of a scalar SUPER ".dat" file, each the values of the active cells 1..n.
+std::vector<std::vector<double>> super_blocks(const std::string& file, int n) {
+    std::vector<std::vector<double>> blocks;
+    std::istringstream in(read_text_file(file));
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("TS 0", 0) != 0) continue;
+        std::vector<double>& b = blocks.emplace_back();
+        for (int i = 0; i < n && std::getline(in, line); ++i) b.push_back(std::stod(line));
+    }
+    return blocks;
+}
+
+// The sediment the water of the grid holds, kg, as the concentration equation stores it.
+double sediment_held(const Model& m) {
+    double mass = 0.0;
+    for (int i = 1; i <= m.grid.NCELLS; ++i)
+        mass += static_cast<double>(m.grid.area(i)) * m.flow.h(i) * m.sed.Ctk(i, 1) /
+                m.sed_settings.beta_t;
+    return mass;
+}
+
 // Beaches that the ebb uncovers, run with every step written: at each step every cell the
 // solution file shows (its level not -999) holds more than the drying depth, zs - zb with zb =
-// -Bathymetry, and its concentration is shown with it. The runs do drain cells within a step
-// that began wet.
+// -Bathymetry, and its concentration is shown with it; and the sediment the water holds, read
+// from the outputs as docs/outputs.md says (A h C / 0.7 with h = Water_Elevation + Bathymetry
+// where the solution file shows the cell, the SUPER elev, depth and Ct where it does not), is
+// the model's own to 1e-4. The runs do drain cells within a step that began wet.
 struct BeachCase {
     const char* what;
     int ni, nj;
@@ -139,15 +163,31 @@ TEST_P(EbbingBeach, EveryCellShownWetHoldsMoreThanTheDryingDepth) {
             "HDRIVER_CELLSTRING params.h5 \"Bnd/Sea\"\nHYDRO_TIMESTEP 180.0\nDURATION_RUN 2.0\n"
             "DURATION_RAMP 0.0\nCALC_SEDIMENT_TRANSPORT ON\nCONSTANT_GRAIN_SIZE 0.2\n"
             "CALC_MORPH_DURING_RAMP ON\nCONSTANT_WAVE_HEIGHT 0.3\nCONSTANT_WAVE_PERIOD 4.0\n" +
-            times + "\nWSE_OUT_TIMES_LIST 1\nTRANS_OUT_TIMES_LIST 1\nMORPH_OUT_TIMES_LIST 1\n");
+            times +
+            "\nWSE_OUT_TIMES_LIST 1\nTRANS_OUT_TIMES_LIST 1\nMORPH_OUT_TIMES_LIST 1\n"
+            "GLOBAL_SUPER_FILES ON\n");
     Model m;
     int drained = 0;  // cells wet in their step that end it with no more than the drying depth
-    testing::run_case_cards(m, RunMode::flow_only, [&](Model& model) {
-        for (int i = 1; i <= model.grid.NCELLS; ++i) {
-            const float depth = model.flow.p(i) / model.settings.grav - model.grid.zb(i);
-            drained += model.flow.wetflag(i) == 1 && !(depth > model.settings.hmin);
-        }
-    });
+    std::vector<double> held;  // the model's own sediment in the water at each output
+    testing::run_case_cards(
+        m, RunMode::flow_only,
+        [&](Model& model) {
+            held.push_back(sediment_held(model));
+            for (int i = 1; i <= model.grid.NCELLS; ++i) {
+                const float depth = model.flow.p(i) / model.settings.grav - model.grid.zb(i);
+                drained += model.flow.wetflag(i) == 1 && !(depth > model.settings.hmin);
+            }
+        },
+        [&](Model& model) { held.push_back(sediment_held(model)); });
+    ASSERT_EQ(held.size(), 41u);
+    const int n = m.grid.NCELLS;
+    // The level after every step and again at each output time; depth and Ct at output times.
+    const auto elev = super_blocks("case_elev.dat", n);
+    const auto depth = super_blocks("case_depth.dat", n);
+    const auto ct = super_blocks("case_Ct.dat", n);
+    ASSERT_EQ(elev.size(), 82u);
+    ASSERT_EQ(depth.size(), 41u);
+    ASSERT_EQ(ct.size(), 41u);
     EXPECT_GT(drained, 0) << "the ebb drained no cell within a step";
     const float hmin = m.settings.hmin;
     int shown = 0, hidden = 0;
@@ -162,15 +202,29 @@ TEST_P(EbbingBeach, EveryCellShownWetHoldsMoreThanTheDryingDepth) {
         ASSERT_EQ(zs.size(), static_cast<size_t>(c.ni * c.nj));
         ASSERT_EQ(bath.size(), zs.size());
         ASSERT_EQ(conc.size(), zs.size());
+        double read_back = 0.0;
         for (size_t k = 0; k < zs.size(); ++k) {
+            const int c = m.grid.file_cell_map(static_cast<int>(k) + 1);
+            const double area = m.grid.area(c);
             EXPECT_EQ(zs[k] == -999.0f, conc[k] == -999.0f) << "cell " << k + 1;
             if (zs[k] == -999.0f) {
                 ++hidden;
+                const size_t b = static_cast<size_t>(s - 1), ci = static_cast<size_t>(c - 1);
+                const double h = std::max<double>(hmin, elev[2 * b][ci] + depth[b][ci]);
+                read_back += area * h * ct[b][ci] / 0.7;
                 continue;
             }
             ++shown;
             EXPECT_GT(zs[k] + bath[k], hmin) << "cell " << k + 1 << " shown wet";
+            read_back += area * (static_cast<double>(zs[k]) + bath[k]) * conc[k] / 0.7;
         }
+        const double own = held[static_cast<size_t>(s - 1)];  // 0 at the start: clear water
+        if (own > 0.0) {
+            std::ostringstream off;
+            off << (read_back - own) / own;
+            ::testing::Test::RecordProperty("inventory_off_" + std::to_string(s), off.str());
+        }
+        EXPECT_NEAR(read_back, own, 1e-4 * own);
     }
     EXPECT_GT(shown, 0);
     EXPECT_GT(hidden, 0);

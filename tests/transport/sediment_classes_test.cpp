@@ -5,13 +5,16 @@
 // of that class's bed changes, to 1e-4 of its gross bed exchange. A channel between flats that
 // fall dry at every low water and are covered again, waves stirring the bed; the tide alone, or
 // with a river of clear water that scours the channel where it enters and strips the fine sand
-// from its bed. The table runs the morphological factors 1, 10 and 20, the scouring river also
-// over a hard bottom 3 mm under the channel's bed where it scours, which the flow reaches.
+// from its bed. The table runs the morphological factors 1, 10 and 20 (the scouring river also
+// 50), the scouring river also over a hard bottom 3 mm under the channel's bed where it scours,
+// which the flow reaches. The fractions of each of the two upper bed layers sum to 1 within
+// 1e-5 at every step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -132,10 +135,12 @@ TEST_P(TidalBasinOfThreeClasses, KeepsEveryClassInWaterAndBedAndInTheBedLayers) 
         EXPECT_GT(on_hard_bottom, 0);  // the flow scoured the mouth down to its hard bottom
     }
     testing::expect_every_class_kept(m, ledger, 1e-4);
-    // Each class's fraction is its own balance, not scaled to a sum of 1: the sum of a layer's
-    // fractions strays from 1 by the single-precision rounding of the class balances only.
-    ::testing::Test::RecordProperty("layer_fraction_sum_error", std::to_string(worst_sum));
-    EXPECT_LT(worst_sum, 5e-5);
+    // Each class's fraction of a layer is its own single-precision balance, not scaled to a sum
+    // of 1: over a day the sum strays from 1 by 1e-6 (factor 1) to 5e-6 (factor 50) here.
+    std::ostringstream worst;
+    worst << worst_sum;
+    ::testing::Test::RecordProperty("layer_fraction_sum_error", worst.str());
+    EXPECT_LT(worst_sum, 1e-5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
