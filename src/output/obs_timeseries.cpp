@@ -1,10 +1,8 @@
 // Observation time series: at every sampling time (model time an exact multiple of the
 // TIME_SERIES_INCREMENT, s) one row per quantity file holding the time (hours) and the value at
 // each observation cell: velocity u and v (m/s), water level (m); with sediment the suspended
-// part of the total-load concentration, Ct * rst = sum over the classes of Ctk * rsk (kg/m3, 0 at
-// a cell dry at the output), which is not the sum of the solution file's Concentration_NN (the
-// whole load), and the total-load transport qx, qy (m2/s); with salinity the salinity. An
-// observation cell that is not an active cell reads -999.
+// load Ct * rst (kg/m3, 0 where dry at the output), the total-load transport qx, qy (m2/s); with
+// salinity the salinity. An observation cell that is not an active cell reads -999.
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -77,6 +75,8 @@ float obs_value(const Model& model, int n, int c) {
         case 3:
             return f.zs(c);
         case 4:
+            // The suspended part of the total load, sum over the classes of Ctk rsk: not the
+            // sum of the solution file's Concentration_NN, which is the whole load.
             return wet_at_output(model, c) ? sed.Ct(c) * sed.rst(c) : 0.0f;
         case 5:
             return sed.qx(c);
