@@ -1,7 +1,7 @@
 // Observation time series: at every sampling time (model time an exact multiple of the
 // TIME_SERIES_INCREMENT, s) one row per quantity file holding the time (hours) and the value at
 // each observation cell: velocity u and v (m/s), water level (m); with sediment the suspended
-// concentration wetflag * Ct * rst (kg/m3) and the total-load transport qx, qy (m2/s); with
+// load Ct * rst (kg/m3, 0 where dry at the output), the total-load transport qx, qy (m2/s); with
 // salinity the salinity. An observation cell that is not an active cell reads -999.
 #include <cerrno>
 #include <cmath>
@@ -80,7 +80,9 @@ float obs_value(const Model& model, int n, int c) {
         case 3:
             return f.zs(c);
         case 4:
-            return static_cast<float>(f.wetflag(c)) * sed.Ct(c) * sed.rst(c);
+            // The suspended part of the total load, sum over the classes of Ctk rsk: not the
+            // sum of the solution file's Concentration_NN, which is the whole load.
+            return wet_at_output(model, c) ? sed.Ct(c) * sed.rst(c) : 0.0f;
         case 5:
             return sed.qx(c);
         case 6:

@@ -64,6 +64,7 @@ struct OutputWork {
     Array1<float> file_values;  // values on the grid-file cells (two per cell for vectors)
     Array1<float> cell_x;       // per-cell derived fields (NCELLSD)
     Array1<float> cell_y;
+    Array1<int> wet;  // per cell (NCELLSD): the wet flag at output, for the Tecplot idry block
     bool has_step_time = false;
     float last_step_time = 0;  // s
     TecplotText tecplot;       // the Tecplot blocks as last written

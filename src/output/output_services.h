@@ -40,6 +40,18 @@ void accumulate_global_statistics(Model& model);
 void write_debug_output(Model& model);      // debug datasets under maxit*ntime + iter
 void write_final_statistics(Model& model);  // end of run: statistics datasets
 
+// Whether cell c (active or ghost) is wet in the outputs: the step computed it wet (wetflag,
+// set from the level at the start of the step) and it still holds more than the drying depth
+// DRYING_DEPTH at the level and bed it ends the step with. A cell that drains in the step can end
+// it with less water than that, or none; its results are written as those of a dry cell, so
+// that every cell shown wet holds its depth h = zs - zb of water. The flow and transport keep
+// the step's own wet flag. Used by the solution file, the observation series, the Tecplot idry
+// and the wet hours of the statistics.
+inline bool wet_at_output(const Model& model, int c) {
+    return model.flow.wetflag(c) == 1 &&
+           model.flow.p(c) / model.settings.grav - model.grid.zb(c) > model.settings.hmin;
+}
+
 // The files the start-up above will create when global_super_files (the SUPER datasets) and when
 // elev_obs_on (the observation series files), added to `files` for the check of the run's
 // outputs against its inputs.

@@ -37,8 +37,8 @@ void init_global_statistics(Model& model) {
 
 // Takes one sample of the flow (and sediment) fields of the active cells when the model time
 // (t_h = time / 3600, hours, single precision) lies in [stat_start, stat_end] and is a multiple of
-// stat_interval. Reads FlowState u, v, uv, zs, wetflag and SedimentState qx, qy; writes
-// GlobalStatistics. Called by the time loop after every step when stat_on.
+// stat_interval. Reads FlowState u, v, uv, zs, the wet flag at output and SedimentState qx, qy;
+// writes GlobalStatistics. Called by the time loop after every step when stat_on.
 void accumulate_global_statistics(Model& model) {
     const RunSettings& s = model.settings;
     const float t_h = model.clock.time / 3600.0f;
@@ -61,7 +61,7 @@ void accumulate_global_statistics(Model& model) {
         keep_peak(st.stat_v_peak(i), f.v(i));
         st.stat_u_sum(i) += f.u(i);
         st.stat_v_sum(i) += f.v(i);
-        st.stat_wet_hours(i) += static_cast<float>(f.wetflag(i)) * s.stat_interval;
+        if (wet_at_output(model, i)) st.stat_wet_hours(i) += s.stat_interval;
     }
     if (!s.calc_sediment) return;
     const SedimentState& sed = model.sed;

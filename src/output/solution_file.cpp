@@ -5,7 +5,9 @@
 // -zb and bed change zb - zb0 (m), wave height (m), period (s), dissipation, orbital velocity
 // (m/s), radiation-stress magnitude, wave-height vector and wind stress. Values on the grid-file
 // cells in file order; -999 marks an inactive cell and, except for the bathymetry and the bed
-// change, a dry one. Every step opens and closes the file; a dataset is created on first use.
+// change, a dry one (wet_at_output: a cell the step computed wet that ends it with no more than
+// the drying depth is written as dry). Every step opens and closes the file; a dataset is created
+// on first use.
 #include "output/solution_file.h"
 
 #include <fcntl.h>
@@ -74,10 +76,9 @@ XmdfId open_solution_file(const Model& model, const std::string& path, long long
 void gather_file_values(const Model& model, bool all_cells, const float* values, float* out,
                         int stride) {
     const CellGrid& g = model.grid;
-    const Array1<int>& wet = model.flow.wetflag;
     for (int k = 1; k <= g.ncells_file; ++k) {
         const int c = g.file_cell_map(k);
-        const bool shown = c > 0 && (all_cells || wet(c) == 1);
+        const bool shown = c > 0 && (all_cells || wet_at_output(model, c));
         out[static_cast<size_t>(k - 1) * stride] = shown ? values[c - 1] : xmdf_null_value;
     }
 }

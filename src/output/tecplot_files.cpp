@@ -121,7 +121,10 @@ bool write_blocks(std::ostream& out, Model& model) {
         write_block(out, t, index++, *a, n);
         if (!out) return false;
     }
-    write_block(out, t, 10, f.wetflag, n);
+    Array1<int>& wet = model.output_work.wet;  // 1 wet, 0 dry, as the other outputs show it
+    if (wet.size() != n) wet.resize(n);
+    for (int i = 1; i <= n; ++i) wet(i) = wet_at_output(model, i) ? 1 : 0;
+    write_block(out, t, 10, wet, n);
     if (model.settings.calc_salinity) write_block(out, t, 11, model.salinity.sal, n);
     if (model.run.run_mode == RunMode::coupled) {
         const WaveFieldsOnCells& w = model.wave_cells;

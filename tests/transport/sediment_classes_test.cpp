@@ -5,12 +5,16 @@
 // of that class's bed changes, to 1e-4 of its gross bed exchange. A channel between flats that
 // fall dry at every low water and are covered again, waves stirring the bed; the tide alone, or
 // with a river of clear water that scours the channel where it enters and strips the fine sand
-// from its bed. The table runs the morphological factors 1, 10 and 20, the scouring river also
-// over a hard bottom 3 mm under the channel's bed where it scours, which the flow reaches.
+// from its bed. The table runs the morphological factors 1, 10 and 20 (the scouring river also
+// 50), the scouring river also over a hard bottom 3 mm under the channel's bed where it scours,
+// which the flow reaches. The fractions of each of the two upper bed layers sum to 1 within
+// 1e-5 at every step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,6 +104,7 @@ TEST_P(TidalBasinOfThreeClasses, KeepsEveryClassInWaterAndBedAndInTheBedLayers) 
     testing::OpenSedimentLedger ledger;
     std::vector<int> wet;
     int dried = 0, wetted = 0, on_hard_bottom = 0;
+    double worst_sum = 0.0;  // largest |sum of a layer's fractions - 1| of the two upper layers
     testing::run_case_cards(
         m, RunMode::flow_only,
         [&](Model& model) {
@@ -110,6 +115,11 @@ TEST_P(TidalBasinOfThreeClasses, KeepsEveryClassInWaterAndBedAndInTheBedLayers) 
                 wetted += was == 0 && model.flow.wetflag(i) == 1;
                 was = model.flow.wetflag(i);
                 on_hard_bottom += model.grid.zb(i) <= model.hard_bottom.zbhard(i) + 1.0e-6f;
+                for (int l = 1; l <= 2; ++l) {
+                    double sum = 0.0;
+                    for (int k = 1; k <= model.settings.nsed; ++k) sum += model.sed.pbk(i, k, l);
+                    worst_sum = std::max(worst_sum, std::fabs(sum - 1.0));
+                }
             }
         },
         [&](Model& model) {
@@ -125,6 +135,12 @@ TEST_P(TidalBasinOfThreeClasses, KeepsEveryClassInWaterAndBedAndInTheBedLayers) 
         EXPECT_GT(on_hard_bottom, 0);  // the flow scoured the mouth down to its hard bottom
     }
     testing::expect_every_class_kept(m, ledger, 1e-4);
+    // Each class's fraction of a layer is its own single-precision balance, not scaled to a sum
+    // of 1: over a day the sum strays from 1 by 1e-6 (factor 1) to 5e-6 (factor 50) here.
+    std::ostringstream worst;
+    worst << worst_sum;
+    ::testing::Test::RecordProperty("layer_fraction_sum_error", worst.str());
+    EXPECT_LT(worst_sum, 1e-5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,6 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
         TidalClassesCase{"scouring river, factor 1", 1.0f, false, 80.0f},
         TidalClassesCase{"scouring river, factor 10", 10.0f, false, 80.0f},
         TidalClassesCase{"scouring river, factor 20", 20.0f, false, 80.0f},
+        TidalClassesCase{"scouring river, factor 50", 50.0f, false, 80.0f},
         TidalClassesCase{"scouring river, factor 1, hard bottom", 1.0f, true, 80.0f},
         TidalClassesCase{"scouring river, factor 10, hard bottom", 10.0f, true, 80.0f},
         TidalClassesCase{"scouring river, factor 20, hard bottom", 20.0f, true, 80.0f}),
