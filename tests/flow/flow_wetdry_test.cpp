@@ -144,7 +144,8 @@ TEST_P(StripRule, DriesStripsNarrowerThanTheWaterBesideThemCouldBe) {
         for (int r = 0; r < nj; ++r) {
             std::string row;
             for (int i = 1; i <= ni; ++i) row += m.flow.wetflag(cell(i, nj - r)) == 1 ? 'w' : 'd';
-            EXPECT_EQ(row, tc.after[static_cast<size_t>(r)]) << "row " << r + 1 << " from the north";
+            EXPECT_EQ(row, tc.after[static_cast<size_t>(r)])
+                << "row " << r + 1 << " from the north";
         }
     }
 }
@@ -156,12 +157,14 @@ INSTANTIATE_TEST_SUITE_P(
         StripPicture{"one row flooding from its head", {"wwwwwddd"}, {"wwwwwddd"}},
         StripPicture{"one row, a reach of two between dry cells", {"ddwwdddd"}, {"dddddddd"}},
         StripPicture{"two rows", {"wwwwwwww", "wwwwwwww"}, {"wwwwwwww", "wwwwwwww"}},
-        StripPicture{"two rows draining towards one end", {"wwwwwddd", "wwwwwddd"},
+        StripPicture{"two rows draining towards one end",
+                     {"wwwwwddd", "wwwwwddd"},
                      {"wwwwwddd", "wwwwwddd"}},
         // The cell one row's front has ahead of the other's lies beside a dry cell.
-        StripPicture{"two rows with a staggered front", {"wwwwwwdd", "wwwwwddd"},
-                     {"wwwwwddd", "wwwwwddd"}},
-        StripPicture{"two rows, one of them dry", {"wwwwwwww", "dddddddd"}, {"dddddddd", "dddddddd"}},
+        StripPicture{
+            "two rows with a staggered front", {"wwwwwwdd", "wwwwwddd"}, {"wwwwwddd", "wwwwwddd"}},
+        StripPicture{
+            "two rows, one of them dry", {"wwwwwwww", "dddddddd"}, {"dddddddd", "dddddddd"}},
         StripPicture{"three rows, the middle one dry",
                      {"wwwwwwww", "dddddddd", "wwwwwwww"},
                      {"dddddddd", "dddddddd", "dddddddd"}},

@@ -51,8 +51,8 @@ int flume_file_cell(const FlumeCase& c, int along, int across) {
 
 void write_flume_grid(const FlumeCase& c) {
     const int ni = c.along_y ? c.rows : kLength, nj = c.along_y ? kLength : c.rows;
-    ASSERT_GE(testing::write_grid_file("grid.h5",
-                                       testing::make_uniform_grid(ni, nj, kDx, kDx, c.depth, 0.02f)),
+    ASSERT_GE(testing::write_grid_file(
+                  "grid.h5", testing::make_uniform_grid(ni, nj, kDx, kDx, c.depth, 0.02f)),
               0);
 }
 
@@ -67,8 +67,7 @@ TEST_P(StillShallowFlume, StaysWetLevelAndAtRest) {
     testing::TempDir dir;
     write_flume_grid(c);
     ASSERT_GE(testing::write_parameter_file("params.h5", ParameterFileSpec{}), 0);
-    testing::write_text_file("case.zancards",
-                             flume_cards("DURATION_RUN 0.5\nDURATION_RAMP 0.0\n"));
+    testing::write_text_file("case.zancards", flume_cards("DURATION_RUN 0.5\nDURATION_RAMP 0.0\n"));
     Model m;
     int dry_cell_steps = 0;
     float fastest = 0.0f, furthest = 0.0f;  // m/s, m from the still level
@@ -86,17 +85,16 @@ TEST_P(StillShallowFlume, StaysWetLevelAndAtRest) {
     EXPECT_LT(furthest, 1.0e-5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FlowPhysics, StillShallowFlume,
-    ::testing::Values(FlumeCase{"one row 0.05 m", 1, false, 0.05f},
-                      FlumeCase{"one row 0.25 m", 1, false, 0.25f},
-                      FlumeCase{"one column 0.5 m", 1, true, 0.5f},
-                      FlumeCase{"two rows 0.05 m", 2, false, 0.05f},
-                      FlumeCase{"two columns 0.25 m", 2, true, 0.25f},
-                      FlumeCase{"two rows 0.5 m", 2, false, 0.5f},
-                      FlumeCase{"three columns 0.05 m", 3, true, 0.05f},
-                      FlumeCase{"three rows 0.25 m", 3, false, 0.25f}),
-    testing::NameFromWords());
+INSTANTIATE_TEST_SUITE_P(FlowPhysics, StillShallowFlume,
+                         ::testing::Values(FlumeCase{"one row 0.05 m", 1, false, 0.05f},
+                                           FlumeCase{"one row 0.25 m", 1, false, 0.25f},
+                                           FlumeCase{"one column 0.5 m", 1, true, 0.5f},
+                                           FlumeCase{"two rows 0.05 m", 2, false, 0.05f},
+                                           FlumeCase{"two columns 0.25 m", 2, true, 0.25f},
+                                           FlumeCase{"two rows 0.5 m", 2, false, 0.5f},
+                                           FlumeCase{"three columns 0.05 m", 3, true, 0.05f},
+                                           FlumeCase{"three rows 0.25 m", 3, false, 0.25f}),
+                         testing::NameFromWords());
 
 class TidalShallowFlume : public ::testing::TestWithParam<FlumeCase> {};
 
@@ -127,7 +125,8 @@ TEST_P(TidalShallowFlume, KeepsItsCellsWetAndFollowsTheTide) {
     testing::run_case_cards(m, RunMode::flow_only, [&](Model& model) {
         const FlowState& f = model.flow;
         const float grav = model.settings.grav;
-        for (int cell = 1; cell <= model.grid.NCELLS; ++cell) dry_cell_steps += f.wetflag(cell) == 0;
+        for (int cell = 1; cell <= model.grid.NCELLS; ++cell)
+            dry_cell_steps += f.wetflag(cell) == 0;
         const int head = model.grid.file_cell_map(flume_file_cell(c, 1, 1));
         const int mouth_cell = model.grid.file_cell_map(flume_file_cell(c, kLength, c.rows));
         const double zhead = f.p(head) / grav;
