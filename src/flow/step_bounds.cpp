@@ -1,4 +1,5 @@
-// Physical bounds of a computed flow step (Froude number and level change per step).
+// Physical bounds of a computed flow step: the Froude number of a cell and the rise of its level
+// above the water in and beside it.
 #include "flow/step_bounds.h"
 
 #include <algorithm>
@@ -57,8 +58,10 @@ StepBreach find_step_breach(const Model& model) {
         // The new surface: the level, or the bed where the cell has given all its water. The
         // water that raises it comes from itself and its wet neighbours: the highest of their
         // levels at the start of the step.
+        // (The neighbours are looked at only where the cell's own water does not explain it.)
         const float surface = std::max(level, zb);
         float highest = f.p_old(c) / grav;
+        if (surface - highest <= kLevelRiseMargin) continue;
         for (int k = 1; k <= g.ncface(c); ++k) {
             const int n = g.nbcell(c, k);
             if (n >= 1 && f.wetflag(n) == 1) highest = std::max(highest, f.p_old(n) / grav);
