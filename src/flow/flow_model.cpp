@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "base/console.h"
+#include "base/free_format.h"
 #include "coupling/coupling_services.h"
 #include "flow/boundary_values.h"
 #include "flow/convection_schemes.h"
@@ -20,6 +21,7 @@
 #include "flow/river_inflow.h"
 #include "flow/solve_transport.h"
 #include "flow/station_wind.h"
+#include "flow/step_bounds.h"
 #include "flow/time_loop.h"
 #include "flow/velocity_boundaries.h"
 #include "flow/wet_dry.h"
@@ -71,12 +73,15 @@ bool run_outer_iterations(Model& model) {
     return false;
 }
 
-void finish_time_step(Model& model) {
+void settle_step_flow(Model& model) {
     FlowState& f = model.flow;
-    const RunSettings& rs = model.settings;
     limit_outflow_to_held_water(model);
     compute_cell_velocities(model);
-    for (int i = 1; i <= model.grid.NCELLSD; ++i) f.zs(i) = f.p(i) / rs.grav;
+    for (int i = 1; i <= model.grid.NCELLSD; ++i) f.zs(i) = f.p(i) / model.settings.grav;
+}
+
+void finish_time_step(Model& model) {
+    const RunSettings& rs = model.settings;
     if (rs.calc_sediment) solve_sediment_step(model);
     if (rs.calc_salinity) solve_salinity_step(model);
     if (rs.global_tecplot_files) {
@@ -110,7 +115,17 @@ void run_time_step(Model& model) {
         update_wet_dry(model);
         model.sys.resmax = 10000.0f;
         c.iter = 1;
-        if (!run_outer_iterations(model)) break;
+        if (run_outer_iterations(model)) {
+            reduce_time_step(model, nreductions);
+            continue;
+        }
+        settle_step_flow(model);
+        // A step whose iterations ended may still have blown up: a level or speed no flow has.
+        const StepBreach breach = find_step_breach(model);
+        if (breach.bound == StepBound::none) break;
+        if (nreductions >= kMaxStepReductions) stop_on_step_breach(model, breach, nreductions);
+        write_console(free_line("Outside the physical bounds of a flow at time ", c.time,
+                                " s, step ", c.ntime, ": ", describe_step_breach(breach)));
         reduce_time_step(model, nreductions);
     }
     finish_time_step(model);

@@ -43,6 +43,36 @@ std::string flow_line(const Model& m, int j, bool with_cell) {
     return free_line(f.u(j), f.v(j), level, f.h(j), m.grid.zb(j));
 }
 
+// Divergence report for the first active cell i with a non-finite value, then the stop:
+// three lines for cell i in the run log, the first of them also on the console (so a run that
+// waits here is seen to have stopped) followed there by the cell's place, time and state, the
+// wait for Enter, a separator and two lines for every cell from i to NCELLS.
+[[noreturn]] void report_divergence(const Model& m, const Array1<float>& ap, int eqn, int i) {
+    const std::string head = free_line("Divergent in solving Eq. ", eqn, " near cell ", i,
+                                       m.clock.iter, m.grid.x(i), m.grid.y(i));
+    append_run_log({head, coefficient_line(m, ap, i, false), flow_line(m, i, false)});
+    write_console(head);
+    write_console(divergence_place(m, i));
+    wait_for_enter();
+    // The cells after i go to the log in blocks, so that a large grid never holds its whole
+    // report in memory at once.
+    constexpr int kBlockCells = 2048;
+    std::vector<std::string> lines;
+    lines.reserve(2 * kBlockCells);
+    append_run_log(free_line(std::string(60, '-')));
+    for (int j = i; j <= m.grid.NCELLS; ++j) {
+        lines.push_back(coefficient_line(m, ap, j, true));
+        lines.push_back(flow_line(m, j, true));
+        if (j == m.grid.NCELLS || static_cast<int>(lines.size()) == 2 * kBlockCells) {
+            append_run_log(lines);
+            lines.clear();
+        }
+    }
+    stop_program(std::vector<std::string>{}, StopLog::console_only, StopWait::no_wait);
+}
+
+}  // namespace
+
 // Where and when cell i diverged, for the user to find the input that caused it: its column and
 // row (Cartesian grid) or record (telescoping grid), its centre in the grid and world frames
 // (the world frame as the SUPER coordinates give it), the model time and step, and the cell's
@@ -77,36 +107,6 @@ std::vector<std::string> divergence_place(const Model& m, int i) {
                       ", v = ", f.v(i), " m/s, water level ", f.p(i) / s.grav, " m, bed ", g.zb(i),
                       " m")};
 }
-
-// Divergence report for the first active cell i with a non-finite value, then the stop:
-// three lines for cell i in the run log, the first of them also on the console (so a run that
-// waits here is seen to have stopped) followed there by the cell's place, time and state, the
-// wait for Enter, a separator and two lines for every cell from i to NCELLS.
-[[noreturn]] void report_divergence(const Model& m, const Array1<float>& ap, int eqn, int i) {
-    const std::string head = free_line("Divergent in solving Eq. ", eqn, " near cell ", i,
-                                       m.clock.iter, m.grid.x(i), m.grid.y(i));
-    append_run_log({head, coefficient_line(m, ap, i, false), flow_line(m, i, false)});
-    write_console(head);
-    write_console(divergence_place(m, i));
-    wait_for_enter();
-    // The cells after i go to the log in blocks, so that a large grid never holds its whole
-    // report in memory at once.
-    constexpr int kBlockCells = 2048;
-    std::vector<std::string> lines;
-    lines.reserve(2 * kBlockCells);
-    append_run_log(free_line(std::string(60, '-')));
-    for (int j = i; j <= m.grid.NCELLS; ++j) {
-        lines.push_back(coefficient_line(m, ap, j, true));
-        lines.push_back(flow_line(m, j, true));
-        if (j == m.grid.NCELLS || static_cast<int>(lines.size()) == 2 * kBlockCells) {
-            append_run_log(lines);
-            lines.clear();
-        }
-    }
-    stop_program(std::vector<std::string>{}, StopLog::console_only, StopWait::no_wait);
-}
-
-}  // namespace
 
 SolverReport solve_transport_equation(Model& m, Array1<float>& phi, int eqn) {
     ensure_solver_workspace(m);

@@ -1,6 +1,9 @@
 // The solve driver shared by every transport equation.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "base/arrays.h"
 #include "flow/solver_workspace.h"
 
@@ -19,4 +22,9 @@ SolverReport solve_transport_equation(Model& model, Array1<float>& phi, int eqn)
 // by solve_transport_equation and by the salinity step after its direct solver calls.
 void stop_if_diverged(const Model& model, const Array1<float>& phi, const Array1<float>& ap,
                       int eqn);
+// Where and when active cell i is, for a report of a failed step: its column and row (or its
+// record of the telescoping grid file), its centre in the grid and world frames, and the model
+// time, step and outer iteration with the cell's depth, velocity, water level and bed (three
+// lines).
+std::vector<std::string> divergence_place(const Model& model, int i);
 }  // namespace zan

@@ -1,7 +1,9 @@
 // Wetting and drying. A cell is wet when its total depth p/grav - zb exceeds the drying depth
 // hmin; a wet cell only stays wet when it has at least two wet neighbours and belongs along each
-// grid direction to a run of at least three wet cells, unless it holds more than 0.3 m or
-// carries a river's water: such a cell stays wet while one of its active neighbours is wet. Cells
+// grid direction to a run of at least three wet cells, or to a run that fills the grid's water
+// from end to end (a flume or channel one or two cells wide between the grid's sides or land),
+// unless it holds more than 0.3 m or carries a river's water: such a cell stays wet while one of
+// its active neighbours is wet. Cells
 // that have just become wet take the mean velocity (damped by 1/1.25) and eddy viscosity of their
 // wet neighbours. For the mixing-length model the distance of every active cell to the nearest dry
 // cell is measured, less half the size of that dry cell (the distance to its face).
@@ -31,10 +33,37 @@ int wet_on_side(const CellGrid& g, const Array1<int>& wet, int c, int side) {
     return sum;
 }
 
+// True when active cell c has no active neighbour on `side`: the water of the grid ends there
+// (the grid's side, a land cell, or an open boundary's ghost beyond it).
+bool grid_ends_on_side(const CellGrid& g, int c, int side) {
+    for (int k = 1; k <= g.ncface(c); ++k) {
+        const int n = g.nbcell(c, k);
+        if (n >= 1 && n <= g.NCELLS && g.face_side(c, k) == side) return false;
+    }
+    return true;
+}
+
+// True when the wet cells from c towards `side` run to the end of the grid's water within two
+// cells: the grid ends beside c, or every active neighbour on that side is wet and the grid ends
+// beyond it.
+bool wet_to_grid_end(const CellGrid& g, const Array1<int>& wet, int c, int side) {
+    if (grid_ends_on_side(g, c, side)) return true;
+    for (int k = 1; k <= g.ncface(c); ++k) {
+        const int n = g.nbcell(c, k);
+        if (n < 1 || n > g.NCELLS || g.face_side(c, k) != side) continue;
+        if (wet(n) != 1 || !grid_ends_on_side(g, n, side)) return false;
+    }
+    return true;
+}
+
 // A wet cell dries when it has fewer than two wet neighbours, no wet neighbour along one of the
 // two grid directions, or, with a dry cell on one side, fewer than two wet cells in a row on the
 // other: near[d] sums the wet flags of the neighbours on side d, far[d] those of the neighbours on
-// side d of each of them.
+// side d of each of them. The rule is for strips of water narrower than the water around them
+// could be: along a direction in which the cell's wet run reaches the end of the grid's water at
+// both ends (a flume or channel one or two cells wide, between the grid's sides or land), the
+// water fills all the grid has there, and that direction asks for nothing (nor does the count
+// of wet neighbours then, which the other direction's test covers).
 bool too_narrow_to_stay_wet(const CellGrid& g, const Array1<int>& wet, int c) {
     if (g.ncface(c) == 0) return true;
     int near[5] = {0, 0, 0, 0, 0};
@@ -46,10 +75,15 @@ bool too_narrow_to_stay_wet(const CellGrid& g, const Array1<int>& wet, int c) {
         near[side] += wet(n);
         far[side] += wet_on_side(g, wet, n, side);
     }
-    if (near[1] + near[2] + near[3] + near[4] <= 1) return true;
-    if (near[1] + near[3] == 0 || near[2] + near[4] == 0) return true;
-    return near[1] + far[3] == 0 || near[3] + far[1] == 0 || near[2] + far[4] == 0 ||
-           near[4] + far[2] == 0;
+    const bool narrow_ns = near[1] + near[3] == 0 || near[1] + far[3] == 0 || near[3] + far[1] == 0;
+    const bool narrow_ew = near[2] + near[4] == 0 || near[2] + far[4] == 0 || near[4] + far[2] == 0;
+    const bool isolated = near[1] + near[2] + near[3] + near[4] <= 1;
+    if (!narrow_ns && !narrow_ew && !isolated) return false;
+    // Only a cell the strip tests would dry looks for the end of the grid's water.
+    const bool whole_ns = wet_to_grid_end(g, wet, c, 1) && wet_to_grid_end(g, wet, c, 3);
+    const bool whole_ew = wet_to_grid_end(g, wet, c, 2) && wet_to_grid_end(g, wet, c, 4);
+    if (isolated && !whole_ns && !whole_ew) return true;
+    return (narrow_ns && !whole_ns) || (narrow_ew && !whole_ew);
 }
 
 // A wet cell with no wet active neighbour (ghosts do not count), or no faces at all: a pool

@@ -35,7 +35,10 @@ struct RiverChannelWork {
 
 // Depth h := max(hmin, p/grav - zb) and wet flag of every cell; land ghosts dry; isolated wet
 // cells (fewer than two wet neighbours) dried, and wet strips narrower than three cells dried
-// where their cells hold 0.3 m or less (four passes): a cell holding more than 0.3 m, anywhere,
+// where their cells hold 0.3 m or less (four passes); a strip that fills the grid's water across
+// its width (a flume or channel grid one or two cells wide, between the grid's sides or land
+// cells) is not narrow in that direction and keeps its water down to hmin. A cell holding more
+// than 0.3 m, anywhere,
 // dries only by depth or when none of its active neighbours is wet, so a tidal creek one or two
 // cells wide, or a flume one cell wide closed at its ends, stays wet while it holds more than
 // 0.3 m, and a creek is dried with its strip once it holds less. The cells of a river string and

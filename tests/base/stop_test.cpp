@@ -1,7 +1,12 @@
-// The one stop routine: console, run log, wait for Enter at end of input, exit status.
+// The one stop routine: console, run log, wait for Enter at end of input, exit status; the
+// interrupt handler's second signal.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+
 #include "base/console.h"
+#include "base/interrupt.h"
 #include "base/stop.h"
 #include "support/temp_dir.h"
 
@@ -44,6 +49,24 @@ TEST(StopRoutineDeathTest, WaitForEnterReturnsAtEndOfInput) {
 
 TEST(StopRoutineDeathTest, NormalEndExitsWithZero) {
     EXPECT_EXIT(end_program(), ::testing::ExitedWithCode(0), "");
+}
+
+// The interrupt handler serves once: the first SIGINT or SIGTERM is noted and the run goes on to
+// the end of its step, a second one takes the signal's default action and ends the program at
+// once, as a signal does (a long step can be cut short by asking twice).
+TEST(InterruptDeathTest, FirstSignalIsNotedAndASecondEndsTheProgram) {
+    for (const int signal_number : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(interrupt_name(signal_number));
+        EXPECT_EXIT(
+            {
+                catch_interrupts();
+                std::raise(signal_number);
+                if (caught_interrupt() != signal_number) std::exit(2);
+                std::raise(signal_number);
+                std::exit(3);  // the second signal did not end the program
+            },
+            ::testing::KilledBySignal(signal_number), "");
+    }
 }
 
 }  // namespace

@@ -388,8 +388,9 @@ TEST(WallLaw, TakesTheViscosityOfWaterWhateverTheEddyViscosity) {
 
 struct StillWaterCase {
     const char* what;
-    float dist;       // m, cell centre to the wall
-    float start_tau;  // m/s, the face's wall-law value before the call
+    float dist;                      // m, cell centre to the wall
+    float start_tau;                 // m/s, the face's wall-law value before the call
+    float eddy_viscosity = 1.0e-6f;  // m2/s, EDDY_VISCOSITY_CONSTANT
 };
 
 void PrintTo(const StillWaterCase& c, std::ostream* os) {
@@ -404,9 +405,11 @@ TEST_P(WallLawAtRest, NearZeroSpeedsGiveTheViscousValueSoTheStressVanishesWithTh
     // Speeds from 0 through that one, ulp by ulp about it, up to half the sublayer's bound
     // 11.63^2 nu / dist must all give the finite viscous value, whose stress tau speed goes to
     // 0 with the speed.
+    // The viscous value is that of water whatever eddy viscosity the momentum equations take.
     const StillWaterCase& c = GetParam();
     Model m;
     make_basin(m);
+    m.settings.viscos = c.eddy_viscosity;
     const float nu = 1.0e-6f, elog = 8.432f;
     const float viscous = nu / c.dist;
     std::vector<float> speeds = {0.0f, 1.0e-38f, 1.0e-30f, 1.0e-20f, 1.0e-12f};
@@ -439,12 +442,13 @@ TEST_P(WallLawAtRest, NearZeroSpeedsGiveTheViscousValueSoTheStressVanishesWithTh
 
 INSTANTIATE_TEST_SUITE_P(
     StillWater, WallLawAtRest,
-    ::testing::Values(StillWaterCase{"10 m cells from the viscous value", 5.0f, 1.0e-6f / 5.0f},
-                      StillWaterCase{"50 m cells from the viscous value", 25.0f, 1.0e-6f / 25.0f},
-                      StillWaterCase{"50 m cells from the start value", 25.0f, 0.0002f},
-                      StillWaterCase{"500 m cells from the viscous value", 250.0f,
-                                     1.0e-6f / 250.0f},
-                      StillWaterCase{"500 m cells from a log layer value", 250.0f, 0.002f}),
+    ::testing::Values(
+        StillWaterCase{"10 m cells from the viscous value", 5.0f, 1.0e-6f / 5.0f},
+        StillWaterCase{"50 m cells from the viscous value", 25.0f, 1.0e-6f / 25.0f},
+        StillWaterCase{"50 m cells from the start value", 25.0f, 0.0002f},
+        StillWaterCase{"500 m cells from the viscous value", 250.0f, 1.0e-6f / 250.0f},
+        StillWaterCase{"500 m cells from a log layer value", 250.0f, 0.002f},
+        StillWaterCase{"50 m cells, eddy viscosity 20 m2/s", 25.0f, 1.0e-6f / 25.0f, 20.0f}),
     testing::NameFromWords());
 
 TEST(WallLaw, StillPoolBesideLandKeepsAFiniteWallFriction) {

@@ -119,8 +119,9 @@ TEST(FlowRun, BoundaryLevelIsTakenAtTheTimeOfTheStepAndFillsTheBasin) {
 
 // Ctrl-C noted by the end of a step (raised here before the run, so that it is there when the first
 // step ends): a run with steps to go stops after that step, naming it; a run of one step has done
-// every step, writes its end-of-run Tecplot snapshot and history zone, and ends as it would have,
-// saying that the signal came during its last step, with the signal's exit status.
+// every step, writes its end-of-run outputs (the Tecplot history zone and the run statistics,
+// whose writing the run log notes), and ends as it would have, saying that the signal came during
+// its last step, with the signal's exit status.
 TEST(FlowRunDeathTest, SignalEndsTheRunAfterAStepUnlessThatStepWasTheLast) {
     struct SignalCase {
         const char* what;
@@ -142,7 +143,9 @@ TEST(FlowRunDeathTest, SignalEndsTheRunAfterAStepUnlessThatStepWasTheLast) {
         write_basin_files();
         testing::write_text_file(
             "basin.zancards",
-            basin_cards(std::string(c.duration) + "DURATION_RAMP 0.0\nGLOBAL_TECPLOT_FILES ON\n"));
+            basin_cards(
+                std::string(c.duration) +
+                "DURATION_RAMP 0.0\nGLOBAL_TECPLOT_FILES ON\nGLOBAL_STATISTICS 0.0 1.0 0.01\n"));
         EXPECT_EXIT(
             {
                 std::freopen("/dev/null", "r", stdin);
@@ -164,6 +167,9 @@ TEST(FlowRunDeathTest, SignalEndsTheRunAfterAStepUnlessThatStepWasTheLast) {
         const bool history =
             testing::read_text_file("basin.his").find("zone t=") != std::string::npos;
         EXPECT_EQ(history, c.end_outputs);
+        const bool statistics =
+            testing::read_text_file("ZAN_DIAG.TXT").find(" Run statistics: ") != std::string::npos;
+        EXPECT_EQ(statistics, c.end_outputs);
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "flow/flow_fixture.h"
 #include "flow/wet_dry.h"
@@ -98,6 +101,80 @@ INSTANTIATE_TEST_SUITE_P(Widths, ChannelAcrossX,
                                            ChannelCase{"three cells", 3, 0.2f, true},
                                            ChannelCase{"four cells", 4, 1.0f, true}),
                          testing::NameFromWords());
+
+// Wet and dry cells drawn as text, the rows from north to south ('w' wet with 0.25 m, below the
+// depth that keeps a cell out of the strip tests, 'd' dry), and the flags the rule leaves. A strip
+// narrower than three cells dries where the water beside it could be wider: beside dry cells,
+// whether its other side is a dry cell or the grid's side. A run that fills the grid from side to
+// side is not such a strip: a flume one or two cells wide keeps its water, also at the front
+// where it floods or drains along its length.
+struct StripPicture {
+    const char* what;
+    std::vector<const char*> before;
+    std::vector<const char*> after;
+};
+
+void PrintTo(const StripPicture& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class StripRule : public ::testing::TestWithParam<StripPicture> {};
+
+TEST_P(StripRule, DriesStripsNarrowerThanTheWaterBesideThemCouldBe) {
+    const StripPicture& tc = GetParam();
+    const int nj = static_cast<int>(tc.before.size());
+    const int ni = static_cast<int>(std::string(tc.before[0]).size());
+    for (const bool transposed : {false, true}) {
+        SCOPED_TRACE(transposed ? "turned: rows as columns" : "as drawn");
+        Model m;
+        make_basin(m, transposed ? nj : ni, transposed ? ni : nj);
+        m.settings.hmin = 0.01f;
+        auto cell = [&](int i, int j) { return transposed ? cell_id(m, j, i) : cell_id(m, i, j); };
+        for (int r = 0; r < nj; ++r) {
+            for (int i = 1; i <= ni; ++i) {
+                const int c = cell(i, nj - r);
+                if (tc.before[static_cast<size_t>(r)][i - 1] == 'w') {
+                    m.grid.zb(c) = -0.25f;
+                } else {
+                    make_dry(m, c);
+                }
+            }
+        }
+        update_wet_dry(m);
+        for (int r = 0; r < nj; ++r) {
+            std::string row;
+            for (int i = 1; i <= ni; ++i) row += m.flow.wetflag(cell(i, nj - r)) == 1 ? 'w' : 'd';
+            EXPECT_EQ(row, tc.after[static_cast<size_t>(r)])
+                << "row " << r + 1 << " from the north";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NarrowGrids, StripRule,
+    ::testing::Values(
+        StripPicture{"one row", {"wwwwwwww"}, {"wwwwwwww"}},
+        StripPicture{"one row flooding from its head", {"wwwwwddd"}, {"wwwwwddd"}},
+        StripPicture{"one row, a reach of two between dry cells", {"ddwwdddd"}, {"dddddddd"}},
+        StripPicture{"two rows", {"wwwwwwww", "wwwwwwww"}, {"wwwwwwww", "wwwwwwww"}},
+        StripPicture{"two rows draining towards one end",
+                     {"wwwwwddd", "wwwwwddd"},
+                     {"wwwwwddd", "wwwwwddd"}},
+        // The cell one row's front has ahead of the other's lies beside a dry cell.
+        StripPicture{
+            "two rows with a staggered front", {"wwwwwwdd", "wwwwwddd"}, {"wwwwwddd", "wwwwwddd"}},
+        StripPicture{
+            "two rows, one of them dry", {"wwwwwwww", "dddddddd"}, {"dddddddd", "dddddddd"}},
+        StripPicture{"three rows, the middle one dry",
+                     {"wwwwwwww", "dddddddd", "wwwwwwww"},
+                     {"dddddddd", "dddddddd", "dddddddd"}},
+        StripPicture{"a strip along the side of a wide grid",
+                     {"wwwwwwww", "dddddddd", "dddddddd", "dddddddd"},
+                     {"dddddddd", "dddddddd", "dddddddd", "dddddddd"}},
+        StripPicture{"two wet rows along the side of a wide grid",
+                     {"wwwwwwww", "wwwwwwww", "dddddddd", "dddddddd"},
+                     {"dddddddd", "dddddddd", "dddddddd", "dddddddd"}}),
+    testing::NameFromWords());
 
 TEST(WetDry, GhostBehindLandFaceIsDryWhateverItsLevel) {
     Model m;

@@ -5,9 +5,11 @@
 // and over thousands of steps of a thick mixing layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "coupling/wave_fields.h"
@@ -527,6 +529,124 @@ TEST(BedLayers, SettledChangesAtAReachedHardBottomAreWhatTheWaterTook) {
         EXPECT_EQ(sed.dzb(i), std::max(sum, hb.zbhard_list(i) - sed.zb1(i)));
     }
 }
+
+}  // namespace
+}  // namespace zan
+
+namespace zan {
+namespace {
+
+// What a step may take of each class from a cell's bed: its share of the bed down to the base of
+// the mixing layer of thickness Lm below the bed where the last iterate put it, that is Lm - dzb
+// below the bed of the start of the step, and no higher than the base d0 of the start of the
+// step. The layers hold distinct mixtures (layer 1 0.3 / 0.7, layer 2 0.6 / 0.4), so the content
+// tells how much of layer 2 the base reaches into.
+struct ReachCase {
+    const char* what;
+    float d0_share;  // d0 as a share of Lm
+    float dzb;       // m, the last iterate's bed change
+};
+
+void PrintTo(const ReachCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class MixingLayerReach : public ::testing::TestWithParam<ReachCase> {};
+
+TEST_P(MixingLayerReach, FollowsTheBedAsTheLastIterateMovedIt) {
+    const ReachCase& tc = GetParam();
+    auto m = classes_model(1, {0.0002f, 0.001f});
+    SedimentState& sed = m->sed;
+    const float lm = mixing_layer_thickness(*m, 1);
+    const float d0 = tc.d0_share * lm;
+    sed.dlay1(1, 1) = d0;
+    sed.dlay1(1, 2) = 0.5f;
+    const float layer1[2] = {0.3f, 0.7f}, layer2[2] = {0.6f, 0.4f};
+    for (int k = 1; k <= 2; ++k) {
+        sed.pbk1(1, k, 1) = layer1[k - 1];
+        sed.pbk1(1, k, 2) = layer2[k - 1];
+        sed.Ctk(1, k) = 0.0f;
+        sed.Ctkstar(1, k) = 1.0f;
+    }
+    sed.aws(1) = 0.01f;
+    sed.dzb_prev(1) = tc.dzb;
+    const float base = std::max(lm - tc.dzb, d0);  // below the bed of the start of the step
+    const double bed = (1.0 - m->settings.sediment_porosity) * m->settings.sediment_density;
+    for (int k = 1; k <= 2; ++k) {
+        set_uptake_caps(*m, k);
+        const double held = layer1[k - 1] * d0 + layer2[k - 1] * (base - d0);
+        EXPECT_NEAR(sed.uptake_cap(1, k), bed * held, 1e-5 * bed * held) << "class " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BedLayers, MixingLayerReach,
+    ::testing::Values(ReachCase{"eroded 2 cm", 1.0f, -0.02f}, ReachCase{"unchanged", 1.0f, 0.0f},
+                      ReachCase{"raised 2 cm", 1.0f, 0.02f},
+                      ReachCase{"eroded 1 cm under a thinner start layer", 0.5f, -0.01f},
+                      ReachCase{"raised 1 cm under a thinner start layer", 0.5f, 0.01f}),
+    testing::NameFromWords());
+
+// A dry cell keeps the sediment of the water it holds and passes none: what it keeps never
+// reaches the water beside it, whatever the convection scheme. A row of 6 cells, the first dry,
+// the water running east through the others over a concentration that grows eastward: two
+// classes solved with the dry cell keeping nothing and keeping 50 kg/m3 give the same water.
+class DryCellKeep : public ::testing::TestWithParam<AdvectionScheme> {};
+
+TEST_P(DryCellKeep, NeverReachesTheWaterBesideIt) {
+    std::vector<float> solved[2];
+    for (const int keeps : {0, 1}) {
+        auto m = classes_model(6, {0.0002f, 0.0005f});
+        SedimentState& sed = m->sed;
+        FlowState& f = m->flow;
+        m->settings.use_bedslope = false;
+        m->sys.ndsch = GetParam();
+        m->sys.nsolv = MatrixSolver::gauss_seidel;
+        m->sys.nsweep[4] = 20;
+        f.visface.fill(0.0f);
+        f.flux.fill(0.0f);
+        f.wetflag(1) = 0;
+        f.h(1) = 0.02f;
+        for (int i = 1; i <= m->grid.NCELLSD; ++i) f.h_old(i) = f.h(i);
+        for (int i = 2; i <= 5; ++i) {
+            f.flux(i, 2) = 1.0f;  // m3/s towards the east
+            f.flux(i + 1, 4) = 1.0f;
+        }
+        for (int i = 1; i <= 6; ++i) {
+            sed.aws(i) = i == 1 ? 0.0f : 0.001f;
+            for (int k = 1; k <= 2; ++k) {
+                sed.Ctk1(i, k) = i == 1 ? 50.0f * static_cast<float>(keeps)
+                                        : 0.5f * static_cast<float>(i) * static_cast<float>(k);
+                sed.Ctk(i, k) = sed.Ctk1(i, k);
+                sed.ctkpot(i, k) = 2.0f;
+                sed.Ctkstar(i, k) = sed.ctkpot(i, k) * sed.pbk(i, k, 1);
+                sed.uptake_cap(i, k) = -1.0f;
+                sed.uptake_capped(i, k) = 0;
+            }
+        }
+        ASSERT_TRUE(settle_class_solves(*m));
+        for (int i = 2; i <= 6; ++i) {
+            for (int k = 1; k <= 2; ++k) solved[keeps].push_back(sed.Ctk(i, k));
+        }
+        EXPECT_EQ(sed.Ctk(1, 1), 50.0f * static_cast<float>(keeps));
+    }
+    EXPECT_EQ(solved[0], solved[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(BedLayers, DryCellKeep,
+                         ::testing::Values(AdvectionScheme::hybrid, AdvectionScheme::exponential,
+                                           AdvectionScheme::hlpa),
+                         [](const ::testing::TestParamInfo<AdvectionScheme>& info) {
+                             switch (info.param) {
+                                 case AdvectionScheme::hybrid:
+                                     return std::string("Hybrid");
+                                 case AdvectionScheme::exponential:
+                                     return std::string("Exponential");
+                                 case AdvectionScheme::hlpa:
+                                     return std::string("Hlpa");
+                             }
+                             return std::string("Scheme");
+                         });
 
 }  // namespace
 }  // namespace zan
