@@ -13,8 +13,8 @@ fi
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "$1" && pwd)"
 out="$here/coupled_output"
-# The run appends to some of its outputs and rewrites the current and water-level files it
-# starts from: begin from the inputs alone.
+# The run appends to some of its outputs (the station file selhts.out): begin from the inputs
+# alone.
 rm -rf "$out"
 mkdir -p "$out"
 cp "$here"/coupled_beach/* "$out/"

@@ -134,8 +134,7 @@ void transfer_flow_to_waves(Model& m) {
     // wave run of every run of the case, and stay as they were written. From here on the wave
     // runs read what the coupling wrote.
     WaveFileNames& n = m.wave_names;
-    write_node_file(n.flow_curr_file, free_line(cm.wave_ni, cm.wave_nj), cm, cm.node_u,
-                    &cm.node_v);
+    write_node_file(n.flow_curr_file, free_line(cm.wave_ni, cm.wave_nj), cm, cm.node_u, &cm.node_v);
     write_node_file(n.flow_eta_file, free_line("cur"), cm, cm.node_eta, nullptr);
     n.curr_file = n.flow_curr_file;
     n.eta_file = n.flow_eta_file;

@@ -71,11 +71,10 @@ std::string in_directory(const std::string& dir, const std::string& name) {
 }
 
 void place_in_directory(WaveFileNames& n, const std::string& dir) {
-    for (std::string* s :
-         {&n.opts_file, &n.dep_file, &n.curr_file, &n.spec_file, &n.wave_file, &n.obse_file,
-          &n.nest_file, &n.break_file, &n.rads_file, &n.struc_file, &n.eta_file, &n.mud_file,
-          &n.fric_file, &n.fref_file, &n.bref_file, &n.wind_file, &n.h5_out_file,
-          &n.flow_curr_file, &n.flow_eta_file}) {
+    for (std::string* s : {&n.opts_file, &n.dep_file, &n.curr_file, &n.spec_file, &n.wave_file,
+                           &n.obse_file, &n.nest_file, &n.break_file, &n.rads_file, &n.struc_file,
+                           &n.eta_file, &n.mud_file, &n.fric_file, &n.fref_file, &n.bref_file,
+                           &n.wind_file, &n.h5_out_file, &n.flow_curr_file, &n.flow_eta_file}) {
         *s = in_directory(dir, *s);
     }
 }

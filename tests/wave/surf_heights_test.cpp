@@ -34,29 +34,6 @@ using testing::write_text_file;
 
 constexpr double kG = 9.806;
 constexpr double kPi = 3.14159265358979;
-constexpr int kDirBins = 35;  // 5-degree bins, bin 18 travelling along the march
-
-// One record of height hs and peak period tp at normal incidence: seven frequencies spaced by a
-// tenth of the peak frequency, Gaussian about it, all of it in the bin along the march.
-std::string storm_record(float hs, float tp) {
-    const double fp = 1.0 / tp, df = 0.1 * fp, dtheta = 5.0 * kPi / 180.0;
-    std::ostringstream s;
-    s << "7 " << kDirBins << "\n";
-    double shape[7], sum = 0;
-    for (int f = 0; f < 7; ++f) {
-        s << free_real(static_cast<float>(fp + (f - 3) * df)) << " ";
-        shape[f] = std::exp(-0.5 * (f - 3) * (f - 3));
-        sum += shape[f] * df;
-    }
-    s << "\n1 0.0 0.0 " << free_real(static_cast<float>(fp)) << " 0.0\n";
-    for (int f = 0; f < 7; ++f) {
-        const double density = (hs / 4.0) * (hs / 4.0) * shape[f] / (sum * dtheta);
-        for (int b = 1; b <= kDirBins; ++b)
-            s << (b == 18 ? free_real(static_cast<float>(density)) : "0.0") << " ";
-        s << "\n";
-    }
-    return s.str();
-}
 
 // A plane beach of 5 rows falling from d0 at column 1 by `slope` per metre to 1 m of land, under
 // the storm (Goda breaking, break indices, the given irs); the march and the forcing.
@@ -66,7 +43,7 @@ std::unique_ptr<Model> run_storm(float slope, float dx, float d0, float hs, floa
                     "1 0 1 " + std::to_string(irs) + " 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");
     write_depth_file("dep.in", ni, 5, dx,
                      [&](int i, int) { return d0 - slope * dx * static_cast<float>(i - 1); });
-    write_text_file("spec.in", storm_record(hs, tp));
+    write_text_file("spec.in", testing::normal_storm_record(hs, tp));
     auto m = make_wave_model();
     capture_console([&] {
         set_up_wave_model(*m, RunMode::coupled);

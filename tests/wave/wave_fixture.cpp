@@ -101,6 +101,27 @@ std::string spread_sea_record(float hs, double fp, const std::vector<double>& fr
     return s.str();
 }
 
+std::string normal_storm_record(float hs, float tp, float tide) {
+    const double pi = 3.14159265358979;
+    const double fp = 1.0 / tp, df = 0.1 * fp, dtheta = 5.0 * pi / 180.0;
+    std::ostringstream s;
+    s << "7 " << kBins << "\n";
+    double shape[7], sum = 0;
+    for (int f = 0; f < 7; ++f) {
+        s << free_real(static_cast<float>(fp + (f - 3) * df)) << " ";
+        shape[f] = std::exp(-0.5 * (f - 3) * (f - 3));
+        sum += shape[f] * df;
+    }
+    s << "\n1 0.0 0.0 " << free_real(static_cast<float>(fp)) << " " << free_real(tide) << "\n";
+    for (int f = 0; f < 7; ++f) {
+        const double density = (hs / 4.0) * (hs / 4.0) * shape[f] / (sum * dtheta);
+        for (int b = 1; b <= kBins; ++b)
+            s << (b == (kBins + 1) / 2 ? free_real(static_cast<float>(density)) : "0.0") << " ";
+        s << "\n";
+    }
+    return s.str();
+}
+
 void write_current_file(const std::string& name, int ni, int nj,
                         const std::function<float(int, int)>& u,
                         const std::function<float(int, int)>& v) {

@@ -59,6 +59,11 @@ std::string spread_sea_record(float hs, double fp, const std::vector<double>& fr
                               const std::vector<double>& shape, const std::vector<double>& width,
                               int n);
 
+// One single-point record of height hs and peak period tp at normal incidence under the water
+// level tide: seven frequencies a tenth of the peak frequency apart, Gaussian about it (a standard
+// deviation of 0.1 fp), all of it in the bin along the march of the kBins 5-degree bins.
+std::string normal_storm_record(float hs, float tp, float tide = 0);
+
 // A current file of one record on ni x nj cells: header "ni nj", the record number 1, then the
 // rows top first, u(i, j) and v(i, j) of every cell (v 0 everywhere when not given).
 void write_current_file(const std::string& name, int ni, int nj,

@@ -30,31 +30,7 @@ using testing::write_text_file;
 
 constexpr double kG = 9.806;
 constexpr double kPi = 3.14159265358979;
-constexpr int kDirBins = 35;  // 5 degree bins, bin 18 travelling along the march
 constexpr int kRows = 5, kRow = 3;
-
-// One record of height hs and peak period tp at normal incidence under the water level tide:
-// seven frequencies a tenth of the peak frequency apart, Gaussian about it, all in the bin along
-// the march.
-std::string storm_record(float hs, float tp, float tide) {
-    const double fp = 1.0 / tp, df = 0.1 * fp, dtheta = 5.0 * kPi / 180.0;
-    std::ostringstream s;
-    s << "7 " << kDirBins << "\n";
-    double shape[7], sum = 0;
-    for (int f = 0; f < 7; ++f) {
-        s << free_real(static_cast<float>(fp + (f - 3) * df)) << " ";
-        shape[f] = std::exp(-0.5 * (f - 3) * (f - 3));
-        sum += shape[f] * df;
-    }
-    s << "\n1 0.0 0.0 " << free_real(static_cast<float>(fp)) << " " << free_real(tide) << "\n";
-    for (int f = 0; f < 7; ++f) {
-        const double density = (hs / 4.0) * (hs / 4.0) * shape[f] / (sum * dtheta);
-        for (int b = 1; b <= kDirBins; ++b)
-            s << (b == 18 ? free_real(static_cast<float>(density)) : "0.0") << " ";
-        s << "\n";
-    }
-    return s.str();
-}
 
 struct Storm {
     const char* what;
@@ -89,7 +65,7 @@ BeachRun run_storm(const Storm& s) {
         if (r.depth(i) <= 0)
             for (int j = 1; j <= kRows; ++j) st << i << " " << j << " 2 -1\n";
     write_text_file("struct.dat", st.str());
-    write_text_file("spec.in", storm_record(s.hs, s.tp, s.tide));
+    write_text_file("spec.in", testing::normal_storm_record(s.hs, s.tp, s.tide));
     r.m = make_wave_model();
     capture_console([&] {
         set_up_wave_model(*r.m, RunMode::coupled);

@@ -32,30 +32,6 @@ using testing::write_text_file;
 
 constexpr double kG = 9.806;
 constexpr double kPi = 3.14159265358979;
-constexpr int kDirBins = 35;  // 5 degree bins, bin 18 travelling along the march
-
-// One record of height hs and peak period tp at normal incidence: seven frequencies spaced by a
-// tenth of the peak frequency, Gaussian about it (a standard deviation of 0.1 fp), all of it in the
-// bin along the march.
-std::string beach_record(float hs, float tp) {
-    const double fp = 1.0 / tp, df = 0.1 * fp, dtheta = 5.0 * kPi / 180.0;
-    std::ostringstream s;
-    s << "7 " << kDirBins << "\n";
-    double shape[7], sum = 0;
-    for (int f = 0; f < 7; ++f) {
-        s << free_real(static_cast<float>(fp + (f - 3) * df)) << " ";
-        shape[f] = std::exp(-0.5 * (f - 3) * (f - 3));
-        sum += shape[f] * df;
-    }
-    s << "\n1 0.0 0.0 " << free_real(static_cast<float>(fp)) << " 0.0\n";
-    for (int f = 0; f < 7; ++f) {
-        const double density = (hs / 4.0) * (hs / 4.0) * shape[f] / (sum * dtheta);
-        for (int b = 1; b <= kDirBins; ++b)
-            s << (b == 18 ? free_real(static_cast<float>(density)) : "0.0") << " ";
-        s << "\n";
-    }
-    return s.str();
-}
 
 // Options: Goda breaking, break indices, set-up; and the same with full backward reflection
 // (iarkr 1, arkr 1.0).
@@ -71,7 +47,7 @@ std::unique_ptr<Model> run_profile(int ni, float dx, const std::function<float(i
     write_text_file("options.std", options);
     write_depth_file(
         "dep.in", ni, nj, dx, depth2 ? depth2 : [&](int i, int) { return depth(i); });
-    write_text_file("spec.in", beach_record(hs, tp));
+    write_text_file("spec.in", testing::normal_storm_record(hs, tp));
     auto m = make_wave_model();
     capture_console([&] {
         set_up_wave_model(*m, RunMode::coupled);
