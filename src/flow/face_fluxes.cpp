@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "flow/bed_shear.h"
 #include "flow/face_values.h"
@@ -168,18 +169,10 @@ void limit_boundary_normal_velocity(Model& model, int c, int fb) {
     (along_x ? f.u : f.v)(c) = vel;
 }
 
-// Mean of flux / (hface ds) over the faces of one side of a joint cell.
+// Mean of flux / (hface ds) over the faces of one side of a joint cell: the face depths as they
+// are, no floor under them.
 float mean_face_velocity(const Model& model, int i, int side) {
-    const CellGrid& g = model.grid;
-    const FlowState& f = model.flow;
-    float sum = 0.0f;
-    int count = 0;
-    for (int k = 1; k <= g.ncface(i); ++k) {
-        if (g.face_side(i, k) != side) continue;
-        sum += f.flux(i, k) / (f.hface(i, k) * g.ds(i, k));
-        ++count;
-    }
-    return count > 0 ? sum / static_cast<float>(count) : 0.0f;
+    return mean_face_velocity_at_least(model, i, side, -std::numeric_limits<float>::infinity());
 }
 
 }  // namespace

@@ -95,24 +95,11 @@ void stop_wave_row_read(const FreeReader& r, FreeRead s, const std::string& what
     stop_wave(lines);
 }
 
-}  // namespace
-
-void read_wave_row(FreeReader& r, Array2<float>& field, int j, int ni, const std::string& what) {
-    float* values = &field(1, j);
-    start_free_list(r);
-    int first_line = 0;
-    for (int k = 0; k < ni; ++k) {
-        const FreeRead s = read_free_real(r, values[k]);
-        if (s == FreeRead::end_of_file || s == FreeRead::bad_value)
-            stop_wave_row_read(r, s, what, j);
-        if (k == 0) first_line = r.line;
-    }
-    note_row_out_of_step(r, first_line, j, ni, what);
-}
-
-void read_wave_row_in_range(FreeReader& r, Array2<float>& field, int j, int ni,
-                            const std::string& what, const std::string& file,
-                            const WaveValueRange& range) {
+// Reads row j of a row-by-row field: ni values from a new list, each checked against `range`
+// (naming `file` and its line) when one is given; stops on a failed read, and notes the first
+// row that ran short.
+void read_row_values(FreeReader& r, Array2<float>& field, int j, int ni, const std::string& what,
+                     const std::string* file, const WaveValueRange* range) {
     start_free_list(r);
     int first_line = 0;
     for (int i = 1; i <= ni; ++i) {
@@ -120,9 +107,21 @@ void read_wave_row_in_range(FreeReader& r, Array2<float>& field, int j, int ni,
         if (s == FreeRead::end_of_file || s == FreeRead::bad_value)
             stop_wave_row_read(r, s, what, j);
         if (i == 1) first_line = r.line;
-        check_wave_cell_value(file, r.line, i, j, range, field(i, j));
+        if (range) check_wave_cell_value(*file, r.line, i, j, *range, field(i, j));
     }
     note_row_out_of_step(r, first_line, j, ni, what);
+}
+
+}  // namespace
+
+void read_wave_row(FreeReader& r, Array2<float>& field, int j, int ni, const std::string& what) {
+    read_row_values(r, field, j, ni, what, nullptr, nullptr);
+}
+
+void read_wave_row_in_range(FreeReader& r, Array2<float>& field, int j, int ni,
+                            const std::string& what, const std::string& file,
+                            const WaveValueRange& range) {
+    read_row_values(r, field, j, ni, what, &file, &range);
 }
 
 int parse_leading_ints_reals(const std::string& name, const std::string& text, const char* kinds,

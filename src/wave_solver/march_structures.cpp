@@ -330,14 +330,14 @@ void carry_setup_over_flooded_cells(Model& m, MarchWork& work, int col) {
 float swash_runup_level(const Model& m, const MarchWork& work, int col, int j, float eta_s,
                         float bed) {
     const WaveGrid& g = m.wave_grid;
-    const float tp = m.wave_case.tp;
+    const float tp = m.wave_case.tp, pi = m.wave_case.wave_pi;
     const float h_bnd = g.depth_work(1, j), hs_bnd = m.wave_solver_fields.hs_fwd(1, j);
     float s = 0;
     if (tp > 0 && hs_bnd > 0 && h_bnd > 0.01f) {
-        const float omega = 2 * 3.14159265f / tp;
+        const float omega = 2 * pi / tp;
         const float cg = depth_kinematics(h_bnd, omega).still.cg, cg0 = g_wave / (2 * omega);
         const float h0 = cg > 0 ? hs_bnd * std::sqrt(cg / cg0) : hs_bnd;
-        const float l0 = g_wave * tp * tp / (2 * 3.14159265f);
+        const float l0 = g_wave * tp * tp / (2 * pi);
         const float run = 0.5f * g.dx_work(col - 1) + g.dx_work(col) + 0.5f * g.dx_work(col + 1);
         const float rise = still_depth(m, work, col - 1, j) + bed;
         const float beta = std::clamp(rise / run, 0.0f, 0.25f);

@@ -39,26 +39,16 @@ namespace zan {
 namespace {
 
 using testing::capture_console;
+using testing::linear_wave_number;
 using testing::make_wave_model;
 using testing::TempDir;
 using testing::write_depth_file;
 using testing::write_text_file;
 
-constexpr double kG = 9.806;
 constexpr double kPi = 3.14159265358979;
 constexpr int kBins = 35;  // 5-degree bins, bin b travelling at 5 b - 90 degrees
 constexpr float kDepth = 8;
 constexpr double kFreq = 0.1;
-
-double wave_number(double f, double h) {
-    const double w = 2 * kPi * f;
-    double k = w * w / kG;
-    for (int it = 0; it < 100; ++it) {
-        const double t = std::tanh(k * h);
-        k -= (kG * k * t - w * w) / (kG * t + kG * k * h * (1 - t * t));
-    }
-    return k;
-}
 
 // Energy weights of the bins: exp(-theta^2 / (2 sigma^2)), or the bin along x alone for sigma 0;
 // bins below 1e-4 of the largest weight get none.
@@ -132,7 +122,7 @@ double theory_kd(double k, double x, double y, double xt, double yt, const std::
 }
 
 struct Layout {
-    double wavelength = 2 * kPi / wave_number(kFreq, kDepth);
+    double wavelength = 2 * kPi / linear_wave_number(kFreq, kDepth);
     int lit, shadow, nj, i_bw, ni;
     explicit Layout(float dx) {
         lit = static_cast<int>(std::lround(7 * wavelength / dx));
@@ -251,7 +241,7 @@ TEST(WaveDiffraction, AMirrorPairOfBreakwatersGivesMirrorFields) {
         const float dx = 10;
         const int ni = 60, nj = 100;
         const int i_bw =
-            static_cast<int>(std::lround(2 * kPi / wave_number(kFreq, kDepth) / dx)) + 1;
+            static_cast<int>(std::lround(2 * kPi / linear_wave_number(kFreq, kDepth) / dx)) + 1;
         const auto run = [&](bool low) {
             TempDir dir;
             write_text_file("options.std", "1 0 0 0 0 0 0 0 0 0 1.0 0.0 0.5 0.3 0 0 0 0 0 1\n");

@@ -27,13 +27,13 @@ namespace zan {
 namespace {
 
 using testing::capture_console;
+using testing::linear_wave_number;
 using testing::make_wave_model;
 using testing::TempDir;
 using testing::write_depth_file;
 using testing::write_text_file;
 
 constexpr double kG = 9.806;
-constexpr double kPi = 3.14159265358979;
 
 // A plane beach of 5 rows falling from d0 at column 1 by `slope` per metre to 1 m of land, under
 // the storm (Goda breaking, break indices, the given irs); the march and the forcing.
@@ -67,10 +67,7 @@ double height_at_depth(const Model& m, int j, double h) {
 
 // n = cg / c at depth h for the period tp (linear dispersion, double precision).
 double group_ratio(double h, double tp) {
-    const double w = 2 * kPi / tp;
-    double k = w / std::sqrt(kG * h);
-    for (int it = 0; it < 100; ++it) k = w * w / (kG * std::tanh(k * h));
-    const double kh = k * h;
+    const double kh = linear_wave_number(1 / tp, h) * h;
     return 0.5 * (1 + 2 * kh / std::sinh(2 * kh));
 }
 

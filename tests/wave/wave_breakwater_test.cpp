@@ -19,22 +19,12 @@ namespace {
 
 using testing::capture_console;
 using testing::CaseRecord;
+using testing::linear_wave_number;
 using testing::make_wave_model;
 using testing::TempDir;
 using testing::write_text_file;
 
-constexpr double kG = 9.806;
 constexpr double kPi = 3.14159265358979;
-
-double wave_number(double f, double h) {
-    const double w = 2 * kPi * f;
-    double k = w * w / kG;
-    for (int it = 0; it < 100; ++it) {
-        const double t = std::tanh(k * h);
-        k -= (kG * k * t - w * w) / (kG * (t + k * h * (1 - t * t)));
-    }
-    return k;
-}
 
 double macagno(double k, double b, double h, double d) {
     const double t = k * b * std::sinh(k * h) / (2 * std::cosh(k * (h - d)));
@@ -81,7 +71,7 @@ TEST(BreakwaterTransmission, AFloatingBoxTransmitsMacagnosCoefficientOnEveryCell
     const Box boxes[] = {{3.5f, 0},  {2.0f, 0}, {1.0f, 0}, {0.3f, 0},
                          {0.05f, 0}, {3.0f, 8}, {1.0f, 8}, {0.3f, 8}};
     for (float f : {0.16f, 0.25f}) {
-        const double k = wave_number(f, h);
+        const double k = linear_wave_number(f, h);
         double last = 0, last_width = -1;
         for (const Box& b : boxes) {
             const double width = b.width > 0 ? b.width : 3.0 * b.draft;

@@ -139,6 +139,17 @@ std::function<float(int, int)> plane_beach(float d0, float slope, float dx) {
     return [=](int i, int) { return d0 - slope * dx * static_cast<float>(i - 1); };
 }
 
+double linear_wave_number(double freq, double h) {
+    constexpr double g = 9.806;
+    const double w = 2 * 3.14159265358979 * freq;
+    double k = w * w / g;
+    for (int it = 0; it < 100; ++it) {
+        const double t = std::tanh(k * h);
+        k -= (g * k * t - w * w) / (g * (t + k * h * (1 - t * t)));
+    }
+    return k;
+}
+
 std::string capture_console(const std::function<void()>& fn) {
     ::testing::internal::CaptureStdout();
     fn();

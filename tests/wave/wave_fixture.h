@@ -73,6 +73,11 @@ void write_current_file(const std::string& name, int ni, int nj,
 // A plane beach along x: depth d0 at the centre of column 1 falling by `slope` per metre.
 std::function<float(int, int)> plane_beach(float d0, float slope, float dx);
 
+// Wave number (1/m) of linear waves of frequency freq (Hz) in depth h (m), in double precision for
+// the expected values of the tests: Newton's iteration on the dispersion relation
+// omega^2 = g k tanh(k h), g = 9.806 m/s2, from the deep-water value.
+double linear_wave_number(double freq, double h);
+
 // Runs fn with standard output captured and returns what it wrote.
 std::string capture_console(const std::function<void()>& fn);
 

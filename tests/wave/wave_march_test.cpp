@@ -25,28 +25,17 @@ using testing::TempDir;
 using testing::write_depth_file;
 using testing::write_text_file;
 
-constexpr double kG = 9.806;
 using Record = testing::CaseRecord;
 using testing::kBins;
+using testing::linear_wave_number;
 using testing::plane_beach;
 using testing::spectrum_file;
 using testing::spread_sea_record;
 using testing::write_case;
 
-// Wave number and group velocity of linear waves of frequency f (Hz) in depth h (m).
-double wave_number(double f, double h) {
-    const double w = 2 * 3.14159265358979 * f;
-    double k = w * w / kG;
-    for (int it = 0; it < 100; ++it) {
-        const double t = std::tanh(k * h);
-        const double fk = kG * k * t - w * w;
-        const double dk = kG * t + kG * k * h * (1 - t * t);
-        k -= fk / dk;
-    }
-    return k;
-}
+// Group velocity of linear waves of frequency f (Hz) in depth h (m).
 double group_velocity(double f, double h) {
-    const double k = wave_number(f, h);
+    const double k = linear_wave_number(f, h);
     const double w = 2 * 3.14159265358979 * f;
     return 0.5 * w / k * (1 + 2 * k * h / std::sinh(2 * k * h));
 }
@@ -102,12 +91,12 @@ TEST(WaveMarch, RefractionAtThirtyDegreesFollowsSnell) {
     const double pi = 3.14159265358979;
     const int j = 45;  // far from both side rows along the whole ray
     const double h0 = g.depth_work(1, j);
-    const double c0 = 2 * pi * f / wave_number(f, h0);
+    const double c0 = 2 * pi * f / linear_wave_number(f, h0);
     const double theta0 = 30 * pi / 180;
     const Array2<float>& hs = m->wave_solver_fields.hs_fwd;
     for (int i = 10; i <= g.ni_work; i += 10) {
         const double h = g.depth_work(i, j);
-        const double c = 2 * pi * f / wave_number(f, h);
+        const double c = 2 * pi * f / linear_wave_number(f, h);
         const double theta = std::asin(std::sin(theta0) * c / c0);
         EXPECT_NEAR(m->wave_results.wave_dir(i, j), theta * 180 / pi, 2.5) << "column " << i;
         const double ks = std::sqrt(group_velocity(f, h0) / group_velocity(f, h));
@@ -193,7 +182,7 @@ TEST(WaveMarch, BreakwatersOneAndTwoColumnsThickCastTheSameShadowInDeepWater) {
         // behind the breakwater: the RMS departure across the rows is 0.10-0.13 for this one
         // bin (the march spreads a little more than theory beside the shadow line; without the
         // shadow it would be about 0.6).
-        const double lambda = 2 * 3.14159265358979 / wave_number(0.1, c.h);
+        const double lambda = 2 * 3.14159265358979 / linear_wave_number(0.1, c.h);
         for (int i = ib + 20; i <= ni; i += 10) {
             const double x = (i - ib) * 10.0;
             double sum = 0;

@@ -23,6 +23,7 @@ namespace zan {
 namespace {
 
 using testing::capture_console;
+using testing::linear_wave_number;
 using testing::make_wave_model;
 using testing::TempDir;
 using testing::write_depth_file;
@@ -95,13 +96,7 @@ Flood flood_of(const BeachRun& r, float tide) {
 // Stockdon et al. (2006) R2 of the boundary height taken back to deep water by linear shoaling.
 double stockdon_r2(double hs, double tp, double h_bnd, double beta) {
     const double omega = 2 * kPi / tp;
-    double k = omega * omega / kG;
-    for (int it = 0; it < 60; ++it) {
-        const double f = kG * k * std::tanh(k * h_bnd) - omega * omega;
-        const double df =
-            kG * (std::tanh(k * h_bnd) + k * h_bnd / std::pow(std::cosh(k * h_bnd), 2));
-        k -= f / df;
-    }
+    const double k = linear_wave_number(1 / tp, h_bnd);
     const double kh = k * h_bnd;
     const double cg = 0.5 * (1 + 2 * kh / std::sinh(2 * kh)) * omega / k, cg0 = kG / (2 * omega);
     const double h0 = hs * std::sqrt(cg / cg0), l0 = kG * tp * tp / (2 * kPi);
